@@ -1,0 +1,111 @@
+#pragma once
+// The one way from the main thread to the platform server: session, read and write calls, log-in,
+// silent re-login, the network-failure dialog and the forced log-off.
+
+#include "platform/remote/RemoteValue.h"
+
+#include <QList>
+#include <QMutex>
+#include <QObject>
+#include <QStringList>
+#include <QUrl>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class QNetworkAccessManager;
+class RemoteClientModule;
+
+class TdmRemoteAccess : public QObject
+{
+    Q_OBJECT
+public:
+    // The application key and the code of this client program, sent with every log-in.
+    static constexpr char16_t AppKey[] = u"5D0E7C19-2B6A-4E83-A1F4-6C92B07E3D58";
+    static constexpr char16_t ClientCode[] = u"GS";
+
+    explicit TdmRemoteAccess(QObject *parent = nullptr);
+    ~TdmRemoteAccess() override;
+
+    // Where the platform server listens (scheme, host and port).
+    QUrl serverUrl() const { return m_serverUrl; }
+    void setServerUrl(const QUrl &url) { m_serverUrl = url; }
+    QNetworkAccessManager *httpClient() const { return FrtchtpclntServer; }
+
+    // Read from the messaging threads too: thread-safe.
+    QString SessionKey() const;
+    void SetSessionKey(const QString &key);
+    bool UserLogin() const { return FUserLogin.load(); }
+    void SetUserLogin(bool value) { FUserLogin.store(value); }
+
+    // The logged-in identity; main thread only.
+    QString CorpAccount;
+    QString UserAccount;
+    QString UserPw;
+    QString CorpGUID;
+    QString CorpName;
+    QString CorpShortName;
+    QString UserGUID;
+    QString UserName;
+    QString UserShowName;
+    QString DefImeName;
+    QString CustDocEntry;
+    QString CustAdmin;
+
+    // Reads: one text parameter per name of ParamName (names separated by ";"), the value at the
+    // same position of ParamValue as text; one of the names must be "BusinessName".
+    bool GetData(const QString &ParamName, const QList<RemoteValue> &ParamValue, RemoteValue &QuickValue);
+    // Writes one parameter list; "ResultDataset=0" is added.
+    bool UpdateTable(const QStringList &ParamPax, const QString &ParamBusiness);
+    // Writes several table deltas in one request. A null value in ParamValue stands for a missing delta.
+    bool UpdateData(const QString &ParamTable, const QString &ParamKeyField, const QList<RemoteValue> &ParamValue,
+                    RemoteValue &QuickValue);
+    // Writes one field of one row, from a stream (ParamBlob not null) or a text.
+    bool UpdateBlob(const QString &ParamTable, const QString &ParamKeyFieldName, const QString &ParamKeyFieldValue,
+                    const QString &ParamUpdateField, const QByteArray *ParamBlob, const QString &ParamText,
+                    RemoteValue &QuickValue);
+
+    // The log-in dialog's log-in: stores the session and the identity, shows the failure.
+    bool UserLoginOperate(const QString &MyCorpAccount, const QString &MyUserAccount, const QString &MyUserPw);
+    // Log-in that hands the reply back and stores nothing.
+    bool UserLoginOperate(const QString &MyCorpAccount, const QString &MyUserAccount, const QString &MyUserPw,
+                          RemoteValue &QuickValue);
+
+    bool Relogin();
+    // Opens the network-failure dialog unless a session is held or the dialog is already open.
+    void Reconnect();
+
+    // Parameters of one session call, filled again for every attempt.
+    using FillParams = std::function<void(RemoteClientModule &module)>;
+    // The attempt loop of every session call: at most 3 attempts, repeated only after "E0001"
+    // or a transport failure. Public for the file calls that build on it.
+    bool RunSessionCall(int moduleKind, const QString &function, const FillParams &fill, RemoteValue &QuickValue);
+    // One attempt: sends the prepared call with the session key.
+    bool ExecuteWithSession(RemoteClientModule &module, RemoteValue &reply, bool &retry);
+
+    // Joins parameter lines as the server reads them: every line ended by CR LF.
+    static QString JoinParamLines(const QStringList &lines);
+
+signals:
+    // Emitted when a silent re-login or the network-failure dialog brought a new session.
+    void sessionRenewed();
+
+private:
+    std::unique_ptr<RemoteClientModule> newModule(int kind) const;
+    bool ExecuteLogin(const QString &corp, const QString &user, const QString &password, RemoteValue &reply,
+                      bool &transportFailed, QString &transportError);
+
+    QNetworkAccessManager *FrtchtpclntServer = nullptr;
+    QUrl m_serverUrl;
+    mutable QMutex FSessionKeyLock;
+    QString FSessionKey;
+    std::atomic<bool> FUserLogin {false};
+    QMutex FReconnectCS;
+    // The dialog's own modal loop can reach Reconnect again on the same thread; a lock alone
+    // would not stop that second dialog.
+    bool FReconnecting = false;
+};
+
+// The gateway of the program, created third at start.
+extern TdmRemoteAccess *dmRemoteAccess;

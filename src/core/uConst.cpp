@@ -1,0 +1,46 @@
+#include "uConst.h"
+
+#include <QDir>
+#include <QLocale>
+
+using namespace Qt::StringLiterals;
+
+namespace uConst {
+
+QString InstallID;
+QString AppPath;
+QString BinPath;
+QString DataPath;
+QString TempPath;
+QString CachePath;
+QString UpdatePath;
+QString UserPath;
+
+void InitNumberFormatting()
+{
+    // The program's own locale rather than the user's: Chinese (decimal "."), grouping off. Currency
+    // texts are made by our own formatting and never carry a sign.
+    QLocale locale(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China);
+    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+    QLocale::setDefault(locale);
+}
+
+void InitFolders(const QString &appFolder)
+{
+    QString base = QDir::fromNativeSeparators(appFolder);
+    if (!base.endsWith(u'/'))
+        base += u'/';
+    AppPath = base;
+    BinPath = base + u"Bin/"_s;
+    DataPath = base + u"Data/"_s;
+    TempPath = base + u"Temp/"_s;
+    CachePath = base + u"Cache/"_s;
+    UpdatePath = base + u"Update/"_s;
+    UserPath = base + u"User/"_s;
+    for (const QString *folder : {&BinPath, &DataPath, &TempPath, &CachePath, &UpdatePath, &UserPath}) {
+        if (!QDir(*folder).exists())
+            QDir().mkpath(*folder); // failure deliberately not reported
+    }
+}
+
+} // namespace uConst

@@ -1,0 +1,40 @@
+#include "uMain.h"
+
+#include "TFrmLogin.h"
+#include "TFrmMain.h"
+#include "TdmApplicationData.h"
+#include "TdmApplicationDatabase.h"
+#include "TdmRemoteAccess.h"
+#include "uConst.h"
+#include "platform/ui/ModalDialogs.h"
+
+#include <QApplication>
+
+namespace uMain {
+
+int Run(QApplication &app, const QUrl &serverUrl)
+{
+    QApplication::setApplicationDisplayName(QString::fromUtf16(uConst::AppTitle));
+    // Only the main window, once it exists, ends the program by closing.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    dmApplicationData = new TdmApplicationData(&app);
+    dmApplicationDatabase = new TdmApplicationDatabase(&app);
+    dmRemoteAccess = new TdmRemoteAccess(&app);
+    dmRemoteAccess->setServerUrl(serverUrl);
+
+    {
+        TFrmLogin login;
+        ModalDialogs::exec(login);
+    }
+
+    if (!dmRemoteAccess->UserLogin())
+        return 0;
+
+    FrmMain = new TFrmMain;
+    QApplication::setQuitOnLastWindowClosed(true);
+    FrmMain->show();
+    return QApplication::exec();
+}
+
+} // namespace uMain

@@ -1,0 +1,63 @@
+#include "MessageBoxService.h"
+
+#include <QApplication>
+
+using namespace Qt::StringLiterals;
+
+QMessageBox::StandardButton WidgetMessageBoxService::show(const MessageBoxRequest &request)
+{
+    QMessageBox box(request.icon, request.caption, request.text, request.buttons, QApplication::activeWindow());
+    if (request.defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(request.defaultButton);
+    box.setWindowModality(Qt::ApplicationModal);
+    const int answer = box.exec();
+    return static_cast<QMessageBox::StandardButton>(answer);
+}
+
+namespace {
+MessageBoxService *installed = nullptr;
+WidgetMessageBoxService &widgetService()
+{
+    static WidgetMessageBoxService service;
+    return service;
+}
+} // namespace
+
+namespace MessageBoxes {
+
+MessageBoxService &service()
+{
+    return installed ? *installed : static_cast<MessageBoxService &>(widgetService());
+}
+
+void setService(MessageBoxService *service)
+{
+    installed = service;
+}
+
+QString normalizeLineBreaks(const QString &text)
+{
+    QString result = text;
+    result.replace(u"\r\n"_s, u"\n"_s);
+    result.replace(u'\r', u'\n');
+    return result;
+}
+
+QMessageBox::StandardButton show(const QString &caption, const QString &text, QMessageBox::Icon icon,
+                                 QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
+{
+    MessageBoxRequest request;
+    request.caption = caption;
+    request.text = normalizeLineBreaks(text);
+    request.icon = icon;
+    request.buttons = buttons;
+    request.defaultButton = defaultButton;
+    return service().show(request);
+}
+
+void showMessage(const QString &text)
+{
+    show(QGuiApplication::applicationDisplayName(), text, QMessageBox::NoIcon, QMessageBox::Ok);
+}
+
+} // namespace MessageBoxes

@@ -1,0 +1,43 @@
+#pragma once
+// Every message box of the program goes through here, so that tests can read and answer them.
+
+#include <QMessageBox>
+#include <QString>
+
+struct MessageBoxRequest
+{
+    QString caption;
+    QString text; // line breaks already "\n"
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+};
+
+class MessageBoxService
+{
+public:
+    virtual ~MessageBoxService() = default;
+    virtual QMessageBox::StandardButton show(const MessageBoxRequest &request) = 0;
+};
+
+// Shows a real QMessageBox, application-modal.
+class WidgetMessageBoxService : public MessageBoxService
+{
+public:
+    QMessageBox::StandardButton show(const MessageBoxRequest &request) override;
+};
+
+namespace MessageBoxes {
+MessageBoxService &service();
+// Installs a service (nullptr restores the real one). The caller keeps ownership.
+void setService(MessageBoxService *service);
+
+// The system's texts carry "\r" line breaks (sometimes "\r\n"); they become "\n" here and nowhere else.
+QString normalizeLineBreaks(const QString &text);
+
+QMessageBox::StandardButton show(const QString &caption, const QString &text, QMessageBox::Icon icon,
+                                 QMessageBox::StandardButtons buttons,
+                                 QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+// A plain message captioned with the application's title and an OK button.
+void showMessage(const QString &text);
+} // namespace MessageBoxes

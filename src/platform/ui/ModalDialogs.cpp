@@ -1,0 +1,35 @@
+#include "ModalDialogs.h"
+
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+ModalDialogs::Handler &currentHandler()
+{
+    static ModalDialogs::Handler handler;
+    return handler;
+}
+} // namespace
+
+namespace ModalDialogs {
+
+int exec(QDialog &dialog)
+{
+    if (currentHandler()) {
+        QPointer<QDialog> guard(&dialog);
+        Handler handler = currentHandler();
+        // Runs inside the dialog's own modal loop, as a user's click would.
+        QTimer::singleShot(0, &dialog, [guard, handler] {
+            if (guard)
+                handler(*guard);
+        });
+    }
+    return dialog.exec();
+}
+
+void setHandler(Handler handler)
+{
+    currentHandler() = std::move(handler);
+}
+
+} // namespace ModalDialogs
