@@ -72,6 +72,24 @@ public:
     bool UserLoginOperate(const QString &MyCorpAccount, const QString &MyUserAccount, const QString &MyUserPw,
                           RemoteValue &QuickValue);
 
+    // Files, VIN search and short messages, with the session and the attempt loop.
+    bool UpdateFile(const QString &ParamKind, const QString &ParamTitle, const QString &ParamFullName,
+                    const QString &ParamContent, RemoteValue &QuickValue);
+    bool DownloadFile(const QString &ParamFileGUID, RemoteValue &QuickValue);
+    bool VINSearch(const QString &ParamVINCode, RemoteValue &QuickValue);
+    bool SendSMS(const QString &ParamMobile, const QString &ParamContent, RemoteValue &ReturnValue);
+    // Calls without a session (the registration screen, before any log-in): executed once; true
+    // whenever the call was executed, the reply being the caller's to judge.
+    bool DirectUpdateFile(const QString &ParamKind, const QString &ParamTitle, const QString &ParamFullName,
+                          const QString &ParamContent, RemoteValue &QuickValue);
+    bool DirectPostContent(const QString &ParamName, const QString &ParamTypeID, const QString &ParamContent,
+                           RemoteValue &QuickValue);
+
+    // Largest file an upload takes.
+    static constexpr qint64 MaxUploadBytes = 5242880;
+    // The platform's own company account, the only one allowed to send short messages.
+    static constexpr char16_t PlatformCorpAccount[] = u"7359284613";
+
     bool Relogin();
     // Opens the network-failure dialog unless a session is held or the dialog is already open.
     void Reconnect();
@@ -93,6 +111,8 @@ signals:
 
 private:
     std::unique_ptr<RemoteClientModule> newModule(int kind) const;
+    // Executes a call without session once; a call that got no reply raises the connection message.
+    RemoteValue ExecuteDirect(RemoteClientModule &module);
     bool ExecuteLogin(const QString &corp, const QString &user, const QString &password, RemoteValue &reply,
                       bool &transportFailed, QString &transportError);
 
