@@ -1,1 +1,48 @@
-int main() { return 0; }
+// varno-demo-server: the fake platform server with the demo company, for trying the client.
+
+#include "DemoPlatform.h"
+#include "FakePlatformServer.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(u"varno-demo-server"_s);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(u"Serves the demo company on 127.0.0.1 for the Varno client."_s);
+    parser.addHelpOption();
+    const QCommandLineOption portOption(u"port"_s, u"Port to listen on (default 7890)."_s, u"N"_s, u"7890"_s);
+    parser.addOption(portOption);
+    parser.process(app);
+
+    QTextStream err(stderr);
+    bool ok = false;
+    const uint port = parser.value(portOption).toUInt(&ok);
+    if (!ok || port == 0 || port > 65535) {
+        err << "varno-demo-server: --port wants a number from 1 to 65535\n";
+        return 2;
+    }
+
+    FakePlatformServer server;
+    DemoPlatform::install(server);
+    if (!server.start(quint16(port))) {
+        err << "varno-demo-server: cannot listen on 127.0.0.1:" << port << ": " << server.errorString() << '\n';
+        return 1;
+    }
+
+    const DemoLogin login = DemoPlatform::demoLogin();
+    QTextStream out(stdout);
+    out << "varno-demo-server listening on " << server.baseUrl().toString() << '\n'
+        << "demo log-in: company " << login.corpAccount << ", user " << login.user << ", password "
+        << login.password << '\n';
+    out.flush();
+    return app.exec();
+}

@@ -1,0 +1,42 @@
+#pragma once
+// Process-wide "the application is quitting" switch for remote calls.
+//
+// Once beginQuitting() has been called (from any thread), no remote call starts any more, and
+// every call that is waiting for its reply, on whichever thread, ends at once as cancelled.
+// The switch never turns back in a running application; reset() exists for tests only.
+
+#include <QtGlobal>
+
+#include <functional>
+
+class QObject;
+
+class RemoteCallGuard
+{
+public:
+    RemoteCallGuard() = delete;
+
+    // Thread-safe. Sets the switch, then wakes every waiting call (each on its own thread).
+    static void beginQuitting();
+    // Thread-safe.
+    static bool isQuitting();
+    // Turns the switch off again. Tests only: lets one test program check quitting more than once.
+    static void reset();
+
+    // While a Waiter lives, beginQuitting() calls onQuit on the thread of context (queued, so
+    // it runs when that thread's event loop next turns). The waiter must be destroyed before
+    // context. Register first, then check isQuitting(): no wake-up can fall between the two.
+    class Waiter
+    {
+    public:
+        Waiter(QObject *context, std::function<void()> onQuit);
+        ~Waiter();
+        Waiter(const Waiter &) = delete;
+        Waiter &operator=(const Waiter &) = delete;
+
+    private:
+        friend class RemoteCallGuard;
+        QObject *m_context;
+        std::function<void()> m_onQuit;
+    };
+};

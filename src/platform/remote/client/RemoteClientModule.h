@@ -1,0 +1,121 @@
+#pragma once
+// One remote call over HTTP: a function name and ordered named parameters are POSTed to a
+// module path of the platform server, and the reply body is decoded into one value.
+//
+// execute() is synchronous but keeps the calling thread's event loop turning (a local
+// QEventLoop), so windows repaint and timers fire while it waits. It works on any thread that
+// brings its own QNetworkAccessManager (the manager must live in the calling thread).
+//
+// Automatic re-posting: a call is posted again (at most maxReposts() times, 2 by default) only
+// when it provably never reached the server: the connection was refused, the host name did not
+// resolve, or the network layer failed before it had read a single byte of the request body
+// (the body is the call, so a server cannot have run a call it never received). Any other
+// failure (the connection dropped after the request went out, a reset, a time-out) may have
+// left the call executed on the server, and is reported to the caller instead: re-posting a
+// write would duplicate it. The network layer's own silent re-send on a dropped keep-alive
+// connection is refused for the same reason.
+
+#include "platform/remote/RemoteValue.h"
+
+#include <QString>
+#include <QUrl>
+#include <QtGlobal>
+
+#include <chrono>
+#include <functional>
+
+class QNetworkAccessManager;
+
+// The kind of module a call is made on. The numbers are the platform's module kinds.
+enum class RemoteModuleKind : int {
+    System = 0,   // "/$System": log-in, update check, files, VIN search, texts
+    Business = 1, // "/$Business": business reads and writes
+};
+
+// "/$System" or "/$Business".
+QString remoteModulePath(RemoteModuleKind kind);
+
+enum class RemoteCallStatus {
+    // The server answered with a value. An error value ("E0001") is a reply, not a failure.
+    Reply,
+    // No complete reply came back: connection refused, host not found, connection closed or
+    // reset before the reply was complete, or the optional time-out passed.
+    TransportFailure,
+    // A complete HTTP answer came back, but it holds no readable value: a status other than 200,
+    // or a body that does not decode. The request did reach the server; it is never re-posted.
+    BadReply,
+    // Not sent, or abandoned while waiting: the application is quitting, or the waiting event
+    // loop was ended from outside (QCoreApplication::exit, QThread::exit). Never a half reply.
+    Cancelled,
+};
+
+QString remoteCallStatusName(RemoteCallStatus status);
+
+struct RemoteCallResult
+{
+    RemoteCallStatus status = RemoteCallStatus::Cancelled;
+    // The reply (status Reply only; null otherwise).
+    RemoteValue value;
+    // What went wrong, in words, for logs and debugging (empty for a reply).
+    QString errorText;
+    // How many times the call was posted (0 when it was never sent).
+    int posts = 0;
+    // False only when the call provably never reached the server.
+    bool mayHaveReachedServer = false;
+
+    bool isReply() const { return status == RemoteCallStatus::Reply; }
+    // A reply that is an error value, such as "E0001".
+    bool isErrorReply() const { return isReply() && value.isError(); }
+};
+
+class RemoteClientModule
+{
+public:
+    static constexpr int DefaultMaxReposts = 2;
+
+    // baseUrl is "http://host:port"; the module path is appended. manager must outlive this.
+    RemoteClientModule(QNetworkAccessManager *manager, const QUrl &baseUrl, RemoteModuleKind kind);
+    ~RemoteClientModule();
+    RemoteClientModule(const RemoteClientModule &) = delete;
+    RemoteClientModule &operator=(const RemoteClientModule &) = delete;
+
+    RemoteModuleKind kind() const { return m_kind; }
+    QUrl url() const { return m_url; }
+
+    // Starts a new call of this remote function; earlier parameters are cleared.
+    void prepare(const QString &functionName);
+    QString functionName() const { return m_call.name(); }
+
+    // Sets a named parameter. A new name is appended (parameters keep the order they were set
+    // in); setting an existing name again (without regard to case) replaces its value in place.
+    void setParam(const QString &name, const RemoteValue &value);
+    // The parameter's value, or null when it is not set.
+    RemoteValue param(QStringView name) const;
+    const RemoteFunction &call() const { return m_call; }
+
+    // No time-out by default: the call waits as long as the server takes. A positive time-out
+    // ends the wait as a transport failure (not re-posted: the server may be working on it).
+    void setTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
+    void setMaxReposts(int reposts) { m_maxReposts = qMax(0, reposts); }
+    int maxReposts() const { return m_maxReposts; }
+    // Called just before each automatic re-post with the failure that caused it (for logging).
+    void setRepostObserver(std::function<void(const RemoteCallResult &failure)> observer)
+    {
+        m_repostObserver = std::move(observer);
+    }
+
+    // Posts the prepared call and waits for its reply. The parameters stay as they are, so the
+    // same call can be executed again.
+    RemoteCallResult execute();
+
+private:
+    RemoteCallResult postOnce(const QByteArray &body);
+
+    QNetworkAccessManager *m_manager;
+    QUrl m_url;
+    RemoteModuleKind m_kind;
+    RemoteFunction m_call;
+    std::chrono::milliseconds m_timeout { 0 };
+    int m_maxReposts = DefaultMaxReposts;
+    std::function<void(const RemoteCallResult &)> m_repostObserver;
+};

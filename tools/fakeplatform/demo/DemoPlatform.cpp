@@ -1,0 +1,34 @@
+#include "DemoPlatform.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Every area of the demo, in the order they are installed.
+constexpr DemoArea Areas[] = {
+    { "accounts", &installDemoAccounts },
+};
+
+} // namespace
+
+namespace DemoPlatform {
+
+DemoCompany demoCompany()
+{
+    return { u"TLDEMO2026"_s, u"7C1E4A52-3B9D-4F60-8A21-5D6E9F0B1C34"_s, u"广州市穗安汽车配件有限公司"_s, u"穗安汽配"_s };
+}
+
+DemoLogin demoLogin()
+{
+    return { demoCompany().corpAccount, u"chenli"_s, u"demo123"_s };
+}
+
+void install(FakePlatformServer &server)
+{
+    auto state = std::make_shared<DemoState>();
+    state->company = demoCompany();
+    for (const DemoArea &area : Areas)
+        area.install(server, state);
+}
+
+} // namespace DemoPlatform

@@ -1,0 +1,57 @@
+#pragma once
+// The demo company served by varno-demo-server: a small, consistent world a new user can log in
+// to and work through.
+//
+// The data is split by area, one file each (DemoAccounts.cpp, ...). An area registers the users
+// and handlers it needs on the server; DemoPlatform.cpp lists the areas. To serve a new business
+// name, add a handler in the file of its area (or a new area file plus one line in the list).
+// Handlers run on the server's thread, one call at a time, so they share DemoState unlocked.
+
+#include "FakePlatformServer.h"
+
+#include <QString>
+
+#include <memory>
+
+// The demo company's identity, fixed so that screens and documents show the same names.
+struct DemoCompany
+{
+    QString corpAccount;   // the 10-character company account typed at log-in
+    QString corpGUID;
+    QString corpName;
+    QString corpShortName;
+};
+
+struct DemoLogin
+{
+    QString corpAccount;
+    QString user;
+    QString password;
+};
+
+// In-memory state shared by the areas' handlers (grows as areas are added).
+struct DemoState
+{
+    DemoCompany company;
+};
+
+namespace DemoPlatform {
+
+// The account a person types to try the demo.
+DemoLogin demoLogin();
+DemoCompany demoCompany();
+
+// Installs every area on the server (before or after it started).
+void install(FakePlatformServer &server);
+
+} // namespace DemoPlatform
+
+// One area of the demo data.
+struct DemoArea
+{
+    const char *name;
+    void (*install)(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
+};
+
+// Areas (each defined in its own file).
+void installDemoAccounts(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);

@@ -1,0 +1,100 @@
+#pragma once
+// A stand-in for the platform server, for tests and for the demo: HTTP on 127.0.0.1, the
+// client's codec, routing by module, function, business name and parsed "Params".
+//
+// It runs on a thread of its own, so that a client waiting synchronously for a reply can never
+// block it. Every public method is thread-safe and may be called from any thread except from
+// inside a handler (handlers run on the server's thread; start() and stop() from there would
+// wait for themselves).
+//
+// How a call is answered, first match wins:
+//   1. a scripted one-shot action for the most specific matching route (queueReply, queueError,
+//      queueDrop, queueRawReply), used up as it is taken;
+//   2. "E0001" when session checking is on and the call's "SessionKey" is not a live key;
+//   3. the handler of the most specific matching route (setHandler);
+//   4. the defaults: "Login" from the user table; other known platform functions answer a record
+//      with "Result" false; an unknown function answers an error value.
+// A scripted delay (setDelay) holds back whatever answer comes out, drops included.
+
+#include "FakeRequest.h"
+
+#include <QHostAddress>
+#include <QList>
+#include <QString>
+#include <QUrl>
+#include <QtGlobal>
+
+#include <chrono>
+#include <memory>
+
+class QObject;
+class QThread;
+
+class FakePlatformServer
+{
+public:
+    static constexpr char16_t SystemPath[] = u"/$System";
+    static constexpr char16_t BusinessPath[] = u"/$Business";
+
+    FakePlatformServer();
+    ~FakePlatformServer(); // stops the server
+    FakePlatformServer(const FakePlatformServer &) = delete;
+    FakePlatformServer &operator=(const FakePlatformServer &) = delete;
+
+    // Starts listening (port 0: an ephemeral port) and returns once the server accepts
+    // connections. False, with errorString(), when the port cannot be bound.
+    bool start(quint16 port = 0, const QHostAddress &address = QHostAddress(QHostAddress::LocalHost));
+    // Closes every connection and joins the server's thread. Recorded requests and scripts stay.
+    void stop();
+    bool isRunning() const;
+    QString errorString() const;
+    quint16 port() const;
+    // "http://127.0.0.1:port".
+    QUrl baseUrl() const;
+
+    // --- scripting -------------------------------------------------------------------------
+    // Replaces the handler of exactly this route.
+    void setHandler(const FakeRoute &route, FakeHandler handler);
+    void queueReply(const FakeRoute &route, const RemoteValue &value);
+    // The error value (such as "E0001") for the next `times` matching calls.
+    void queueError(const FakeRoute &route, const QString &errorText, int times = 1);
+    // Closes the connection without answering the next `times` matching calls (after they were
+    // read completely and recorded: the call reached the server).
+    void queueDrop(const FakeRoute &route, int times = 1);
+    // Sends these bytes as the reply body of the next matching call, as they are.
+    void queueRawReply(const FakeRoute &route, const QByteArray &body, int httpStatus = 200);
+    // Holds back the answers to matching calls; times < 0: every one from now on.
+    void setDelay(const FakeRoute &route, std::chrono::milliseconds delay, int times = -1);
+    // Forgets queued actions, delays and handlers (not users, sessions or the record).
+    void clearScript();
+
+    // --- log-in and sessions ----------------------------------------------------------------
+    void addUser(const FakeUser &user);
+    // Off by default: every session key is accepted.
+    void setSessionCheck(bool on);
+    // Makes every session key issued so far invalid (the server "forgets" them).
+    void expireSessions();
+    // The key issued by the latest successful log-in (empty before one).
+    QString lastSessionKey() const;
+
+    // --- record -----------------------------------------------------------------------------
+    QList<FakeRequest> requests() const;
+    QList<FakeRequest> requests(const FakeRoute &route) const;
+    qsizetype requestCount() const;
+    // The latest request (an empty one when none).
+    FakeRequest lastRequest() const;
+    void clearRequests();
+    // Connections accepted since start (counts every TCP connection, with or without a call).
+    int connectionCount() const;
+    // Requests refused at the HTTP layer or with an undecodable body.
+    int badRequestCount() const;
+
+    struct State;
+    class Host;
+
+private:
+    std::shared_ptr<State> m_state;
+    std::unique_ptr<QThread> m_thread;
+    QObject *m_anchor = nullptr;
+    Host *m_host = nullptr;
+};
