@@ -4,6 +4,7 @@
 #include "ProgramError.h"
 #include "TFrmReconnect.h"
 #include "uTools.h"
+#include "platform/remote/client/RemoteCallGuard.h"
 #include "platform/remote/client/RemoteClientModule.h"
 #include "platform/system/InputMethods.h"
 #include "platform/system/ProcessExit.h"
@@ -61,6 +62,12 @@ qsizetype lineOfKey(const QStringList &lines, QStringView key)
 TdmRemoteAccess::TdmRemoteAccess(QObject *parent)
     : QObject(parent)
 {
+    // However the program is asked to end, calls still waiting give up and no new one starts.
+    static const bool quitHookAdded = [] {
+        ProcessExit::addBeforeExitHook([] { RemoteCallGuard::beginQuitting(); });
+        return true;
+    }();
+    Q_UNUSED(quitHookAdded);
     setObjectName(u"dmRemoteAccess"_s);
     FrtchtpclntServer = new QNetworkAccessManager(this);
 }
