@@ -1,13 +1,128 @@
 #pragma once
 // Shared images and text styles of the program; created first at start, with no start-up work.
 
+#include <QIcon>
+#include <QImage>
+#include <QList>
 #include <QObject>
+#include <QSize>
+#include <QStringList>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+
+// Same-sized images addressed by index, as toolbars and buttons take them.
+class ImageList
+{
+public:
+    ImageList() = default;
+    explicit ImageList(QSize size)
+        : m_size(size)
+    {
+    }
+
+    QSize size() const { return m_size; }
+    int count() const { return int(m_images.size()); }
+    // Added images of another size are scaled to the list's size.
+    void add(const QImage &image);
+    // A null image or icon for an index out of range.
+    QImage image(int index) const;
+    QIcon icon(int index) const;
+
+private:
+    QSize m_size;
+    QList<QImage> m_images;
+};
+
+// Named character and paragraph styles, looked up by name (exact) or by index.
+class TextStyleSheet
+{
+public:
+    struct TextStyle
+    {
+        QString name;
+        QTextCharFormat format;
+    };
+    struct ParagraphStyle
+    {
+        QString name;
+        QTextBlockFormat format;
+        bool protectedText = false; // the user cannot change or delete such a paragraph
+    };
+
+    QList<TextStyle> TextStyles;
+    QList<ParagraphStyle> ParaStyles;
+
+    // -1 when there is no such style.
+    int textStyleIndex(const QString &name) const;
+    int paraStyleIndex(const QString &name) const;
+    // The default format when there is no such style.
+    QTextCharFormat textStyle(const QString &name) const;
+    QTextBlockFormat paraStyle(const QString &name) const;
+    bool isProtected(const QString &paraStyleName) const;
+};
 
 class TdmApplicationData : public QObject
 {
     Q_OBJECT
 public:
     explicit TdmApplicationData(QObject *parent = nullptr);
+
+    // Indexes of cxmglstToolbar, cxmglstSmall and cxmglstBig (the same images in three sizes).
+    enum ToolbarImage {
+        imgAdd,
+        imgEdit,
+        imgDelete,
+        imgSave,
+        imgCancel,
+        imgRefresh,
+        imgClose,
+        imgSearch,
+        imgPrint,
+        imgExport,
+        imgFirst,
+        imgPrior,
+        imgNext,
+        imgLast,
+        imgOk,
+        imgUpload,
+        imgDownload,
+        imgPicture,
+        imgUser,
+        imgLock,
+        imgUnlock,
+        imgHelp,
+        ToolbarImageCount
+    };
+    // Indexes of cxmglst1 and cxmglst3 (the log-in dialog's images in two sizes).
+    enum LoginImage { imgCompany, imgLoginUser, imgPassword, imgLogin, imgExit, imgRegister, imgLoginHelp, LoginImageCount };
+    // Indexes of cxmglst2 (marks in lists and bands).
+    enum MarkImage { imgTick, imgCross, imgDisc, imgWarning, imgInfo, imgExpand, imgCollapse, MarkImageCount };
+
+    ImageList cxmglstToolbar; // 22 toolbar images, 24 x 24
+    ImageList cxmglstBig;     // the toolbar images, 32 x 32
+    ImageList cxmglstSmall;   // the toolbar images, 16 x 16
+    ImageList cxmglst1;       // log-in dialog images, 24 x 24
+    ImageList cxmglst2;       // marks, 16 x 16
+    ImageList cxmglst3;       // log-in dialog images, 48 x 48
+
+    // Text and paragraph styles of the chat message views.
+    TextStyleSheet rvstylMessage;
+
+    // Words that stop a message from being sent, and words masked in shown messages (one per line;
+    // nothing fills them yet).
+    QStringList MsgFlt;
+    QStringList MsgRpl;
+
+    // The first word of MsgFlt that occurs in Content, or empty.
+    QString SendMsgFilter(const QString &Content) const;
+    // Content with every occurrence (without regard to case) of each word of MsgRpl masked.
+    QString ReplaceContent(const QString &Content) const;
+    // "_" after every character: "abc" gives "a_b_c_".
+    static QString MaskWord(const QString &Word);
+
+private:
+    void CreateImageLists();
+    void CreateMessageStyles();
 };
 
 extern TdmApplicationData *dmApplicationData;
