@@ -16,6 +16,11 @@ QString CachePath;
 QString UpdatePath;
 QString UserPath;
 
+QString QueryErrorText()
+{
+    return u"查询错误，请再次尝试操作或联系Tollan客服（"_s + QString::fromUtf16(ServiceTelephone) + u"）。"_s;
+}
+
 void InitNumberFormatting()
 {
     // The program's own locale rather than the user's: Chinese (decimal "."), grouping off. Currency

@@ -20,6 +20,11 @@ extern QString UserPath;
 // The program's title, shown by the application and its plain messages.
 inline constexpr char16_t AppTitle[] = u"Tollan系统 - 供应商端";
 
+// The platform's service telephone number, quoted by failure messages.
+inline constexpr char16_t ServiceTelephone[] = u"400-830-6688";
+// The failure message of a read: "查询错误，请再次尝试操作或联系Tollan客服" with the number in brackets.
+QString QueryErrorText();
+
 // Number formatting of the process: no currency sign and no digit grouping, whatever the user's
 // locale, with "." as decimal point. Call once at start.
 void InitNumberFormatting();

@@ -1,5 +1,6 @@
 #pragma once
-// A temporary program folder for one test; the program's folder globals point into it.
+// A temporary program folder for one test; the program's folder globals and the per-user settings
+// file point into it.
 
 #include <QTemporaryDir>
 
