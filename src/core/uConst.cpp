@@ -1,5 +1,7 @@
 #include "uConst.h"
 
+#include "controls/qvPublic.h"
+
 #include <QDir>
 #include <QLocale>
 
@@ -42,6 +44,7 @@ void InitFolders(const QString &appFolder)
     CachePath = base + u"Cache/"_s;
     UpdatePath = base + u"Update/"_s;
     UserPath = base + u"User/"_s;
+    qvPublic::SetCacheFolder(CachePath);
     for (const QString *folder : {&BinPath, &DataPath, &TempPath, &CachePath, &UpdatePath, &UserPath}) {
         if (!QDir(*folder).exists())
             QDir().mkpath(*folder); // failure deliberately not reported
