@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QSaveFile>
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -100,6 +101,24 @@ bool qvPublic::CacheFilePath(const QString &FileGUID, QString &Path)
         return QFileInfo(Path).isFile();
     QDir().mkpath(folder);
     return false;
+}
+
+bool qvPublic::SaveToCache(const QString &FileGUID, const QByteArray &bytes, QString *Path)
+{
+    QString path;
+    CacheFilePath(FileGUID, path);
+    if (Path)
+        *Path = path;
+    if (path.isEmpty())
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
 }
 
 void qvPublic::SetCacheFolder(const QString &folder)

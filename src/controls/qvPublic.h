@@ -29,6 +29,10 @@ bool LoadMemTableFromRecord(const RemoteValue &reply, MemTable &table, const QSt
 // empty path, so a key from the server never leaves the cache folder. When the folder exists the
 // result says whether the file is there; otherwise the folder is created and the result is false.
 bool CacheFilePath(const QString &FileGUID, QString &Path);
+// Stores downloaded bytes under the key's cache path: written under a temporary name and renamed,
+// so that a half-written file is never taken for a cached one. False for a key that is not a GUID
+// text or when the file cannot be written.
+bool SaveToCache(const QString &FileGUID, const QByteArray &bytes, QString *Path = nullptr);
 // The cache folder CacheFilePath works in (with a trailing separator); the program sets it at start.
 void SetCacheFolder(const QString &folder);
 QString CacheFolder();

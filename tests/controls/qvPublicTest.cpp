@@ -81,3 +81,17 @@ TEST(PackageHelpers, MailBeepCanBeRecorded)
     qvPublic::SetMailBeepPlayer({});
     EXPECT_EQ(played, 1);
 }
+
+TEST(PackageHelpers, SaveToCacheWritesWholeFilesOnly)
+{
+    TempProgramFolder folder;
+    const QString key = u"9A7E2C14-6B3D-4F58-8E21-C0D4B7A91F36"_s;
+    QString path;
+    ASSERT_TRUE(qvPublic::SaveToCache(key, QByteArray("PNGDATA"), &path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("PNGDATA"));
+    // Only the finished file sits in the folder: no temporary left behind.
+    EXPECT_EQ(QDir(folder.filePath(u"Cache/9/A"_s)).entryList(QDir::Files), QStringList {key});
+    EXPECT_FALSE(qvPublic::SaveToCache(u"../evil"_s, QByteArray("x")));
+}
