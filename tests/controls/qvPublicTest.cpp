@@ -1,3 +1,5 @@
+#include "controls/BuiltInPictures.h"
+#include "controls/PngSpeedButton.h"
 #include "controls/qvPublic.h"
 #include "platform/memtable/MemTable.h"
 #include "platform/remote/RemoteValue.h"
@@ -94,4 +96,31 @@ TEST(PackageHelpers, SaveToCacheWritesWholeFilesOnly)
     // Only the finished file sits in the folder: no temporary left behind.
     EXPECT_EQ(QDir(folder.filePath(u"Cache/9/A"_s)).entryList(QDir::Files), QStringList {key});
     EXPECT_FALSE(qvPublic::SaveToCache(u"../evil"_s, QByteArray("x")));
+}
+
+TEST(PackageHelpers, BuiltInPicturesHaveTheirSizesAndOutOfRangeChangesNothing)
+{
+    const QList<int> sizes = {16, 16, 16, 16, 16, 16, 40, 42, 34};
+    for (int i = 0; i < sizes.size(); ++i) {
+        const QImage image = qvPublic::BuiltInPng(i);
+        EXPECT_EQ(image.size(), QSize(sizes[i], sizes[i])) << i;
+        EXPECT_NE(image.pixelColor(sizes[i] / 2, sizes[i] / 2).alpha() + image.pixelColor(3, 3).alpha(), 0) << i;
+    }
+    PngSpeedButton button;
+    qvPublic::LoadPngFromHex(&button, 2);
+    EXPECT_EQ(button.PngImage(), qvPublic::BuiltInPng(2));
+    qvPublic::LoadPngFromHex(&button, 9);
+    qvPublic::LoadPngFromHex(&button, -1);
+    EXPECT_EQ(button.PngImage(), qvPublic::BuiltInPng(2));
+
+    QList<QImage> frames;
+    qvPublic::LoadGifFromHex(frames, 0);
+    ASSERT_GE(frames.size(), 10);
+    EXPECT_EQ(frames.first().size(), QSize(20, 20));
+    EXPECT_NE(frames[0], frames[1]);
+    qvPublic::LoadGifFromHex(frames, 1);
+    ASSERT_FALSE(frames.isEmpty());
+    EXPECT_EQ(frames.first().size(), QSize(26, 26));
+    qvPublic::LoadGifFromHex(frames, 2);
+    EXPECT_EQ(frames.first().size(), QSize(26, 26));
 }
