@@ -1,0 +1,240 @@
+#include "TFrmRecordDetail.h"
+
+#include "core/ProgramError.h"
+#include "core/TdmRemoteAccess.h"
+#include "core/uTools.h"
+#include "platform/memtable/MemTable.h"
+#include "platform/ui/MessageBoxService.h"
+
+#include <QAbstractButton>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Turns the change log back on however the load ends.
+struct TrackingOff
+{
+    explicit TrackingOff(MemTable &table) : table(table) { table.setTrackChanges(false); }
+    ~TrackingOff() { table.setTrackChanges(true); }
+    MemTable &table;
+};
+
+} // namespace
+
+TFrmRecordDetail::TFrmRecordDetail(const RecordKind &kind, QWidget *parent)
+    : TFrmBase(parent, Style::Dialog), FKind(kind)
+{
+    kbmtblResult = new MemTable(this);
+    kbmtblResult->setObjectName(u"kbmtblResult"_s);
+    kbmtblResult->setTrackChanges(true);
+}
+
+TFrmRecordDetail::~TFrmRecordDetail() = default;
+
+QStringList TFrmRecordDetail::LoadLines() const
+{
+    if (TableAction == TTableAction::TaEdit)
+        return { u"DataAction=2"_s, FKind.keyField + u'=' + DocEntry };
+    return { u"DataAction=1"_s };
+}
+
+void TFrmRecordDetail::LoadTable(const RemoteValue &reply, const QString &dataSetName, MemTable &table)
+{
+    table.disableControls();
+    {
+        TrackingOff off(table);
+        try {
+            uTools::DataSetToMemTable(reply.value(dataSetName).toDataSet(), table);
+        } catch (...) {
+            table.enableControls();
+            throw;
+        }
+    }
+    table.enableControls();
+    table.first();
+}
+
+void TFrmRecordDetail::LoadReply(const RemoteValue &reply)
+{
+    LoadTable(reply, u"Dataset0"_s, *kbmtblResult);
+}
+
+bool TFrmRecordDetail::GetDetail()
+{
+    QStringList lines = LoadLines();
+    lines.append(u"ResultDataset=1"_s);
+    RemoteValue reply;
+    if (!dmRemoteAccess->GetData(u"BusinessName;Params"_s,
+                                 { RemoteValue(FKind.businessName), RemoteValue(TdmRemoteAccess::JoinParamLines(lines)) },
+                                 reply)) {
+        MessageBoxes::showMessage(uConst::QueryErrorText());
+        return false;
+    }
+    FAppended = false;
+    FNumbered = false;
+    LoadReply(reply);
+    if (TableAction == TTableAction::TaEdit)
+        ShowRecord(*kbmtblResult);
+    return true;
+}
+
+QList<TFrmRecordDetail::SavedTable> TFrmRecordDetail::SavedTables() const
+{
+    return { SavedTable { kbmtblResult, FKind.tableCode, FKind.keyField } };
+}
+
+void TFrmRecordDetail::WriteRecord()
+{
+    MemTable &table = *kbmtblResult;
+    if (TableAction == TTableAction::TaAppend && !FAppended) {
+        const QString key = uTools::NewGUIDText();
+        if (key.isEmpty())
+            throw MemTableError(u"No key could be made for the new record"_s);
+        table.append();
+        table.setValue(FKind.keyField, key);
+        if (!FKind.companyField.isEmpty())
+            table.setValue(FKind.companyField, dmRemoteAccess->CorpGUID);
+        if (!FKind.newStatus.isEmpty())
+            table.setValue(u"Status"_s, FKind.newStatus);
+        table.setValue(u"creMan"_s, dmRemoteAccess->UserGUID);
+        WriteEntries(table);
+        table.post();
+        DocEntry = key;
+        FAppended = true;
+        return;
+    }
+    // A new record that an earlier attempt appended is written again in place, so that a retry
+    // sends one row under the key it already has.
+    if (TableAction == TTableAction::TaAppend) {
+        if (!table.locate(FKind.keyField, DocEntry))
+            throw MemTableError(u"The new record is no longer in its table"_s);
+    } else {
+        if (table.isEmpty())
+            throw MemTableError(u"No record was loaded"_s);
+        table.first();
+    }
+    table.edit();
+    WriteEntries(table);
+    table.post();
+}
+
+bool TFrmRecordDetail::SaveDelta()
+{
+    QStringList codes;
+    QStringList keys;
+    QList<RemoteValue> deltas;
+    QList<MemTable *> sent;
+    for (const SavedTable &saved : SavedTables()) {
+        const MemTableDelta delta = saved.table->delta(saved.keyField);
+        if (delta.isEmpty())
+            continue;
+        codes.append(saved.tableCode);
+        keys.append(saved.keyField);
+        deltas.append(delta.toRemoteValue());
+        sent.append(saved.table);
+    }
+    if (deltas.isEmpty())
+        return true;
+    RemoteValue reply;
+    if (!dmRemoteAccess->UpdateData(codes.join(u';'), keys.join(u';'), deltas, reply))
+        return false;
+    // Only now: until the server has the changes, a further save must send them again.
+    for (MemTable *table : sent)
+        table->clearChanges();
+    return true;
+}
+
+TFrmRecordDetail::SaveResult TFrmRecordDetail::SaveRecord()
+{
+    if (FSaving)
+        return SaveResult::Refused;
+    if (const std::optional<EntryProblem> problem = CheckEntries()) {
+        ShowText(problem->message);
+        if (problem->control)
+            problem->control->setFocus();
+        return SaveResult::Refused;
+    }
+
+    // The gateway keeps the event loop running while it waits: a second click must not start a
+    // second save.
+    FSaving = true;
+    if (FSaveButton)
+        FSaveButton->setEnabled(false);
+    bool saved = false;
+    try {
+        WriteRecord();
+        saved = SaveDelta();
+    } catch (const MemTableError &) {
+        // A record that was not loaded, or a field its table lacks: nothing was sent.
+        if (kbmtblResult->state() != MemTableState::Browse)
+            kbmtblResult->cancel();
+    } catch (const EProgramError &) {
+        // The gateway refused the call before sending it; reported as a failed save.
+    }
+
+    // The server numbers a new record only once it holds it.
+    if (saved && TableAction == TTableAction::TaAppend && !FNumbered && !FKind.numberAction.isEmpty()) {
+        FNumbered = true;
+        const QStringList lines { u"DataAction="_s + FKind.numberAction, u"DocEntry="_s + DocEntry };
+        if (!dmRemoteAccess->UpdateTable(lines, FKind.businessName))
+            uTools::ShowInfo(FKind.numberFailedText + QString::fromUtf16(uConst::ServiceTelephone));
+    }
+    ShowText(saved ? QString::fromUtf16(SavedText) : QString::fromUtf16(SaveFailedText));
+
+    FSaving = false;
+    if (FSaveButton)
+        FSaveButton->setEnabled(true);
+    return saved ? SaveResult::Saved : SaveResult::Failed;
+}
+
+void TFrmRecordDetail::SetSaveButton(QAbstractButton *button)
+{
+    FSaveButton = button;
+    connect(button, &QAbstractButton::clicked, this, &TFrmRecordDetail::btnSaveClick);
+}
+
+void TFrmRecordDetail::btnSaveClick()
+{
+    if (SaveRecord() == SaveResult::Saved)
+        accept();
+}
+
+void TFrmRecordDetail::ShowText(const QString &text) const
+{
+    if (FKind.informationBoxes)
+        uTools::ShowInfo(text);
+    else
+        MessageBoxes::showMessage(text);
+}
+
+void TFrmRecordDetail::WriteText(MemTable &table, const QString &field, const QString &text)
+{
+    if (table.asString(field) == text)
+        return;
+    table.setValue(field, text);
+}
+
+void TFrmRecordDetail::LimitLength(QPlainTextEdit *memo, int maxLength)
+{
+    QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [memo, maxLength] {
+        const int excess = int(memo->toPlainText().size()) - maxLength;
+        if (excess <= 0)
+            return;
+        // Drops what was just typed or pasted: the characters before the cursor.
+        QTextCursor cursor = memo->textCursor();
+        const int end = cursor.position();
+        const int start = qMax(0, end - excess);
+        cursor.setPosition(start);
+        cursor.setPosition(end, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        if (end - start < excess) {
+            cursor.movePosition(QTextCursor::End);
+            cursor.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, excess - (end - start));
+            cursor.removeSelectedText();
+        }
+        memo->setTextCursor(cursor);
+    });
+}

@@ -1,0 +1,164 @@
+#include "TFrmRecordList.h"
+
+#include "TFrmRecordDetail.h"
+#include "core/TdmApplicationData.h"
+#include "core/TdmRemoteAccess.h"
+#include "core/uTools.h"
+#include "platform/memtable/MemTable.h"
+#include "platform/ui/MessageBoxService.h"
+#include "platform/ui/ModalDialogs.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QIcon toolbarIcon(int image)
+{
+    return dmApplicationData ? dmApplicationData->cxmglstToolbar.icon(image) : QIcon();
+}
+
+} // namespace
+
+TFrmRecordList::TFrmRecordList(const RecordKind &kind, const RecordListTexts &texts, QWidget *parent)
+    : TFrmBase(parent, Style::Dialog), FKind(kind), FTexts(texts)
+{
+    setWindowTitle(texts.title);
+    kbmtblManage = new MemTable(this);
+    kbmtblManage->setObjectName(u"kbmtblManage"_s);
+
+    toolBar = new QToolBar(this);
+    toolBar->setObjectName(u"toolBar"_s);
+    toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    actAdd = toolBar->addAction(toolbarIcon(TdmApplicationData::imgAdd), texts.addCaption);
+    actAdd->setObjectName(u"addAction"_s);
+    actRefresh = toolBar->addAction(toolbarIcon(TdmApplicationData::imgRefresh), u"刷新列表"_s);
+    actRefresh->setObjectName(u"refreshAction"_s);
+    actEdit = toolBar->addAction(toolbarIcon(TdmApplicationData::imgEdit), texts.editCaption);
+    actEdit->setObjectName(u"editAction"_s);
+    actClose = toolBar->addAction(toolbarIcon(TdmApplicationData::imgClose), u"关闭"_s);
+    actClose->setObjectName(u"closeAction"_s);
+
+    popupMenu = new QMenu(this);
+    popupMenu->setObjectName(u"popupMenu"_s);
+    actPopupAdd = popupMenu->addAction(toolbarIcon(TdmApplicationData::imgAdd), u"新增"_s);
+    actPopupAdd->setObjectName(u"popupAddAction"_s);
+    actPopupEdit = popupMenu->addAction(toolbarIcon(TdmApplicationData::imgEdit), u"修改"_s);
+    actPopupEdit->setObjectName(u"popupEditAction"_s);
+    actPopupRefresh = popupMenu->addAction(toolbarIcon(TdmApplicationData::imgRefresh), u"刷新列表"_s);
+    actPopupRefresh->setObjectName(u"popupRefreshAction"_s);
+    actPopupDelete = popupMenu->addAction(toolbarIcon(TdmApplicationData::imgDelete), u"删除"_s);
+    actPopupDelete->setObjectName(u"popupDeleteAction"_s);
+
+    grid = new RecordGridView(kbmtblManage, texts.columns, this);
+    grid->setObjectName(u"recordGrid"_s);
+    grid->setEmptyText(texts.emptyText);
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { popupMenu->popup(grid->viewport()->mapToGlobal(at)); });
+    connect(grid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
+        if (index.isValid())
+            EditRecord();
+    });
+
+    connect(actAdd, &QAction::triggered, this, &TFrmRecordList::AddRecord);
+    connect(actPopupAdd, &QAction::triggered, this, &TFrmRecordList::AddRecord);
+    connect(actEdit, &QAction::triggered, this, &TFrmRecordList::EditRecord);
+    connect(actPopupEdit, &QAction::triggered, this, &TFrmRecordList::EditRecord);
+    connect(actRefresh, &QAction::triggered, this, &TFrmRecordList::RefreshList);
+    connect(actPopupRefresh, &QAction::triggered, this, &TFrmRecordList::RefreshList);
+    connect(actPopupDelete, &QAction::triggered, this, &TFrmRecordList::DeleteRecord);
+    connect(actClose, &QAction::triggered, this, &QWidget::close);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(toolBar);
+    layout->addWidget(grid, 1);
+    resize(720, 420);
+}
+
+TFrmRecordList::~TFrmRecordList() = default;
+
+bool TFrmRecordList::LoadList()
+{
+    const QStringList lines { u"DataAction="_s + FKind.listAction, u"CorpGUID="_s + dmRemoteAccess->CorpGUID,
+                              u"ResultDataset=1"_s };
+    RemoteValue reply;
+    if (!dmRemoteAccess->GetData(u"BusinessName;Params"_s,
+                                 { RemoteValue(FKind.businessName), RemoteValue(TdmRemoteAccess::JoinParamLines(lines)) },
+                                 reply)) {
+        MessageBoxes::showMessage(uConst::QueryErrorText());
+        return false;
+    }
+    const RemoteDataSet rows = reply.value(u"Dataset0").toDataSet();
+    if (rows.fieldCount() > 0)
+        uTools::DataSetToMemTable(rows, *kbmtblManage);
+    else
+        kbmtblManage->empty();
+    return true;
+}
+
+void TFrmRecordList::RefreshList()
+{
+    actRefresh->setEnabled(false);
+    actPopupRefresh->setEnabled(false);
+    LoadList();
+    actRefresh->setEnabled(true);
+    actPopupRefresh->setEnabled(true);
+}
+
+bool TFrmRecordList::HasRows() const
+{
+    return kbmtblManage->isActive() && kbmtblManage->recordCount() > 0;
+}
+
+bool TFrmRecordList::OpenDetail(TTableAction action, const QString &key)
+{
+    std::unique_ptr<TFrmRecordDetail> detail = NewDetail();
+    detail->TableAction = action;
+    detail->DocEntry = key;
+    detail->GetDetail();
+    const bool saved = ModalDialogs::exec(*detail) == QDialog::Accepted;
+    detail.reset();
+    if (saved)
+        RefreshList();
+    return saved;
+}
+
+bool TFrmRecordList::AddRecord()
+{
+    return OpenDetail(TTableAction::TaAppend, QString());
+}
+
+bool TFrmRecordList::EditRecord()
+{
+    if (!HasRows())
+        return false;
+    return OpenDetail(TTableAction::TaEdit, kbmtblManage->asString(FKind.keyField));
+}
+
+bool TFrmRecordList::DeleteRecord()
+{
+    if (!HasRows())
+        return false;
+    const QString key = kbmtblManage->asString(FKind.keyField);
+    if (MessageBoxes::show(u"信息"_s, FTexts.deleteQuestion, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes)
+        return false;
+    actPopupDelete->setEnabled(false);
+    const bool deleted = dmRemoteAccess->UpdateTable({ u"DataAction=5"_s, FKind.keyField + u'=' + key }, FKind.businessName);
+    actPopupDelete->setEnabled(true);
+    if (!deleted) {
+        uTools::ShowInfo(FTexts.deleteFailedText);
+        return false;
+    }
+    // The selection may have moved while the call ran: delete the row that was asked about.
+    if (kbmtblManage->locate(FKind.keyField, key))
+        kbmtblManage->deleteRecord();
+    return true;
+}
