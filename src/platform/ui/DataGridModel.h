@@ -1,0 +1,57 @@
+#pragma once
+// Item model of a DataGrid: the visible rows of an in-memory table (in its view order) against the
+// grid's own column list, where several columns may show the same field and a column may show a
+// text computed from its row. Follows the table's signals like MemTableModel does; while the
+// table's controls are disabled it keeps its last row count (cells of vanished rows read empty).
+
+#include "DataGridColumn.h"
+
+#include "platform/memtable/MemTable.h"
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QPointer>
+
+class DataGridModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    // The Boolean of CheckBox and ImageCheck cells (false for null).
+    static constexpr int BooleanRole = Qt::UserRole + 1;
+
+    explicit DataGridModel(QObject *parent = nullptr);
+
+    void setColumns(const QList<DataGridColumn> &columns);
+    const QList<DataGridColumn> &columns() const { return m_columns; }
+    // Position of the column with this key, or -1.
+    int columnOf(QStringView key) const;
+
+    // Attaches the model to a table (nullptr detaches: no rows).
+    void setTable(MemTable *table);
+    MemTable *table() const { return m_table; }
+
+    // The text a cell shows (empty for check and image cells, the caption for buttons); empty
+    // outside the table or when its field is missing.
+    QString cellText(int row, int column) const;
+    bool cellBoolean(int row, int column) const;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+private:
+    void resetFromTable();
+    void beforeLayoutChange();
+    void afterLayoutChange();
+    bool rowReadable(int row) const;
+
+    QList<DataGridColumn> m_columns;
+    QPointer<MemTable> m_table;
+    QList<QMetaObject::Connection> m_connections;
+    int m_rows = 0;
+    QModelIndexList m_layoutIndexes;
+    QList<MemBookmark> m_layoutRows;
+};

@@ -1,0 +1,352 @@
+// Layout of the quotation workbench and the wiring of its controls to the handlers.
+
+#include "TFrmOfferPrice.h"
+
+#include "platform/memtable/MemTable.h"
+#include "platform/ui/DataGrid.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QPushButton *makeButton(QWidget *parent, const QString &name, const QString &caption)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QLabel *makeLabel(QWidget *parent, const QString &name, const QString &text)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    return label;
+}
+
+} // namespace
+
+void TFrmOfferPrice::BuildLayout()
+{
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    // Two pages without tabs; the ribbon switches between them.
+    pgcOfferPrice = new QStackedWidget(this);
+    pgcOfferPrice->setObjectName(u"pgcOfferPrice"_s);
+    root->addWidget(pgcOfferPrice);
+
+    tsPending = new QWidget(pgcOfferPrice);
+    tsPending->setObjectName(u"tsPending"_s);
+    tsHistory = new QWidget(pgcOfferPrice);
+    tsHistory->setObjectName(u"tsHistory"_s);
+    pgcOfferPrice->addWidget(tsPending);
+    pgcOfferPrice->addWidget(tsHistory);
+
+    auto *page = new QVBoxLayout(tsPending);
+    page->setContentsMargins(4, 4, 4, 4);
+    page->setSpacing(4);
+
+    // Title bar.
+    auto *titleBar = new QFrame(tsPending);
+    titleBar->setObjectName(u"pnlPendingTitle"_s);
+    titleBar->setFrameShape(QFrame::StyledPanel);
+    auto *titleLayout = new QHBoxLayout(titleBar);
+    titleLayout->setContentsMargins(6, 2, 6, 2);
+    QLabel *title = makeLabel(titleBar, u"lblPendingTitle"_s, u"待报价配件"_s);
+    QFont titleFont = title->font();
+    titleFont.setBold(true);
+    titleFont.setPixelSize(14);
+    title->setFont(titleFont);
+    lblPollMessage = makeLabel(titleBar, u"lblPollMessage"_s, QString());
+    lblPollMessage->setStyleSheet(u"color: #c00000;"_s);
+    titleLayout->addWidget(title);
+    titleLayout->addSpacing(24);
+    titleLayout->addWidget(lblPollMessage, 1);
+    page->addWidget(titleBar);
+
+    // Tool bar.
+    auto *toolBar = new QHBoxLayout();
+    toolBar->addWidget(makeLabel(tsPending, u"lblSearch"_s, u"搜索配件"_s));
+    edtSearchQVP = new QLineEdit(tsPending);
+    edtSearchQVP->setObjectName(u"edtSearchQVP"_s);
+    edtSearchQVP->setMaximumWidth(180);
+    toolBar->addWidget(edtSearchQVP);
+    btnRefresh = makeButton(tsPending, u"btnRefresh"_s, u"刷新配件(&R)"_s);
+    btnBatchFinish = makeButton(tsPending, u"btnBatchFinish"_s, u"批量完成报价(&W)"_s);
+    btnCarImage = makeButton(tsPending, u"btnCarImage"_s, u"车型图片(&C)"_s);
+    btnPartImage = makeButton(tsPending, u"btnPartImage"_s, u"配件图片(&P)"_s);
+    btnConfig = makeButton(tsPending, u"btnConfig"_s, u"配置详情(&T)"_s);
+    btnExport = makeButton(tsPending, u"btnExport"_s, u"导出到Excel(&L)"_s);
+    btnExport->setToolTip(u"导出当前车型所有配件记录"_s);
+    btnBatchPause = makeButton(tsPending, u"btnBatchPause"_s, u"批量暂停报价(&Q)"_s);
+    for (QPushButton *button : {btnRefresh, btnBatchFinish, btnCarImage, btnPartImage, btnConfig, btnExport, btnBatchPause})
+        toolBar->addWidget(button);
+    toolBar->addStretch(1);
+    btnBatchFinish->setEnabled(false);
+    btnBatchPause->setEnabled(false);
+    // Not part of the standard layout.
+    btnExport->setVisible(false);
+    page->addLayout(toolBar);
+
+    auto *splitter = new QSplitter(Qt::Vertical, tsPending);
+    splitter->setObjectName(u"splPending"_s);
+    splitter->setChildrenCollapsible(false);
+    page->addWidget(splitter, 1);
+
+    // Pending list and its status line.
+    auto *listArea = new QWidget(splitter);
+    auto *listLayout = new QVBoxLayout(listArea);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    listLayout->setSpacing(2);
+    grdQVPart = new DataGrid(listArea);
+    grdQVPart->setObjectName(u"grdQVPart"_s);
+    grdQVPart->setEmptyText(u"暂无需要报价的配件"_s);
+    grdQVPart->setRowLines(2);
+    grdQVPart->setContextMenuPolicy(Qt::CustomContextMenu);
+    grdQVPart->view()->setContextMenuPolicy(Qt::NoContextMenu);
+    listLayout->addWidget(grdQVPart, 1);
+
+    auto *status = new QHBoxLayout();
+    lblSelected = makeLabel(listArea, u"lblSelected"_s, SelectedCountText(0));
+    lblCount = makeLabel(listArea, u"lblCount"_s, QString());
+    status->addWidget(lblSelected);
+    status->addSpacing(16);
+    status->addWidget(lblCount);
+    status->addSpacing(16);
+    status->addWidget(makeLabel(listArea, u"lblVIN"_s, u"车架号码："_s));
+    edtVIN = new QLineEdit(listArea);
+    edtVIN->setObjectName(u"edtVIN"_s);
+    edtVIN->setReadOnly(true);
+    edtVIN->setMinimumWidth(170);
+    status->addWidget(edtVIN);
+    QLabel *credateLabel = makeLabel(listArea, u"lblCredate"_s, u"分配时间："_s);
+    credateLabel->setToolTip(u"平台给您分配此询价信息的时间"_s);
+    status->addWidget(credateLabel);
+    edtCredate = new QLineEdit(listArea);
+    edtCredate->setObjectName(u"edtCredate"_s);
+    edtCredate->setReadOnly(true);
+    edtCredate->setToolTip(u"平台给您分配此询价信息的时间"_s);
+    edtCredate->setMinimumWidth(140);
+    status->addWidget(edtCredate);
+    status->addStretch(1);
+    chkAllQuote = new QCheckBox(u"报价全选"_s, listArea);
+    chkAllQuote->setObjectName(u"chkAllQuote"_s);
+    chkAllPause = new QCheckBox(u"暂停全选"_s, listArea);
+    chkAllPause->setObjectName(u"chkAllPause"_s);
+    status->addWidget(chkAllQuote);
+    status->addWidget(chkAllPause);
+    listLayout->addLayout(status);
+
+    // Bottom area: the focused line's prices (or the hint) and the vehicle panel.
+    auto *bottom = new QWidget(splitter);
+    auto *bottomLayout = new QHBoxLayout(bottom);
+    bottomLayout->setContentsMargins(0, 0, 0, 0);
+    pgcPrice = new QStackedWidget(bottom);
+    pgcPrice->setObjectName(u"pgcPrice"_s);
+    bottomLayout->addWidget(pgcPrice, 3);
+
+    auto *pricePage = new QWidget(pgcPrice);
+    pricePage->setObjectName(u"tsPriceList"_s);
+    auto *priceLayout = new QHBoxLayout(pricePage);
+    priceLayout->setContentsMargins(0, 0, 0, 0);
+    auto *priceColumn = new QVBoxLayout();
+    grdInPrice = new DataGrid(pricePage);
+    grdInPrice->setObjectName(u"grdInPrice"_s);
+    grdInPrice->setEmptyText(u"当前配件还没有进行报价"_s);
+    priceColumn->addWidget(grdInPrice, 1);
+    mmoRemark = new QPlainTextEdit(pricePage);
+    mmoRemark->setObjectName(u"mmoRemark"_s);
+    mmoRemark->setReadOnly(true);
+    mmoRemark->setMaximumHeight(48);
+    mmoRemark->setVisible(false);
+    priceColumn->addWidget(mmoRemark);
+    priceLayout->addLayout(priceColumn, 1);
+
+    pnlOperate = new QGroupBox(u"报价操作"_s, pricePage);
+    pnlOperate->setObjectName(u"pnlOperate"_s);
+    auto *operate = new QVBoxLayout(pnlOperate);
+    chkAutoNext = new QCheckBox(u"添加价格后自动跳转到下一配件"_s, pnlOperate);
+    chkAutoNext->setObjectName(u"chkAutoNext"_s);
+    chkAutoNext->setChecked(true);
+    operate->addWidget(chkAutoNext);
+    btnAddPrice = makeButton(pnlOperate, u"btnAddPrice"_s, u"添加价格(&A)"_s);
+    btnDeletePrice = makeButton(pnlOperate, u"btnDeletePrice"_s, u"删除价格(&D)"_s);
+    btnEditPrice = makeButton(pnlOperate, u"btnEditPrice"_s, u"修改价格(&E)"_s);
+    btnFinishQuote = makeButton(pnlOperate, u"btnFinishQuote"_s, u"完成报价(&B)"_s);
+    btnCannotQuote = makeButton(pnlOperate, u"btnCannotQuote"_s, u"无法报价(&J)"_s);
+    for (QPushButton *button : {btnAddPrice, btnDeletePrice, btnEditPrice, btnFinishQuote, btnCannotQuote})
+        operate->addWidget(button);
+    operate->addStretch(1);
+    btnDeletePrice->setEnabled(false);
+    btnEditPrice->setEnabled(false);
+    priceLayout->addWidget(pnlOperate);
+    pgcPrice->addWidget(pricePage);
+
+    auto *hintPage = new QWidget(pgcPrice);
+    hintPage->setObjectName(u"tsPriceHint"_s);
+    auto *hintLayout = new QVBoxLayout(hintPage);
+    QLabel *hint = makeLabel(hintPage, u"lblPriceHint"_s, u"点击“选择”列，不读取价格信息；点击其它列可查看并操作价格信息"_s);
+    hint->setAlignment(Qt::AlignCenter);
+    hintLayout->addWidget(hint);
+    pgcPrice->addWidget(hintPage);
+
+    pnlVehicle = new QGroupBox(u"车辆信息"_s, bottom);
+    pnlVehicle->setObjectName(u"pnlVehicle"_s);
+    pnlVehicle->setMinimumWidth(300);
+    new QVBoxLayout(pnlVehicle);
+    bottomLayout->addWidget(pnlVehicle, 1);
+
+    splitter->addWidget(listArea);
+    splitter->addWidget(bottom);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 2);
+
+    // The quoted history is a page of its own, built with the history commands.
+    new QVBoxLayout(tsHistory);
+
+    pmQVPart = new QMenu(this);
+    pmQVPart->setObjectName(u"pmQVPart"_s);
+    const QList<std::pair<QString, QString>> copies = {
+        {u"actCopyCarName"_s, u"复制QV车型简称"_s},
+        {u"actCopyPartNo"_s, u"复制配件编码"_s},
+        {u"actCopyPartName"_s, u"复制配件名称"_s},
+        {u"actCopyConfig"_s, u"复制配件描述"_s},
+    };
+    const QStringList columns = {u"CarName"_s, u"PartNo"_s, u"QVPartName"_s, u"Config"_s};
+    for (qsizetype i = 0; i < copies.size(); ++i) {
+        QAction *action = pmQVPart->addAction(copies[i].second);
+        action->setObjectName(copies[i].first);
+        const QString column = columns[i];
+        connect(action, &QAction::triggered, this, [this, column] { CopyFocusedText(column); });
+    }
+
+    tmrNewParts = new QTimer(this);
+    tmrNewParts->setObjectName(u"tmrNewParts"_s);
+    tmrNewParts->setInterval(NewPartsInterval);
+
+    BuildPendingColumns();
+    BuildPriceColumns();
+}
+
+void TFrmOfferPrice::BuildPendingColumns()
+{
+    using C = DataGridColumn;
+    const Qt::Alignment centre = Qt::AlignCenter;
+    QList<DataGridColumn> columns;
+    columns << C::text(u"CstPartNO"_s, u"CstPartNO"_s, u"CstPartNO"_s, 80).hidden();
+    columns << C::text(u"PartDsc"_s, u"PartDsc"_s, u"配件描述"_s, 120).hidden();
+    columns << C::text(u"sele"_s, u"sele"_s, u"选择"_s, 40).kindOf(GridCellKind::CheckBox).notSortable();
+    columns << C::text(u"PrcNum"_s, u"PrcNum"_s, u"已有\r\n报价"_s, 46).aligned(centre);
+    columns << C::text(u"Credate"_s, u"Credate"_s, u"分配时间"_s, 132).footed(GridFooterKind::Text, u"合计"_s);
+    columns << C::text(u"CarImg"_s, u"CarImg"_s, u"车型图片"_s, 58).kindOf(GridCellKind::ImageCheck);
+    columns << C::text(u"PartImg"_s, u"PartImg"_s, u"配件图片"_s, 58).kindOf(GridCellKind::ImageCheck);
+    columns << C::text(u"CarName"_s, u"CarName"_s, u"QV车型简称(双击查看详情)"_s, 190)
+                   .merged()
+                   .footed(GridFooterKind::Count, u"# 项"_s);
+    columns << C::text(u"PartNo"_s, u"PartNo"_s, u"客户及平台配件编码"_s, 190).shows([](const MemRow &row) {
+        return PartNumberText(row.asString(u"CstPartNO"), row.asString(u"PartNo"));
+    });
+    columns << C::text(u"QVPartName"_s, u"QVPartName"_s, u"配件名称"_s, 130);
+    columns << C::text(u"Config"_s, u"DocEntry"_s, u"功能配置及配件描述\r\n(双击查看详情)"_s, 230)
+                   .shows([this](const MemRow &row) { return ConfigText(row); });
+    columns << C::text(u"Num"_s, u"Num"_s, u"数量"_s, 46).aligned(centre);
+    columns << C::text(u"CstQlt"_s, u"CstQlt"_s, u"客户需求品质"_s, 90)
+                   .shows([](const MemRow &row) { return QualityName(row.asString(u"CstQlt")); });
+    columns << C::text(u"Chat"_s, QString(), u"沟通\r\n联系"_s, 76).button(u"询价沟通"_s).notSortable();
+    grdQVPart->setColumns(columns);
+    grdQVPart->setTable(kbmtblQVPart);
+}
+
+void TFrmOfferPrice::BuildPriceColumns()
+{
+    using C = DataGridColumn;
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    QList<DataGridColumn> columns;
+    columns << C::text(u"SDocNum"_s, u"SDocNum"_s, u"配件编码"_s, 100);
+    columns << C::text(u"InPrice"_s, u"InPrice"_s, u"录入\r\n售价"_s, 64).aligned(right);
+    columns << C::text(u"DsctRate"_s, u"DsctRate"_s, u"优惠率(%)"_s, 64).aligned(right);
+    columns << C::text(u"Price"_s, u"Price"_s, u"平台\r\n优惠价"_s, 64).aligned(right);
+    columns << C::text(u"EftvTime"_s, u"EftvTime"_s, u"有效期(天)"_s, 70).aligned(Qt::AlignCenter);
+    columns << C::text(u"OdStat"_s, u"OdStat"_s, u"是否订货"_s, 60).aligned(Qt::AlignCenter).shows([](const MemRow &row) {
+        return OrderText(row.asString(u"OdStat"));
+    });
+    columns << C::text(u"ODDay"_s, u"ODDay"_s, u"订货期(天)"_s, 70).aligned(Qt::AlignCenter);
+    columns << C::text(u"Quality"_s, u"Quality"_s, u"报价品质"_s, 80)
+                   .shows([](const MemRow &row) { return QualityName(row.asString(u"Quality")); });
+    columns << C::text(u"QltBak"_s, u"QltBak"_s, u"品质说明"_s, 100);
+    columns << C::text(u"Remark"_s, u"Remark"_s, u"报价说明"_s, 140);
+    grdInPrice->setColumns(columns);
+    grdInPrice->setTable(kbmtblInPrice);
+}
+
+void TFrmOfferPrice::Wire()
+{
+    connect(btnRefresh, &QPushButton::clicked, this, &TFrmOfferPrice::Refresh);
+    connect(edtSearchQVP, &QLineEdit::textChanged, this, &TFrmOfferPrice::SearchChanged);
+    connect(edtSearchQVP, &QLineEdit::returnPressed, grdQVPart, qOverload<>(&QWidget::setFocus));
+    connect(btnCarImage, &QPushButton::clicked, this, [this] { OpenPictures(true); });
+    connect(btnPartImage, &QPushButton::clicked, this, [this] { OpenPictures(false); });
+    connect(btnConfig, &QPushButton::clicked, this, &TFrmOfferPrice::OpenPartConfirm);
+    connect(btnExport, &QPushButton::clicked, this, &TFrmOfferPrice::ExportCommand);
+    connect(tmrNewParts, &QTimer::timeout, this, &TFrmOfferPrice::NewPartsTimerTick);
+
+    connect(grdQVPart, &DataGrid::focusedRowChanged, this, &TFrmOfferPrice::FocusedRowChanged);
+    connect(grdQVPart, &DataGrid::cellClicked, this, [this](int, const QString &column) {
+        if (column != u"sele"_s)
+            UpdateFocusedLine();
+    });
+    connect(grdQVPart, &DataGrid::checkToggled, this, [this] {
+        pgcPrice->setCurrentIndex(1);
+        UpdateSelection();
+    });
+    connect(grdQVPart, &DataGrid::buttonClicked, this, [this](int row, const QString &column) {
+        if (column == u"Chat"_s)
+            OpenChat(row);
+    });
+    connect(grdQVPart, &DataGrid::cellDoubleClicked, this,
+            [this](int, const QString &column) { PendingCellDoubleClicked(column); });
+    connect(grdQVPart, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        pmQVPart->popup(grdQVPart->mapToGlobal(pos));
+    });
+    connect(grdQVPart->view(), &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        pmQVPart->popup(grdQVPart->view()->viewport()->mapToGlobal(pos));
+    });
+    grdQVPart->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(kbmtblQVPart, &MemTable::currentChanged, this, &TFrmOfferPrice::ShowCurrentLineFields);
+
+    connect(btnAddPrice, &QPushButton::clicked, this, [this] { m_commands->AddPrice(*this); });
+    connect(btnEditPrice, &QPushButton::clicked, this, [this] { m_commands->EditPrice(*this); });
+    connect(btnDeletePrice, &QPushButton::clicked, this, [this] { m_commands->DeletePrice(*this); });
+    connect(btnFinishQuote, &QPushButton::clicked, this, [this] { m_commands->FinishQuote(*this); });
+    connect(btnCannotQuote, &QPushButton::clicked, this, [this] { m_commands->CannotQuote(*this); });
+    connect(btnBatchFinish, &QPushButton::clicked, this, [this] { m_commands->BatchFinish(*this); });
+    connect(btnBatchPause, &QPushButton::clicked, this, [this] { m_commands->BatchPause(*this); });
+    connect(chkAllQuote, &QCheckBox::clicked, this, [this] { m_commands->SelectAllQuote(*this); });
+    connect(chkAllPause, &QCheckBox::clicked, this, [this] { m_commands->SelectAllPause(*this); });
+
+    // F5 refreshes the pending page; Tab anywhere on the screen goes to the pending list.
+    auto *refresh = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    refresh->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(refresh, &QShortcut::activated, this, [this] {
+        if (pgcOfferPrice->currentWidget() == tsPending)
+            Refresh();
+    });
+    auto *toList = new QShortcut(QKeySequence(Qt::Key_Tab), this);
+    toList->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(toList, &QShortcut::activated, grdQVPart, qOverload<>(&QWidget::setFocus));
+}

@@ -1,0 +1,185 @@
+#include "OfferPriceFixture.h"
+
+#include <QMutexLocker>
+
+using namespace Qt::StringLiterals;
+
+namespace OfferPriceData {
+
+RemoteDataSet linesTable(const QList<Line> &lines)
+{
+    RemoteDataSetBuilder table({
+        {u"DatarowID"_s, FieldType::Text, 36},   {u"DocEntry"_s, FieldType::Text, 36},
+        {u"InquiryID"_s, FieldType::Text, 36},   {u"CarID"_s, FieldType::Text, 36},
+        {u"CarType"_s, FieldType::Integer, 0},   {u"VIN"_s, FieldType::Text, 17},
+        {u"CarName"_s, FieldType::Text, 100},    {u"QVPartName"_s, FieldType::Text, 100},
+        {u"PartNo"_s, FieldType::Text, 50},      {u"CstPartNO"_s, FieldType::Text, 50},
+        {u"PartDsc"_s, FieldType::Text, 500},    {u"Num"_s, FieldType::Integer, 0},
+        {u"CstQlt"_s, FieldType::Text, 36},      {u"Credate"_s, FieldType::DateTime, 0},
+        {u"Status"_s, FieldType::Text, 36},      {u"Remark"_s, FieldType::Text, 500},
+        {u"BillType"_s, FieldType::Text, 36},    {u"ratio"_s, FieldType::Float, 0},
+        {u"ChatGUID"_s, FieldType::Text, 36},    {u"OrderID"_s, FieldType::Text, 36},
+        {u"DocNum"_s, FieldType::Text, 30},      {u"CorpID"_s, FieldType::Text, 36},
+        {u"CustInputMan"_s, FieldType::Text, 36}, {u"qvpartid"_s, FieldType::Text, 36},
+        {u"CarImg"_s, FieldType::Boolean, 0},    {u"PartImg"_s, FieldType::Boolean, 0},
+        {u"PrcNum"_s, FieldType::Integer, 0},    {u"sele"_s, FieldType::Boolean, 0},
+    });
+    int minute = 0;
+    for (const Line &l : lines) {
+        // The marks the server sends are wrong on purpose: the screen works them out itself.
+        table.appendRow({l.dstr, l.part, l.inquiry, u"CAR-"_s + l.inquiry, 0, l.vin, l.carName, l.name, l.partNo,
+                         l.customerNo, l.description, l.num, l.wish,
+                         QDateTime(QDate(2024, 6, 15), QTime(10, minute++, 0)), l.status, l.remark, QString(), 1.0,
+                         u"CHAT-"_s + l.inquiry, u"ORDER-"_s + l.inquiry, u"XJ-"_s + l.inquiry, u"CORP-"_s + l.inquiry,
+                         u"MAN-"_s + l.inquiry, u"QV-"_s + l.part, true, true, 9, false});
+    }
+    return table.finish();
+}
+
+RemoteValue pendingReply(const Served &served)
+{
+    RemoteDataSetBuilder config({{u"DocEntry"_s, FieldType::Text, 36}, {u"Name"_s, FieldType::Text, 50},
+                                 {u"Value"_s, FieldType::Text, 100}});
+    for (const auto &[part, entry] : served.config)
+        config.appendRow({part, entry.first, entry.second});
+    RemoteDataSetBuilder newest(served.maxCredateField);
+    newest.appendRow({served.maxCredate});
+    RemoteDataSetBuilder vehicles({{u"DocID"_s, FieldType::Text, 36}});
+    for (const QString &id : served.vehiclePictures)
+        vehicles.appendRow({id});
+    RemoteDataSetBuilder parts({{u"DocID"_s, FieldType::Text, 36}});
+    for (const QString &id : served.partPictures)
+        parts.appendRow({id});
+    RemoteDataSetBuilder counts({{u"DstrID"_s, FieldType::Text, 36}, {u"PrcNum"_s, FieldType::Integer, 0}});
+    for (const auto &[id, count] : served.priceCounts)
+        counts.appendRow({id, count});
+    return FakeReplies::dataSets({linesTable(served.lines), config.finish(), newest.finish(), vehicles.finish(),
+                                  parts.finish(), counts.finish()});
+}
+
+RemoteValue pricesReply(const QList<Price> &prices)
+{
+    RemoteDataSetBuilder table({
+        {u"DatarowID"_s, FieldType::Text, 36}, {u"SDocNum"_s, FieldType::Text, 50},
+        {u"InPrice"_s, FieldType::Currency, 0}, {u"DsctRate"_s, FieldType::Currency, 0},
+        {u"Price"_s, FieldType::Currency, 0},  {u"EftvTime"_s, FieldType::Integer, 0},
+        {u"OdStat"_s, FieldType::Integer, 0},  {u"ODDay"_s, FieldType::Integer, 0},
+        {u"Quality"_s, FieldType::Text, 36},   {u"QltBak"_s, FieldType::Text, 100},
+        {u"Remark"_s, FieldType::Text, 200},   {u"status"_s, FieldType::Text, 36},
+    });
+    for (const Price &p : prices)
+        table.appendRow({p.id, p.partNo, p.inPrice, u"0"_s, p.inPrice, 30, p.ordered, p.ordered ? 3 : 0, p.quality,
+                         QString(), QString(), p.status});
+    return FakeReplies::dataSets({table.finish()});
+}
+
+} // namespace OfferPriceData
+
+void OfferPriceTest::SetUp()
+{
+    ASSERT_TRUE(server.start()) << server.errorString().toStdString();
+    user.corp = u"TLQP000001"_s;
+    user.user = u"chenli"_s;
+    user.password = u"pw-123"_s;
+    user.corpGUID = u"3C1F4B9E-7A52-4E0D-9B3A-2F6C8D1E5A70"_s;
+    user.corpName = u"广州市穗安汽车配件有限公司"_s;
+    user.corpShortName = u"穗安汽配"_s;
+    user.userGUID = u"2F8B6D31-90AE-4C57-B3E2-71A4C05D9E68"_s;
+    user.userName = u"chenli"_s;
+    user.userShowName = u"陈丽"_s;
+    server.addUser(user);
+    gateway = std::make_unique<TdmRemoteAccess>();
+    dmRemoteAccess = gateway.get();
+    gateway->setServerUrl(server.baseUrl());
+    ASSERT_TRUE(gateway->UserLoginOperate(user.corp, user.user, user.password));
+    Messaging::setClient(&messaging);
+
+    served = OfferPriceData::threeLines();
+    const FakeRoute business = FakeRoute::business(QString::fromUtf16(TFrmOfferPrice::Business));
+    server.setHandler(business.where(u"DataAction"_s, u"11"_s), [this](const FakeRequest &) {
+        QMutexLocker locked(&lock);
+        RemoteDataSetBuilder table({{u"DocEntry"_s, FieldType::Text, 36}});
+        table.appendRow({served.supplierId});
+        return FakeReplies::dataSets({table.finish()});
+    });
+    server.setHandler(business.where(u"DataAction"_s, u"2"_s), [this](const FakeRequest &) {
+        QMutexLocker locked(&lock);
+        return OfferPriceData::pendingReply(served);
+    });
+    server.setHandler(business.where(u"DataAction"_s, u"6"_s), [this](const FakeRequest &request) {
+        QMutexLocker locked(&lock);
+        return OfferPriceData::pricesReply(served.prices.value(request.paramsValue(u"DstrID"_s)));
+    });
+    server.setHandler(business.where(u"DataAction"_s, u"14"_s), [this](const FakeRequest &request) {
+        QMutexLocker locked(&lock);
+        RemoteDataSetBuilder table({{u"DatarowID"_s, FieldType::Text, 36}});
+        const QString id = request.paramsValue(u"DatarowID"_s);
+        if (served.stillAssigned.contains(id))
+            table.appendRow({id});
+        return FakeReplies::dataSets({table.finish()});
+    });
+    server.setHandler(business.where(u"DataAction"_s, u"9"_s), [this](const FakeRequest &) {
+        QMutexLocker locked(&lock);
+        RemoteDataSetBuilder none({{u"DocEntry"_s, FieldType::Text, 36}});
+        RemoteDataSetBuilder counts({{u"newnum"_s, FieldType::Integer, 0}});
+        counts.appendRow({served.newnum});
+        return FakeReplies::dataSets({none.finish(), counts.finish()});
+    });
+    server.clearRequests();
+}
+
+void OfferPriceTest::TearDown()
+{
+    delete form.data();
+    TradingScreens::setCarTypeDetailsOpener({});
+    TradingScreens::setImageManageOpener({});
+    TradingScreens::setPartDescLogOpener({});
+    TradingScreens::setPartConfirmOpener({});
+    OfferPriceExport::setSaveFileChooser({});
+    RemoteCallGuard::reset();
+    Messaging::setClient(nullptr);
+    gateway.reset();
+    dmRemoteAccess = nullptr;
+}
+
+void OfferPriceTest::serve(const OfferPriceData::Served &data)
+{
+    QMutexLocker locked(&lock);
+    served = data;
+}
+
+TFrmOfferPrice &OfferPriceTest::open()
+{
+    form = new TFrmOfferPrice();
+    form->resize(1180, 720);
+    form->show();
+    server.clearRequests();
+    progress.clear();
+    return *form;
+}
+
+TFrmOfferPrice &OfferPriceTest::openAndLoad()
+{
+    TFrmOfferPrice &f = open();
+    EXPECT_TRUE(f.RunRibbonCommand(u"待报价配件"_s));
+    return f;
+}
+
+QList<QStringList> OfferPriceTest::sent(const QString &action) const
+{
+    QList<QStringList> result;
+    for (const FakeRequest &request :
+         server.requests(FakeRoute::business(QString::fromUtf16(TFrmOfferPrice::Business)))) {
+        if (action.isEmpty() || request.paramsValue(u"DataAction"_s) == action)
+            result << request.paramsLines;
+    }
+    return result;
+}
+
+QStringList OfferPriceTest::priceReads() const
+{
+    QStringList ids;
+    for (const QStringList &lines : sent(u"6"_s))
+        ids << lines.value(2).section(u'=', 1);
+    return ids;
+}

@@ -1,0 +1,140 @@
+#pragma once
+// The quotation workbench against the fake platform server through the real gateway, logged in,
+// with message boxes, modal forms, progress windows and the messaging facade captured.
+//
+// The served data (pending lines, configuration, pictures, prices per assignment) lives in
+// `served`; the handlers read it under a lock, and tests change it between calls.
+
+#include "FakePlatformServer.h"
+#include "core/MessagingFacade.h"
+#include "core/TdmRemoteAccess.h"
+#include "platform/remote/client/RemoteCallGuard.h"
+#include "platform/ui/ProgressWindow.h"
+#include "support/ExitRecorder.h"
+#include "support/ModalAnswer.h"
+#include "support/ScriptedMessageBoxes.h"
+#include "trading/OfferPriceExport.h"
+#include "trading/TFrmOfferPrice.h"
+#include "trading/TradingScreens.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QMutex>
+#include <QPointer>
+
+#include <memory>
+
+namespace OfferPriceData {
+
+using namespace Qt::StringLiterals;
+
+inline const QString Assigned = u"69CCD9AE-0AD5-484B-A3A5-D203162EB9D6"_s;
+inline const QString Quoted = u"0D2F7A51-3C84-4E1B-9A60-5B7E2C9D8F14"_s; // any other line state
+inline const QString VoidPrice = u"63A1E583-7503-4465-947F-1592AA1FA87D"_s;
+inline const QString LivePrice = u"1C6B0E59-8F3A-4D27-9B45-6E2D8A7C0F13"_s;
+inline const QString Original = u"AF7BF6D2-30C8-49B6-B6C6-7D71FAAD9D05"_s;
+inline const QString Oem = u"F4756355-B17D-4F08-8B0C-73D72FC07614"_s;
+
+struct Line
+{
+    QString dstr;     // "DatarowID"
+    QString part;     // "DocEntry"
+    QString inquiry;  // "InquiryID"
+    QString carName;
+    QString vin;
+    QString name;     // "QVPartName"
+    QString partNo;
+    QString customerNo;
+    QString description;
+    int num = 1;
+    QString wish = Original;
+    QString status = Assigned;
+    QString remark;
+};
+
+struct Price
+{
+    QString id;
+    QString partNo;
+    QString inPrice;
+    QString status = LivePrice;
+    int ordered = 0;
+    QString quality = Original;
+};
+
+// Everything the fake server answers for "GetEnquiryInputPriceSP".
+struct Served
+{
+    QList<Line> lines;
+    QList<std::pair<QString, std::pair<QString, QString>>> config; // part line -> (name, value)
+    QStringList vehiclePictures;                                   // enquiry keys
+    QStringList partPictures;                                      // part line keys
+    QList<std::pair<QString, int>> priceCounts;                    // assignment -> count
+    QHash<QString, QList<Price>> prices;                           // assignment -> prices
+    QVariant maxCredate = u"2024-06-15 10:31:07.347"_s;            // as the server writes it
+    QList<RemoteField> maxCredateField = {{u"MaxCredate"_s, FieldType::Text, 30}};
+    QString supplierId = u"8E3D21C4-5A6B-4F70-9C12-3B4D5E6F7A80"_s;
+    int newnum = 0;
+    QStringList stillAssigned; // assignments "DataAction=14" still returns
+};
+
+// Three lines over two enquiries.
+inline Served threeLines()
+{
+    Served s;
+    s.lines = {
+        {u"DSTR-1"_s, u"PART-1"_s, u"INQ-1"_s, u"大众朗逸 2019款 1.5L"_s, u"LSVNV2182K2123456"_s, u"前保险杠皮"_s,
+         u"18G807217GRU"_s, u"QBXG-01"_s, u"原车喷漆件"_s, 1, Original, Assigned, QString()},
+        {u"DSTR-2"_s, u"PART-2"_s, u"INQ-1"_s, u"大众朗逸 2019款 1.5L"_s, u"LSVNV2182K2123456"_s, u"左前大灯总成"_s,
+         u"18G941005B"_s, QString(), u"卤素大灯"_s, 2, Oem, Assigned, u"客户急用"_s},
+        {u"DSTR-3"_s, u"PART-3"_s, u"INQ-2"_s, u"丰田凯美瑞 2018款 2.5G"_s, u"LVGBV51E6JG012345"_s, u"机油滤清器"_s,
+         u"90915-YZZE1"_s, u"JL-07"_s, QString(), 4, Original, Assigned, QString()},
+    };
+    s.config = {{u"PART-2"_s, {u"灯光类型"_s, u"卤素"_s}}, {u"PART-2"_s, {u"随动转向"_s, u"  "_s}}};
+    s.vehiclePictures = {u"INQ-2"_s};
+    s.partPictures = {u"PART-1"_s};
+    s.priceCounts = {{u"DSTR-2"_s, 2}, {u"DSTR-3"_s, 1}};
+    s.prices[u"DSTR-2"_s] = {{u"P-21"_s, u"18G941005B"_s, u"680"_s}, {u"P-22"_s, u"TYC-20"_s, u"320.5"_s}};
+    s.prices[u"DSTR-3"_s] = {{u"P-31"_s, u"90915-YZZE1"_s, u"38.5"_s, LivePrice, 1}};
+    s.stillAssigned = {u"DSTR-1"_s, u"DSTR-2"_s, u"DSTR-3"_s};
+    return s;
+}
+
+RemoteDataSet linesTable(const QList<Line> &lines);
+RemoteValue pendingReply(const Served &served);
+RemoteValue pricesReply(const QList<Price> &prices);
+
+} // namespace OfferPriceData
+
+class OfferPriceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A new workbench (logged in, requests cleared after its opening read).
+    TFrmOfferPrice &open();
+    // Opens it and runs "待报价配件" like the main window does.
+    TFrmOfferPrice &openAndLoad();
+
+    void serve(const OfferPriceData::Served &data);
+    // Parameter lines of the recorded "GetEnquiryInputPriceSP" reads, in order; with an action,
+    // only those of that "DataAction".
+    QList<QStringList> sent(const QString &action = QString()) const;
+    // The "DstrID" of every price read, in order.
+    QStringList priceReads() const;
+
+    FakePlatformServer server;
+    FakeUser user;
+    ScriptedMessageBoxes boxes;
+    ExitRecorder exits;
+    ModalAnswer modals;
+    ProgressWindowRecorder progress;
+    RecordingMessagingFacade messaging;
+    std::unique_ptr<TdmRemoteAccess> gateway;
+    QPointer<TFrmOfferPrice> form;
+
+    mutable QMutex lock;
+    OfferPriceData::Served served;
+};

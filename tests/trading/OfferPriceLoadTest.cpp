@@ -1,0 +1,192 @@
+// The workbench's pending list: the reads it sends, what it shows, the progress window, failures.
+
+#include "OfferPriceFixture.h"
+
+#include "core/uConst.h"
+#include "platform/memtable/MemTable.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/DataGridModel.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+using namespace OfferPriceData;
+
+namespace {
+
+TEST_F(OfferPriceTest, OpeningReadsTheSupplierKeyAndTheRibbonCommandLoadsTheList)
+{
+    form = new TFrmOfferPrice();
+    EXPECT_EQ(sent(), (QList<QStringList> {{u"DataAction=11"_s, u"ResultDataset=1"_s}}));
+    EXPECT_EQ(form->NowSupplyID(), served.supplierId);
+    EXPECT_EQ(form->NowEnqManID(), user.userGUID);
+    EXPECT_EQ(form->windowTitle(), u"报价管理"_s);
+    EXPECT_FALSE(form->tmrNewParts->isActive()) << "the poll starts with the first refresh";
+    server.clearRequests();
+
+    EXPECT_EQ(TFrmOfferPrice::RibbonCommands(), (QStringList {u"待报价配件"_s, u"已报价配件"_s}));
+    ASSERT_TRUE(form->RunRibbonCommand(u"待报价配件"_s));
+    EXPECT_EQ(sent(), (QList<QStringList> {
+                          {u"DataAction=2"_s, u"ResultDataset=1"_s},
+                          {u"DataAction=6"_s, u"ResultDataset=1"_s, u"DstrID=DSTR-1"_s},
+                      }));
+    EXPECT_TRUE(form->tmrNewParts->isActive());
+    EXPECT_EQ(form->tmrNewParts->interval(), 60000);
+    EXPECT_EQ(progress.events(), (QStringList {u"open 正在加载数据： 100"_s, u"position 50"_s, u"position 60"_s,
+                                               u"position 90"_s, u"close"_s}));
+    EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(u'|').toStdString();
+
+    ASSERT_TRUE(form->RunRibbonCommand(u"已报价配件"_s));
+    EXPECT_EQ(form->pgcOfferPrice->currentWidget(), form->tsHistory);
+    EXPECT_FALSE(form->RunRibbonCommand(u"报价录入"_s));
+}
+
+TEST_F(OfferPriceTest, TheListShowsPictureMarksPriceCountsAndCounts)
+{
+    TFrmOfferPrice &f = openAndLoad();
+    DataGrid *grid = f.grdQVPart;
+    ASSERT_EQ(grid->model()->rowCount(), 3);
+    struct Expected
+    {
+        QString dstr;
+        bool carImg;
+        bool partImg;
+        QString prcNum;
+    };
+    const Expected rows[] = {
+        {u"DSTR-1"_s, false, true, u"0"_s},
+        {u"DSTR-2"_s, false, false, u"2"_s},
+        {u"DSTR-3"_s, true, false, u"1"_s},
+    };
+    for (int r = 0; r < 3; ++r) {
+        const MemRow row = f.kbmtblQVPart->row(r);
+        EXPECT_EQ(row.asString(u"DatarowID"), rows[r].dstr);
+        EXPECT_EQ(row.asBoolean(u"CarImg"), rows[r].carImg) << r;
+        EXPECT_EQ(row.asBoolean(u"PartImg"), rows[r].partImg) << r;
+        EXPECT_EQ(grid->cellText(r, u"PrcNum"_s), rows[r].prcNum) << r;
+    }
+    EXPECT_EQ(f.lblCount->text(), u"共 3 项配件"_s);
+    EXPECT_EQ(f.lblSelected->text(), u"选中 0 项配件"_s);
+    EXPECT_EQ(grid->footerText(u"CarName"_s), u"3 项"_s);
+    EXPECT_EQ(grid->footerText(u"Credate"_s), u"合计"_s);
+
+    // Display texts of the columns.
+    EXPECT_EQ(grid->cellText(0, u"PartNo"_s), u"客户编码：QBXG-01\n平台编码：18G807217GRU"_s);
+    EXPECT_EQ(grid->cellText(1, u"CstQlt"_s), u"配套品牌"_s);
+    EXPECT_EQ(grid->cellText(1, u"Config"_s), u"灯光类型：卤素;卤素大灯"_s);
+    EXPECT_EQ(grid->cellText(2, u"Config"_s), QString());
+    EXPECT_EQ(grid->cellText(0, u"Credate"_s), u"2024-06-15 10:00:00"_s);
+    EXPECT_EQ(grid->mergedRun(0, u"CarName"_s), (QPair<int, int>(0, 1)));
+    EXPECT_EQ(f.edtVIN->text(), u"LSVNV2182K2123456"_s);
+    EXPECT_EQ(f.edtCredate->text(), u"2024-06-15 10:00:00"_s);
+    for (QPushButton *button : {f.btnCarImage, f.btnPartImage, f.btnConfig})
+        EXPECT_TRUE(button->isEnabled()) << button->objectName().toStdString();
+    EXPECT_TRUE(f.btnExport->isHidden()) << "not part of the standard layout";
+}
+
+TEST_F(OfferPriceTest, TheNewestAssignmentTimeGoesBackAsItCame)
+{
+    struct Case
+    {
+        QList<RemoteField> field;
+        QVariant value;
+        QString sentBack;
+    };
+    const Case cases[] = {
+        {{{u"MaxCredate"_s, FieldType::Text, 30}}, u"2024-06-15 10:31:07.347"_s, u"2024-06-15 10:31:07.347"_s},
+        {{{u"MaxCredate"_s, FieldType::DateTime, 0}}, QDateTime(QDate(2024, 6, 15), QTime(10, 31, 7, 347)),
+         u"2024-06-15 10:31:07.347"_s},
+        {{{u"MaxCredate"_s, FieldType::DateTime, 0}}, QVariant(), QString()},
+    };
+    for (const Case &c : cases) {
+        Served data = threeLines();
+        data.maxCredateField = c.field;
+        data.maxCredate = c.value;
+        serve(data);
+        TFrmOfferPrice &f = openAndLoad();
+        EXPECT_EQ(f.MaxCredate(), c.sentBack);
+        server.clearRequests();
+        f.NewPartsTimerTick();
+        EXPECT_EQ(sent(), (QList<QStringList> {{u"DataAction=9"_s, u"MaxCredate="_s + c.sentBack, u"ResultDataset=1"_s}}));
+        delete form.data();
+    }
+}
+
+TEST_F(OfferPriceTest, AFailedReadSaysSoClosesTheProgressAndKeepsTheList)
+{
+    TFrmOfferPrice &f = openAndLoad();
+    f.lblPollMessage->setText(u"您有3个新分配的配件,请点击刷新按钮进行刷新。"_s);
+    progress.clear();
+    server.queueError(FakeRoute::business(QString::fromUtf16(TFrmOfferPrice::Business)).where(u"DataAction"_s, u"2"_s),
+                      u"数据库连接失败"_s);
+    f.Refresh();
+    EXPECT_EQ(boxes.texts(), (QStringList {uConst::QueryErrorText()}));
+    EXPECT_EQ(progress.events(), (QStringList {u"open 正在加载数据： 100"_s, u"close"_s}));
+    EXPECT_EQ(f.kbmtblQVPart->recordCount(), 3);
+    EXPECT_EQ(f.lblCount->text(), u"共 3 项配件"_s);
+    EXPECT_TRUE(f.lblPollMessage->text().isEmpty());
+    EXPECT_TRUE(f.tmrNewParts->isActive()) << "switched on again whatever happened";
+}
+
+TEST_F(OfferPriceTest, AReplyWithoutItsTablesIsAFailedReadThatChangesNothing)
+{
+    TFrmOfferPrice &f = openAndLoad();
+    progress.clear();
+    boxes.clear();
+    server.queueReply(FakeRoute::business(QString::fromUtf16(TFrmOfferPrice::Business)).where(u"DataAction"_s, u"2"_s),
+                      FakeReplies::dataSets({linesTable(served.lines)}));
+    f.Refresh();
+    EXPECT_EQ(boxes.texts(), (QStringList {uConst::QueryErrorText()}));
+    EXPECT_EQ(progress.openCount(), 0);
+    EXPECT_EQ(f.kbmtblQVPart->recordCount(), 3);
+    EXPECT_EQ(f.grdQVPart->cellText(1, u"PrcNum"_s), u"2"_s);
+}
+
+TEST_F(OfferPriceTest, AReloadUnticksTheSelectAllBoxesWithoutRunningThem)
+{
+    TFrmOfferPrice &f = openAndLoad();
+    struct Recorder : OfferPriceCommands
+    {
+        QStringList *calls;
+        void SelectAllQuote(TFrmOfferPrice &) override { *calls << u"quote"_s; }
+        void SelectAllPause(TFrmOfferPrice &) override { *calls << u"pause"_s; }
+    };
+    QStringList calls;
+    auto recorder = std::make_unique<Recorder>();
+    recorder->calls = &calls;
+    f.SetCommands(std::move(recorder));
+    f.chkAllQuote->setChecked(true);
+    f.chkAllPause->setChecked(true);
+    f.Refresh();
+    EXPECT_FALSE(f.chkAllQuote->isChecked());
+    EXPECT_FALSE(f.chkAllPause->isChecked());
+    EXPECT_EQ(f.ChkAllState, 0);
+    EXPECT_TRUE(calls.isEmpty());
+    f.chkAllQuote->click();
+    EXPECT_EQ(calls, (QStringList {u"quote"_s}));
+}
+
+TEST_F(OfferPriceTest, TickingLinesCountsThemAndEnablesTheBatchButtons)
+{
+    TFrmOfferPrice &f = openAndLoad();
+    const int pricesRead = int(priceReads().size());
+    // Line 2 has prices, line 1 has none.
+    ASSERT_TRUE(f.grdQVPart->toggleCheck(1, u"sele"_s));
+    EXPECT_EQ(f.lblSelected->text(), u"选中 1 个配件"_s);
+    EXPECT_TRUE(f.btnBatchFinish->isEnabled());
+    EXPECT_TRUE(f.btnBatchPause->isEnabled());
+    EXPECT_EQ(f.pgcPrice->currentIndex(), 1) << "the hint page, not line 2's prices";
+    EXPECT_EQ(f.NowDstrID(), u"DSTR-1"_s);
+    ASSERT_TRUE(f.grdQVPart->toggleCheck(0, u"sele"_s));
+    EXPECT_EQ(f.lblSelected->text(), u"选中 2 个配件"_s);
+    EXPECT_FALSE(f.btnBatchFinish->isEnabled()) << "a ticked line without prices";
+    EXPECT_TRUE(f.btnBatchPause->isEnabled());
+    EXPECT_EQ(priceReads().size(), pricesRead);
+}
+
+} // namespace

@@ -1,0 +1,212 @@
+// What the workbench opens and hands on: vehicle details, pictures, the description log, the
+// configuration confirmation, the conversation, the clipboard, and its keys.
+
+#include "OfferPriceFixture.h"
+
+#include "platform/memtable/MemTable.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/DataGridModel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace OfferPriceData;
+
+namespace {
+
+class OfferPriceScreensTest : public OfferPriceTest
+{
+protected:
+    void doubleClick(TFrmOfferPrice &f, int row, const QString &column)
+    {
+        const QPoint at = f.grdQVPart->cellRect(row, column).center();
+        QWidget *viewport = f.grdQVPart->view()->viewport();
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
+    }
+};
+
+TEST_F(OfferPriceScreensTest, DoubleClicksOpenTheLinesVehiclePicturesAndLog)
+{
+    QStringList opened;
+    TradingScreens::setCarTypeDetailsOpener([&](QWidget *, const TradingScreens::CarTypeDetails &r) {
+        opened << u"car %1 %2 %3"_s.arg(r.cartypeid).arg(r.IDSign).arg(r.SVIN);
+    });
+    TradingScreens::setImageManageOpener([&](QWidget *, const TradingScreens::ImageManage &r) {
+        opened << u"images %1 %2 %3"_s.arg(r.caption, r.DocID, r.ImageGroup);
+        return false;
+    });
+    TradingScreens::setPartDescLogOpener([&](QWidget *, const TradingScreens::PartDescLog &r) {
+        opened << u"log %1 %2 %3"_s.arg(r.CanAdd).arg(r.SearchKind, r.pPartID);
+        return 0;
+    });
+    TFrmOfferPrice &f = openAndLoad();
+    doubleClick(f, 2, u"CarName"_s);
+    doubleClick(f, 2, u"CarImg"_s);
+    doubleClick(f, 1, u"PartImg"_s);
+    doubleClick(f, 1, u"Config"_s);
+    doubleClick(f, 1, u"QVPartName"_s);
+    EXPECT_EQ(opened, (QStringList {
+                          u"car CAR-INQ-2 0 LVGBV51E6JG012345"_s,
+                          u"images 车型图片管理 INQ-2 A7B00017-BD2A-41D6-B2A6-64C97727B89C"_s,
+                          u"images 配件图片管理 PART-2 07FA3EE5-7170-4D1C-A531-D5F5F9DC2778"_s,
+                          u"log 0 1 PART-2"_s,
+                      }));
+}
+
+TEST_F(OfferPriceScreensTest, AnAddedPictureOrAConfirmedLogReloadsTheList)
+{
+    struct Case
+    {
+        const char *name;
+        bool added;
+        int logResult;
+        int reloads;
+    };
+    const Case cases[] = {{"nothing changed", false, 2, 0}, {"picture added", true, 2, 1}, {"log confirmed", false, 1, 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        bool buttonEnabledMeanwhile = true;
+        TFrmOfferPrice &f = openAndLoad();
+        TradingScreens::setImageManageOpener([&](QWidget *, const TradingScreens::ImageManage &) {
+            buttonEnabledMeanwhile = f.btnPartImage->isEnabled();
+            return c.added;
+        });
+        TradingScreens::setPartDescLogOpener([&](QWidget *, const TradingScreens::PartDescLog &) { return c.logResult; });
+        server.clearRequests();
+        if (c.logResult == 1)
+            f.OpenPartDescLog();
+        else
+            f.btnPartImage->click();
+        EXPECT_EQ(sent(u"2"_s).size(), c.reloads);
+        if (c.logResult != 1) {
+            EXPECT_FALSE(buttonEnabledMeanwhile) << "disabled while the manager is open";
+            EXPECT_TRUE(f.btnPartImage->isEnabled());
+        }
+        delete form.data();
+    }
+}
+
+TEST_F(OfferPriceScreensTest, TheConfigurationCommandShowsAllLinesAndConfirmsTheSameLine)
+{
+    TradingScreens::PartConfirm asked;
+    int confirms = 0;
+    TradingScreens::setPartConfirmOpener([&](QWidget *, const TradingScreens::PartConfirm &r) {
+        asked = r;
+        ++confirms;
+    });
+    TFrmOfferPrice &f = openAndLoad();
+    f.edtSearchQVP->setText(u"大灯"_s);
+    ASSERT_EQ(f.kbmtblQVPart->recordCount(), 1);
+    f.btnConfig->click();
+    ASSERT_EQ(confirms, 1);
+    EXPECT_EQ(f.kbmtblQVPart->recordCount(), 3) << "the search filter is off";
+    EXPECT_EQ(f.kbmtblQVPart->asString(u"DocEntry"), u"PART-2"_s);
+    EXPECT_EQ(f.NowDstrID(), u"DSTR-2"_s);
+    EXPECT_EQ(asked.pzBtnCaption, u"配套品牌"_s);
+    EXPECT_EQ(asked.slBtnCaption, u"数量(2)"_s);
+    EXPECT_EQ(asked.mmo1Text, u"卤素大灯"_s);
+    EXPECT_EQ(asked.createKind, 0);
+    EXPECT_EQ(asked.InquiryID, u"INQ-1"_s);
+    EXPECT_EQ(asked.DocEntry, u"PART-2"_s);
+    EXPECT_EQ(asked.qvpartid, u"QV-PART-2"_s);
+    EXPECT_TRUE(f.btnConfig->isEnabled());
+}
+
+TEST_F(OfferPriceScreensTest, WithoutLinesThereIsNothingToView)
+{
+    Served empty = threeLines();
+    empty.lines.clear();
+    serve(empty);
+    TFrmOfferPrice &f = openAndLoad();
+    f.OpenPictures(true);
+    f.OpenPictures(false);
+    f.OpenPartConfirm();
+    EXPECT_EQ(boxes.texts(), (QStringList(3, u"没有数据可以查看！"_s)));
+    EXPECT_EQ(modals.shownCount(), 0);
+}
+
+TEST_F(OfferPriceScreensTest, AStandInShowsWhatAScreenNotYetInstalledWouldGet)
+{
+    TFrmOfferPrice &f = openAndLoad();
+    QString shown;
+    modals.queue([&](QDialog &dialog) {
+        shown = dialog.windowTitle();
+        dialog.reject();
+    });
+    f.OpenCarTypeDetails();
+    EXPECT_EQ(modals.shownCount(), 1);
+    EXPECT_EQ(shown, u"车型详情"_s);
+}
+
+TEST_F(OfferPriceScreensTest, TheChatButtonOpensTheEnquirysConversation)
+{
+    TFrmOfferPrice &f = openAndLoad();
+    QTest::mouseClick(f.grdQVPart->view()->viewport(), Qt::LeftButton, {},
+                      f.grdQVPart->cellRect(2, u"Chat"_s).center());
+    ASSERT_EQ(messaging.calls.size(), 1);
+    EXPECT_EQ(messaging.calls[0], u"Chat|CHAT-INQ-2|CORP-INQ-2|MAN-INQ-2|ORDER-INQ-2|11|2|CORP-INQ-2|XJ-INQ-2"_s);
+
+    Messaging::setClient(nullptr);
+    f.OpenChat(0); // no messaging client yet: nothing happens
+}
+
+TEST_F(OfferPriceScreensTest, TheMenuCopiesTheFocusedLinesTexts)
+{
+    TFrmOfferPrice &f = openAndLoad();
+    f.kbmtblQVPart->setRecNo(2);
+    struct Case
+    {
+        QString action;
+        QString text;
+    };
+    const Case cases[] = {
+        {u"actCopyCarName"_s, u"大众朗逸 2019款 1.5L"_s},
+        {u"actCopyPartNo"_s, u"客户编码：\n平台编码：18G941005B"_s},
+        {u"actCopyPartName"_s, u"左前大灯总成"_s},
+        {u"actCopyConfig"_s, u"灯光类型：卤素;卤素大灯"_s},
+    };
+    for (const Case &c : cases) {
+        auto *action = f.pmQVPart->findChild<QAction *>(c.action);
+        ASSERT_TRUE(action) << c.action.toStdString();
+        QGuiApplication::clipboard()->setText(u"before"_s);
+        action->trigger();
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), c.text) << c.action.toStdString();
+    }
+}
+
+TEST_F(OfferPriceScreensTest, F5RefreshesThePendingPageAndEnterInTheSearchGoesToTheList)
+{
+    TFrmOfferPrice &f = openAndLoad();
+    f.activateWindow();
+    f.edtSearchQVP->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.edtSearchQVP->hasFocus(); }, 2000));
+    server.clearRequests();
+    QTest::keyClick(f.edtSearchQVP, Qt::Key_F5);
+    EXPECT_EQ(sent(u"2"_s).size(), 1);
+    f.edtSearchQVP->setFocus();
+    QTest::keyClick(f.edtSearchQVP, Qt::Key_Return);
+    EXPECT_EQ(f.focusWidget(), f.grdQVPart->view());
+    // Tab anywhere on the screen goes to the list.
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &f; }, 2000));
+    f.chkAutoNext->setFocus();
+    QTest::keyClick(f.chkAutoNext, Qt::Key_Tab);
+    EXPECT_EQ(f.focusWidget(), f.grdQVPart->view());
+
+    f.RunRibbonCommand(u"已报价配件"_s);
+    server.clearRequests();
+    QTest::keyClick(&f, Qt::Key_F5);
+    EXPECT_TRUE(sent(u"2"_s).isEmpty()) << "only on the pending page";
+}
+
+} // namespace

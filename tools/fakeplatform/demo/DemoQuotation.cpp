@@ -1,0 +1,336 @@
+// Demo area "quotation": the part lines of buyers' enquiries assigned to the demo user for pricing,
+// served through "GetEnquiryInputPriceSP": the supplier key (11), the pending list (2), a line's
+// prices (6), the check that an assignment is still the user's (14) and the count of assignments
+// newer than the list (9). One more line is assigned a little while after the server starts, so the
+// workbench's new-assignment notice can be seen.
+
+#include "DemoPlatform.h"
+
+#include <QDateTime>
+#include <QSet>
+#include <QUuid>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString Assigned = u"69CCD9AE-0AD5-484B-A3A5-D203162EB9D6"_s;
+const QString VoidPrice = u"63A1E583-7503-4465-947F-1592AA1FA87D"_s;
+const QString ValidPrice = u"1C6B0E59-8F3A-4D27-9B45-6E2D8A7C0F13"_s;
+const QString OrdinaryInvoice = u"692AA887-893F-4F11-9EEF-F43E3C78473F"_s;
+const QString VatInvoice = u"BF90CC6F-1D4D-4713-9442-F41A065B8918"_s;
+const QString NoInvoice = u"B71D9B92-7677-48FA-8FED-0FFEEC363E6C"_s;
+const QString Original = u"AF7BF6D2-30C8-49B6-B6C6-7D71FAAD9D05"_s;
+const QString Oem = u"F4756355-B17D-4F08-8B0C-73D72FC07614"_s;
+const QString Domestic = u"E8FABB86-F822-4990-867C-F64E3E3392E2"_s;
+const QString Used = u"F1D0ACDC-EC99-4652-93C4-9508FB21FCA3"_s;
+
+// Stable keys made from readable names, so that every start serves the same records.
+QString key(const QString &name)
+{
+    static const QUuid space(u"5E0C2A71-9B3D-4C86-A1F4-7D2B9E6C0A35"_s);
+    return QUuid::createUuidV5(space, name).toString(QUuid::WithoutBraces).toUpper();
+}
+
+struct DemoPrice
+{
+    QString id;
+    QString partNo;
+    Currency inPrice;
+    Currency discount;
+    int validDays = 30;
+    int ordered = 0;
+    int orderDays = 0;
+    QString quality;
+    QString qualityNote;
+    QString remark;
+    QString status;
+};
+
+struct DemoEnquiry
+{
+    QString id;
+    QString docNum;
+    QString carId;
+    int carOrigin = 0; // 0: a type of the platform's catalogue
+    QString vin;
+    QString carName;
+    QString buyerCorp;
+    QString buyerUser;
+    QString billType;
+};
+
+struct DemoLine
+{
+    QString assignment; // "DatarowID"
+    QString partLine;   // "DocEntry"
+    const DemoEnquiry *enquiry = nullptr;
+    QString partName;
+    QString platformNo;
+    QString customerNo;
+    QString description;
+    int quantity = 1;
+    QString wish;
+    QDateTime assigned;
+    QString remark;
+    QList<std::pair<QString, QString>> configuration;
+    bool partPictures = false;
+    QList<DemoPrice> prices;
+};
+
+struct QuotationState
+{
+    QString supplierId;
+    QString userId;
+    QList<DemoEnquiry> enquiries;
+    QList<DemoLine> lines;
+    QSet<QString> vehiclePictures; // enquiry keys
+};
+
+QList<RemoteField> lineFields()
+{
+    return {
+        {u"DatarowID"_s, FieldType::Text, 36},   {u"DocEntry"_s, FieldType::Text, 36},
+        {u"InquiryID"_s, FieldType::Text, 36},   {u"CarID"_s, FieldType::Text, 36},
+        {u"CarType"_s, FieldType::Integer, 0},   {u"VIN"_s, FieldType::Text, 17},
+        {u"CarName"_s, FieldType::Text, 100},    {u"QVPartName"_s, FieldType::Text, 100},
+        {u"PartNo"_s, FieldType::Text, 50},      {u"CstPartNO"_s, FieldType::Text, 50},
+        {u"PartDsc"_s, FieldType::Text, 500},    {u"Num"_s, FieldType::Integer, 0},
+        {u"CstQlt"_s, FieldType::Text, 36},      {u"Credate"_s, FieldType::DateTime, 0},
+        {u"Status"_s, FieldType::Text, 36},      {u"Remark"_s, FieldType::Text, 500},
+        {u"BillType"_s, FieldType::Text, 36},    {u"ratio"_s, FieldType::Float, 0},
+        {u"ChatGUID"_s, FieldType::Text, 36},    {u"OrderID"_s, FieldType::Text, 36},
+        {u"DocNum"_s, FieldType::Text, 30},      {u"CorpID"_s, FieldType::Text, 36},
+        {u"CustInputMan"_s, FieldType::Text, 36}, {u"qvpartid"_s, FieldType::Text, 36},
+        {u"CarImg"_s, FieldType::Boolean, 0},    {u"PartImg"_s, FieldType::Boolean, 0},
+        {u"PrcNum"_s, FieldType::Integer, 0},    {u"sele"_s, FieldType::Boolean, 0},
+    };
+}
+
+int livePrices(const DemoLine &line)
+{
+    int count = 0;
+    for (const DemoPrice &price : line.prices)
+        count += price.status != VoidPrice ? 1 : 0;
+    return count;
+}
+
+QList<const DemoLine *> visibleLines(const QuotationState &state, const QDateTime &now)
+{
+    QList<const DemoLine *> lines;
+    for (const DemoLine &line : state.lines) {
+        if (line.assigned <= now)
+            lines << &line;
+    }
+    return lines;
+}
+
+RemoteValue pendingList(const QuotationState &state)
+{
+    const QList<const DemoLine *> lines = visibleLines(state, QDateTime::currentDateTime());
+    RemoteDataSetBuilder list(lineFields());
+    RemoteDataSetBuilder config({{u"DocEntry"_s, FieldType::Text, 36}, {u"Name"_s, FieldType::Text, 50},
+                                 {u"Value"_s, FieldType::Text, 100}});
+    RemoteDataSetBuilder newest({{u"MaxCredate"_s, FieldType::DateTime, 0}});
+    RemoteDataSetBuilder vehiclePictures({{u"DocID"_s, FieldType::Text, 36}});
+    RemoteDataSetBuilder partPictures({{u"DocID"_s, FieldType::Text, 36}});
+    RemoteDataSetBuilder prices({{u"DstrID"_s, FieldType::Text, 36}, {u"PrcNum"_s, FieldType::Integer, 0}});
+    QDateTime latest;
+    QSet<QString> enquiries;
+    for (const DemoLine *line : lines) {
+        const DemoEnquiry &e = *line->enquiry;
+        list.appendRow({line->assignment, line->partLine, e.id, e.carId, e.carOrigin, e.vin, e.carName,
+                        line->partName, line->platformNo, line->customerNo, line->description, line->quantity,
+                        line->wish, line->assigned, Assigned, line->remark, e.billType, 1.0,
+                        key(u"chat/"_s + e.id), e.id, e.docNum, e.buyerCorp, e.buyerUser, key(u"qvpart/"_s + line->platformNo),
+                        false, false, 0, false});
+        for (const auto &[name, value] : line->configuration)
+            config.appendRow({line->partLine, name, value});
+        if (!latest.isValid() || line->assigned > latest)
+            latest = line->assigned;
+        if (state.vehiclePictures.contains(e.id) && !enquiries.contains(e.id)) {
+            enquiries.insert(e.id);
+            vehiclePictures.appendRow({e.id});
+        }
+        if (line->partPictures)
+            partPictures.appendRow({line->partLine});
+        if (const int count = livePrices(*line))
+            prices.appendRow({line->assignment, count});
+    }
+    newest.appendRow({latest.isValid() ? QVariant(latest) : QVariant()});
+    return FakeReplies::dataSets({list.finish(), config.finish(), newest.finish(), vehiclePictures.finish(),
+                                  partPictures.finish(), prices.finish()});
+}
+
+RemoteValue linePrices(const QuotationState &state, const QString &assignment)
+{
+    RemoteDataSetBuilder table({
+        {u"DatarowID"_s, FieldType::Text, 36}, {u"SDocNum"_s, FieldType::Text, 50},
+        {u"InPrice"_s, FieldType::Currency, 0}, {u"DsctRate"_s, FieldType::Currency, 0},
+        {u"Price"_s, FieldType::Currency, 0},  {u"EftvTime"_s, FieldType::Integer, 0},
+        {u"OdStat"_s, FieldType::Integer, 0},  {u"ODDay"_s, FieldType::Integer, 0},
+        {u"Quality"_s, FieldType::Text, 36},   {u"QltBak"_s, FieldType::Text, 100},
+        {u"Remark"_s, FieldType::Text, 200},   {u"status"_s, FieldType::Text, 36},
+    });
+    for (const DemoLine &line : state.lines) {
+        if (line.assignment != assignment)
+            continue;
+        for (const DemoPrice &p : line.prices) {
+            // The platform price: the price entered less the discount, to the cent.
+            const qint64 units = p.inPrice.units() * (1000000 - p.discount.units()) / 1000000;
+            const Currency price = Currency::fromUnits((units + 50) / 100 * 100);
+            table.appendRow({p.id, p.partNo, QVariant::fromValue(p.inPrice), QVariant::fromValue(p.discount),
+                             QVariant::fromValue(price), p.validDays, p.ordered, p.orderDays, p.quality, p.qualityNote,
+                             p.remark, p.status});
+        }
+    }
+    return FakeReplies::dataSets({table.finish()});
+}
+
+RemoteValue stillAssigned(const QuotationState &state, const QString &assignment)
+{
+    RemoteDataSetBuilder table({{u"DatarowID"_s, FieldType::Text, 36}, {u"Status"_s, FieldType::Text, 36}});
+    for (const DemoLine *line : visibleLines(state, QDateTime::currentDateTime())) {
+        if (line->assignment == assignment)
+            table.appendRow({line->assignment, Assigned});
+    }
+    return FakeReplies::dataSets({table.finish()});
+}
+
+RemoteValue newAssignments(const QuotationState &state, const QString &since)
+{
+    QDateTime after = QDateTime::fromString(since, u"yyyy-MM-dd HH:mm:ss.zzz"_s);
+    if (!after.isValid())
+        after = QDateTime::fromString(since, u"yyyy-MM-dd HH:mm:ss"_s);
+    int count = 0;
+    for (const DemoLine *line : visibleLines(state, QDateTime::currentDateTime())) {
+        if (!after.isValid() || line->assigned > after)
+            ++count;
+    }
+    RemoteDataSetBuilder none({{u"DocEntry"_s, FieldType::Text, 36}});
+    RemoteDataSetBuilder counts({{u"newnum"_s, FieldType::Integer, 0}});
+    counts.appendRow({count});
+    return FakeReplies::dataSets({none.finish(), counts.finish()});
+}
+
+DemoPrice price(const QString &name, const QString &partNo, const char16_t *inPrice, const char16_t *discount,
+                const QString &quality, const QString &note, const QString &remark, const QString &status = ValidPrice)
+{
+    DemoPrice p;
+    p.id = key(u"price/"_s + name);
+    p.partNo = partNo;
+    p.inPrice = Currency::fromString(inPrice).value_or(Currency());
+    p.discount = Currency::fromString(discount).value_or(Currency());
+    p.quality = quality;
+    p.qualityNote = note;
+    p.remark = remark;
+    p.status = status;
+    return p;
+}
+
+void fill(QuotationState &state, const QString &corpGUID)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime today(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()));
+    state.supplierId = key(u"supplier/"_s + corpGUID);
+
+    auto enquiry = [](const QString &docNum, const QString &vin, const QString &carName, int origin,
+                      const QString &buyer, const QString &billType) {
+        DemoEnquiry e;
+        e.id = key(u"enquiry/"_s + docNum);
+        e.docNum = docNum;
+        e.carId = key(u"cartype/"_s + carName);
+        e.carOrigin = origin;
+        e.vin = vin;
+        e.carName = carName;
+        e.buyerCorp = key(u"buyer/"_s + buyer);
+        e.buyerUser = key(u"buyer-user/"_s + buyer);
+        e.billType = billType;
+        return e;
+    };
+    state.enquiries = {
+        enquiry(u"XJ20240615-0012"_s, u"LSVNV2182K2123456"_s, u"大众朗逸 2019款 1.5L 自动舒适版"_s, 0,
+                u"佛山市顺德区金盛汽车维修服务有限公司"_s, OrdinaryInvoice),
+        enquiry(u"XJ20240615-0019"_s, u"LVGBV51E6JG012345"_s, u"丰田凯美瑞 2018款 2.5G 豪华版"_s, 0,
+                u"广州市白云区鸿运汽车修理厂"_s, VatInvoice),
+        enquiry(u"XJ20240616-0003"_s, u"LHGCV1658L8034567"_s, u"本田雅阁 2020款 260TURBO 精英版"_s, 1,
+                u"东莞市长安镇顺通汽车服务中心"_s, NoInvoice),
+    };
+    state.vehiclePictures = {state.enquiries[0].id, state.enquiries[2].id};
+
+    auto line = [&](int enquiryIndex, const QString &name, const QString &platformNo, const QString &customerNo,
+                    const QString &description, int quantity, const QString &wish, int minutesAgo) {
+        DemoLine l;
+        l.enquiry = &state.enquiries[enquiryIndex];
+        l.partLine = key(u"partline/"_s + l.enquiry->docNum + u'/' + name);
+        l.assignment = key(u"assignment/"_s + l.enquiry->docNum + u'/' + name);
+        l.partName = name;
+        l.platformNo = platformNo;
+        l.customerNo = customerNo;
+        l.description = description;
+        l.quantity = quantity;
+        l.wish = wish;
+        l.assigned = today.addSecs(-60 * minutesAgo);
+        return l;
+    };
+
+    DemoLine bumper = line(0, u"前保险杠皮"_s, u"18G807217GRU"_s, u"QBXG-01"_s, u"原车喷漆件，需带雷达孔"_s, 1, Original, 185);
+    bumper.partPictures = true;
+    bumper.configuration = {{u"雷达孔"_s, u"带4孔"_s}, {u"颜色"_s, u"糖果白"_s}, {u"拖车钩盖"_s, u""_s}};
+    DemoLine lamp = line(0, u"左前大灯总成"_s, u"18G941005B"_s, QString(), u"卤素大灯，不带随动转向"_s, 1, Oem, 184);
+    lamp.configuration = {{u"灯光类型"_s, u"卤素"_s}, {u"随动转向"_s, u" "_s}, {u"带透镜"_s, u"否"_s}};
+    lamp.remark = u"客户急用，请优先报价"_s;
+    DemoLine filter = line(0, u"空气滤清器滤芯"_s, u"04E129620"_s, u"KL-2201"_s, QString(), 2, Domestic, 183);
+    DemoLine pads = line(0, u"前刹车片"_s, u"5QD698151"_s, u"SCP-F"_s, u"一套四片"_s, 1, Oem, 182);
+    pads.prices = {
+        price(u"pads-1"_s, u"5QD698151"_s, u"268", u"5", Original, u"原厂盒装"_s, u"现货"_s),
+        price(u"pads-2"_s, u"FDB4891"_s, u"128", u"0", Oem, u"菲罗多"_s, u"现货，次日送达"_s),
+        price(u"pads-3"_s, u"5QD698151"_s, u"245", u"0", Original, QString(), u"已作废报价"_s, VoidPrice),
+    };
+
+    DemoLine oilFilter = line(1, u"机油滤清器"_s, u"90915-YZZE1"_s, u"JL-07"_s, QString(), 4, Original, 96);
+    oilFilter.prices = {price(u"oil-1"_s, u"90915-YZZE1"_s, u"38.5", u"0", Original, QString(), u"整箱可优惠"_s)};
+    oilFilter.partPictures = true;
+    DemoLine mirror = line(1, u"右后视镜总成"_s, u"87910-06C11"_s, QString(), u"带转向灯，电动折叠"_s, 1, Original, 95);
+    mirror.configuration = {{u"电动折叠"_s, u"带"_s}, {u"加热功能"_s, u"带"_s}, {u"颜色"_s, u"珍珠白"_s}};
+    DemoLine glass = line(1, u"前挡风玻璃"_s, u"56101-06A30"_s, u"DFBL-1"_s, u"带雨量感应器支架"_s, 1, Domestic, 94);
+    glass.configuration = {{u"颜色"_s, u"绿色"_s}, {u"雨量感应"_s, u"带"_s}};
+    DemoLine radiator = line(1, u"水箱散热器"_s, u"16400-0V120"_s, QString(), u"铝制，自动挡"_s, 1, Oem, 93);
+
+    DemoLine guard = line(2, u"发动机下护板"_s, u"74111-TVA-A00"_s, QString(), QString(), 1, Used, 30);
+    guard.partPictures = true;
+    DemoLine fender = line(2, u"左前叶子板"_s, u"60261-TVA-A00ZZ"_s, u"YZB-L"_s, u"不带转向灯孔"_s, 1, Oem, 29);
+    DemoLine wipers = line(2, u"雨刮片"_s, u"76620-TVA-A01"_s, u"YGP"_s, u"一对，无骨"_s, 2, Domestic, 28);
+    // Assigned a minute and a half after the server starts: the workbench's poll announces it.
+    DemoLine late = line(2, u"后刹车片"_s, u"43022-TVA-A01"_s, QString(), u"一套四片"_s, 1, Oem, 0);
+    late.assigned = today.addSecs(90);
+
+    state.lines = {bumper, lamp, filter, pads, oilFilter, mirror, glass, radiator, guard, fender, wipers, late};
+}
+
+} // namespace
+
+void installDemoQuotation(FakePlatformServer &server, const std::shared_ptr<DemoState> &demo)
+{
+    auto state = std::make_shared<QuotationState>();
+    fill(*state, demo->company.corpGUID);
+    const FakeRoute business = FakeRoute::business(u"GetEnquiryInputPriceSP"_s);
+
+    server.setHandler(business.where(u"DataAction"_s, u"11"_s), [state](const FakeRequest &) {
+        RemoteDataSetBuilder table({{u"DocEntry"_s, FieldType::Text, 36}});
+        table.appendRow({state->supplierId});
+        return FakeReplies::dataSets({table.finish()});
+    });
+    server.setHandler(business.where(u"DataAction"_s, u"2"_s), [state](const FakeRequest &) {
+        return pendingList(*state);
+    });
+    server.setHandler(business.where(u"DataAction"_s, u"6"_s), [state](const FakeRequest &request) {
+        return linePrices(*state, request.paramsValue(u"DstrID"_s));
+    });
+    server.setHandler(business.where(u"DataAction"_s, u"14"_s), [state](const FakeRequest &request) {
+        return stillAssigned(*state, request.paramsValue(u"DatarowID"_s));
+    });
+    server.setHandler(business.where(u"DataAction"_s, u"9"_s), [state](const FakeRequest &request) {
+        return newAssignments(*state, request.paramsValue(u"MaxCredate"_s));
+    });
+}
