@@ -1,0 +1,269 @@
+// The list grid over an in-memory table: focus both ways, check-box, button and merged cells,
+// footer, row numbers, sorting.
+
+#include "platform/memtable/MemTable.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/DataGridModel.h"
+
+#include <gtest/gtest.h>
+
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class DataGridTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        table.defineFields({{u"Id"_s, FieldType::Text, 10},
+                            {u"Car"_s, FieldType::Text, 50},
+                            {u"Part"_s, FieldType::Text, 50},
+                            {u"Amount"_s, FieldType::Currency, 0},
+                            {u"sele"_s, FieldType::Boolean, 0},
+                            {u"Pic"_s, FieldType::Boolean, 0}});
+        const QList<QVariantList> rows = {
+            {u"1"_s, u"朗逸"_s, u"前保险杠"_s, u"12.5"_s, false, true},
+            {u"2"_s, u"朗逸"_s, u"大灯"_s, u"100"_s, false, false},
+            {u"3"_s, u"凯美瑞"_s, u"机滤"_s, u"0.25"_s, false, false},
+            {u"4"_s, u"朗逸"_s, u"雨刮"_s, u"3"_s, false, true},
+        };
+        for (const QVariantList &row : rows)
+            table.appendRecord(row);
+        table.first();
+
+        using C = DataGridColumn;
+        grid.setColumns({
+            C::text(u"sele"_s, u"sele"_s, u"选择"_s, 40).kindOf(GridCellKind::CheckBox).notSortable(),
+            C::text(u"Id"_s, u"Id"_s, u"编号"_s, 40).hidden(),
+            C::text(u"Car"_s, u"Car"_s, u"车型"_s, 100).merged().footed(GridFooterKind::Count, u"# 项"_s),
+            C::text(u"Part"_s, u"Part"_s, u"配件"_s, 100).footed(GridFooterKind::Text, u"合计"_s),
+            C::text(u"Label"_s, u"Part"_s, u"说明"_s, 100).shows([](const MemRow &row) {
+                return u"名称："_s + row.asString(u"Part");
+            }),
+            C::text(u"Amount"_s, u"Amount"_s, u"金额"_s, 80).footed(GridFooterKind::Sum, u"#"_s),
+            C::text(u"Pic"_s, u"Pic"_s, u"图片"_s, 50).kindOf(GridCellKind::ImageCheck),
+            C::text(u"Chat"_s, QString(), u"沟通"_s, 80).button(u"询价沟通"_s).notSortable(),
+        });
+        grid.setTable(&table);
+        grid.resize(700, 300);
+        grid.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    }
+
+    QWidget *viewport() const { return grid.view()->viewport(); }
+    void click(int row, const QString &column)
+    {
+        QTest::mouseClick(viewport(), Qt::LeftButton, {}, grid.cellRect(row, column).center());
+    }
+
+    MemTable table;
+    DataGrid grid;
+};
+
+TEST_F(DataGridTest, FocusFollowsTheTableAndTheViewWhicheverMoves)
+{
+    QSignalSpy focus(&grid, &DataGrid::focusedRowChanged);
+    EXPECT_EQ(grid.focusedRow(), 0);
+
+    click(2, u"Part"_s);
+    EXPECT_EQ(table.recNo(), 3);
+    ASSERT_EQ(focus.size(), 1);
+    EXPECT_FALSE(focus.last().at(0).toBool());
+
+    grid.view()->setFocus();
+    QTest::keyClick(grid.view(), Qt::Key_End);
+    EXPECT_EQ(table.recNo(), 4);
+    QTest::keyClick(grid.view(), Qt::Key_Home);
+    EXPECT_EQ(table.recNo(), 1);
+    QTest::keyClick(grid.view(), Qt::Key_PageDown);
+    EXPECT_GT(table.recNo(), 1);
+    EXPECT_EQ(focus.size(), 4);
+
+    // The table moves: filter, locate, reload.
+    table.setFilter([](const MemRow &row) { return row.asString(u"Car") == u"凯美瑞"_s; });
+    EXPECT_EQ(grid.view()->currentIndex().row(), 0);
+    EXPECT_EQ(grid.focusedText(u"Part"_s), u"机滤"_s);
+    table.clearFilter();
+    ASSERT_TRUE(table.locate(u"Id", u"2"_s));
+    EXPECT_EQ(grid.view()->currentIndex().row(), 1);
+    EXPECT_EQ(grid.rowNumbers()->focusedRow(), 1);
+    const int before = int(focus.size());
+
+    // A change of values on the focused row is not a change of focus.
+    table.edit();
+    table.setValue(u"Part", u"左大灯"_s);
+    table.post();
+    EXPECT_EQ(focus.size(), before);
+
+    // Emptied: no focused row any more, which is a change too.
+    table.empty();
+    EXPECT_EQ(grid.focusedRow(), -1);
+    EXPECT_EQ(focus.size(), before + 1);
+}
+
+TEST_F(DataGridTest, ACheckClickTicksThatRowAndSaysSo)
+{
+    QSignalSpy focus(&grid, &DataGrid::focusedRowChanged);
+    QSignalSpy toggled(&grid, &DataGrid::checkToggled);
+    click(1, u"sele"_s);
+    EXPECT_EQ(table.recNo(), 2);
+    EXPECT_TRUE(table.asBoolean(u"sele"));
+    EXPECT_EQ(table.state(), MemTableState::Browse);
+    ASSERT_EQ(focus.size(), 1);
+    EXPECT_TRUE(focus.last().at(0).toBool()) << "the focus moved by a check click";
+    ASSERT_EQ(toggled.size(), 1);
+    EXPECT_EQ(toggled.last().at(1).toString(), u"sele"_s);
+    EXPECT_TRUE(toggled.last().at(2).toBool());
+
+    // Space on the check cell unticks it; clicks elsewhere tick nothing.
+    QTest::keyClick(grid.view(), Qt::Key_Space);
+    EXPECT_FALSE(table.asBoolean(u"sele"));
+    click(1, u"Part"_s);
+    EXPECT_FALSE(table.asBoolean(u"sele"));
+    EXPECT_EQ(toggled.size(), 2);
+    EXPECT_FALSE(grid.toggleCheck(1, u"Part"_s)) << "not a check-box column";
+}
+
+TEST_F(DataGridTest, AButtonCellClicksOnlyWhenReleasedOnIt)
+{
+    QSignalSpy buttons(&grid, &DataGrid::buttonClicked);
+    click(3, u"Chat"_s);
+    ASSERT_EQ(buttons.size(), 1);
+    EXPECT_EQ(buttons.last().at(0).toInt(), 3);
+    EXPECT_EQ(buttons.last().at(1).toString(), u"Chat"_s);
+    EXPECT_EQ(grid.cellText(3, u"Chat"_s), u"询价沟通"_s);
+
+    QTest::mousePress(viewport(), Qt::LeftButton, {}, grid.cellRect(2, u"Chat"_s).center());
+    QTest::mouseRelease(viewport(), Qt::LeftButton, {}, grid.cellRect(2, u"Part"_s).center());
+    EXPECT_EQ(buttons.size(), 1);
+}
+
+TEST_F(DataGridTest, EqualNeighboursMergeInMergedColumnsOnly)
+{
+    struct Case
+    {
+        int row;
+        QString column;
+        QPair<int, int> run;
+    };
+    const Case cases[] = {
+        {0, u"Car"_s, {0, 1}}, {1, u"Car"_s, {0, 1}}, {2, u"Car"_s, {2, 2}},
+        {3, u"Car"_s, {3, 3}}, {0, u"Part"_s, {0, 0}}, {9, u"Car"_s, {9, 9}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(grid.mergedRun(c.row, c.column), c.run) << c.row << " " << c.column.toStdString();
+    // Sorted, the three 朗逸 rows come together.
+    table.sortBy({{u"Car"_s, Qt::DescendingOrder}});
+    EXPECT_EQ(grid.mergedRun(0, u"Car"_s), (QPair<int, int>(0, 2)));
+}
+
+TEST_F(DataGridTest, CellsShowTheirFieldTheirFunctionOrNothing)
+{
+    EXPECT_EQ(grid.cellText(0, u"Part"_s), u"前保险杠"_s);
+    EXPECT_EQ(grid.cellText(0, u"Label"_s), u"名称：前保险杠"_s);
+    EXPECT_EQ(grid.cellText(0, u"Amount"_s), u"12.5"_s);
+    EXPECT_EQ(grid.cellText(0, u"Pic"_s), QString());
+    EXPECT_TRUE(grid.model()->index(0, grid.columnOf(u"Pic")).data(DataGridModel::BooleanRole).toBool());
+    EXPECT_FALSE(grid.model()->index(1, grid.columnOf(u"Pic")).data(DataGridModel::BooleanRole).toBool());
+    EXPECT_TRUE(grid.view()->isColumnHidden(grid.columnOf(u"Id")));
+    EXPECT_TRUE(grid.cellRect(0, u"Id"_s).isEmpty());
+    EXPECT_EQ(grid.model()->headerData(grid.columnOf(u"Car"), Qt::Horizontal).toString(), u"车型"_s);
+
+    // A column whose field the table lacks shows nothing instead of failing.
+    table.defineFields({{u"Other"_s, FieldType::Text, 10}});
+    table.appendRecord({u"x"_s});
+    EXPECT_EQ(grid.cellText(0, u"Label"_s), QString());
+    EXPECT_EQ(grid.cellText(0, u"Part"_s), QString());
+}
+
+TEST_F(DataGridTest, FooterShowsTextsCountsAndSumsOfTheVisibleRows)
+{
+    EXPECT_TRUE(grid.footerVisible());
+    EXPECT_EQ(grid.footerText(u"Part"_s), u"合计"_s);
+    EXPECT_EQ(grid.footerText(u"Car"_s), u"4 项"_s);
+    EXPECT_EQ(grid.footerText(u"Amount"_s), u"115.75"_s);
+    EXPECT_EQ(grid.footerText(u"Label"_s), QString());
+
+    table.setFilter([](const MemRow &row) { return row.asString(u"Car") == u"朗逸"_s; });
+    EXPECT_EQ(grid.footerText(u"Car"_s), u"3 项"_s);
+    EXPECT_EQ(grid.footerText(u"Amount"_s), u"115.5"_s);
+    table.setRecNo(1);
+    table.edit();
+    table.setValue(u"Amount", u"2.5"_s);
+    table.post();
+    EXPECT_EQ(grid.footerText(u"Amount"_s), u"105.5"_s);
+    table.empty();
+    EXPECT_EQ(grid.footerText(u"Car"_s), u"0 项"_s);
+    EXPECT_EQ(grid.footerText(u"Amount"_s), u"0"_s);
+}
+
+TEST_F(DataGridTest, HeadersOfSortableColumnsSortTheTable)
+{
+    QHeaderView *header = grid.view()->horizontalHeader();
+    auto clickHeader = [&](const QString &column) {
+        const int section = grid.columnOf(column);
+        const QPoint at(header->sectionViewportPosition(section) + header->sectionSize(section) / 2, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+    };
+    table.setRecNo(3); // 机滤
+    clickHeader(u"Amount"_s);
+    EXPECT_EQ(grid.cellText(0, u"Part"_s), u"机滤"_s);
+    EXPECT_EQ(grid.focusedText(u"Part"_s), u"机滤"_s) << "the focused record stays focused";
+    clickHeader(u"Amount"_s);
+    EXPECT_EQ(grid.cellText(0, u"Part"_s), u"大灯"_s);
+    const QString first = grid.cellText(0, u"Part"_s);
+    clickHeader(u"sele"_s);
+    EXPECT_EQ(grid.cellText(0, u"Part"_s), first) << "not sortable";
+}
+
+TEST_F(DataGridTest, RowNumbersCountFromOneAndMarkTheFocusedRow)
+{
+    const QPalette palette = grid.palette();
+    struct Case
+    {
+        int row;
+        bool focused;
+        QString text;
+        QColor color;
+        bool bold;
+    };
+    const Case cases[] = {
+        {0, true, u"1"_s, Qt::red, true},
+        {0, false, u"1"_s, palette.color(QPalette::WindowText), false},
+        {41, false, u"42"_s, palette.color(QPalette::WindowText), false},
+    };
+    for (const Case &c : cases) {
+        const GridRowNumbers::CellLook look = GridRowNumbers::rowNumberLook(c.row, c.focused, palette);
+        EXPECT_EQ(look.text, c.text);
+        EXPECT_EQ(look.color, c.color);
+        EXPECT_EQ(look.bold, c.bold);
+    }
+    EXPECT_EQ(grid.rowNumberCaption(), u"序号"_s);
+    click(2, u"Part"_s);
+    EXPECT_EQ(grid.rowNumbers()->focusedRow(), 2);
+    EXPECT_EQ(grid.model()->headerData(2, Qt::Vertical).toInt(), 3);
+}
+
+TEST_F(DataGridTest, DetachingLeavesAnEmptyGridWithItsEmptyText)
+{
+    grid.setEmptyText(u"暂无数据"_s);
+    QSignalSpy focus(&grid, &DataGrid::focusedRowChanged);
+    grid.setTable(nullptr);
+    EXPECT_EQ(grid.model()->rowCount(), 0);
+    EXPECT_EQ(grid.focusedRow(), -1);
+    EXPECT_EQ(focus.size(), 1);
+    EXPECT_EQ(grid.emptyText(), u"暂无数据"_s);
+    // Painting an empty grid with merged columns and footers must not trip over missing rows.
+    grid.repaint();
+    grid.setTable(&table);
+    EXPECT_EQ(grid.model()->rowCount(), 4);
+    EXPECT_EQ(grid.focusedRow(), 0);
+}
+
+} // namespace
