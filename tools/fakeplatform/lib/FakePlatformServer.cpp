@@ -1,6 +1,7 @@
 #include "FakePlatformServer.h"
 
 #include "FakeHttp.h"
+#include "FakeStaticFiles.h"
 #include "platform/remote/RemoteCodec.h"
 
 #include <QHash>
@@ -109,6 +110,7 @@ struct FakePlatformServer::State
     bool running = false;
     quint16 port = 0;
     QString error;
+    FakeStaticFiles staticFiles; // locks itself
 
     // The entry of the most specific matching route that passes `usable`; earliest on a tie.
     template <typename Entry, typename Usable>
@@ -320,6 +322,14 @@ private:
     void handle(QTcpSocket *socket, int connectionId, const FakeHttp::Request &http)
     {
         const bool keepAlive = http.keepAlive;
+        if (http.method == "GET") {
+            const QString path = QString::fromUtf8(http.path());
+            if (path != SystemPath && path != BusinessPath) {
+                const FakeStaticFiles::Answer file = m_state->staticFiles.get(path);
+                answer(socket, FakeHttp::response(file.status, file.contentType, file.body, keepAlive), keepAlive);
+                return;
+            }
+        }
         if (http.method != "POST") {
             answerPlain(socket, 405, "only POST is served\n", keepAlive, { { "Allow", "POST" } });
             return;
@@ -568,6 +578,21 @@ void FakePlatformServer::clearScript()
     m_state->scripts.clear();
     m_state->delays.clear();
     m_state->handlers.clear();
+}
+
+void FakePlatformServer::setStaticFile(const QString &path, const QByteArray &content)
+{
+    m_state->staticFiles.set(path, content);
+}
+
+void FakePlatformServer::removeStaticFile(const QString &path)
+{
+    m_state->staticFiles.remove(path);
+}
+
+QStringList FakePlatformServer::staticFileRequests() const
+{
+    return m_state->staticFiles.requests();
 }
 
 void FakePlatformServer::addUser(const FakeUser &user)

@@ -14,6 +14,8 @@
 //   3. the handler of the most specific matching route (setHandler);
 //   4. the defaults: "Login" from the user table; other known platform functions answer a record
 //      with "Result" false; an unknown function answers an error value.
+// Besides the calls, it serves plain files to HTTP GET (setStaticFile), as the update server does;
+// a GET of a module path stays refused.
 // A scripted delay (setDelay) holds back whatever answer comes out, drops included.
 
 #include "FakeRequest.h"
@@ -67,6 +69,13 @@ public:
     void setDelay(const FakeRoute &route, std::chrono::milliseconds delay, int times = -1);
     // Forgets queued actions, delays and handlers (not users, sessions or the record).
     void clearScript();
+
+    // --- static files (HTTP GET) -------------------------------------------------------------
+    // Serves the bytes at this path (such as "/update/GS/Update.inf"); other paths answer 404.
+    void setStaticFile(const QString &path, const QByteArray &content);
+    void removeStaticFile(const QString &path);
+    // Paths of the GET requests received, in order, served or not (not part of requests()).
+    QStringList staticFileRequests() const;
 
     // --- log-in and sessions ----------------------------------------------------------------
     void addUser(const FakeUser &user);

@@ -1,0 +1,100 @@
+#pragma once
+// The self-update before log-in: the manifest and the service-status file of the update server,
+// the version record of the platform server, and the download of the files a manifest lists. The
+// log-in dialog runs the steps (TFrmLoginUpdate.cpp); this unit holds what they are made of.
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+
+class IniText;
+class TdmRemoteAccess;
+
+namespace uUpdate {
+
+// Paths on the update server.
+inline constexpr char16_t ManifestPath[] = u"/update/GS/Update.inf";
+inline constexpr char16_t ServiceStatusPath[] = u"/update/status/Service.inf";
+
+// What the update needs from its surroundings. The program sets the update server at start;
+// tests point everything into their own folders.
+struct Environment
+{
+    // "http://host:port" of the update server.
+    QUrl updateServer;
+    // The executable an update replaces; empty: the running one.
+    QString programFile;
+    // Writes and starts the update script, then ends the process (code 1); false when the script
+    // could not be written or started. Empty: uTools::RunUpdateBatch.
+    std::function<bool()> startReplacement;
+    // Tries per file before the update is given up.
+    int downloadAttempts = 3;
+    // Longest wait for a reply, and for the next bytes of a download.
+    int timeoutMs = 30000;
+    // The running version as "major.minor"; empty: the executable's.
+    QString runningVersion;
+};
+Environment &environment();
+// The environment's program file, or the running executable.
+QString ProgramFile();
+// Major and minor of the running version.
+void RunningVersion(int &major, int &minor);
+// An address on the update server.
+QUrl UpdateAddress(QStringView path);
+
+// Bound on the counts a manifest or status file gives, so that a damaged one cannot keep the
+// program looping.
+inline constexpr int MaxListedItems = 1000;
+
+struct UpdateFileEntry
+{
+    QString url;      // "U" + i, trimmed
+    QString fileName; // "F" + i, trimmed
+};
+
+// An update manifest ("Update.inf", or the "Info" text of the version record).
+struct UpdateManifest
+{
+    QString version;               // "Base"/"Version" as written, trimmed
+    QStringList notes;             // "Message"/"M" + i, trimmed, blank lines left out
+    int fileCount = 0;             // "Url"/"Count", 0 .. MaxListedItems
+    QList<UpdateFileEntry> files;  // one per index below fileCount, blank ones included
+
+    static UpdateManifest parse(const IniText &ini);
+};
+
+// True when a manifest version is newer than the running major.minor. "a" and "a.b" are
+// compared as whole numbers, major first, so that "2016.10" is newer than 2016.9; any other
+// decimal is compared with the running version read as a decimal. Absent, zero, negative or
+// unreadable versions are never newer.
+bool IsNewerVersion(const QString &manifestVersion, int runningMajor, int runningMinor);
+
+// A name that stays inside the folder it is joined to: not empty, not "." or "..", without "/",
+// "\" or control characters.
+bool IsPlainFileName(const QString &name);
+
+// Asks the platform server for its version record ("CheckUpdate", "Code" = "GS", no session, one
+// attempt). True when the server answered a record whose "Result" is true; version, credate and
+// info are then its "Version", "Credate" and "Info". When no answer came or the answer is an error
+// value, the service-status check runs; processEnded tells whether the process is ending (the
+// check ended it, or the program was already quitting).
+bool CheckVersion(TdmRemoteAccess &gateway, double &version, QDateTime &credate, QString &info,
+                  bool *processEnded = nullptr);
+
+// Reads "Service.inf" from the update server. When it says the service is stopped, shows its
+// lines and ends the process with code 99; answers whether it did. A file that cannot be fetched
+// says nothing.
+bool CheckServiceStatus();
+
+// Downloads one file over HTTP(S) into targetFile, which appears under its name only when
+// complete (an earlier file of that name is replaced). progress sees bytes received and the
+// total (-1 while unknown). False, with the reason, when the address is not HTTP(S), the server
+// refuses, the transfer stalls for timeoutMs or stops short, or the file cannot be written.
+bool DownloadFile(const QUrl &address, const QString &targetFile,
+                  const std::function<void(qint64 received, qint64 total)> &progress, QString *errorText = nullptr);
+
+} // namespace uUpdate

@@ -1,0 +1,394 @@
+// The update check before log-in: manifests, the version record, downloads, the service status,
+// and the replacement of the program by its update script.
+
+#include "LoginTestSupport.h"
+
+#include "core/IniText.h"
+#include "core/uConst.h"
+#include "core/uTools.h"
+
+#include <QCryptographicHash>
+#include <QDirIterator>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct ManifestFile
+{
+    QString url;
+    QString name;
+};
+
+QByteArray manifestText(const QString &version, const QStringList &notes = {}, const QList<ManifestFile> &files = {})
+{
+    QString text = u"[Base]\r\n"_s;
+    if (!version.isNull())
+        text += u"Version=%1\r\n"_s.arg(version);
+    text += u"[Message]\r\nCount=%1\r\n"_s.arg(notes.size());
+    for (qsizetype i = 0; i < notes.size(); ++i)
+        text += u"M%1=%2\r\n"_s.arg(i).arg(notes[i]);
+    text += u"[Url]\r\nCount=%1\r\n"_s.arg(files.size());
+    for (qsizetype i = 0; i < files.size(); ++i)
+        text += u"U%1=%2\r\nF%1=%3\r\n"_s.arg(i).arg(files[i].url, files[i].name);
+    return text.toUtf8();
+}
+
+// Every file below root, with a digest of its content, leaving out one sub-folder.
+QStringList treeSnapshot(const QString &root, const QString &leaveOut)
+{
+    QStringList entries;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString relative = QDir(root).relativeFilePath(path);
+        if (relative == leaveOut || relative.startsWith(leaveOut + u'/'))
+            continue;
+        QFile file(path);
+        QByteArray digest;
+        if (it.fileInfo().isFile() && file.open(QIODevice::ReadOnly))
+            digest = QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1).toHex();
+        entries << relative + u' ' + QString::fromLatin1(digest);
+    }
+    entries.sort();
+    return entries;
+}
+
+const QString NoPlatform = u"连接不到Tollan平台，请检查本地网络连接状况是否正常。\n\n如需协助，请联系Tollan "_s
+    + QString::fromUtf16(uConst::ServiceTelephone) + u" \n\n按【确定】后将自动关闭本程序。"_s;
+const QString Downloaded = u"您好，Tollan系统已经完成新版本软件的下载。\n\n点击【确认】按钮后将自动关闭当前软件并自动重新运行。\n\n谢谢您对Tollan系统服务的支持和使用。"_s;
+
+} // namespace
+
+TEST(UpdateVersion, MajorAndMinorAreComparedAsWholeNumbers)
+{
+    struct Case
+    {
+        const char *manifest;
+        int major, minor;
+        bool newer;
+    };
+    const Case cases[] = {
+        {"", 2016, 9, false},          {"0", 2016, 9, false},         {"0.0", 0, 0, false},
+        {"2016.9", 2016, 9, false},    {"2016.8", 2016, 9, false},    {"2015.12", 2016, 9, false},
+        {"2016.10", 2016, 9, true},    {"2016.10", 2016, 1, true},    {"2016.1", 2016, 10, false},
+        {"2017", 2016, 9, true},       {"2016", 2016, 9, false},      {" 2016.11 ", 2016, 9, true},
+        {"-2017.1", 2016, 9, false},   {"abc", 2016, 9, false},       {"2017.1.2", 2016, 9, false},
+        {".5", 0, 1, true},            {"1e3", 2016, 9, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(u"%1 against %2.%3"_s.arg(QString::fromUtf8(c.manifest)).arg(c.major).arg(c.minor).toStdString());
+        EXPECT_EQ(uUpdate::IsNewerVersion(QString::fromUtf8(c.manifest), c.major, c.minor), c.newer);
+    }
+}
+
+TEST(UpdateManifest, ReadsTheListsOfAManifestWithinBounds)
+{
+    const IniText ini = IniText::fromUtf8(QByteArray("\xEF\xBB\xBF")
+                                          + "; comment\r\n[base]\r\nversion = 2016.10 \r\nVersion=1.0\r\n"
+                                            "[Message]\r\nCOUNT=4\r\nM0=  第一行 \r\nM1=   \r\nM3=第四行\r\n"
+                                            "[Url]\r\nCount=99999999\r\nU0=http://h/a\r\nF0=a.bin\r\n");
+    const uUpdate::UpdateManifest manifest = uUpdate::UpdateManifest::parse(ini);
+    EXPECT_EQ(manifest.version, u"2016.10"_s); // names without regard to case, the first one wins
+    EXPECT_EQ(manifest.notes, (QStringList {u"第一行"_s, u"第四行"_s}));
+    EXPECT_EQ(manifest.fileCount, uUpdate::MaxListedItems);
+    EXPECT_EQ(manifest.files.first().url, u"http://h/a"_s);
+    EXPECT_EQ(manifest.files.first().fileName, u"a.bin"_s);
+    EXPECT_TRUE(manifest.files[1].url.isEmpty());
+    EXPECT_EQ(IniText(u"[Url]\nCount=zwei\n"_s).readInteger(u"Url"_s, u"Count"_s, 7), 7);
+}
+
+TEST(UpdateFileNames, OnlyPlainNamesAreAccepted)
+{
+    for (const QString &name : {u"varno"_s, u"Varno.exe"_s, u"data 1.bin"_s, u"..x"_s, u"中文.dat"_s})
+        EXPECT_TRUE(uUpdate::IsPlainFileName(name)) << name.toStdString();
+    for (const QString &name : {QString(), u"."_s, u".."_s, u"../x"_s, u"/tmp/x"_s, u"a/b"_s, u"a\\b"_s, u"x\ny"_s})
+        EXPECT_FALSE(uUpdate::IsPlainFileName(name)) << name.toStdString();
+}
+
+class SelfUpdateTest : public LoginDialogFixture
+{
+protected:
+    QString fileUrl(const QString &name) const { return server.baseUrl().toString() + u"/update/GS/files/"_s + name; }
+    static QStringList folderEntries(const QString &folder)
+    {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
+};
+
+TEST_F(SelfUpdateTest, TheManifestDecidesWhetherAnUpdateIsTried)
+{
+    struct Case
+    {
+        const char *name;
+        std::optional<QByteArray> manifest; // none: the server has no such file
+        bool update;
+    };
+    const Case cases[] = {
+        {"no manifest", std::nullopt, false},
+        {"version absent", manifestText(QString()), false},
+        {"equal", manifestText(u"2016.9"_s), false},
+        {"lower", manifestText(u"2016.8"_s), false},
+        {"zero", manifestText(u"0"_s), false},
+        {"higher", manifestText(u"2017.0"_s), true},
+        {"2016.10 against 2016.9", manifestText(u"2016.10"_s), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.manifest)
+            server.setStaticFile(u"/update/GS/Update.inf"_s, *c.manifest);
+        else
+            server.removeStaticFile(u"/update/GS/Update.inf"_s);
+        server.clearRequests();
+        boxes.clear();
+
+        TFrmLogin &login = openChecked();
+        EXPECT_EQ(login.pcLogin->currentWidget(), login.cxtbshtLogin);
+        EXPECT_EQ(login.pbCheckUpdate->value(), 100);
+        EXPECT_FALSE(exits.ended());
+        // Without an update the platform's version record is asked, once, without a session; after
+        // an update that came to nothing the log-in page follows at once.
+        const QList<FakeRequest> checks = server.requests(FakeRoute::call(u"CheckUpdate"_s));
+        ASSERT_EQ(checks.size(), c.update ? 0 : 1);
+        if (!c.update) {
+            EXPECT_EQ(checks[0].modulePath, u"/$System"_s);
+            EXPECT_EQ(checks[0].text(u"Code"), u"GS"_s);
+            EXPECT_FALSE(checks[0].hasParam(u"SessionKey"));
+        }
+        if (c.update) {
+            // Nothing listed, so no new program arrived: told, and nothing replaced.
+            EXPECT_FALSE(login.lblNewVersion->text().isEmpty());
+            ASSERT_EQ(boxes.texts().size(), 1);
+            EXPECT_TRUE(boxes.texts()[0].startsWith(u"下载的更新中没有新版本程序"_s));
+        } else {
+            EXPECT_TRUE(login.lblNewVersion->text().isEmpty());
+            EXPECT_TRUE(boxes.shown().isEmpty());
+        }
+        EXPECT_EQ(replacementsStarted, 0);
+    }
+    EXPECT_EQ(server.staticFileRequests().first(), u"/update/GS/Update.inf"_s);
+}
+
+TEST_F(SelfUpdateTest, TheDownloadPageShowsNotesAndBarsThenTheReplacementStarts)
+{
+    // Offered by the platform's version record; the second file has no address.
+    answerVersion(QString::fromUtf8(manifestText(u"2016.10"_s, {u"新增报价品质提示"_s, u"  "_s, u" 修正若干问题 "_s},
+                                                 {{fileUrl(u"varno"_s), u"varno"_s}, {QString(), u"data.bin"_s}})));
+    server.setStaticFile(u"/update/GS/files/varno"_s, QByteArray("#!/bin/sh\necho new\n"));
+    server.setStaticFile(u"/update/GS/files/data.bin"_s, QByteArray("data"));
+    dialog = std::make_unique<TFrmLogin>();
+    QSignalSpy totals(dialog->pbDownloadTotal, &QProgressBar::valueChanged);
+    dialog->show();
+    dialog->tmrCheckUpdateTimer();
+
+    TFrmLogin &login = *dialog;
+    EXPECT_EQ(login.pcLogin->currentWidget(), login.cxtbshtDownload);
+    EXPECT_EQ(login.lblNewVersion->text(), u"2016.10"_s);
+    EXPECT_EQ(login.jvscrltxt1->toPlainText(), u"新增报价品质提示\n修正若干问题"_s);
+    QList<int> values;
+    for (const QList<QVariant> &signal : totals)
+        values << signal.first().toInt();
+    EXPECT_EQ(values, (QList<int> {70, 50, 80, 100}));
+    EXPECT_EQ(login.lblTotalProgress->text(), u"80%"_s);
+    EXPECT_EQ(login.pbDownloadSingle->value(), 100);
+    EXPECT_TRUE(login.lblSingleFile->text().isEmpty());
+    EXPECT_EQ(login.lblDownloadState->text(), u"正在下载"_s);
+
+    EXPECT_EQ(server.staticFileRequests(), (QStringList {u"/update/GS/Update.inf"_s, u"/update/GS/files/varno"_s}));
+    EXPECT_EQ(folderEntries(uConst::UpdatePath), QStringList {u"varno"_s});
+    QFile fresh(uConst::UpdatePath + u"varno"_s);
+    ASSERT_TRUE(fresh.open(QIODevice::ReadOnly));
+    EXPECT_EQ(fresh.readAll(), QByteArray("#!/bin/sh\necho new\n"));
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown()[0].caption, u"信息"_s);
+    EXPECT_EQ(boxes.shown()[0].text, Downloaded);
+    EXPECT_EQ(replacementsStarted, 1);
+    EXPECT_EQ(exits.firstCode(), 1);
+}
+
+TEST_F(SelfUpdateTest, NamesWithAPathAreNeverFetchedOrWritten)
+{
+    server.setStaticFile(u"/update/GS/Update.inf"_s,
+                         manifestText(u"2017"_s, {},
+                                      {{fileUrl(u"x"_s), u"../x"_s},
+                                       {fileUrl(u"x"_s), folder.filePath(u"abs.bin"_s)},
+                                       {fileUrl(u"x"_s), u"a/b"_s},
+                                       {fileUrl(u"varno"_s), u"varno"_s}}));
+    server.setStaticFile(u"/update/GS/files/x"_s, QByteArray("x"));
+    server.setStaticFile(u"/update/GS/files/varno"_s, QByteArray("new"));
+    openChecked();
+
+    EXPECT_EQ(server.staticFileRequests(), (QStringList {u"/update/GS/Update.inf"_s, u"/update/GS/files/varno"_s}));
+    EXPECT_FALSE(QFile::exists(folder.filePath(u"x"_s)));
+    EXPECT_FALSE(QFile::exists(folder.filePath(u"abs.bin"_s)));
+    EXPECT_EQ(folderEntries(uConst::UpdatePath), QStringList {u"varno"_s});
+    EXPECT_EQ(replacementsStarted, 1);
+}
+
+TEST_F(SelfUpdateTest, WhenTheNewProgramDoesNotArriveNothingIsReplaced)
+{
+    struct Case
+    {
+        const char *name;
+        QList<ManifestFile> files;
+        QString message;
+        int firstFileRequests;
+    };
+    server.setStaticFile(u"/update/GS/files/empty"_s, QByteArray());
+    server.setStaticFile(u"/update/GS/files/data.bin"_s, QByteArray("data"));
+    const Case cases[] = {
+        {"never arrives", {{fileUrl(u"gone"_s), u"varno"_s}}, u"新版本文件“varno”下载失败"_s, 3},
+        {"arrives empty", {{fileUrl(u"empty"_s), u"varno"_s}}, u"下载的更新中没有新版本程序"_s, 1},
+        {"not listed", {{fileUrl(u"data.bin"_s), u"data.bin"_s}}, u"下载的更新中没有新版本程序"_s, 1},
+        {"not an HTTP address", {{u"file:///etc/hostname"_s, u"varno"_s}}, u"新版本文件“varno”下载失败"_s, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        server.setStaticFile(u"/update/GS/Update.inf"_s, manifestText(u"2017.1"_s, {}, c.files));
+        boxes.clear();
+        const qsizetype before = server.staticFileRequests().size();
+
+        TFrmLogin &login = openChecked();
+        ASSERT_EQ(boxes.texts().size(), 1);
+        EXPECT_TRUE(boxes.texts()[0].startsWith(c.message)) << boxes.texts()[0].toStdString();
+        const QStringList fetched = server.staticFileRequests().mid(before);
+        EXPECT_EQ(fetched.count(QUrl(c.files[0].url).path()), c.firstFileRequests);
+        // On to the log-in page with an empty update folder; no version record asked after a failure.
+        EXPECT_EQ(login.pcLogin->currentWidget(), login.cxtbshtLogin);
+        EXPECT_TRUE(folderEntries(uConst::UpdatePath).isEmpty());
+        EXPECT_EQ(replacementsStarted, 0);
+        EXPECT_FALSE(exits.ended());
+    }
+}
+
+TEST_F(SelfUpdateTest, AnUnreachablePlatformEndsInTheServiceMessageOrTheConnectionMessage)
+{
+    struct Case
+    {
+        const char *name;
+        bool errorValue; // an error value instead of a dropped connection
+        std::optional<QByteArray> status;
+        int exitCode; // -1: the dialog closes with the connection message
+        QString message;
+    };
+    const QByteArray stopped = QStringLiteral("[Status]\r\nService=0\r\nMessageCount=2\r\nMessage0=平台系统升级维护中\r\n"
+                                              "Message1=预计今日18:00恢复服务\r\n").toUtf8();
+    const Case cases[] = {
+        {"service stopped", false, stopped, 99, u"平台系统升级维护中\n\n预计今日18:00恢复服务"_s},
+        {"error value, service stopped", true, stopped, 99, u"平台系统升级维护中\n\n预计今日18:00恢复服务"_s},
+        {"no status file", false, std::nullopt, -1, NoPlatform},
+        {"service running", false, QByteArray("[Status]\r\nService=1\r\n"), -1, NoPlatform},
+        {"unreadable status", false, QByteArray("[Status]\r\nService=abc\r\n"), -1, NoPlatform},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const qsizetype exitsBefore = exits.exits().size();
+        RemoteCallGuard::reset(); // an exit of the case before stops every remote call
+        boxes.clear();
+        if (c.errorValue)
+            server.queueError(FakeRoute::call(u"CheckUpdate"_s), u"E0500"_s);
+        else
+            server.queueDrop(FakeRoute::call(u"CheckUpdate"_s));
+        if (c.status)
+            server.setStaticFile(u"/update/status/Service.inf"_s, *c.status);
+        else
+            server.removeStaticFile(u"/update/status/Service.inf"_s);
+        writeFile(uConst::TempPath + u"upload.jpg"_s, "x");
+        writeFile(uConst::UpdatePath + u"old/varno"_s, "x");
+
+        TFrmLogin &login = openChecked();
+        ASSERT_EQ(boxes.shown().size(), 1);
+        EXPECT_EQ(boxes.shown()[0].text, c.message);
+        const QList<ExitRecorder::Exit> ended = exits.exits().mid(exitsBefore);
+        EXPECT_EQ(ended.isEmpty() ? -1 : ended.first().code, c.exitCode);
+        if (c.exitCode < 0) {
+            EXPECT_EQ(boxes.shown()[0].caption, u"信息"_s);
+            EXPECT_FALSE(login.isVisible());
+            EXPECT_EQ(login.result(), QDialog::Rejected);
+            // The work folders were emptied on the way out; folders stay.
+            EXPECT_TRUE(folderEntries(uConst::TempPath).isEmpty());
+            EXPECT_EQ(folderEntries(uConst::UpdatePath), QStringList {u"old"_s});
+            EXPECT_TRUE(folderEntries(uConst::UpdatePath + u"old"_s).isEmpty());
+        }
+        EXPECT_EQ(server.requests(FakeRoute::call(u"Login"_s)).size(), 0);
+    }
+}
+
+TEST_F(SelfUpdateTest, AnUpdateFolderThatCannotBeMadeEndsWith999)
+{
+    writeFile(folder.filePath(u"blocker"_s), "a file where a folder should be");
+    uConst::UpdatePath = folder.filePath(u"blocker/Update/"_s);
+    server.setStaticFile(u"/update/GS/Update.inf"_s, manifestText(u"2017"_s, {}, {{fileUrl(u"varno"_s), u"varno"_s}}));
+    openChecked();
+    EXPECT_EQ(boxes.texts(), QStringList {u"更新目录建立失败，请通过管理员权限运行本系统。"_s});
+    EXPECT_EQ(exits.firstCode(), 999);
+    EXPECT_EQ(server.staticFileRequests(), QStringList {u"/update/GS/Update.inf"_s});
+}
+
+TEST_F(SelfUpdateTest, MakingTheDialogDeletesALeftOverScriptAndWritesTheDistrictFiles)
+{
+    writeFile(uTools::UpdateBatchFileName(), "#!/bin/sh\n");
+    dialog = std::make_unique<TFrmLogin>();
+    EXPECT_FALSE(QFile::exists(uTools::UpdateBatchFileName()));
+    EXPECT_EQ(folderEntries(uConst::DataPath), (QStringList {u"CA001.DAT"_s, u"CA002.DAT"_s, u"CA003.DAT"_s}));
+    EXPECT_EQ(dialog->windowTitle(), u"Tollan系统 - 供应商端"_s);
+}
+
+TEST_F(SelfUpdateTest, TheUpdateScriptReplacesTheProgramInsideItsFolderOnly)
+{
+    QTemporaryDir sandbox;
+    ASSERT_TRUE(sandbox.isValid());
+    const QString programFolder = sandbox.filePath(u"varno-1"_s);
+    uConst::InitFolders(programFolder);
+    const QString program = uConst::AppPath + u"varno"_s;
+    writeFile(program, "#!/bin/sh\necho old\n");
+    QFile::setPermissions(program, QFile::permissions(program) | QFile::ExeOwner);
+    writeFile(sandbox.filePath(u"neighbour/keep.txt"_s), "keep");
+    writeFile(uConst::DataPath + u"CA001.DAT"_s, "districts");
+    const QStringList outside = treeSnapshot(sandbox.path(), u"varno-1"_s);
+    uUpdate::environment().programFile = program;
+
+    // The new program, once started, leaves a mark beside itself.
+    const QByteArray fresh = "#!/bin/sh\ncd \"$(dirname \"$0\")\" && echo started > started-new.txt\n";
+    server.setStaticFile(u"/update/GS/Update.inf"_s,
+                         manifestText(u"2016.10"_s, {u"新版本"_s}, {{fileUrl(u"varno"_s), u"varno"_s}}));
+    server.setStaticFile(u"/update/GS/files/varno"_s, fresh);
+    uUpdate::environment().startReplacement = [&] {
+        // As the program does, without waiting for a process to end (this one goes on).
+        const QString script = uTools::UpdateBatchFileName();
+        QFile file(script);
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        file.write(uTools::UpdateBatchText(program, uConst::UpdatePath, script, 0).toUtf8());
+        file.close();
+        QProcess shell;
+        shell.setWorkingDirectory(uConst::AppPath);
+        shell.start(u"/bin/sh"_s, {script});
+        if (!shell.waitForFinished(10000))
+            return false;
+        ProcessExit::halt(1);
+        return true;
+    };
+    openChecked();
+
+    EXPECT_EQ(exits.firstCode(), 1);
+    QFile replaced(program);
+    ASSERT_TRUE(replaced.open(QIODevice::ReadOnly));
+    EXPECT_EQ(replaced.readAll(), fresh);
+    EXPECT_TRUE(QFileInfo(program).isExecutable());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(uConst::AppPath + u"started-new.txt"_s); }, 5000));
+    EXPECT_FALSE(QFile::exists(uTools::UpdateBatchFileName()));
+    EXPECT_EQ(treeSnapshot(sandbox.path(), u"varno-1"_s), outside);
+    // The district file that was there is left as it was.
+    QFile districts(uConst::DataPath + u"CA001.DAT"_s);
+    ASSERT_TRUE(districts.open(QIODevice::ReadOnly));
+    EXPECT_EQ(districts.readAll(), QByteArray("districts"));
+}

@@ -1,0 +1,100 @@
+// What the demo serves before and right after log-in: the update server's files, the version
+// record and the four start-up reads.
+
+#include "DemoPlatform.h"
+#include "RawHttpClient.h"
+#include "support/FakeServerFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class DemoLoginRoad : public FakeServerFixture
+{
+protected:
+    void SetUp() override
+    {
+        FakeServerFixture::SetUp();
+        DemoPlatform::install(server());
+    }
+
+    RemoteDataSet table(const RemoteValue &reply, QStringView name) { return reply.value(name).toDataSet(); }
+
+    QString text(const RemoteDataSet &data, int row, QStringView field)
+    {
+        const int column = data.fieldIndex(field);
+        return column < 0 ? u"<no field>"_s : data.value(row, column).asText();
+    }
+};
+
+TEST_F(DemoLoginRoad, NothingNewerIsOfferedAndTheServiceRuns)
+{
+    const CallAnswer version = callServer(server(), u"/$System"_s, [] {
+        RemoteFunction f(u"CheckUpdate"_s);
+        f.setParam(u"Code"_s, u"GS"_s);
+        return f;
+    }());
+    ASSERT_TRUE(version.ok);
+    EXPECT_TRUE(version.value.value(u"Result").toBool());
+    EXPECT_TRUE(version.value.value(u"Info").asText().isEmpty());
+    EXPECT_TRUE(version.value.value(u"Credate").isDateTime());
+
+    RawHttpClient client(server().port());
+    for (const QByteArray &path : {QByteArray("/update/GS/Update.inf"), QByteArray("/update/status/Service.inf")}) {
+        client.send("GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+        const std::optional<RawResponse> response = client.read();
+        ASSERT_TRUE(response.has_value());
+        EXPECT_EQ(response->status, 200) << path.toStdString();
+    }
+    EXPECT_TRUE(DemoPlatform::updateManifest().contains("Version=0.1\r\n"));
+    EXPECT_TRUE(DemoPlatform::updateManifest().contains("[Url]\r\nCount=0"));
+    EXPECT_TRUE(DemoPlatform::serviceStatus().contains("Service=1\r\n"));
+}
+
+TEST_F(DemoLoginRoad, TheStartUpReadsAnswerTheDemoCompany)
+{
+    const DemoCompany company = DemoPlatform::demoCompany();
+    const CallAnswer info = getData(server(), u"GetCompanyInfo"_s, {u"DataAction=3"_s, u"ResultDataset=1"_s});
+    ASSERT_TRUE(info.ok);
+    ASSERT_TRUE(info.value.value(u"Result").toBool());
+    const RemoteDataSet record = table(info.value, u"Dataset0");
+    ASSERT_EQ(record.rowCount(), 1);
+    EXPECT_EQ(text(record, 0, u"Name"), company.corpName);
+    EXPECT_EQ(text(record, 0, u"ShortName"), company.corpShortName);
+    EXPECT_EQ(text(record, 0, u"CorpKind"), u"1"_s);
+    for (const QStringView field : {u"DocNum", u"LinkMan", u"AreaCode", u"Telephone", u"ExtsNum", u"Mobile", u"NatinTax",
+                                    u"LandTax", u"District2", u"District3", u"District4", u"Source", u"OthSourc"})
+        EXPECT_GE(record.fieldIndex(field), 0) << field.toString().toStdString();
+
+    const CallAnswer rights = getData(server(), u"GetRightsList"_s, {u"ResultDataset=1"_s});
+    ASSERT_TRUE(rights.ok);
+    const RemoteDataSet own = table(rights.value, u"Dataset0");
+    EXPECT_EQ(own.rowCount(), 8);
+    for (int row = 0; row < own.rowCount(); ++row)
+        EXPECT_EQ(text(own, row, u"Enabled"), u"True"_s);
+    EXPECT_EQ(table(rights.value, u"Dataset1").rowCount(), 8);
+
+    const CallAnswer figures = getData(server(), u"GetDataForMainUI"_s, {u"DataAction=2"_s, u"ResultDataset=1"_s});
+    ASSERT_TRUE(figures.ok);
+    const RemoteDataSet values = table(figures.value, u"Dataset0");
+    ASSERT_EQ(values.rowCount(), 1);
+    EXPECT_EQ(text(values, 0, u"TotalPri"), u"4386"_s);
+    EXPECT_EQ(text(values, 0, u"TotalPart"), u"1291"_s);
+    EXPECT_EQ(text(values, 0, u"TotalMoney"), u"286450.5"_s);
+
+    const CallAnswer news = getData(server(), u"GetDataForMainUI"_s,
+                                    {u"DataAction=11"_s, u"ResultDataset=1"_s, u"VersionCode=GS"_s});
+    ASSERT_TRUE(news.ok);
+    const RemoteDataSet notices = table(news.value, u"Dataset0");
+    EXPECT_EQ(notices.rowCount(), 3);
+    EXPECT_FALSE(text(notices, 0, u"Title").isEmpty());
+    EXPECT_FALSE(text(notices, 0, u"Content").isEmpty());
+    const RemoteDataSet date = table(news.value, u"Dataset1");
+    ASSERT_EQ(date.rowCount(), 1);
+    EXPECT_TRUE(date.dateTime(0, date.fieldIndex(u"pServerDate")).isValid());
+    EXPECT_EQ(table(news.value, u"Dataset2").rowCount(), 4);
+}
+
+} // namespace
