@@ -6,13 +6,14 @@
 #include "TdmApplicationDatabase.h"
 #include "TdmRemoteAccess.h"
 #include "uConst.h"
+#include "uUpdate.h"
 #include "platform/ui/ModalDialogs.h"
 
 #include <QApplication>
 
 namespace uMain {
 
-int Run(QApplication &app, const QUrl &serverUrl)
+int Run(QApplication &app, const QUrl &serverUrl, const QUrl &updateUrl)
 {
     QApplication::setApplicationDisplayName(QString::fromUtf16(uConst::AppTitle));
     // Only the main window, once it exists, ends the program by closing.
@@ -22,6 +23,8 @@ int Run(QApplication &app, const QUrl &serverUrl)
     dmApplicationDatabase = new TdmApplicationDatabase(&app);
     dmRemoteAccess = new TdmRemoteAccess(&app);
     dmRemoteAccess->setServerUrl(serverUrl);
+    if (!updateUrl.isEmpty())
+        uUpdate::environment().updateServer = updateUrl;
 
     {
         TFrmLogin login;

@@ -8,7 +8,8 @@ class QApplication;
 namespace uMain {
 
 // Runs the program on an application object that the caller made; answers the exit code.
-// The program's folders and number formatting are set up before (uConst).
-int Run(QApplication &app, const QUrl &serverUrl);
+// The program's folders and number formatting are set up before (uConst). An empty updateUrl
+// leaves the update server as it is.
+int Run(QApplication &app, const QUrl &serverUrl, const QUrl &updateUrl = QUrl());
 
 } // namespace uMain

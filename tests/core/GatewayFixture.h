@@ -30,7 +30,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(server.start()) << server.errorString().toStdString();
-        user.corp = QStringLiteral("TLQP000001");
+        user.corp = QStringLiteral("8620000001");
         user.user = QStringLiteral("zhangwei");
         user.password = QStringLiteral("pw-123");
         user.corpGUID = QStringLiteral("3C1F4B9E-7A52-4E0D-9B3A-2F6C8D1E5A70");

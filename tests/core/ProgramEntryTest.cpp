@@ -5,7 +5,9 @@
 #include "core/TdmApplicationDatabase.h"
 #include "core/TdmRemoteAccess.h"
 #include "core/uMain.h"
+#include "core/uUpdate.h"
 #include "platform/remote/client/RemoteCallGuard.h"
+#include "platform/ui/StatusPanels.h"
 #include "support/ExitRecorder.h"
 #include "support/ModalAnswer.h"
 #include "support/ScriptedMessageBoxes.h"
@@ -15,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -26,16 +29,24 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(server.start());
-        user.corp = u"TLQP000001"_s;
+        user.corp = u"8620000001"_s;
         user.user = u"lina"_s;
         user.password = u"secret"_s;
         user.corpName = u"广州市恒通汽车配件有限公司"_s;
         user.userShowName = u"李娜"_s;
         server.addUser(user);
+        // The update check finds nothing newer; the start-up reads answer empty tables.
+        server.setHandler(FakeRoute::call(u"CheckUpdate"_s),
+                          [](const FakeRequest &) { return FakeReplies::result(true, {{u"Info"_s, RemoteValue(QString())}}); });
+        for (const QString &business : {u"GetCompanyInfo"_s, u"GetRightsList"_s, u"GetDataForMainUI"_s})
+            server.setHandler(FakeRoute::business(business), [](const FakeRequest &) { return FakeReplies::dataSets({}); });
     }
 
     void TearDown() override
     {
+        // The messaging stand-in the log-in made belongs to the application.
+        delete qApp->findChild<QObject *>(u"messagingStandIn"_s);
+        uUpdate::environment() = {};
         // The modules belong to the application object, which outlives the test.
         delete dmRemoteAccess;
         delete dmApplicationDatabase;
@@ -81,29 +92,35 @@ TEST_F(ProgramEntryTest, AfterLogInTheMainWindowRunsUntilItIsClosed)
 {
     modals.queue([this](QDialog &dialog) {
         auto &login = static_cast<TFrmLogin &>(dialog);
-        login.corpAccountEdit->setText(user.corp);
-        login.userEdit->setText(user.user);
-        login.passwordEdit->setText(u"wrong"_s);
-        login.loginButton->click(); // refused: the dialog stays
+        login.tmrCheckUpdateTimer(); // nothing newer: the log-in page follows
+        EXPECT_EQ(login.pcLogin->currentWidget(), login.cxtbshtLogin);
+        login.edtCorpAccount->setText(user.corp);
+        login.cbbUserName->setText(user.user);
+        login.edtPassword->setText(u"wrong"_s);
+        login.btnLogin->click(); // refused: the dialog stays
         EXPECT_TRUE(login.isVisible());
-        login.passwordEdit->setText(user.password);
-        login.loginButton->click();
+        login.edtPassword->setText(user.password);
+        login.btnLogin->click();
     });
     bool mainWindowSeen = false;
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, [&] {
         if (FrmMain && FrmMain->isVisible()) {
             mainWindowSeen = true;
-            EXPECT_TRUE(FrmMain->welcomeLabel->text().contains(u"李娜"_s));
+            EXPECT_EQ(FrmMain->statusPanels->panelText(2), u"已成功登录Tollan系统"_s);
+            boxes.queueAnswer(QMessageBox::Yes); // "您确定要退出 Tollan系统 吗？"
             FrmMain->close();
         }
     });
     closer.start(10);
 
-    const int code = uMain::Run(*static_cast<QApplication *>(QCoreApplication::instance()), server.baseUrl());
+    const int code = uMain::Run(*static_cast<QApplication *>(QCoreApplication::instance()), server.baseUrl(),
+                                server.baseUrl());
 
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(mainWindowSeen);
-    EXPECT_EQ(boxes.shown().size(), 1); // the refusal of the wrong password
+    EXPECT_EQ(server.staticFileRequests(), QStringList {u"/update/GS/Update.inf"_s});
+    // The refusal of the wrong password, then the question before closing.
+    EXPECT_EQ(boxes.shown().size(), 2);
     EXPECT_EQ(server.requests(FakeRoute::call(u"Login"_s)).size(), 2);
 }

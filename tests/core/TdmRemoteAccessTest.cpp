@@ -374,9 +374,9 @@ INSTANTIATE_TEST_SUITE_P(
                       [](TdmRemoteAccess &g) { g.UpdateBlob(u"T"_s, u"K"_s, u"1"_s, u"F"_s, &SomeBytes, u"x"_s, sink); },
                       u"传入参数不能为空。"_s},
         ArgumentCase {"LoginBlankPassword",
-                      [](TdmRemoteAccess &g) { g.UserLoginOperate(u"TLQP000001"_s, u"zhangwei"_s, u"  "_s); },
+                      [](TdmRemoteAccess &g) { g.UserLoginOperate(u"8620000001"_s, u"zhangwei"_s, u"  "_s); },
                       u"传入参数不能为空。"_s},
         ArgumentCase {"QuickLoginBlankUser",
-                      [](TdmRemoteAccess &g) { g.UserLoginOperate(u"TLQP000001"_s, u""_s, u"pw"_s, sink); },
+                      [](TdmRemoteAccess &g) { g.UserLoginOperate(u"8620000001"_s, u""_s, u"pw"_s, sink); },
                       u"传入参数不能为空。"_s}),
     [](const ::testing::TestParamInfo<ArgumentCase> &info) { return std::string(info.param.name); });

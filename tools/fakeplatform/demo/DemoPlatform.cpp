@@ -7,6 +7,11 @@ namespace {
 // Every area of the demo, in the order they are installed.
 constexpr DemoArea Areas[] = {
     { "accounts", &installDemoAccounts },
+    { "update", &installDemoUpdate },
+    { "home", &installDemoHome },
+    { "company bank", &installDemoCompanyBank },
+    { "quotation", &installDemoQuotation },
+    { "users", &installDemoUsers },
 };
 
 } // namespace
@@ -15,7 +20,7 @@ namespace DemoPlatform {
 
 DemoCompany demoCompany()
 {
-    return { u"TLDEMO2026"_s, u"7C1E4A52-3B9D-4F60-8A21-5D6E9F0B1C34"_s, u"广州市穗安汽车配件有限公司"_s, u"穗安汽配"_s };
+    return { u"8602012026"_s, u"7C1E4A52-3B9D-4F60-8A21-5D6E9F0B1C34"_s, u"广州市穗安汽车配件有限公司"_s, u"穗安汽配"_s };
 }
 
 DemoLogin demoLogin()
@@ -29,6 +34,7 @@ void install(FakePlatformServer &server)
     state->company = demoCompany();
     for (const DemoArea &area : Areas)
         area.install(server, state);
+    server.setHandler(FakeRoute::call(u"UpdateData"_s), FakeTables::updateData(state->tables));
 }
 
 } // namespace DemoPlatform

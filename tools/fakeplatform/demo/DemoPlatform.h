@@ -8,6 +8,7 @@
 // Handlers run on the server's thread, one call at a time, so they share DemoState unlocked.
 
 #include "FakePlatformServer.h"
+#include "FakeTables.h"
 
 #include <QString>
 
@@ -33,6 +34,8 @@ struct DemoLogin
 struct DemoState
 {
     DemoCompany company;
+    // The company's records, shared by the areas; "UpdateData" applies its deltas to them.
+    std::shared_ptr<FakeTables> tables = std::make_shared<FakeTables>();
 };
 
 namespace DemoPlatform {
@@ -43,6 +46,11 @@ DemoCompany demoCompany();
 
 // Installs every area on the server (before or after it started).
 void install(FakePlatformServer &server);
+
+// The files the demo's update server serves at "/update/GS/Update.inf" and
+// "/update/status/Service.inf".
+QByteArray updateManifest();
+QByteArray serviceStatus();
 
 } // namespace DemoPlatform
 
@@ -55,3 +63,8 @@ struct DemoArea
 
 // Areas (each defined in its own file).
 void installDemoAccounts(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
+void installDemoUpdate(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
+void installDemoHome(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
+void installDemoCompanyBank(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
+void installDemoQuotation(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
+void installDemoUsers(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);

@@ -1,0 +1,137 @@
+#include "TFrmNewsDlg.h"
+
+#include "controls/qvPublic.h"
+#include "platform/memtable/MemTable.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString textOf(const MemTable &table, const QString &field)
+{
+    const int index = table.findField(field);
+    return index < 0 || table.recNo() == 0 || table.isNull(index) ? QString() : table.asString(index);
+}
+
+QString rowText(const MemTable &table, const MemRow &row, const QString &field)
+{
+    const int index = table.findField(field);
+    return index < 0 || row.isNull(index) ? QString() : row.asString(index);
+}
+
+QString startDateText(const MemTable &table, const MemRow *row)
+{
+    const int index = table.findField(u"StartDate");
+    if (index < 0)
+        return {};
+    if (row) {
+        if (row->isNull(index))
+            return {};
+        return table.field(index).type == FieldType::DateTime ? TFrmNewsDlg::DateTimeText(row->asDateTime(index))
+                                                              : row->asString(index);
+    }
+    if (table.recNo() == 0 || table.isNull(index))
+        return {};
+    return table.field(index).type == FieldType::DateTime ? TFrmNewsDlg::DateTimeText(table.asDateTime(index))
+                                                          : table.asString(index);
+}
+
+} // namespace
+
+TFrmNewsDlg::TFrmNewsDlg(MemTable *news, QWidget *parent)
+    : QDialog(parent), m_news(news)
+{
+    setObjectName(u"FrmNewsDlg"_s);
+    setWindowTitle(u"公告"_s);
+    resize(760, 480);
+
+    lstNews = new QListWidget(this);
+    lstNews->setObjectName(u"lstNews"_s);
+    lstNews->setFixedWidth(220);
+    lstNews->setSpacing(3);
+    lstNews->setWordWrap(true);
+    lstNews->setStyleSheet(u"QListWidget::item { border: 1px solid #d0d7e2; padding: 6px; }"
+                           "QListWidget::item:selected { background: #dbe8f7; color: black; }"_s);
+    lblHeader = new QLabel(this);
+    lblHeader->setObjectName(u"lblHeader"_s);
+    lblHeader->setWordWrap(true);
+    QFont headerFont = lblHeader->font();
+    headerFont.setPixelSize(16);
+    headerFont.setBold(true);
+    lblHeader->setFont(headerFont);
+    redtContent = new QTextEdit(this);
+    redtContent->setObjectName(u"redtContent"_s);
+    redtContent->setReadOnly(true);
+    btnClose = new QPushButton(u"关闭"_s, this);
+    btnClose->setObjectName(u"btnClose"_s);
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto *right = new QVBoxLayout;
+    right->addWidget(lblHeader);
+    right->addWidget(redtContent, 1);
+    auto *body = new QHBoxLayout;
+    body->addWidget(lstNews);
+    body->addLayout(right, 1);
+    auto *bottom = new QHBoxLayout;
+    bottom->addStretch(1);
+    bottom->addWidget(btnClose);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(body, 1);
+    layout->addLayout(bottom);
+
+    if (m_news && m_news->isActive()) {
+        for (int i = 0; i < m_news->recordCount(); ++i) {
+            const MemRow row = m_news->row(i);
+            auto *item = new QListWidgetItem(rowText(*m_news, row, u"Title"_s) + u'\n' + startDateText(*m_news, &row));
+            // Room for the title line and the date line of the card.
+            item->setSizeHint(QSize(0, lstNews->fontMetrics().height() * 2 + 16));
+            lstNews->addItem(item);
+        }
+    }
+    connect(lstNews, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { CardClicked(lstNews->row(item)); });
+    ShowCurrent();
+}
+
+QString TFrmNewsDlg::DateTimeText(const QDateTime &value)
+{
+    if (!value.isValid())
+        return {};
+    if (value.time() == QTime(0, 0))
+        return value.date().toString(u"yyyy-MM-dd"_s);
+    return value.toString(u"yyyy-MM-dd hh:mm:ss"_s);
+}
+
+QString TFrmNewsDlg::HeaderText(const QString &title, const QString &startDate)
+{
+    return title + u"  （"_s + startDate + u"）"_s;
+}
+
+void TFrmNewsDlg::ShowCurrent()
+{
+    if (!m_news || !m_news->isActive() || m_news->recNo() == 0) {
+        lblHeader->clear();
+        redtContent->clear();
+        return;
+    }
+    lblHeader->setText(HeaderText(textOf(*m_news, u"Title"_s), startDateText(*m_news, nullptr)));
+    redtContent->setPlainText(textOf(*m_news, u"Content"_s));
+    qvPublic::SetRichEditLineSpacing(redtContent);
+    const int row = m_news->recNo() - 1;
+    if (lstNews->currentRow() != row)
+        lstNews->setCurrentRow(row);
+}
+
+void TFrmNewsDlg::CardClicked(int row)
+{
+    if (!m_news || row < 0 || row >= m_news->recordCount())
+        return;
+    m_news->setRecNo(row + 1);
+    ShowCurrent();
+}

@@ -1,0 +1,185 @@
+// The contact list of the right-hand panel: filled by the messaging client, coloured by presence,
+// conversations on double click, search and next hit.
+
+#include "MainWindowFixture.h"
+
+#include "controls/TqvBand.h"
+#include "controls/TqvDBLable.h"
+#include "controls/TqvImage.h"
+#include "controls/TqvPanelGrid.h"
+#include "platform/ui/SlidePanel.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+using namespace MainWindowTesting;
+
+namespace {
+
+const QString OwnCorp = u"3C1F4B9E-7A52-4E0D-9B3A-2F6C8D1E5A70"_s;
+const QString OtherCorp = u"6D2A9C41-1E8B-4F7A-B3C5-0A9E8D7C6B51"_s;
+
+// Lists two groups: colleagues (two people, one on line) and conversations (two of them).
+class ContactsFacade : public RecordingMessagingFacade
+{
+public:
+    bool OpenUserData(MemTable &users, MemTable &groups, const QString &DataAction) override
+    {
+        RecordingMessagingFacade::OpenUserData(users, groups, DataAction);
+        // A failed read leaves both tables as they were.
+        if (!filled)
+            return false;
+        groups.defineFields({MemField {u"CorpID"_s, FieldType::Text, 36}, MemField {u"Name"_s, FieldType::Text, 50}});
+        groups.appendRecord({u"G1"_s, u"销售部"_s});
+        groups.appendRecord({u"G2"_s, u"会话"_s});
+        QList<MemField> fields;
+        for (const QString &name : {u"DepID"_s, u"USERTYPE"_s, u"state"_s, u"USERGUID"_s, u"SHOWNAME"_s, u"Name"_s, u"ChatGUID"_s, u"CropGUID"_s, u"lever"_s, u"Chattype"_s, u"ChatCropGUID"_s})
+            fields.append(MemField {name, FieldType::Text, 50});
+        users.defineFields(fields);
+        users.appendRecord({u"G1"_s, u"1"_s, u"1"_s, u"U-WANG"_s, u"芳芳"_s, u"王芳"_s});
+        users.appendRecord({u"G1"_s, u"1"_s, u"0"_s, u"U-LI"_s, u"阿强"_s, u"李强"_s});
+        users.appendRecord({u"G2"_s, u"2"_s, u"0"_s, {}, u"询价沟通"_s, u"王记汽修询价"_s, u"C-1"_s, OtherCorp, u"11"_s, u"2"_s,
+                            OtherCorp});
+        users.appendRecord({u"G2"_s, u"2"_s, u"0"_s, {}, u"内部群"_s, u"公司群"_s, u"C-2"_s, OwnCorp, u"2"_s, u"1"_s, OwnCorp});
+        return true;
+    }
+    bool filled = true;
+};
+
+class ContactList : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        Messaging::setClient(&contacts);
+        openWindow();
+        window->runCommand(u"内部沟通"_s);
+    }
+    void TearDown() override
+    {
+        MainWindowTest::TearDown();
+        Messaging::setClient(nullptr);
+    }
+
+    QList<TqvBand *> memberBands() const
+    {
+        QList<TqvBand *> members;
+        for (TqvBand *band : window->grdContacts->createdBands()) {
+            if (band->CountUserData1 == u"3"_s)
+                members.append(band);
+        }
+        return members;
+    }
+
+    // Types into the search box as a user would: the text, then the key release.
+    void type(const QString &text)
+    {
+        window->edtSearchContact->insert(text);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(window->edtSearchContact, &release);
+    }
+
+    ContactsFacade contacts;
+};
+
+TEST_F(ContactList, TheMessagingClientFillsTheListOnOpening)
+{
+    EXPECT_TRUE(window->slidePanel->isOpen());
+    EXPECT_EQ(contacts.calls, QStringList {u"OpenUserData|1"_s});
+    EXPECT_TRUE(window->grdContacts->isVisible());
+    const QList<TqvBand *> members = memberBands();
+    ASSERT_EQ(members.size(), 4);
+
+    const struct
+    {
+        QString data[6];
+        BgrColor colour;
+    } expected[] = {
+        {{u"1"_s, u"U-WANG"_s, u"芳芳"_s, OwnCorp, QString(), u"1"_s}, 65535},
+        {{u"0"_s, u"U-LI"_s, u"阿强"_s, OwnCorp, QString(), u"1"_s}, 8421504},
+        {{u"C-1"_s, OtherCorp, u"11"_s, u"2"_s, OtherCorp, u"2"_s}, 8421504},
+        {{u"C-2"_s, OwnCorp, u"2"_s, u"1"_s, OwnCorp, u"2"_s}, 8421504},
+    };
+    for (int i = 0; i < 4; ++i) {
+        TqvBand *band = members.at(i);
+        const QStringList data {band->UserData1, band->UserData2, band->UserData3,
+                                band->UserData4, band->UserData5, band->UserData6};
+        EXPECT_EQ(data, QList<QString>(std::begin(expected[i].data), std::end(expected[i].data)))
+            << i << ": " << data.join(u'|').toStdString();
+        EXPECT_EQ(band->GradientStartColor, expected[i].colour) << i;
+        ASSERT_NE(band->FristImage, nullptr);
+        EXPECT_FALSE(band->FristImage->Picture().isNull());
+        EXPECT_TRUE(band->FristImage->Transparent());
+    }
+    // On line and off line look different.
+    EXPECT_NE(members.at(0)->FristImage->Picture(), members.at(1)->FristImage->Picture());
+}
+
+TEST_F(ContactList, DoubleClicksOpenConversations)
+{
+    const QList<TqvBand *> members = memberBands();
+    ASSERT_EQ(members.size(), 4);
+    contacts.calls.clear();
+
+    window->ContactDoubleClicked(members.at(0)); // a person: a new conversation
+    ASSERT_EQ(contacts.calls.size(), 1);
+    const QStringList person = contacts.calls.first().split(u'|');
+    ASSERT_EQ(person.size(), 9);
+    EXPECT_EQ(person.at(1).size(), 36); // a new GUID
+    EXPECT_EQ(person.mid(2), (QStringList {OwnCorp, u"U-WANG"_s, QString(), u"1"_s, u"0"_s, QString(), QString()}));
+
+    contacts.calls.clear();
+    window->ContactDoubleClicked(members.at(2)); // a customer's conversation
+    EXPECT_EQ(contacts.calls, QStringList {u"Chat|C-1|%1|||11|2|%1|"_s.arg(OtherCorp)});
+
+    contacts.calls.clear();
+    window->ContactDoubleClicked(members.at(3)); // the own company's kind-2 conversation: nothing
+    EXPECT_TRUE(contacts.calls.isEmpty());
+
+    // A real double click on the band's picture reaches the same handler.
+    QTest::mouseDClick(members.at(1)->FristImage, Qt::LeftButton);
+    ASSERT_EQ(contacts.calls.size(), 1);
+    EXPECT_TRUE(contacts.calls.first().contains(u"|U-LI||1|0||"_s)) << contacts.calls.first().toStdString();
+}
+
+TEST_F(ContactList, SearchMarksTheFirstHitAndNextMovesOn)
+{
+    type(u"王"_s);
+    QList<TqvDBLable *> marked = window->grdContacts->markedLabels();
+    ASSERT_EQ(marked.size(), 1);
+    EXPECT_EQ(marked.first()->Caption(), u"王芳"_s);
+
+    window->btnNextContact->click();
+    marked = window->grdContacts->markedLabels();
+    ASSERT_FALSE(marked.isEmpty());
+    EXPECT_EQ(marked.last()->Caption(), u"王记汽修询价"_s);
+
+    // Typing again starts over.
+    window->edtSearchContact->clear();
+    type(u"李"_s);
+    marked = window->grdContacts->markedLabels();
+    ASSERT_EQ(marked.size(), 1);
+    EXPECT_EQ(marked.first()->Caption(), u"李强"_s);
+
+    window->edtSearchContact->clear();
+    window->btnNextContact->click();
+    EXPECT_EQ(boxes.texts(), QStringList {u"请先输入搜索关键字再进行操作。"_s});
+}
+
+TEST_F(ContactList, WithoutContactsTheListStaysHidden)
+{
+    contacts.filled = false;
+    // A failed read keeps the list that was there.
+    window->runCommand(u"内部沟通"_s);
+    EXPECT_TRUE(window->grdContacts->isVisible());
+    EXPECT_EQ(memberBands().size(), 4);
+
+    window->kbmtblUserList->empty();
+    window->runCommand(u"内部沟通"_s);
+    EXPECT_FALSE(window->grdContacts->isVisible());
+}
+
+} // namespace
