@@ -12,4 +12,4 @@ PORT=${VARNO_DEMO_PORT:-7890}
 SERVER_PID=$!
 trap 'kill "$SERVER_PID" 2>/dev/null || true' EXIT INT TERM
 # The client keeps its folders (Data, Temp, Cache, ...) beside the executable.
-"$BUILD_DIR/src/app/varno" --server "127.0.0.1:$PORT" "$@"
+"$BUILD_DIR/src/app/varno" --server "127.0.0.1:$PORT" --update-server "127.0.0.1:$PORT" "$@"
