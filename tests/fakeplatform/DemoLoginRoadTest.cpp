@@ -98,3 +98,35 @@ TEST_F(DemoLoginRoad, TheStartUpReadsAnswerTheDemoCompany)
 }
 
 } // namespace
+
+namespace {
+
+// Logs a demo user in and reads the rights with the session key the log-in gave.
+QMap<QString, bool> ownRightsOf(FakePlatformServer &server, const QString &user, const QString &password)
+{
+    const CallAnswer answer = login(server, DemoPlatform::demoCompany().corpAccount, user, password);
+    EXPECT_TRUE(answer.value.value(u"Result").toBool()) << user.toStdString();
+    const RemoteDataSet own = getData(server, u"GetRightsList"_s, {u"ResultDataset=1"_s},
+                                      answer.value.value(u"SessionKey").asText())
+                                  .value.value(u"Dataset0")
+                                  .toDataSet();
+    QMap<QString, bool> rights;
+    for (int row = 0; row < own.rowCount(); ++row)
+        rights.insert(own.text(row, own.fieldIndex(u"RightID")), own.boolean(row, own.fieldIndex(u"Enabled")));
+    return rights;
+}
+
+TEST_F(DemoLoginRoad, TheClerkIsRefusedSomeRightsTheManagerHas)
+{
+    const QString rightsSettings = u"A991E829-EEFB-4246-829F-736B72267293"_s;
+    const QString banks = u"16D8C069-8363-4607-A08B-AB237CDF04F0"_s;
+    const QMap<QString, bool> manager = ownRightsOf(server(), u"chenli"_s, u"demo123"_s);
+    const QMap<QString, bool> clerk = ownRightsOf(server(), u"wangfang"_s, u"demo123"_s);
+    EXPECT_TRUE(manager.value(rightsSettings));
+    EXPECT_FALSE(clerk.value(rightsSettings, true));
+    EXPECT_TRUE(clerk.value(banks));
+    // The server knows whose session each call carries.
+    EXPECT_EQ(server().lastRequest().userAccount, u"wangfang"_s);
+}
+
+} // namespace

@@ -34,7 +34,15 @@ RemoteDataSet companyRecord(const DemoCompany &company)
 }
 
 // Every right of the program; the demo user holds them all, so that every screen can be tried.
-RemoteDataSet rights(bool enabled)
+// Rights an ordinary clerk of the demo company is refused: users, the account statement, notice
+// recipients and rights settings.
+bool refusedToClerk(const QString &id)
+{
+    return id == u"E0CCD310-1C88-483C-8956-2285A641FB9B"_s || id == u"29BC9FE1-6C6C-4812-AC3C-F6D67A36C9DF"_s ||
+           id == u"DF8F3284-1DAD-4C2C-B0C4-0A5A9311B988"_s || id == u"A991E829-EEFB-4246-829F-736B72267293"_s;
+}
+
+RemoteDataSet rights(bool enabled, const QString &userAccount = QString())
 {
     static const QString ids[] = {
         u"E0CCD310-1C88-483C-8956-2285A641FB9B"_s, u"D2ED6320-19DB-46DB-8468-35A945ABCD3E"_s,
@@ -43,8 +51,9 @@ RemoteDataSet rights(bool enabled)
         u"DF8F3284-1DAD-4C2C-B0C4-0A5A9311B988"_s, u"A991E829-EEFB-4246-829F-736B72267293"_s,
     };
     QList<QVariantList> rows;
+    const bool clerk = userAccount.compare(u"wangfang"_s, Qt::CaseInsensitive) == 0;
     for (const QString &id : ids)
-        rows.append({ id, enabled });
+        rows.append({ id, enabled && !(clerk && refusedToClerk(id)) });
     return table({ { u"RightID"_s, FieldType::Text, 36 }, { u"Enabled"_s, FieldType::Boolean, 0 } }, rows);
 }
 
@@ -104,9 +113,9 @@ void installDemoHome(FakePlatformServer &server, const std::shared_ptr<DemoState
     const DemoCompany company = state->company;
     server.setHandler(FakeRoute::business(u"GetCompanyInfo"_s).where(u"DataAction"_s, u"3"_s),
                       [company](const FakeRequest &) { return FakeReplies::dataSets({ companyRecord(company) }); });
-    server.setHandler(FakeRoute::business(u"GetRightsList"_s), [](const FakeRequest &) {
+    server.setHandler(FakeRoute::business(u"GetRightsList"_s), [](const FakeRequest &request) {
         // "Dataset0": the user's own settings; "Dataset1": every right, off unless granted.
-        return FakeReplies::dataSets({ rights(true), rights(false) });
+        return FakeReplies::dataSets({ rights(true, request.userAccount), rights(false) });
     });
     server.setHandler(FakeRoute::business(u"GetDataForMainUI"_s).where(u"DataAction"_s, u"2"_s), [](const FakeRequest &) {
         return FakeReplies::dataSets({ homeFigures(QDate::currentDate()) });

@@ -102,7 +102,8 @@ struct FakePlatformServer::State
     QList<Handler> handlers;
     QList<FakeUser> users;
     bool sessionCheck = false;
-    QSet<QString> sessions;
+    // Live session keys and the user account each was issued to.
+    QHash<QString, QString> sessions;
     QString lastSessionKey;
     QList<FakeRequest> log;
     int connections = 0;
@@ -137,9 +138,10 @@ struct FakePlatformServer::State
     }
 
     // Records the call and decides its answer. Called on the server thread.
-    Decision decide(const FakeRequest &request)
+    Decision decide(FakeRequest &request)
     {
         QMutexLocker lock(&mutex);
+        request.userAccount = sessions.value(request.sessionKey);
         log.append(request);
         Decision decision;
         if (Delay *delay = best(delays, request, [](const Delay &d) { return d.remaining != 0; })) {
@@ -199,7 +201,7 @@ struct FakePlatformServer::State
             return FakeReplies::refusal(u"用户名或密码错误。"_s);
 
         const QString key = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-        sessions.insert(key);
+        sessions.insert(key, match->user);
         lastSessionKey = key;
         return FakeReplies::result(true, {
                                              { u"SessionKey"_s, key },
@@ -349,7 +351,7 @@ private:
             return;
         }
 
-        const FakeRequest request = makeRequest(path, call.value, connectionId);
+        FakeRequest request = makeRequest(path, call.value, connectionId);
         State::Decision decision = m_state->decide(request);
         if (decision.handler) {
             try {

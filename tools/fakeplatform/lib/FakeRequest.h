@@ -22,6 +22,7 @@ struct FakeRequest
     // "Params" as key=value (split at the first "="); a key given twice keeps its last value.
     QHash<QString, QString> paramsMap;
     QString sessionKey;    // text of "SessionKey" (empty when absent)
+    QString userAccount;   // the user the session key was issued to (empty when not a live key)
     int connectionId = 0;  // which TCP connection carried it (counting from 1)
 
     // Text form of a parameter (empty when absent).
