@@ -6,6 +6,8 @@
 #include "trading/TradingForms.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 using namespace Qt::StringLiterals;
 
@@ -61,6 +63,11 @@ void RegisterScreens()
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    // The program speaks Chinese, standard buttons and dialogs of the toolkit included.
+    QTranslator toolkitTexts;
+    if (toolkitTexts.load(QLocale(QLocale::Chinese, QLocale::China), u"qtbase"_s, u"_"_s,
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&toolkitTexts);
     uConst::InitNumberFormatting();
     uConst::InitFolders(QCoreApplication::applicationDirPath());
     RegisterScreens();

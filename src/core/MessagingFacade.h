@@ -25,7 +25,8 @@ public:
     virtual bool ChatLogin(const QString &FCorpAccount, const QString &FUserAccount, const QString &FUserPw,
                            RemoteValue &QuickValue) = 0;
     virtual void ChatThreadRelogin() = 0;
-    // Never throws.
+    // Tells the polling and upload threads to stop and waits for them, with a time limit, so that no
+    // thread is still running when the windows and data modules go. Never throws.
     virtual void ChatThreadClose() = 0;
     // Holds the polling and upload threads still while the network is down, and lets them go again.
     virtual void SuspendThreads() = 0;
