@@ -10,13 +10,7 @@ namespace MainWindowTesting {
 
 namespace {
 
-RemoteDataSet table(const QList<RemoteField> &fields, const QList<QVariantList> &rows)
-{
-    RemoteDataSetBuilder builder(fields);
-    for (const QVariantList &row : rows)
-        builder.appendRow(row);
-    return builder.finish();
-}
+using FakeReplies::table;
 
 RemoteField text(const QString &name)
 {

@@ -9,13 +9,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-RemoteDataSet table(const QList<RemoteField> &fields, const QList<QVariantList> &rows)
-{
-    RemoteDataSetBuilder builder(fields);
-    for (const QVariantList &row : rows)
-        builder.appendRow(row);
-    return builder.finish();
-}
+using FakeReplies::table;
 
 RemoteDataSet companyRecord(const DemoCompany &company)
 {

@@ -1,5 +1,7 @@
 #include "FakeRequest.h"
 
+#include <stdexcept>
+
 using namespace Qt::StringLiterals;
 
 FakeRoute FakeRoute::call(const QString &function)
@@ -66,6 +68,19 @@ RemoteValue dataSets(const QList<RemoteDataSet> &tables)
 RemoteValue refusal(const QString &message)
 {
     return result(false, { { u"Message"_s, message } });
+}
+
+RemoteDataSet table(const QList<RemoteField> &fields, const QList<QVariantList> &rows)
+{
+    RemoteDataSetBuilder builder(fields);
+    // A row that does not fit its fields is a mistake in the script, never a row to drop quietly.
+    if (!builder.isValid())
+        throw std::invalid_argument(builder.errorString().toStdString());
+    for (const QVariantList &row : rows) {
+        if (!builder.appendRow(row))
+            throw std::invalid_argument("a row does not fit the table's fields");
+    }
+    return builder.finish();
 }
 
 } // namespace FakeReplies

@@ -79,5 +79,8 @@ RemoteValue result(bool ok, const QList<std::pair<QString, RemoteValue>> &fields
 RemoteValue dataSets(const QList<RemoteDataSet> &tables);
 // A record with "Result" false and a "Message".
 RemoteValue refusal(const QString &message);
+// A dataset with these fields and rows (each row's values in field order, converted to the field types);
+// a row that does not fit raises std::invalid_argument.
+RemoteDataSet table(const QList<RemoteField> &fields, const QList<QVariantList> &rows);
 
 } // namespace FakeReplies
