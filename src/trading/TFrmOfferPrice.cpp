@@ -99,6 +99,8 @@ TFrmOfferPrice::TFrmOfferPrice(QWidget *parent) : TFrmBase(parent, Style::MdiChi
     kbmtblInPrice->setObjectName(u"kbmtblInPrice"_s);
     kbmtblTemp = new MemTable(this);
     kbmtblTemp->setObjectName(u"kbmtblTemp"_s);
+    kbmtblResult = new MemTable(this);
+    kbmtblResult->setObjectName(u"kbmtblResult"_s);
 
     BuildLayout();
     Wire();

@@ -12,7 +12,9 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 class DataGrid;
 class MemRow;
@@ -75,6 +77,26 @@ public:
     void UpdateFocusedLine();
     // Counts the ticked lines and enables the batch buttons.
     void UpdateSelection();
+
+    // --- Prices of the line shown in the price area (pending page)
+    void AddPrice();
+    void EditPrice();
+    void DeletePrice();
+    // --- Late-entry prices of a quoted line (history page), without the state check. Each works on
+    // the current records of the tables it is given and answers true when it sent a write (whatever
+    // came of it): the caller then reads that line's prices again.
+    bool AddLatePrice(const MemTable &historyLines);
+    bool EditLatePrice(const MemTable &historyLines, const MemTable &latePrices);
+    bool DeleteLatePrice(const MemTable &latePrices);
+
+    // --- Ending the work on lines
+    void FinishQuote();
+    void BatchFinish();
+    void CannotQuote();
+    void BatchPause();
+    // The select-all boxes "报价全选" and "暂停全选", after the user clicked them.
+    void SelectAllQuote();
+    void SelectAllPause();
     // One tick of the new-assignment timer (only while logged in).
     void NewPartsTimerTick();
     void SearchChanged(const QString &text);
@@ -126,6 +148,7 @@ public:
     MemTable *kbmtblPrcNum = nullptr;
     MemTable *kbmtblInPrice = nullptr;
     MemTable *kbmtblTemp = nullptr;
+    MemTable *kbmtblResult = nullptr; // enquiries a batch finish ended as a whole
 
     // Components
     QStackedWidget *pgcOfferPrice = nullptr; // pending page, history page
@@ -177,6 +200,24 @@ private:
     void WhileDisabled(QPushButton *button, const std::function<void()> &command);
     bool HasPendingLines() const;
     void ApplySearchFilter();
+
+    // Price and ending commands (TFrmOfferPricePrices.cpp, TFrmOfferPriceEnding.cpp).
+    // Makes the line whose prices are shown the current one; false when there is none.
+    bool FocusShownLine();
+    // Asks the server whether the shown line is still the user's; a changed line is reported with
+    // the message and the list reloaded.
+    bool ShownLineStillAssigned(const QString &changedMessage);
+    // After a price was added or changed: on to the next line, or the same line's prices again.
+    void MoveOnAfterPriceWrite();
+    void SetCurrentPriceCount(qint64 count);
+    bool WritePrice(const QStringList &lines);
+    bool ReadEnding(const QStringList &lines, RemoteValue &reply);
+    // The list as shown, copied into the scratch table and filtered to the rows the predicate takes.
+    void CopyChosenLines(const std::function<bool(const MemRow &)> &chosen);
+    // Ticks the rows the predicate takes and unticks the others; answers the number ticked and
+    // whether a ticked one has no price.
+    std::pair<int, bool> TickLines(const std::function<bool(const MemRow &)> &tick);
+    void ShowQuoteSubmitted();
 
     QString FNowDstrID;
     QString FNowSupplyID;

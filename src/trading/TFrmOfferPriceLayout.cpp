@@ -329,15 +329,15 @@ void TFrmOfferPrice::Wire()
     grdQVPart->view()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(kbmtblQVPart, &MemTable::currentChanged, this, &TFrmOfferPrice::ShowCurrentLineFields);
 
-    connect(btnAddPrice, &QPushButton::clicked, this, [this] { m_commands->AddPrice(*this); });
-    connect(btnEditPrice, &QPushButton::clicked, this, [this] { m_commands->EditPrice(*this); });
-    connect(btnDeletePrice, &QPushButton::clicked, this, [this] { m_commands->DeletePrice(*this); });
-    connect(btnFinishQuote, &QPushButton::clicked, this, [this] { m_commands->FinishQuote(*this); });
-    connect(btnCannotQuote, &QPushButton::clicked, this, [this] { m_commands->CannotQuote(*this); });
-    connect(btnBatchFinish, &QPushButton::clicked, this, [this] { m_commands->BatchFinish(*this); });
-    connect(btnBatchPause, &QPushButton::clicked, this, [this] { m_commands->BatchPause(*this); });
-    connect(chkAllQuote, &QCheckBox::clicked, this, [this] { m_commands->SelectAllQuote(*this); });
-    connect(chkAllPause, &QCheckBox::clicked, this, [this] { m_commands->SelectAllPause(*this); });
+    connect(btnAddPrice, &QPushButton::clicked, this, &TFrmOfferPrice::AddPrice);
+    connect(btnEditPrice, &QPushButton::clicked, this, &TFrmOfferPrice::EditPrice);
+    connect(btnDeletePrice, &QPushButton::clicked, this, &TFrmOfferPrice::DeletePrice);
+    connect(btnFinishQuote, &QPushButton::clicked, this, &TFrmOfferPrice::FinishQuote);
+    connect(btnCannotQuote, &QPushButton::clicked, this, &TFrmOfferPrice::CannotQuote);
+    connect(btnBatchFinish, &QPushButton::clicked, this, &TFrmOfferPrice::BatchFinish);
+    connect(btnBatchPause, &QPushButton::clicked, this, &TFrmOfferPrice::BatchPause);
+    connect(chkAllQuote, &QCheckBox::clicked, this, &TFrmOfferPrice::SelectAllQuote);
+    connect(chkAllPause, &QCheckBox::clicked, this, &TFrmOfferPrice::SelectAllPause);
 
     // F5 refreshes the pending page; Tab anywhere on the screen goes to the pending list.
     auto *refresh = new QShortcut(QKeySequence(Qt::Key_F5), this);

@@ -9,11 +9,20 @@
 #include "platform/ui/DataGridModel.h"
 #include "support/ExitRecorder.h"
 #include "support/FakeServerFixture.h"
+#include "support/ModalAnswer.h"
 #include "support/ScriptedMessageBoxes.h"
+#include "trading/DropDownList.h"
+#include "trading/NumberBox.h"
+#include "trading/QuoteEnding.h"
 #include "trading/TFrmOfferPrice.h"
+#include "trading/TFrmPriceEdit.h"
+#include "trading/TFrmStopOfferPrice.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
 
 using namespace Qt::StringLiterals;
 
@@ -31,9 +40,11 @@ protected:
         gateway->setServerUrl(baseUrl());
         const DemoLogin demo = DemoPlatform::demoLogin();
         ASSERT_TRUE(gateway->UserLoginOperate(demo.corpAccount, demo.user, demo.password));
+        Messaging::setClient(&messaging);
     }
     void TearDown() override
     {
+        Messaging::setClient(nullptr);
         delete form.data();
         RemoteCallGuard::reset();
         gateway.reset();
@@ -41,7 +52,42 @@ protected:
         FakeServerFixture::TearDown();
     }
 
+    // Focuses the pending line with this part name, as a click on it would.
+    bool focusLine(const QString &partName)
+    {
+        if (!form->kbmtblQVPart->locate(u"QVPartName", partName))
+            return false;
+        form->UpdateFocusedLine();
+        return form->NowDstrID() == form->kbmtblQVPart->asString(u"DatarowID");
+    }
+    bool hasLine(const QString &partName) const
+    {
+        for (int r = 0; r < form->kbmtblQVPart->recordCount(); ++r) {
+            if (form->kbmtblQVPart->row(r).asString(u"QVPartName") == partName)
+                return true;
+        }
+        return false;
+    }
+    void answerPrice(const QString &amount, const QString &rate)
+    {
+        modals.queue([amount, rate](QDialog &dialog) {
+            auto &d = static_cast<TFrmPriceEdit &>(dialog);
+            d.cbbqty->setCurrentText(u"原厂品质"_s);
+            d.jvclcdtInPrice->setText(amount);
+            d.jvclcdtDsctRate->setText(rate);
+            d.btnSave->click();
+            if (d.isVisible())
+                d.done(TFrmPriceEdit::CancelledResult);
+        });
+    }
+    void answerSubmitted()
+    {
+        modals.queue([](QDialog &dialog) { dialog.accept(); });
+    }
+
     ScriptedMessageBoxes boxes;
+    ModalAnswer modals;
+    RecordingMessagingFacade messaging;
     ExitRecorder exits;
     std::unique_ptr<TdmRemoteAccess> gateway;
     QPointer<TFrmOfferPrice> form;
@@ -82,6 +128,73 @@ TEST_F(DemoQuotationTest, TheDemoUserSeesTheirPendingLinesWithPicturesConfigurat
     EXPECT_TRUE(form->lblPollMessage->text().isEmpty());
     EXPECT_EQ(form->CheckDstrState(form->NowDstrID()), TFrmOfferPrice::DstrState::Current);
     EXPECT_EQ(form->CheckDstrState(u"NO-SUCH-LINE"_s), TFrmOfferPrice::DstrState::Changed);
+}
+
+TEST_F(DemoQuotationTest, ANewUserQuotesFinishesRefusesAndPausesLines)
+{
+    form = OpenOfferPrice(nullptr);
+    ASSERT_TRUE(form);
+    const int total = form->kbmtblQVPart->recordCount();
+
+    // A price on a line that had none: counted, shown, and the workbench moves on.
+    ASSERT_TRUE(focusLine(u"前保险杠皮"_s));
+    answerPrice(u"450"_s, u"5"_s);
+    form->btnAddPrice->click();
+    EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(u'|').toStdString();
+    ASSERT_TRUE(focusLine(u"前保险杠皮"_s));
+    EXPECT_EQ(form->kbmtblQVPart->asInteger(u"PrcNum"), 1);
+    ASSERT_EQ(form->kbmtblInPrice->recordCount(), 1);
+    EXPECT_EQ(form->kbmtblInPrice->asCurrency(u"Price").toString(), u"427.5"_s);
+    EXPECT_TRUE(form->btnFinishQuote->isEnabled());
+
+    // Finished: it leaves the list; its enquiry still has lines, so the buyer is not told yet.
+    boxes.queueAnswer(QMessageBox::Yes);
+    answerSubmitted();
+    form->btnFinishQuote->click();
+    EXPECT_FALSE(hasLine(u"前保险杠皮"_s));
+    EXPECT_EQ(form->lblCount->text(), u"共 %1 项配件"_s.arg(total - 1));
+
+    // Another line of the enquiry cannot be quoted.
+    ASSERT_TRUE(focusLine(u"空气滤清器滤芯"_s));
+    modals.queue([](QDialog &dialog) {
+        auto &stop = static_cast<TFrmStopOfferPrice &>(dialog);
+        stop.rbShortage->click();
+        stop.btnOk->click();
+    });
+    form->btnCannotQuote->click();
+    EXPECT_EQ(boxes.texts().last(), u"此配件状态已设为无法报价！"_s);
+    EXPECT_FALSE(hasLine(u"空气滤清器滤芯"_s));
+
+    // The last two lines of the enquiry, finished together, end it: the buyer gets the notice.
+    ASSERT_TRUE(focusLine(u"左前大灯总成"_s));
+    form->chkAutoNext->setChecked(false);
+    answerPrice(u"680"_s, QString());
+    form->btnAddPrice->click();
+    for (const QString &name : {u"左前大灯总成"_s, u"前刹车片"_s}) {
+        ASSERT_TRUE(form->kbmtblQVPart->locate(u"QVPartName", name));
+        ASSERT_TRUE(form->grdQVPart->toggleCheck(form->kbmtblQVPart->recNo() - 1, u"sele"_s));
+    }
+    ASSERT_TRUE(form->btnBatchFinish->isEnabled());
+    boxes.queueAnswer(QMessageBox::Yes);
+    answerSubmitted();
+    form->btnBatchFinish->click();
+    EXPECT_FALSE(hasLine(u"左前大灯总成"_s));
+    EXPECT_FALSE(hasLine(u"前刹车片"_s));
+    ASSERT_EQ(messaging.calls.size(), 1);
+    EXPECT_TRUE(messaging.calls[0].startsWith(
+        u"VLKOutSend|报价提醒|"_s + QuoteEnding::FinishedNotice(u"大众朗逸 2019款 1.5L 自动舒适版"_s)));
+
+    // Two lines of another enquiry go back to the pool.
+    for (const QString &name : {u"机油滤清器"_s, u"右后视镜总成"_s}) {
+        ASSERT_TRUE(form->kbmtblQVPart->locate(u"QVPartName", name));
+        ASSERT_TRUE(form->grdQVPart->toggleCheck(form->kbmtblQVPart->recNo() - 1, u"sele"_s));
+    }
+    boxes.queueAnswer(QMessageBox::Yes);
+    form->btnBatchPause->click();
+    EXPECT_EQ(boxes.texts().last(), u"您选择的配件已暂停，并返回未分配状态。"_s);
+    EXPECT_FALSE(hasLine(u"机油滤清器"_s));
+    EXPECT_EQ(form->kbmtblQVPart->recordCount(), total - 6);
+    EXPECT_EQ(messaging.calls.size(), 1) << "the paused lines' enquiry is still open";
 }
 
 } // namespace

@@ -29,7 +29,7 @@ RemoteDataSet linesTable(const QList<Line> &lines)
         // The marks the server sends are wrong on purpose: the screen works them out itself.
         table.appendRow({l.dstr, l.part, l.inquiry, u"CAR-"_s + l.inquiry, 0, l.vin, l.carName, l.name, l.partNo,
                          l.customerNo, l.description, l.num, l.wish,
-                         QDateTime(QDate(2024, 6, 15), QTime(10, minute++, 0)), l.status, l.remark, QString(), 1.0,
+                         QDateTime(QDate(2024, 6, 15), QTime(10, minute++, 0)), l.status, l.remark, l.billType, 1.0,
                          u"CHAT-"_s + l.inquiry, u"ORDER-"_s + l.inquiry, u"XJ-"_s + l.inquiry, u"CORP-"_s + l.inquiry,
                          u"MAN-"_s + l.inquiry, u"QV-"_s + l.part, true, true, 9, false});
     }
@@ -125,6 +125,33 @@ void OfferPriceTest::SetUp()
         counts.appendRow({served.newnum});
         return FakeReplies::dataSets({none.finish(), counts.finish()});
     });
+    server.setHandler(business.where(u"DataAction"_s, u"4"_s), [this](const FakeRequest &request) {
+        QMutexLocker locked(&lock);
+        if (!served.acceptPriceWrites)
+            return FakeReplies::result(false);
+        const QString kind = request.paramsValue(u"Kind"_s);
+        if (kind == u"1"_s) {
+            QList<OfferPriceData::Price> &prices = served.prices[request.paramsValue(u"DstrID"_s)];
+            prices.append({u"NEW-%1"_s.arg(prices.size() + 1), request.paramsValue(u"SDocNum"_s),
+                           request.paramsValue(u"InPrice"_s)});
+        } else if (kind == u"3"_s) {
+            for (QList<OfferPriceData::Price> &prices : served.prices)
+                prices.removeIf([&](const OfferPriceData::Price &p) { return p.id == request.paramsValue(u"DatarowID"_s); });
+        }
+        return FakeReplies::result(true);
+    });
+    // Ending lines: by default nothing ends a whole enquiry and a refused line is just refused.
+    const FakeRoute ending = FakeRoute::business(u"GetEndEnquiryPriceSP"_s);
+    server.setHandler(ending.where(u"DataAction"_s, u"1"_s), [](const FakeRequest &) {
+        RemoteDataSetBuilder none({{u"DocEntry"_s, FieldType::Text, 36}, {u"CustInputMan"_s, FieldType::Text, 36}});
+        return FakeReplies::dataSets({none.finish()});
+    });
+    server.setHandler(ending.where(u"DataAction"_s, u"2"_s), [](const FakeRequest &) {
+        RemoteDataSetBuilder msg({{u"Msg"_s, FieldType::Text, 10}});
+        msg.appendRow({u"0"_s});
+        return FakeReplies::dataSets({msg.finish()});
+    });
+    server.setHandler(ending.where(u"DataAction"_s, u"3"_s), [](const FakeRequest &) { return FakeReplies::result(true); });
     server.clearRequests();
 }
 
@@ -173,6 +200,14 @@ QList<QStringList> OfferPriceTest::sent(const QString &action) const
         if (action.isEmpty() || request.paramsValue(u"DataAction"_s) == action)
             result << request.paramsLines;
     }
+    return result;
+}
+
+QList<QStringList> OfferPriceTest::sentEnding() const
+{
+    QList<QStringList> result;
+    for (const FakeRequest &request : server.requests(FakeRoute::business(u"GetEndEnquiryPriceSP"_s)))
+        result << request.paramsLines;
     return result;
 }
 

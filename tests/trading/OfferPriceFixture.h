@@ -35,6 +35,9 @@ inline const QString VoidPrice = u"63A1E583-7503-4465-947F-1592AA1FA87D"_s;
 inline const QString LivePrice = u"1C6B0E59-8F3A-4D27-9B45-6E2D8A7C0F13"_s;
 inline const QString Original = u"AF7BF6D2-30C8-49B6-B6C6-7D71FAAD9D05"_s;
 inline const QString Oem = u"F4756355-B17D-4F08-8B0C-73D72FC07614"_s;
+inline const QString OrdinaryInvoice = u"692AA887-893F-4F11-9EEF-F43E3C78473F"_s;
+inline const QString VatInvoice = u"BF90CC6F-1D4D-4713-9442-F41A065B8918"_s;
+inline const QString NoInvoice = u"B71D9B92-7677-48FA-8FED-0FFEEC363E6C"_s;
 
 struct Line
 {
@@ -51,6 +54,7 @@ struct Line
     QString wish = Original;
     QString status = Assigned;
     QString remark;
+    QString billType; // "BillType": none unless a test sets one
 };
 
 struct Price
@@ -77,19 +81,21 @@ struct Served
     QString supplierId = u"8E3D21C4-5A6B-4F70-9C12-3B4D5E6F7A80"_s;
     int newnum = 0;
     QStringList stillAssigned; // assignments "DataAction=14" still returns
+    // Price writes ("DataAction=4") succeed and change `prices` as the server would.
+    bool acceptPriceWrites = true;
 };
 
-// Three lines over two enquiries.
+// Three lines over two enquiries: an ordinary invoice, none, a VAT invoice.
 inline Served threeLines()
 {
     Served s;
     s.lines = {
         {u"DSTR-1"_s, u"PART-1"_s, u"INQ-1"_s, u"大众朗逸 2019款 1.5L"_s, u"LSVNV2182K2123456"_s, u"前保险杠皮"_s,
-         u"18G807217GRU"_s, u"QBXG-01"_s, u"原车喷漆件"_s, 1, Original, Assigned, QString()},
+         u"18G807217GRU"_s, u"QBXG-01"_s, u"原车喷漆件"_s, 1, Original, Assigned, QString(), OrdinaryInvoice},
         {u"DSTR-2"_s, u"PART-2"_s, u"INQ-1"_s, u"大众朗逸 2019款 1.5L"_s, u"LSVNV2182K2123456"_s, u"左前大灯总成"_s,
-         u"18G941005B"_s, QString(), u"卤素大灯"_s, 2, Oem, Assigned, u"客户急用"_s},
+         u"18G941005B"_s, QString(), u"卤素大灯"_s, 2, Oem, Assigned, u"客户急用"_s, NoInvoice},
         {u"DSTR-3"_s, u"PART-3"_s, u"INQ-2"_s, u"丰田凯美瑞 2018款 2.5G"_s, u"LVGBV51E6JG012345"_s, u"机油滤清器"_s,
-         u"90915-YZZE1"_s, u"JL-07"_s, QString(), 4, Original, Assigned, QString()},
+         u"90915-YZZE1"_s, u"JL-07"_s, QString(), 4, Original, Assigned, QString(), VatInvoice},
     };
     s.config = {{u"PART-2"_s, {u"灯光类型"_s, u"卤素"_s}}, {u"PART-2"_s, {u"随动转向"_s, u"  "_s}}};
     s.vehiclePictures = {u"INQ-2"_s};
@@ -124,6 +130,8 @@ protected:
     QList<QStringList> sent(const QString &action = QString()) const;
     // The "DstrID" of every price read, in order.
     QStringList priceReads() const;
+    // Parameter lines of the recorded "GetEndEnquiryPriceSP" calls, in order.
+    QList<QStringList> sentEnding() const;
 
     FakePlatformServer server;
     FakeUser user;

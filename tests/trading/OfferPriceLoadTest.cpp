@@ -147,28 +147,19 @@ TEST_F(OfferPriceTest, AReplyWithoutItsTablesIsAFailedReadThatChangesNothing)
     EXPECT_EQ(f.grdQVPart->cellText(1, u"PrcNum"_s), u"2"_s);
 }
 
-TEST_F(OfferPriceTest, AReloadUnticksTheSelectAllBoxesWithoutRunningThem)
+TEST_F(OfferPriceTest, AReloadUnticksTheSelectAllBoxesAndLeavesThemWorking)
 {
     TFrmOfferPrice &f = openAndLoad();
-    struct Recorder : OfferPriceCommands
-    {
-        QStringList *calls;
-        void SelectAllQuote(TFrmOfferPrice &) override { *calls << u"quote"_s; }
-        void SelectAllPause(TFrmOfferPrice &) override { *calls << u"pause"_s; }
-    };
-    QStringList calls;
-    auto recorder = std::make_unique<Recorder>();
-    recorder->calls = &calls;
-    f.SetCommands(std::move(recorder));
     f.chkAllQuote->setChecked(true);
     f.chkAllPause->setChecked(true);
     f.Refresh();
     EXPECT_FALSE(f.chkAllQuote->isChecked());
     EXPECT_FALSE(f.chkAllPause->isChecked());
     EXPECT_EQ(f.ChkAllState, 0);
-    EXPECT_TRUE(calls.isEmpty());
+    // The guard is back to idle: a click ticks the lines that have prices.
     f.chkAllQuote->click();
-    EXPECT_EQ(calls, (QStringList {u"quote"_s}));
+    EXPECT_EQ(f.lblSelected->text(), u"选中 2 项配件"_s);
+    EXPECT_TRUE(f.btnBatchFinish->isEnabled());
 }
 
 TEST_F(OfferPriceTest, TickingLinesCountsThemAndEnablesTheBatchButtons)

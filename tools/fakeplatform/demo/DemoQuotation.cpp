@@ -1,8 +1,12 @@
 // Demo area "quotation": the part lines of buyers' enquiries assigned to the demo user for pricing,
 // served through "GetEnquiryInputPriceSP": the supplier key (11), the pending list (2), a line's
-// prices (6), the check that an assignment is still the user's (14) and the count of assignments
-// newer than the list (9). One more line is assigned a little while after the server starts, so the
-// workbench's new-assignment notice can be seen.
+// prices (6), the check that an assignment is still the user's (14), the count of assignments
+// newer than the list (9) and the price writes (4: add, change, delete). One more line is assigned
+// a little while after the server starts, so the workbench's new-assignment notice can be seen.
+//
+// "GetEndEnquiryPriceSP" ends the work on lines: finishing one or several (1), declaring one
+// impossible to quote (2) and pausing several (3). Ended lines leave the pending list; an enquiry
+// whose lines have all ended is reported back, so that the buyer can be told.
 
 #include "DemoPlatform.h"
 
@@ -38,6 +42,8 @@ struct DemoPrice
     QString partNo;
     Currency inPrice;
     Currency discount;
+    Currency price;    // the platform price
+    Currency outPrice; // the sale price the buyer sees
     int validDays = 30;
     int ordered = 0;
     int orderDays = 0;
@@ -60,9 +66,14 @@ struct DemoEnquiry
     QString billType;
 };
 
+// Where a line stands for the demo user.
+enum class LineState { Pending, Finished, NotQuotable, Paused };
+
 struct DemoLine
 {
     QString assignment; // "DatarowID"
+    LineState state = LineState::Pending;
+    QString noPriceReason;
     QString partLine;   // "DocEntry"
     const DemoEnquiry *enquiry = nullptr;
     QString partName;
@@ -119,10 +130,42 @@ QList<const DemoLine *> visibleLines(const QuotationState &state, const QDateTim
 {
     QList<const DemoLine *> lines;
     for (const DemoLine &line : state.lines) {
-        if (line.assigned <= now)
+        if (line.assigned <= now && line.state == LineState::Pending)
             lines << &line;
     }
     return lines;
+}
+
+DemoLine *lineByAssignment(QuotationState &state, const QString &assignment)
+{
+    for (DemoLine &line : state.lines) {
+        if (!assignment.isEmpty() && line.assignment == assignment)
+            return &line;
+    }
+    return nullptr;
+}
+
+DemoPrice *priceById(QuotationState &state, const QString &id)
+{
+    for (DemoLine &line : state.lines) {
+        for (DemoPrice &price : line.prices) {
+            if (!id.isEmpty() && price.id == id)
+                return &price;
+        }
+    }
+    return nullptr;
+}
+
+bool isPending(const DemoLine &line)
+{
+    return line.state == LineState::Pending && line.assigned <= QDateTime::currentDateTime();
+}
+
+// The platform price of a seeded price: the price entered less the discount, to the cent.
+Currency discounted(Currency inPrice, Currency discount)
+{
+    const qint64 units = inPrice.units() * (1000000 - discount.units()) / 1000000;
+    return Currency::fromUnits((units + 50) / 100 * 100);
 }
 
 RemoteValue pendingList(const QuotationState &state)
@@ -176,12 +219,9 @@ RemoteValue linePrices(const QuotationState &state, const QString &assignment)
         if (line.assignment != assignment)
             continue;
         for (const DemoPrice &p : line.prices) {
-            // The platform price: the price entered less the discount, to the cent.
-            const qint64 units = p.inPrice.units() * (1000000 - p.discount.units()) / 1000000;
-            const Currency price = Currency::fromUnits((units + 50) / 100 * 100);
             table.appendRow({p.id, p.partNo, QVariant::fromValue(p.inPrice), QVariant::fromValue(p.discount),
-                             QVariant::fromValue(price), p.validDays, p.ordered, p.orderDays, p.quality, p.qualityNote,
-                             p.remark, p.status});
+                             QVariant::fromValue(p.price), p.validDays, p.ordered, p.orderDays, p.quality,
+                             p.qualityNote, p.remark, p.status});
         }
     }
     return FakeReplies::dataSets({table.finish()});
@@ -221,6 +261,7 @@ DemoPrice price(const QString &name, const QString &partNo, const char16_t *inPr
     p.partNo = partNo;
     p.inPrice = Currency::fromString(inPrice).value_or(Currency());
     p.discount = Currency::fromString(discount).value_or(Currency());
+    p.price = discounted(p.inPrice, p.discount);
     p.quality = quality;
     p.qualityNote = note;
     p.remark = remark;
@@ -308,6 +349,173 @@ void fill(QuotationState &state, const QString &corpGUID)
     state.lines = {bumper, lamp, filter, pads, oilFilter, mirror, glass, radiator, guard, fender, wipers, late};
 }
 
+// --- Price writes ("GetEnquiryInputPriceSP", "DataAction=4") ------------------------------------
+
+// Reads the price fields of a write; false when an amount or a choice is not one the dialog sends.
+bool readPrice(const FakeRequest &request, DemoPrice &price)
+{
+    const auto amount = [&request](const QString &key) { return Currency::fromString(request.paramsValue(key)); };
+    const std::optional<Currency> inPrice = amount(u"InPrice"_s);
+    const std::optional<Currency> discount = amount(u"DsctRate"_s);
+    const std::optional<Currency> platformPrice = amount(u"Price"_s);
+    bool daysOk = false, orderedOk = false, orderDaysOk = false;
+    const int days = request.paramsValue(u"EftvTime"_s).toInt(&daysOk);
+    const int ordered = request.paramsValue(u"OdStat"_s).toInt(&orderedOk);
+    const int orderDays = request.paramsValue(u"ODDay"_s).toInt(&orderDaysOk);
+    if (!inPrice || !discount || !platformPrice || inPrice->units() <= 0 || platformPrice->units() < 0 || !daysOk
+        || !orderedOk || (ordered != 0 && ordered != 1) || !orderDaysOk || request.paramsValue(u"Quality"_s).isEmpty())
+        return false;
+    price.inPrice = *inPrice;
+    price.discount = *discount;
+    price.price = *platformPrice;
+    if (const std::optional<Currency> sale = amount(u"OutPrice"_s))
+        price.outPrice = *sale;
+    price.partNo = request.paramsValue(u"SDocNum"_s);
+    price.remark = request.paramsValue(u"Remark"_s);
+    price.quality = request.paramsValue(u"Quality"_s);
+    price.qualityNote = request.paramsValue(u"QltBak"_s);
+    price.validDays = days;
+    price.ordered = ordered;
+    price.orderDays = ordered ? orderDays : 0;
+    return true;
+}
+
+RemoteValue writePrice(QuotationState &state, const FakeRequest &request)
+{
+    const QString kind = request.paramsValue(u"Kind"_s);
+    if (kind == u"1"_s) {
+        DemoLine *line = lineByAssignment(state, request.paramsValue(u"DstrID"_s));
+        if (!line || line->partLine != request.paramsValue(u"DocEntry"_s))
+            return FakeReplies::refusal(u"询价配件不存在"_s);
+        DemoPrice price;
+        price.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+        price.status = ValidPrice;
+        if (!readPrice(request, price))
+            return FakeReplies::refusal(u"价格信息不完整"_s);
+        line->prices << price;
+        return FakeReplies::result(true);
+    }
+    DemoPrice *price = priceById(state, request.paramsValue(u"DatarowID"_s));
+    if (!price || price->status == VoidPrice)
+        return FakeReplies::refusal(u"报价不存在"_s);
+    if (kind == u"2"_s) {
+        DemoPrice changed = *price;
+        if (!readPrice(request, changed))
+            return FakeReplies::refusal(u"价格信息不完整"_s);
+        *price = changed;
+        return FakeReplies::result(true);
+    }
+    if (kind == u"3"_s) {
+        // A deleted price stays on record as void: the workbench never shows or counts it.
+        price->status = VoidPrice;
+        return FakeReplies::result(true);
+    }
+    return FakeReplies::refusal(u"未知操作"_s);
+}
+
+// --- Ending lines ("GetEndEnquiryPriceSP") ----------------------------------------------------------
+
+// An enquiry is open while a line of it is still to be quoted, by the user or, once paused, by
+// whoever gets it next.
+bool enquiryOpen(const QuotationState &state, const DemoEnquiry *enquiry)
+{
+    for (const DemoLine &line : state.lines) {
+        if (line.enquiry == enquiry && (line.state == LineState::Pending || line.state == LineState::Paused))
+            return true;
+    }
+    return false;
+}
+
+// "Dataset0" of a finish: the enquiries that ended as a whole, with the buyer's user to tell.
+RemoteValue endedEnquiries(const QuotationState &state, const QList<const DemoEnquiry *> &enquiries)
+{
+    RemoteDataSetBuilder table({{u"DocEntry"_s, FieldType::Text, 36}, {u"CustInputMan"_s, FieldType::Text, 36}});
+    for (const DemoEnquiry *enquiry : enquiries) {
+        if (!enquiryOpen(state, enquiry))
+            table.appendRow({enquiry->id, enquiry->buyerUser});
+    }
+    return FakeReplies::dataSets({table.finish()});
+}
+
+RemoteValue finishLines(QuotationState &state, const FakeRequest &request)
+{
+    QList<DemoLine *> lines;
+    if (request.paramsValue(u"Kind"_s) == u"0"_s) {
+        lines << lineByAssignment(state, request.paramsValue(u"DatarowID"_s));
+    } else if (request.paramsValue(u"Kind"_s) == u"1"_s) {
+        bool ok = false;
+        const int count = request.paramsValue(u"ItemCount"_s).toInt(&ok);
+        if (!ok || count < 1)
+            return FakeReplies::refusal(u"没有选择配件"_s);
+        for (int i = 1; i <= count; ++i)
+            lines << lineByAssignment(state, request.paramsValue(u"DatarowID"_s + QString::number(i)));
+    } else {
+        return FakeReplies::refusal(u"未知操作"_s);
+    }
+    // All or nothing: every line must still be the user's, and a batch only takes priced lines.
+    const bool batch = lines.size() > 1 || request.paramsValue(u"Kind"_s) == u"1"_s;
+    for (const DemoLine *line : std::as_const(lines)) {
+        if (!line || !isPending(*line) || (batch && livePrices(*line) == 0))
+            return FakeReplies::refusal(u"配件状态已发生改变"_s);
+    }
+    QList<const DemoEnquiry *> enquiries;
+    for (DemoLine *line : std::as_const(lines)) {
+        line->state = LineState::Finished;
+        if (!enquiries.contains(line->enquiry))
+            enquiries << line->enquiry;
+    }
+    return endedEnquiries(state, enquiries);
+}
+
+RemoteValue notQuotable(QuotationState &state, const FakeRequest &request)
+{
+    const QString reason = request.paramsValue(u"NoPrcRsn"_s).trimmed();
+    if (reason.isEmpty())
+        return FakeReplies::refusal(u"请输入无法报价原因"_s);
+    RemoteDataSetBuilder table({{u"Msg"_s, FieldType::Text, 10}});
+    DemoLine *found = nullptr;
+    for (DemoLine &line : state.lines) {
+        if (line.partLine == request.paramsValue(u"PartID"_s) && line.enquiry->id == request.paramsValue(u"InquiryID"_s))
+            found = &line;
+    }
+    if (!found || !isPending(*found)) {
+        table.appendRow({u"-1"_s});
+        return FakeReplies::dataSets({table.finish()});
+    }
+    found->state = LineState::NotQuotable;
+    found->noPriceReason = reason;
+    // "1": the enquiry ended with prices on some line; "2": nothing in it could be quoted.
+    QString message = u"0"_s;
+    if (!enquiryOpen(state, found->enquiry)) {
+        message = u"2"_s;
+        for (const DemoLine &line : state.lines) {
+            if (line.enquiry == found->enquiry && line.state == LineState::Finished)
+                message = u"1"_s;
+        }
+    }
+    table.appendRow({message});
+    return FakeReplies::dataSets({table.finish()});
+}
+
+RemoteValue pauseLines(QuotationState &state, const FakeRequest &request)
+{
+    bool ok = false;
+    const int count = request.paramsValue(u"ItemCount"_s).toInt(&ok);
+    if (!ok || count < 1 || request.paramsValue(u"Kind"_s) != u"1"_s)
+        return FakeReplies::refusal(u"没有选择配件"_s);
+    QList<DemoLine *> lines;
+    for (int i = 1; i <= count; ++i) {
+        DemoLine *line = lineByAssignment(state, request.paramsValue(u"DatarowID"_s + QString::number(i)));
+        if (!line || !isPending(*line))
+            return FakeReplies::refusal(u"配件状态已发生改变"_s);
+        lines << line;
+    }
+    // Back to the unassigned pool: gone from the user's list.
+    for (DemoLine *line : std::as_const(lines))
+        line->state = LineState::Paused;
+    return FakeReplies::result(true);
+}
+
 } // namespace
 
 void installDemoQuotation(FakePlatformServer &server, const std::shared_ptr<DemoState> &demo)
@@ -332,5 +540,19 @@ void installDemoQuotation(FakePlatformServer &server, const std::shared_ptr<Demo
     });
     server.setHandler(business.where(u"DataAction"_s, u"9"_s), [state](const FakeRequest &request) {
         return newAssignments(*state, request.paramsValue(u"MaxCredate"_s));
+    });
+    server.setHandler(business.where(u"DataAction"_s, u"4"_s), [state](const FakeRequest &request) {
+        return writePrice(*state, request);
+    });
+
+    const FakeRoute ending = FakeRoute::business(u"GetEndEnquiryPriceSP"_s);
+    server.setHandler(ending.where(u"DataAction"_s, u"1"_s), [state](const FakeRequest &request) {
+        return finishLines(*state, request);
+    });
+    server.setHandler(ending.where(u"DataAction"_s, u"2"_s), [state](const FakeRequest &request) {
+        return notQuotable(*state, request);
+    });
+    server.setHandler(ending.where(u"DataAction"_s, u"3"_s), [state](const FakeRequest &request) {
+        return pauseLines(*state, request);
     });
 }

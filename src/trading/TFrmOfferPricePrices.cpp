@@ -1,0 +1,230 @@
+// Price commands of the quotation workbench: adding, changing and deleting the prices of the line
+// shown in the price area, and the late-entry prices of an already quoted line.
+
+#include "TFrmOfferPrice.h"
+
+#include "PriceRules.h"
+#include "DropDownList.h"
+#include "TFrmPriceEdit.h"
+
+#include "core/TdmRemoteAccess.h"
+#include "core/uConst.h"
+#include "core/uTools.h"
+#include "platform/memtable/MemTable.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/MessageBoxService.h"
+#include "platform/ui/ModalDialogs.h"
+
+#include <QCheckBox>
+#include <QScopedValueRollback>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString withTelephone(const QString &message)
+{
+    return message + QString::fromUtf16(uConst::ServiceTelephone);
+}
+
+// A stored price as the dialog shows it.
+PriceRules::PriceEntry storedPrice(const MemTable &prices)
+{
+    PriceRules::PriceEntry price;
+    price.InPrice = prices.asCurrency(u"InPrice");
+    price.DsctRate = prices.asCurrency(u"DsctRate");
+    price.Price = prices.asCurrency(u"Price");
+    price.SDocNum = prices.asString(u"SDocNum");
+    price.Remark = prices.asString(u"Remark");
+    price.Quality = prices.asString(u"Quality");
+    price.QltBak = prices.asString(u"QltBak");
+    price.EftvTime = prices.asString(u"EftvTime");
+    price.OdStat = prices.asString(u"OdStat");
+    price.ODDay = prices.asString(u"ODDay");
+    return price;
+}
+
+PriceRules::PriceLine lineKeys(const MemTable &lines)
+{
+    return {lines.asString(u"DatarowID"), lines.asString(u"DocEntry"), lines.asString(u"InquiryID")};
+}
+
+bool hasRows(const MemTable &table)
+{
+    return table.isActive() && table.recordCount() > 0 && table.recNo() > 0;
+}
+
+// A new price: validity "30" and not ordered until the user says otherwise.
+void prepareNewPrice(TFrmPriceEdit &dialog, const QString &partName)
+{
+    dialog.SetPartName(partName);
+    dialog.cbbEftvTime->setCurrentText(u"30"_s);
+    dialog.cbbOdStat->setCurrentIndex(0);
+}
+
+} // namespace
+
+bool TFrmOfferPrice::FocusShownLine()
+{
+    if (!HasPendingLines() || FNowDstrID.isEmpty())
+        return false;
+    if (kbmtblQVPart->recNo() > 0 && kbmtblQVPart->asString(u"DatarowID") == FNowDstrID)
+        return true;
+    QScopedValueRollback hold(m_holdFocusUpdates, true);
+    return kbmtblQVPart->locate(u"DatarowID", FNowDstrID);
+}
+
+bool TFrmOfferPrice::ShownLineStillAssigned(const QString &changedMessage)
+{
+    switch (CheckDstrState(FNowDstrID)) {
+    case DstrState::Current:
+        return true;
+    case DstrState::Changed:
+        MessageBoxes::showMessage(changedMessage);
+        Refresh();
+        return false;
+    case DstrState::Failed:
+        // The read-failure message was shown; nothing is known about the line.
+        return false;
+    }
+    return false;
+}
+
+bool TFrmOfferPrice::WritePrice(const QStringList &lines)
+{
+    return dmRemoteAccess && dmRemoteAccess->UpdateTable(lines, QString::fromUtf16(Business));
+}
+
+void TFrmOfferPrice::SetCurrentPriceCount(qint64 count)
+{
+    if (kbmtblQVPart->findField(u"PrcNum") < 0)
+        return;
+    kbmtblQVPart->edit();
+    kbmtblQVPart->setValue(u"PrcNum", count);
+    kbmtblQVPart->post();
+    if (kbmtblQVPart->findField(u"sele") >= 0 && kbmtblQVPart->asBoolean(u"sele"))
+        UpdateSelection();
+}
+
+void TFrmOfferPrice::MoveOnAfterPriceWrite()
+{
+    if (chkAutoNext->isChecked()) {
+        const QString priced = FNowDstrID;
+        kbmtblQVPart->next();
+        UpdateFocusedLine();
+        // On the last line the move goes nowhere: its prices are read again all the same.
+        if (!priced.isEmpty() && FNowDstrID == priced)
+            LoadPrices();
+    } else {
+        LoadPrices();
+    }
+    grdQVPart->setFocus();
+}
+
+void TFrmOfferPrice::AddPrice()
+{
+    if (!FocusShownLine())
+        return;
+    if (!ShownLineStillAssigned(u"该询价需求已发生改变，无需继续询价！"_s))
+        return;
+    const PriceRules::PriceLine line = lineKeys(*kbmtblQVPart);
+    const QString billType = kbmtblQVPart->asString(u"BillType");
+    TFrmPriceEdit dialog(this);
+    prepareNewPrice(dialog, kbmtblQVPart->asString(u"QVPartName"));
+    if (ModalDialogs::exec(dialog) != TFrmPriceEdit::SavedResult)
+        return;
+    const PriceRules::PriceEntry price = dialog.Entry();
+    const bool saved =
+        WritePrice(PriceRules::AddLines(line, price, PriceRules::CalcOutPrice(billType, price.Price), FNowSupplyID));
+    if (!saved)
+        uTools::ShowInfo(withTelephone(u"保存价格失败，请稍后重试或者联系Tollan："_s));
+    // Only a price the server took counts: a line without one must not become finishable.
+    if (saved && FocusShownLine() && kbmtblQVPart->asString(u"DatarowID") == line.DstrID)
+        SetCurrentPriceCount(kbmtblQVPart->asInteger(u"PrcNum") + 1);
+    MoveOnAfterPriceWrite();
+}
+
+void TFrmOfferPrice::EditPrice()
+{
+    if (!hasRows(*kbmtblInPrice) || !FocusShownLine())
+        return;
+    if (!ShownLineStillAssigned(u"该询价需求已发生改变，无需继续处理！"_s))
+        return;
+    if (!hasRows(*kbmtblInPrice))
+        return;
+    const QString billType = kbmtblQVPart->asString(u"BillType");
+    const QString priceId = kbmtblInPrice->asString(u"DatarowID");
+    TFrmPriceEdit dialog(this);
+    dialog.SetPartName(kbmtblQVPart->asString(u"QVPartName"));
+    dialog.ShowEntry(storedPrice(*kbmtblInPrice), true);
+    if (ModalDialogs::exec(dialog) != TFrmPriceEdit::SavedResult)
+        return;
+    const PriceRules::PriceEntry price = dialog.Entry();
+    if (!WritePrice(PriceRules::ChangeLines(priceId, price, PriceRules::CalcOutPrice(billType, price.Price))))
+        uTools::ShowInfo(withTelephone(u"保存价格失败，请稍后重试或者联系Tollan："_s));
+    MoveOnAfterPriceWrite();
+}
+
+void TFrmOfferPrice::DeletePrice()
+{
+    if (!hasRows(*kbmtblInPrice) || !FocusShownLine())
+        return;
+    if (!ShownLineStillAssigned(u"该询价需求已发生改变，无需继续处理！"_s))
+        return;
+    if (!hasRows(*kbmtblInPrice))
+        return;
+    const QString priceId = kbmtblInPrice->asString(u"DatarowID");
+    if (MessageBoxes::show(u"信息"_s, u"您确定要删除此报价信息吗？"_s, QMessageBox::Warning,
+                           QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    if (!WritePrice(PriceRules::DeleteLines(priceId)))
+        uTools::ShowInfo(withTelephone(u"删除报价信息失败，请稍后重试或者联系Tollan："_s));
+    // The count follows what the server now holds; after a failed read it stays as it was.
+    if (LoadPrices() && FocusShownLine())
+        SetCurrentPriceCount(kbmtblInPrice->recordCount());
+}
+
+bool TFrmOfferPrice::AddLatePrice(const MemTable &historyLines)
+{
+    if (!hasRows(historyLines))
+        return false;
+    const PriceRules::PriceLine line = lineKeys(historyLines);
+    TFrmPriceEdit dialog(this);
+    prepareNewPrice(dialog, historyLines.asString(u"QVPartName"));
+    if (ModalDialogs::exec(dialog) != TFrmPriceEdit::SavedResult)
+        return false;
+    if (!WritePrice(PriceRules::LateAddLines(line, dialog.Entry(), FNowSupplyID)))
+        uTools::ShowInfo(withTelephone(u"保存补录价格失败，请稍后重试或者联系Tollan："_s));
+    return true;
+}
+
+bool TFrmOfferPrice::EditLatePrice(const MemTable &historyLines, const MemTable &latePrices)
+{
+    if (!hasRows(historyLines) || !hasRows(latePrices))
+        return false;
+    const QString priceId = latePrices.asString(u"DatarowID");
+    TFrmPriceEdit dialog(this);
+    dialog.SetPartName(historyLines.asString(u"QVPartName"));
+    // The grade is chosen again: the lists start empty whatever the stored grade.
+    dialog.ShowEntry(storedPrice(latePrices), false);
+    if (ModalDialogs::exec(dialog) != TFrmPriceEdit::SavedResult)
+        return false;
+    if (!WritePrice(PriceRules::LateChangeLines(priceId, dialog.Entry())))
+        uTools::ShowInfo(withTelephone(u"补录价格保存失败，请稍后重试或者联系Tollan："_s));
+    return true;
+}
+
+bool TFrmOfferPrice::DeleteLatePrice(const MemTable &latePrices)
+{
+    if (!hasRows(latePrices))
+        return false;
+    const QString priceId = latePrices.asString(u"DatarowID");
+    if (MessageBoxes::show(u"信息"_s, u"您确定要删除此报价信息吗？"_s, QMessageBox::Warning,
+                           QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes)
+        return false;
+    if (!WritePrice(PriceRules::DeleteLines(priceId)))
+        uTools::ShowInfo(withTelephone(u"删除补录报价信息失败，请稍后重试或者联系Tollan："_s));
+    return true;
+}
