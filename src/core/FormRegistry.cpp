@@ -147,7 +147,7 @@ QList<FormRibbonTab> ribbonOf(QWidget *form)
     for (const RibbonTab *tab : own->tabs()) {
         if (!own->isTabVisible(tab))
             continue;
-        FormRibbonTab spec {tab->caption(), {}};
+        FormRibbonTab tabLayout {tab->caption(), {}};
         for (const RibbonGroup *group : tab->groups()) {
             if (group->isHidden())
                 continue;
@@ -156,9 +156,9 @@ QList<FormRibbonTab> ribbonOf(QWidget *form)
                 if (command->isVisible())
                     groupSpec.commands.append(command->text());
             }
-            spec.groups.append(groupSpec);
+            tabLayout.groups.append(groupSpec);
         }
-        tabs.append(spec);
+        tabs.append(tabLayout);
     }
     return tabs;
 }

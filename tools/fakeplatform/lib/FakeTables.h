@@ -2,7 +2,7 @@
 // The fake server's own tables: rows it serves to reads and changes through "UpdateData" deltas
 // and through write calls. Keyed by table code ("BCPL2", ...), each with its key field.
 //
-// Thread-safe: handlers run on the server's thread while tests read and seed the tables from
+// Thread-safe: handlers run on the server's thread while tests read and fill the tables from
 // theirs.
 
 #include "FakeRequest.h"
