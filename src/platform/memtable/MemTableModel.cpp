@@ -47,29 +47,44 @@ void MemTableModel::resetFromTable()
     endResetModel();
 }
 
+void MemLayoutKeeper::remember(const MemTable *table, const QModelIndexList &persistent, int rowCount)
+{
+    m_indexes = persistent;
+    m_rows.clear();
+    m_rows.reserve(m_indexes.size());
+    for (const QModelIndex &index : std::as_const(m_indexes)) {
+        const int row = index.row();
+        // While the table's controls are disabled it may hold fewer rows than the model last showed.
+        const bool readable = table && row >= 0 && row < rowCount && row < table->recordCount();
+        m_rows.append(readable ? table->row(row).bookmark() : MemBookmark());
+    }
+}
+
+std::pair<QModelIndexList, QModelIndexList> MemLayoutKeeper::takeMoves(const MemTable *table,
+                                                                       const QAbstractItemModel &model)
+{
+    QModelIndexList to;
+    to.reserve(m_indexes.size());
+    for (qsizetype i = 0; i < m_indexes.size(); ++i) {
+        const int row = table ? table->positionOf(m_rows[i]) : -1;
+        to.append(row < 0 ? QModelIndex() : model.index(row, m_indexes[i].column()));
+    }
+    std::pair<QModelIndexList, QModelIndexList> moves {std::move(m_indexes), std::move(to)};
+    m_indexes.clear();
+    m_rows.clear();
+    return moves;
+}
+
 void MemTableModel::beforeLayoutChange()
 {
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    m_layoutIndexes = persistentIndexList();
-    m_layoutRows.clear();
-    m_layoutRows.reserve(m_layoutIndexes.size());
-    for (const QModelIndex &index : std::as_const(m_layoutIndexes)) {
-        const int row = index.row();
-        m_layoutRows.append(m_table && row < m_table->recordCount() ? m_table->row(row).bookmark() : MemBookmark());
-    }
+    m_layout.remember(m_table, persistentIndexList(), m_rows);
 }
 
 void MemTableModel::afterLayoutChange()
 {
-    QModelIndexList to;
-    to.reserve(m_layoutIndexes.size());
-    for (qsizetype i = 0; i < m_layoutIndexes.size(); ++i) {
-        const int row = m_table ? m_table->positionOf(m_layoutRows[i]) : -1;
-        to.append(row < 0 ? QModelIndex() : index(row, m_layoutIndexes[i].column()));
-    }
-    changePersistentIndexList(m_layoutIndexes, to);
-    m_layoutIndexes.clear();
-    m_layoutRows.clear();
+    const auto [from, to] = m_layout.takeMoves(m_table, *this);
+    changePersistentIndexList(from, to);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 

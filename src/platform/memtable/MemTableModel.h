@@ -10,6 +10,21 @@
 #include <QHash>
 #include <QPointer>
 
+// Keeps a model's persistent indexes on their rows while the table sorts or filters: remember the
+// rows before the table's layout changes, then ask where they stand afterwards.
+class MemLayoutKeeper
+{
+public:
+    // rowCount: the rows the model showed before the change (a row past it is not read).
+    void remember(const MemTable *table, const QModelIndexList &persistent, int rowCount);
+    // The remembered indexes and their indexes now (invalid for a row that went); forgets them.
+    std::pair<QModelIndexList, QModelIndexList> takeMoves(const MemTable *table, const QAbstractItemModel &model);
+
+private:
+    QModelIndexList m_indexes;
+    QList<MemBookmark> m_rows;
+};
+
 class MemTableModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -43,6 +58,5 @@ private:
     int m_columns = 0;
     bool m_editable = false;
     QHash<QString, QString> m_captions; // case-folded field name -> caption
-    QModelIndexList m_layoutIndexes;
-    QList<MemBookmark> m_layoutRows;
+    MemLayoutKeeper m_layout;
 };

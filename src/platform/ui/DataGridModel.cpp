@@ -87,24 +87,13 @@ void DataGridModel::resetFromTable()
 void DataGridModel::beforeLayoutChange()
 {
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    m_layoutIndexes = persistentIndexList();
-    m_layoutRows.clear();
-    m_layoutRows.reserve(m_layoutIndexes.size());
-    for (const QModelIndex &index : std::as_const(m_layoutIndexes))
-        m_layoutRows.append(rowReadable(index.row()) ? m_table->row(index.row()).bookmark() : MemBookmark());
+    m_layout.remember(m_table, persistentIndexList(), m_rows);
 }
 
 void DataGridModel::afterLayoutChange()
 {
-    QModelIndexList to;
-    to.reserve(m_layoutIndexes.size());
-    for (qsizetype i = 0; i < m_layoutIndexes.size(); ++i) {
-        const int row = m_table ? m_table->positionOf(m_layoutRows[i]) : -1;
-        to.append(row < 0 ? QModelIndex() : index(row, m_layoutIndexes[i].column()));
-    }
-    changePersistentIndexList(m_layoutIndexes, to);
-    m_layoutIndexes.clear();
-    m_layoutRows.clear();
+    const auto [from, to] = m_layout.takeMoves(m_table, *this);
+    changePersistentIndexList(from, to);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 

@@ -7,6 +7,7 @@
 #include "DataGridColumn.h"
 
 #include "platform/memtable/MemTable.h"
+#include "platform/memtable/MemTableModel.h"
 
 #include <QAbstractTableModel>
 #include <QList>
@@ -52,6 +53,5 @@ private:
     QPointer<MemTable> m_table;
     QList<QMetaObject::Connection> m_connections;
     int m_rows = 0;
-    QModelIndexList m_layoutIndexes;
-    QList<MemBookmark> m_layoutRows;
+    MemLayoutKeeper m_layout;
 };
