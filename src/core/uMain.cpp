@@ -7,6 +7,7 @@
 #include "TdmRemoteAccess.h"
 #include "uConst.h"
 #include "uUpdate.h"
+#include "platform/remote/client/RemoteCallGuard.h"
 #include "platform/ui/ModalDialogs.h"
 
 #include <QApplication>
@@ -31,7 +32,8 @@ int Run(QApplication &app, const QUrl &serverUrl, const QUrl &updateUrl)
         ModalDialogs::exec(login);
     }
 
-    if (!dmRemoteAccess->UserLogin())
+    // A forced log-off during the start-up load asked the program to end before its main loop ran.
+    if (!dmRemoteAccess->UserLogin() || RemoteCallGuard::isQuitting())
         return 0;
 
     FrmMain = new TFrmMain;

@@ -124,3 +124,41 @@ TEST_F(ProgramEntryTest, AfterLogInTheMainWindowRunsUntilItIsClosed)
     EXPECT_EQ(boxes.shown().size(), 2);
     EXPECT_EQ(server.requests(FakeRoute::call(u"Login"_s)).size(), 2);
 }
+
+TEST_F(ProgramEntryTest, ALogOffDuringTheStartUpLoadEndsWithoutAMainWindow)
+{
+    server.queueError(FakeRoute::business(u"GetRightsList"_s), u"E9999"_s);
+    modals.queue([this](QDialog &dialog) {
+        auto &login = static_cast<TFrmLogin &>(dialog);
+        login.tmrCheckUpdateTimer();
+        login.edtCorpAccount->setText(user.corp);
+        login.cbbUserName->setText(user.user);
+        login.edtPassword->setText(user.password);
+        login.btnLogin->click();
+        if (login.isVisible())
+            login.reject();
+    });
+    // Should a main window come up after all, close it, so that the test fails instead of hanging.
+    bool mainWindowSeen = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (FrmMain && FrmMain->isVisible()) {
+            mainWindowSeen = true;
+            boxes.queueAnswer(QMessageBox::Yes);
+            FrmMain->close();
+        }
+    });
+    closer.start(10);
+
+    const int code = uMain::Run(*static_cast<QApplication *>(QCoreApplication::instance()), server.baseUrl(),
+                                server.baseUrl());
+
+    EXPECT_EQ(code, 0);
+    EXPECT_FALSE(mainWindowSeen);
+    ASSERT_FALSE(boxes.shown().isEmpty());
+    EXPECT_EQ(boxes.shown().first().caption, u"下线通知"_s);
+    ASSERT_FALSE(exits.exits().isEmpty());
+    EXPECT_EQ(exits.exits().first().kind, ExitRecorder::Kind::Quit);
+    // Nothing was read after the log-off.
+    EXPECT_TRUE(server.requests(FakeRoute::business(u"GetDataForMainUI"_s)).isEmpty());
+}

@@ -35,6 +35,9 @@ void DefaultProcessExitService::requestQuit(int code)
 {
     // exit() also ends nested event loops, so a synchronous call that is waiting returns at once.
     QCoreApplication::exit(code);
+    // exit() does nothing to a main loop that has not started yet: the queued one ends it once it runs.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, [code] { QCoreApplication::exit(code); }, Qt::QueuedConnection);
 }
 
 namespace ProcessExit {
