@@ -9,6 +9,7 @@
 // whose lines have all ended is reported back, so that the buyer can be told.
 
 #include "DemoPlatform.h"
+#include "QuotationTables.h"
 
 #include <QDateTime>
 #include <QSet>
@@ -98,25 +99,6 @@ struct QuotationState
     QSet<QString> vehiclePictures; // enquiry keys
 };
 
-QList<RemoteField> lineFields()
-{
-    return {
-        {u"DatarowID"_s, FieldType::Text, 36},   {u"DocEntry"_s, FieldType::Text, 36},
-        {u"InquiryID"_s, FieldType::Text, 36},   {u"CarID"_s, FieldType::Text, 36},
-        {u"CarType"_s, FieldType::Integer, 0},   {u"VIN"_s, FieldType::Text, 17},
-        {u"CarName"_s, FieldType::Text, 100},    {u"QVPartName"_s, FieldType::Text, 100},
-        {u"PartNo"_s, FieldType::Text, 50},      {u"CstPartNO"_s, FieldType::Text, 50},
-        {u"PartDsc"_s, FieldType::Text, 500},    {u"Num"_s, FieldType::Integer, 0},
-        {u"CstQlt"_s, FieldType::Text, 36},      {u"Credate"_s, FieldType::DateTime, 0},
-        {u"Status"_s, FieldType::Text, 36},      {u"Remark"_s, FieldType::Text, 500},
-        {u"BillType"_s, FieldType::Text, 36},    {u"ratio"_s, FieldType::Float, 0},
-        {u"ChatGUID"_s, FieldType::Text, 36},    {u"OrderID"_s, FieldType::Text, 36},
-        {u"DocNum"_s, FieldType::Text, 30},      {u"CorpID"_s, FieldType::Text, 36},
-        {u"CustInputMan"_s, FieldType::Text, 36}, {u"qvpartid"_s, FieldType::Text, 36},
-        {u"CarImg"_s, FieldType::Boolean, 0},    {u"PartImg"_s, FieldType::Boolean, 0},
-        {u"PrcNum"_s, FieldType::Integer, 0},    {u"sele"_s, FieldType::Boolean, 0},
-    };
-}
 
 int livePrices(const DemoLine &line)
 {
@@ -171,7 +153,7 @@ Currency discounted(Currency inPrice, Currency discount)
 RemoteValue pendingList(const QuotationState &state)
 {
     const QList<const DemoLine *> lines = visibleLines(state, QDateTime::currentDateTime());
-    RemoteDataSetBuilder list(lineFields());
+    RemoteDataSetBuilder list(QuotationTables::lineFields());
     RemoteDataSetBuilder config({{u"DocEntry"_s, FieldType::Text, 36}, {u"Name"_s, FieldType::Text, 50},
                                  {u"Value"_s, FieldType::Text, 100}});
     RemoteDataSetBuilder newest({{u"MaxCredate"_s, FieldType::DateTime, 0}});
@@ -207,14 +189,7 @@ RemoteValue pendingList(const QuotationState &state)
 
 RemoteValue linePrices(const QuotationState &state, const QString &assignment)
 {
-    RemoteDataSetBuilder table({
-        {u"DatarowID"_s, FieldType::Text, 36}, {u"SDocNum"_s, FieldType::Text, 50},
-        {u"InPrice"_s, FieldType::Currency, 0}, {u"DsctRate"_s, FieldType::Currency, 0},
-        {u"Price"_s, FieldType::Currency, 0},  {u"EftvTime"_s, FieldType::Integer, 0},
-        {u"OdStat"_s, FieldType::Integer, 0},  {u"ODDay"_s, FieldType::Integer, 0},
-        {u"Quality"_s, FieldType::Text, 36},   {u"QltBak"_s, FieldType::Text, 100},
-        {u"Remark"_s, FieldType::Text, 200},   {u"status"_s, FieldType::Text, 36},
-    });
+    RemoteDataSetBuilder table(QuotationTables::priceFields());
     for (const DemoLine &line : state.lines) {
         if (line.assignment != assignment)
             continue;

@@ -1,0 +1,14 @@
+#pragma once
+// The layouts of the quotation workbench's reply tables ("GetEnquiryInputPriceSP"), shared by the demo
+// and by the tests that script the same replies.
+
+#include "platform/remote/RemoteValue.h"
+
+namespace QuotationTables {
+
+// The pending part lines ("Dataset0" of "DataAction=2").
+QList<RemoteField> lineFields();
+// The prices of one line ("DataAction=6").
+QList<RemoteField> priceFields();
+
+} // namespace QuotationTables
