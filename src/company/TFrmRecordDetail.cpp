@@ -47,7 +47,7 @@ void TFrmRecordDetail::LoadTable(const RemoteValue &reply, const QString &dataSe
     {
         TrackingOff off(table);
         try {
-            uTools::DataSetToMemTable(reply.value(dataSetName).toDataSet(), table);
+            uTools::DataSetToMemTable(replyTable(reply, dataSetName), table);
         } catch (...) {
             table.enableControls();
             throw;
@@ -67,12 +67,8 @@ bool TFrmRecordDetail::GetDetail()
     QStringList lines = LoadLines();
     lines.append(u"ResultDataset=1"_s);
     RemoteValue reply;
-    if (!dmRemoteAccess->GetData(u"BusinessName;Params"_s,
-                                 { RemoteValue(FKind.businessName), RemoteValue(TdmRemoteAccess::JoinParamLines(lines)) },
-                                 reply)) {
-        MessageBoxes::showMessage(uConst::QueryErrorText());
+    if (!dmRemoteAccess->ReadTable(FKind.businessName, lines, reply))
         return false;
-    }
     FAppended = false;
     FNumbered = false;
     LoadReply(reply);

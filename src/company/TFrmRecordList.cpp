@@ -89,13 +89,9 @@ bool TFrmRecordList::LoadList()
     const QStringList lines { u"DataAction="_s + FKind.listAction, u"CorpGUID="_s + dmRemoteAccess->CorpGUID,
                               u"ResultDataset=1"_s };
     RemoteValue reply;
-    if (!dmRemoteAccess->GetData(u"BusinessName;Params"_s,
-                                 { RemoteValue(FKind.businessName), RemoteValue(TdmRemoteAccess::JoinParamLines(lines)) },
-                                 reply)) {
-        MessageBoxes::showMessage(uConst::QueryErrorText());
+    if (!dmRemoteAccess->ReadTable(FKind.businessName, lines, reply))
         return false;
-    }
-    const RemoteDataSet rows = reply.value(u"Dataset0").toDataSet();
+    const RemoteDataSet rows = replyTable(reply, u"Dataset0");
     if (rows.fieldCount() > 0)
         uTools::DataSetToMemTable(rows, *kbmtblManage);
     else

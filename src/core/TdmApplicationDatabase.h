@@ -80,8 +80,6 @@ public:
 
 private:
     void CreateReferenceTables();
-    // One read through the gateway; a failure shows the query-error message.
-    bool ReadReference(const QString &business, const QStringList &lines, RemoteValue &reply);
 
     // "Software\ZOVTA\Varno"
     static QString RegistryRoot();

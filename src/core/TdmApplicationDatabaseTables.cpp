@@ -3,10 +3,8 @@
 #include "TdmApplicationDatabase.h"
 
 #include "TdmRemoteAccess.h"
-#include "uConst.h"
 #include "uTools.h"
 #include "platform/memtable/MemTable.h"
-#include "platform/ui/MessageBoxService.h"
 
 using namespace Qt::StringLiterals;
 
@@ -14,11 +12,6 @@ namespace {
 
 // The built-in administrator account passes every rights check.
 constexpr char16_t AdministratorAccount[] = u"quelp";
-
-RemoteDataSet replyTable(const RemoteValue &reply, QStringView name)
-{
-    return reply.value(name).toDataSet();
-}
 
 } // namespace
 
@@ -41,15 +34,6 @@ void TdmApplicationDatabase::CreateReferenceTables()
     kbmtblDistrict4 = make(u"kbmtblDistrict4"_s);
 }
 
-bool TdmApplicationDatabase::ReadReference(const QString &business, const QStringList &lines, RemoteValue &reply)
-{
-    const bool ok = dmRemoteAccess->GetData(
-        u"BusinessName;Params"_s, {RemoteValue(business), RemoteValue(TdmRemoteAccess::JoinParamLines(lines))}, reply);
-    if (!ok)
-        MessageBoxes::showMessage(uConst::QueryErrorText());
-    return ok;
-}
-
 bool TdmApplicationDatabase::CheckOperateRights(const QString &RightsName) const
 {
     if (dmRemoteAccess && dmRemoteAccess->UserAccount.compare(QStringView(AdministratorAccount), Qt::CaseInsensitive) == 0)
@@ -68,7 +52,7 @@ bool TdmApplicationDatabase::CheckOperateRights(const QString &RightsName) const
 bool TdmApplicationDatabase::GetCompany()
 {
     RemoteValue reply;
-    if (!ReadReference(u"GetCompanyInfo"_s, {u"DataAction=3"_s, u"ResultDataset=1"_s}, reply))
+    if (!dmRemoteAccess->ReadTable(u"GetCompanyInfo"_s, {u"DataAction=3"_s, u"ResultDataset=1"_s}, reply))
         return false;
     const RemoteDataSet company = replyTable(reply, u"Dataset0");
     if (company.rowCount() > 0) {
@@ -83,7 +67,7 @@ bool TdmApplicationDatabase::GetCompany()
 bool TdmApplicationDatabase::GetCurrentUserRights()
 {
     RemoteValue reply;
-    if (!ReadReference(u"GetRightsList"_s, {u"ResultDataset=1"_s}, reply))
+    if (!dmRemoteAccess->ReadTable(u"GetRightsList"_s, {u"ResultDataset=1"_s}, reply))
         return false;
     MemTable granted;
     uTools::DataSetToMemTable(replyTable(reply, u"Dataset0"), granted);
@@ -113,7 +97,7 @@ bool TdmApplicationDatabase::GetCurrentUserRights()
 bool TdmApplicationDatabase::GetMainUIValues()
 {
     RemoteValue reply;
-    if (!ReadReference(u"GetDataForMainUI"_s, {u"DataAction=2"_s, u"ResultDataset=1"_s}, reply))
+    if (!dmRemoteAccess->ReadTable(u"GetDataForMainUI"_s, {u"DataAction=2"_s, u"ResultDataset=1"_s}, reply))
         return false;
     uTools::DataSetToMemTable(replyTable(reply, u"Dataset0"), *kbmtblValues);
     return true;
@@ -122,7 +106,8 @@ bool TdmApplicationDatabase::GetMainUIValues()
 bool TdmApplicationDatabase::GetMainUINews()
 {
     RemoteValue reply;
-    if (!ReadReference(u"GetDataForMainUI"_s, {u"DataAction=11"_s, u"ResultDataset=1"_s, u"VersionCode=GS"_s}, reply))
+    if (!dmRemoteAccess->ReadTable(u"GetDataForMainUI"_s,
+                                   {u"DataAction=11"_s, u"ResultDataset=1"_s, u"VersionCode=GS"_s}, reply))
         return false;
     uTools::DataSetToMemTable(replyTable(reply, u"Dataset0"), *kbmtblNews);
     uTools::DataSetToMemTable(replyTable(reply, u"Dataset2"), *kbmtblCarType);
@@ -144,7 +129,7 @@ bool TdmApplicationDatabase::GetMainUINews()
 bool TdmApplicationDatabase::GetDistrict2()
 {
     RemoteValue reply;
-    if (!ReadReference(u"GetDistrict"_s, {u"DataAction=1"_s, u"ResultDataset=1"_s}, reply))
+    if (!dmRemoteAccess->ReadTable(u"GetDistrict"_s, {u"DataAction=1"_s, u"ResultDataset=1"_s}, reply))
         return false;
     uTools::DataSetToMemTable(replyTable(reply, u"Dataset0"), *kbmtblDistrict2);
     return true;
@@ -153,7 +138,7 @@ bool TdmApplicationDatabase::GetDistrict2()
 bool TdmApplicationDatabase::GetDistrict()
 {
     RemoteValue reply;
-    if (!ReadReference(u"GetCompanyReg"_s, {u"DataAction=15"_s, u"ResultDataset=1"_s}, reply))
+    if (!dmRemoteAccess->ReadTable(u"GetCompanyReg"_s, {u"DataAction=15"_s, u"ResultDataset=1"_s}, reply))
         return false;
     uTools::DataSetToMemTable(replyTable(reply, u"Dataset0"), *kbmtblDistrict1);
     uTools::DataSetToMemTable(replyTable(reply, u"Dataset1"), *kbmtblDistrict3);

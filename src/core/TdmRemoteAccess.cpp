@@ -3,6 +3,7 @@
 #include "MessagingFacade.h"
 #include "ProgramError.h"
 #include "TFrmReconnect.h"
+#include "uConst.h"
 #include "uTools.h"
 #include "platform/remote/client/RemoteCallGuard.h"
 #include "platform/remote/client/RemoteClientModule.h"
@@ -198,6 +199,24 @@ bool TdmRemoteAccess::GetData(const QString &ParamName, const QList<RemoteValue>
         QuickValue);
 }
 
+bool TdmRemoteAccess::CallBusiness(const QString &business, const QStringList &lines, RemoteValue &reply)
+{
+    return GetData(u"BusinessName;Params"_s, {RemoteValue(business), RemoteValue(JoinParamLines(lines))}, reply);
+}
+
+bool TdmRemoteAccess::ReadTable(const QString &ParamBusiness, const QStringList &ParamLines, RemoteValue &QuickValue)
+{
+    const bool read = CallBusiness(ParamBusiness, ParamLines, QuickValue);
+    if (!read)
+        ShowQueryError();
+    return read;
+}
+
+void TdmRemoteAccess::ShowQueryError()
+{
+    MessageBoxes::showMessage(uConst::QueryErrorText());
+}
+
 bool TdmRemoteAccess::UpdateTable(const QStringList &ParamPax, const QString &ParamBusiness)
 {
     if (ParamBusiness.trimmed().isEmpty())
@@ -212,8 +231,7 @@ bool TdmRemoteAccess::UpdateTable(const QStringList &ParamPax, const QString &Pa
         else
             lines << u"ResultDataset=0"_s;
         RemoteValue reply;
-        return GetData(u"BusinessName;Params"_s, {RemoteValue(ParamBusiness), RemoteValue(JoinParamLines(lines))},
-                       reply);
+        return CallBusiness(ParamBusiness, lines, reply);
     } catch (...) {
         return false;
     }

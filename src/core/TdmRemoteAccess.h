@@ -56,6 +56,12 @@ public:
     // Reads: one text parameter per name of ParamName (names separated by ";"), the value at the
     // same position of ParamValue as text; one of the names must be "BusinessName".
     bool GetData(const QString &ParamName, const QList<RemoteValue> &ParamValue, RemoteValue &QuickValue);
+    // The read every screen makes of a business table: "BusinessName" and the "Params" lines in one
+    // GetData. A failed read (no answer, a refusal, a server error) shows the query-error message and
+    // answers false, and the caller keeps the rows it has. The reply is handed back either way.
+    bool ReadTable(const QString &ParamBusiness, const QStringList &ParamLines, RemoteValue &QuickValue);
+    // The query-error message, also for a reply that came but lacks what the screen is built from.
+    static void ShowQueryError();
     // Writes one parameter list; "ResultDataset=0" is added.
     bool UpdateTable(const QStringList &ParamPax, const QString &ParamBusiness);
     // Writes several table deltas in one request. A null value in ParamValue stands for a missing delta.
@@ -111,6 +117,8 @@ signals:
 
 private:
     std::unique_ptr<RemoteClientModule> newModule(int kind) const;
+    // One GetData of a business with its parameter lines, shared by the reads and UpdateTable.
+    bool CallBusiness(const QString &business, const QStringList &lines, RemoteValue &reply);
     // Executes a call without session once; a call that got no reply raises the connection message.
     RemoteValue ExecuteDirect(RemoteClientModule &module);
     bool ExecuteLogin(const QString &corp, const QString &user, const QString &password, RemoteValue &reply,

@@ -1,11 +1,11 @@
 #include "TFrmOfferPrice.h"
 
 #include "OfferPriceExport.h"
+#include "PendingParts.h"
 #include "TradingScreens.h"
 
 #include "core/MessagingFacade.h"
 #include "core/TdmRemoteAccess.h"
-#include "core/uConst.h"
 #include "core/uTools.h"
 #include "platform/memtable/MemTable.h"
 #include "platform/ui/DataGrid.h"
@@ -23,9 +23,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QScopedValueRollback>
-#include <QSet>
 #include <QStackedWidget>
 #include <QTimer>
 
@@ -37,32 +35,6 @@ OfferPriceCommands::Factory &commandsFactory()
 {
     static OfferPriceCommands::Factory factory;
     return factory;
-}
-
-// A reply's table, or an empty one when the reply has no such dataset.
-RemoteDataSet replyTable(const RemoteValue &reply, const QString &name)
-{
-    return reply.value(name).toDataSet();
-}
-
-bool hasFields(const RemoteDataSet &table, std::initializer_list<QStringView> names)
-{
-    for (QStringView name : names) {
-        if (table.fieldIndex(name) < 0)
-            return false;
-    }
-    return true;
-}
-
-// The newest assignment time as the server wrote it, so that the next check sends it back as it came.
-QString maxCredateText(const RemoteDataSet &table)
-{
-    const int column = table.fieldIndex(u"MaxCredate");
-    if (column < 0 || table.rowCount() == 0 || table.isNull(0, column))
-        return {};
-    if (table.field(column).type == FieldType::DateTime)
-        return table.dateTime(0, column).toString(u"yyyy-MM-dd HH:mm:ss.zzz"_s);
-    return table.value(0, column).asText();
 }
 
 } // namespace
@@ -160,27 +132,19 @@ bool TFrmOfferPrice::RunRibbonCommand(const QString &caption)
 
 bool TFrmOfferPrice::Read(const QStringList &lines, RemoteValue &reply)
 {
-    if (!dmRemoteAccess)
+    if (!dmRemoteAccess) {
+        TdmRemoteAccess::ShowQueryError();
         return false;
-    return dmRemoteAccess->GetData(u"BusinessName;Params"_s,
-                                   {RemoteValue(QString::fromUtf16(Business)),
-                                    RemoteValue(TdmRemoteAccess::JoinParamLines(lines))},
-                                   reply);
-}
-
-void TFrmOfferPrice::ShowQueryError()
-{
-    MessageBoxes::showMessage(uConst::QueryErrorText());
+    }
+    return dmRemoteAccess->ReadTable(QString::fromUtf16(Business), lines, reply);
 }
 
 bool TFrmOfferPrice::LoadSupplierID()
 {
     RemoteValue reply;
-    if (!Read({u"DataAction=11"_s, u"ResultDataset=1"_s}, reply)) {
-        ShowQueryError();
+    if (!Read({u"DataAction=11"_s, u"ResultDataset=1"_s}, reply))
         return false;
-    }
-    const RemoteDataSet table = replyTable(reply, u"Dataset0"_s);
+    const RemoteDataSet table = replyTable(reply, u"Dataset0");
     const int column = table.fieldIndex(u"DocEntry");
     FNowSupplyID = (column >= 0 && table.rowCount() > 0) ? table.value(0, column).asText() : QString();
     return true;
@@ -191,75 +155,26 @@ bool TFrmOfferPrice::LoadPendingParts()
     ProgressWindow progress(u"正在加载数据："_s, 100, this);
     bool loaded = false;
     RemoteValue reply;
-    if (!Read({u"DataAction=2"_s, u"ResultDataset=1"_s}, reply)) {
-        ShowQueryError();
-    } else {
+    if (Read(PendingParts::ReadLines(), reply)) {
         progress.setPosition(50);
         ChkAllState = -1;
         chkAllQuote->setChecked(false);
         chkAllPause->setChecked(false);
         ChkAllState = 0;
-
-        const RemoteDataSet lines = replyTable(reply, u"Dataset0"_s);
-        const RemoteDataSet config = replyTable(reply, u"Dataset1"_s);
-        const RemoteDataSet docImages = replyTable(reply, u"Dataset3"_s);
-        const RemoteDataSet partImages = replyTable(reply, u"Dataset4"_s);
-        const RemoteDataSet priceCounts = replyTable(reply, u"Dataset5"_s);
-        // A reply without what the list is built from is a failed read: the tables stay as they were.
-        const bool complete = hasFields(lines, {u"DatarowID", u"DocEntry", u"InquiryID", u"CarImg", u"PartImg", u"PrcNum"})
-                              && hasFields(docImages, {u"DocID"}) && hasFields(partImages, {u"DocID"})
-                              && hasFields(priceCounts, {u"DstrID", u"PrcNum"});
-        if (!complete) {
-            ShowQueryError();
-        } else {
-            try {
-                QScopedValueRollback hold(m_holdFocusUpdates, true);
-                kbmtblPrcNum->copyFromDataSet(priceCounts);
-                kbmtblPartImgNum->copyFromDataSet(partImages);
-                kbmtblDocImgNum->copyFromDataSet(docImages);
-                FMaxCredate = maxCredateText(replyTable(reply, u"Dataset2"_s));
-                kbmtblQVPConfig->copyFromDataSet(config);
-                m_config.load(*kbmtblQVPConfig);
-
-                QSet<QString> vehiclePictures, partPictures;
-                for (int i = 0; i < kbmtblDocImgNum->recordCount(); ++i)
-                    vehiclePictures.insert(kbmtblDocImgNum->row(i).asString(u"DocID"));
-                for (int i = 0; i < kbmtblPartImgNum->recordCount(); ++i)
-                    partPictures.insert(kbmtblPartImgNum->row(i).asString(u"DocID"));
-                QHash<QString, qint64> prices;
-                for (int i = 0; i < kbmtblPrcNum->recordCount(); ++i) {
-                    const MemRow row = kbmtblPrcNum->row(i);
-                    prices.insert(row.asString(u"DstrID"), row.asInteger(u"PrcNum"));
-                }
-
-                kbmtblQVPart->disableControls();
-                auto enable = qScopeGuard([this] { kbmtblQVPart->enableControls(); });
-                // Every line gets its marks, also those a search hides; walked by bookmarks so that
-                // a sort on these columns cannot move a line past the walk.
-                kbmtblQVPart->clearFilter();
-                kbmtblQVPart->copyFromDataSet(lines);
-                QList<MemBookmark> rows;
-                rows.reserve(kbmtblQVPart->recordCount());
-                for (int i = 0; i < kbmtblQVPart->recordCount(); ++i)
-                    rows << kbmtblQVPart->row(i).bookmark();
-                for (const MemBookmark &row : std::as_const(rows)) {
-                    kbmtblQVPart->gotoBookmark(row);
-                    kbmtblQVPart->edit();
-                    kbmtblQVPart->setValue(u"CarImg", vehiclePictures.contains(kbmtblQVPart->asString(u"InquiryID")));
-                    kbmtblQVPart->setValue(u"PartImg", partPictures.contains(kbmtblQVPart->asString(u"DocEntry")));
-                    kbmtblQVPart->setValue(u"PrcNum", prices.value(kbmtblQVPart->asString(u"DatarowID"), 0));
-                    kbmtblQVPart->post();
-                }
+        {
+            QScopedValueRollback hold(m_holdFocusUpdates, true);
+            const PendingParts::Result result = PendingParts::Fill(
+                reply, {*kbmtblQVPart, *kbmtblQVPConfig, *kbmtblDocImgNum, *kbmtblPartImgNum, *kbmtblPrcNum, m_config});
+            loaded = result.filled;
+            if (loaded) {
+                FMaxCredate = result.maxCredate;
                 ApplySearchFilter();
                 kbmtblQVPart->first();
-                loaded = true;
-            } catch (const MemTableError &) {
-                if (kbmtblQVPart->state() != MemTableState::Browse)
-                    kbmtblQVPart->cancel();
-                ShowQueryError();
             }
         }
-        if (loaded) {
+        if (!loaded) {
+            TdmRemoteAccess::ShowQueryError();
+        } else {
             progress.setPosition(60);
             const bool hasLines = HasPendingLines();
             btnCarImage->setEnabled(hasLines);
@@ -286,9 +201,10 @@ bool TFrmOfferPrice::LoadPrices()
 {
     RemoteValue reply;
     const bool read = Read({u"DataAction=6"_s, u"ResultDataset=1"_s, u"DstrID="_s + FNowDstrID}, reply);
-    const RemoteDataSet prices = replyTable(reply, u"Dataset0"_s);
-    if (!read || !hasFields(prices, {u"DatarowID"})) {
-        ShowQueryError();
+    const RemoteDataSet prices = replyTable(reply, u"Dataset0");
+    if (!read || prices.fieldIndex(u"DatarowID") < 0) {
+        if (read)
+            TdmRemoteAccess::ShowQueryError();
         // Prices of another line must not stay on screen under this one: nothing is shown, and the
         // next focus on the line reads again.
         ClosePrices();
@@ -312,22 +228,18 @@ bool TFrmOfferPrice::LoadPrices()
 TFrmOfferPrice::DstrState TFrmOfferPrice::CheckDstrState(const QString &key)
 {
     RemoteValue reply;
-    if (!Read({u"DataAction=14"_s, u"ResultDataset=1"_s, u"DatarowID="_s + key}, reply)) {
-        ShowQueryError();
+    if (!Read({u"DataAction=14"_s, u"ResultDataset=1"_s, u"DatarowID="_s + key}, reply))
         return DstrState::Failed;
-    }
-    return replyTable(reply, u"Dataset0"_s).rowCount() > 0 ? DstrState::Current : DstrState::Changed;
+    return replyTable(reply, u"Dataset0").rowCount() > 0 ? DstrState::Current : DstrState::Changed;
 }
 
 bool TFrmOfferPrice::CheckNewParts()
 {
     RemoteValue reply;
-    if (!Read({u"DataAction=9"_s, u"MaxCredate="_s + FMaxCredate, u"ResultDataset=1"_s}, reply)) {
-        ShowQueryError();
+    if (!Read({u"DataAction=9"_s, u"MaxCredate="_s + FMaxCredate, u"ResultDataset=1"_s}, reply))
         return false;
-    }
     lblPollMessage->clear();
-    const RemoteDataSet counts = replyTable(reply, u"Dataset1"_s);
+    const RemoteDataSet counts = replyTable(reply, u"Dataset1");
     const int column = counts.fieldIndex(u"newnum");
     const qint64 newnum = (column >= 0 && counts.rowCount() > 0) ? counts.value(0, column).toInteger() : 0;
     if (newnum > 0)

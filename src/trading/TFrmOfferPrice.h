@@ -189,8 +189,8 @@ private:
     void BuildPendingColumns();
     void BuildPriceColumns();
     void Wire();
+    // One read of the workbench's business through the gateway; a failure shows the query-error message.
     bool Read(const QStringList &lines, RemoteValue &reply);
-    static void ShowQueryError();
     void SetOperationButtonsVisible(bool visible);
     void ClosePrices();
     void ShowCurrentLineFields();
@@ -211,6 +211,7 @@ private:
     void MoveOnAfterPriceWrite();
     void SetCurrentPriceCount(qint64 count);
     bool WritePrice(const QStringList &lines);
+    // One call of the ending business; a failure shows the query-error message.
     bool ReadEnding(const QStringList &lines, RemoteValue &reply);
     // The list as shown, copied into the scratch table and filtered to the rows the predicate takes.
     void CopyChosenLines(const std::function<bool(const MemRow &)> &chosen);

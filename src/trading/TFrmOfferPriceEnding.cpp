@@ -50,12 +50,11 @@ bool ticked(const MemRow &row)
 
 bool TFrmOfferPrice::ReadEnding(const QStringList &lines, RemoteValue &reply)
 {
-    if (!dmRemoteAccess)
+    if (!dmRemoteAccess) {
+        TdmRemoteAccess::ShowQueryError();
         return false;
-    return dmRemoteAccess->GetData(u"BusinessName;Params"_s,
-                                   {RemoteValue(QString::fromUtf16(QuoteEnding::Business)),
-                                    RemoteValue(TdmRemoteAccess::JoinParamLines(lines))},
-                                   reply);
+    }
+    return dmRemoteAccess->ReadTable(QString::fromUtf16(QuoteEnding::Business), lines, reply);
 }
 
 void TFrmOfferPrice::ShowQuoteSubmitted()
@@ -87,12 +86,10 @@ void TFrmOfferPrice::FinishQuote()
         return;
     const ChosenLine line = currentLine(*kbmtblQVPart);
     RemoteValue reply;
-    if (!ReadEnding(QuoteEnding::FinishOneLines(line), reply)) {
-        ShowQueryError();
+    if (!ReadEnding(QuoteEnding::FinishOneLines(line), reply))
         return;
-    }
     ShowQuoteSubmitted();
-    if (reply.value(u"Dataset0"_s).toDataSet().rowCount() > 0)
+    if (replyTable(reply, u"Dataset0").rowCount() > 0)
         QuoteEnding::SendNotice(QuoteEnding::FinishedNotice(line.CarName), line.InquiryID, line.CustInputMan);
     Refresh();
 }
@@ -112,11 +109,9 @@ void TFrmOfferPrice::BatchFinish()
     if (!askYesNo(u"您确认要对所选择的配件进行批量完成报价吗？"_s))
         return;
     RemoteValue reply;
-    if (!ReadEnding(QuoteEnding::FinishBatchLines(chosen), reply)) {
-        ShowQueryError();
+    if (!ReadEnding(QuoteEnding::FinishBatchLines(chosen), reply))
         return;
-    }
-    kbmtblResult->copyFromDataSet(reply.value(u"Dataset0"_s).toDataSet());
+    kbmtblResult->copyFromDataSet(replyTable(reply, u"Dataset0"));
     ShowQuoteSubmitted();
     if (kbmtblResult->findField(u"DocEntry") >= 0 && kbmtblResult->findField(u"CustInputMan") >= 0) {
         for (int i = 0; i < kbmtblResult->recordCount(); ++i) {
@@ -145,12 +140,13 @@ void TFrmOfferPrice::CannotQuote()
     if (ModalDialogs::exec(dialog) != TFrmStopOfferPrice::ConfirmedResult)
         return;
     RemoteValue reply;
-    const bool sent = ReadEnding(QuoteEnding::CannotQuoteLines(line, dialog.Reason()), reply);
-    const RemoteDataSet answer = reply.value(u"Dataset0"_s).toDataSet();
+    if (!ReadEnding(QuoteEnding::CannotQuoteLines(line, dialog.Reason()), reply))
+        return;
+    const RemoteDataSet answer = replyTable(reply, u"Dataset0");
     const int column = answer.fieldIndex(u"Msg");
     // Without its answer the outcome is unknown: no notice may go to the buyer on a guess.
-    if (!sent || column < 0 || answer.rowCount() == 0) {
-        ShowQueryError();
+    if (column < 0 || answer.rowCount() == 0) {
+        TdmRemoteAccess::ShowQueryError();
         return;
     }
     const QString message = answer.value(0, column).asText().trimmed();
@@ -182,10 +178,8 @@ void TFrmOfferPrice::BatchPause()
     if (!askYesNo(u"您确认要对所选择的配件进行暂停报价,并返回未分配状态吗？"_s))
         return;
     RemoteValue reply;
-    if (!ReadEnding(QuoteEnding::PauseBatchLines(chosen), reply)) {
-        ShowQueryError();
+    if (!ReadEnding(QuoteEnding::PauseBatchLines(chosen), reply))
         return;
-    }
     MessageBoxes::show(u"暂停报价"_s, u"您选择的配件已暂停，并返回未分配状态。"_s, QMessageBox::Information,
                        QMessageBox::Ok);
     Refresh();

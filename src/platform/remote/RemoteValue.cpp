@@ -416,6 +416,11 @@ RemoteValue RemoteValue::value(QStringView name) const
     return p ? p->value(name) : RemoteValue();
 }
 
+RemoteDataSet replyTable(const RemoteValue &reply, QStringView name)
+{
+    return reply.value(name).toDataSet();
+}
+
 RemoteValue RemoteValue::at(qsizetype index) const
 {
     const RemoteArray *p = m_type == RemoteValueType::Array ? VARNO_PAYLOAD(RemoteArray) : nullptr;

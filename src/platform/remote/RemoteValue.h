@@ -341,6 +341,10 @@ private:
     std::shared_ptr<const Payload> m_payload;
 };
 
+// The named table of a reply ("Dataset0", matched without regard to case), or an empty dataset when
+// the reply is not a record or holds no dataset of that name. Every screen reads its tables this way.
+RemoteDataSet replyTable(const RemoteValue &reply, QStringView name);
+
 QDebug operator<<(QDebug debug, const RemoteValue &value);
 QDebug operator<<(QDebug debug, const RemoteRecord &record);
 

@@ -201,6 +201,38 @@ TEST(RemoteRecord, LooksUpNamesWithoutRegardToCase)
     EXPECT_EQ(record.names(), (QStringList {u"Result"_s, u"PartNo"_s}));
 }
 
+TEST(RemoteRecord, AReplysTableIsFoundByNameOrComesBackEmpty)
+{
+    RemoteDataSetBuilder builder({{u"DatarowID"_s, FieldType::Text, 36}});
+    ASSERT_TRUE(builder.addText(u"DSTR-1"));
+    const RemoteDataSet lines = builder.finish();
+    RemoteRecord record;
+    record.insert(u"Result"_s, RemoteValue(true));
+    record.insert(u"Dataset0"_s, RemoteValue(lines));
+    record.insert(u"Dataset1"_s, RemoteValue(u"not a table"_s));
+    const RemoteValue reply(record);
+
+    EXPECT_EQ(replyTable(reply, u"dataset0"), lines);
+    const struct
+    {
+        const char *name;
+        RemoteValue reply;
+        QStringView table;
+    } empty[] = {
+        {"no such table", reply, u"Dataset2"},
+        {"a text under the name", reply, u"Dataset1"},
+        {"an error value", RemoteValue::makeError(u"E1234"_s), u"Dataset0"},
+        {"no reply", RemoteValue(), u"Dataset0"},
+        {"a bare dataset", RemoteValue(lines), u"Dataset0"},
+    };
+    for (const auto &c : empty) {
+        SCOPED_TRACE(c.name);
+        const RemoteDataSet table = replyTable(c.reply, c.table);
+        EXPECT_EQ(table.fieldCount(), 0);
+        EXPECT_EQ(table.rowCount(), 0);
+    }
+}
+
 TEST(RemoteRecord, CopiesAreIndependent)
 {
     RemoteRecord a;
