@@ -1,7 +1,7 @@
 // The demo company's bank accounts, worked through the list screen as a user would.
 
 #include "DemoPlatform.h"
-#include "core/GatewayFixture.h"
+#include "support/GatewayFixture.h"
 
 #include "company/TFrmCompanyBankDetail.h"
 #include "company/TFrmCompanyBankManage.h"

@@ -3,7 +3,7 @@
 // accounts: "GetCompanyBank" reads and deletes its rows, "UpdateData" applies deltas to it.
 
 #include "FakeTables.h"
-#include "core/GatewayFixture.h"
+#include "support/GatewayFixture.h"
 #include "platform/memtable/MemTableDelta.h"
 
 #include <QVariantMap>

@@ -2,7 +2,7 @@
 // The log-in dialog against the fake platform server, which also plays the update server: a
 // temporary program folder, the reference-table module, captured dialogs, progress windows and exits.
 
-#include "GatewayFixture.h"
+#include "support/GatewayFixture.h"
 
 #include "core/TFrmLogin.h"
 #include "core/TdmApplicationDatabase.h"

@@ -3,7 +3,7 @@
 // loads them, a recording messaging client, and stand-ins registered for every screen that the
 // main window opens. The stand-ins write what happens to them into `log`.
 
-#include "GatewayFixture.h"
+#include "support/GatewayFixture.h"
 
 #include "core/FormRegistry.h"
 #include "core/TFrmBase.h"
