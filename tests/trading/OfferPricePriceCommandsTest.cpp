@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include <functional>
 
@@ -233,6 +234,45 @@ TEST_F(OfferPricePriceTest, ChangingAPriceShowsItAndSendsTheChange)
                                 u"EftvTime=30"_s, u"OdStat=0"_s, u"ODDay=0"_s, u"ResultDataset=0"_s}}));
     EXPECT_EQ(f.grdQVPart->cellText(1, u"PrcNum"_s), u"2"_s) << "a change adds no price";
     EXPECT_EQ(f.NowDstrID(), u"DSTR-3"_s) << "on to the next line";
+}
+
+// The sale price comes from the platform price (the price less the discount), and only a platform
+// price above 1.00 is raised to whole yuan, even when the invoice lifts the sale price above it.
+TEST_F(OfferPricePriceTest, TheSalePriceSentComesFromThePlatformPriceAfterTheDiscount)
+{
+    const struct
+    {
+        const char *name;
+        int line;      // 1-based: DSTR-1 ordinary invoice, DSTR-2 none, DSTR-3 VAT invoice
+        bool change;   // change the line's first price instead of adding one
+        QString price;
+        QString rate;
+        QStringList sent; // the "Price" and "OutPrice" lines
+    } cases[] = {
+        {"add, ordinary invoice: 170 × 1.08 raised", 1, false, u"200"_s, u"15"_s, {u"Price=170"_s, u"OutPrice=184"_s}},
+        {"add, VAT invoice: 0.95 × 1.08 is above 1.00, the platform price is not", 3, false, u"1"_s, u"5"_s,
+         {u"Price=0.95"_s, u"OutPrice=1.03"_s}},
+        {"change, no invoice: 0.99 stays", 2, true, u"1.1"_s, u"10"_s, {u"Price=0.99"_s, u"OutPrice=0.99"_s}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        serve(threeLines());
+        TFrmOfferPrice &f = openAndLoad();
+        f.chkAutoNext->setChecked(false);
+        f.kbmtblQVPart->setRecNo(c.line);
+        answerPrice([&c](TFrmPriceEdit &d) {
+            d.cbbqty->setCurrentText(u"原厂品质"_s);
+            d.jvclcdtInPrice->setText(c.price);
+            d.jvclcdtDsctRate->setText(c.rate);
+        });
+        (c.change ? f.btnEditPrice : f.btnAddPrice)->click();
+        const QList<QStringList> writes = sent(u"4"_s);
+        ASSERT_EQ(writes.size(), 1);
+        const QStringList amounts = writes[0].filter(QRegularExpression(u"^(Price|OutPrice)="_s));
+        EXPECT_EQ(amounts, c.sent);
+        EXPECT_TRUE(writes[0].contains(u"DsctRate="_s + c.rate));
+        delete form.data();
+    }
 }
 
 TEST_F(OfferPricePriceTest, ACancelledDialogSendsNothing)

@@ -42,6 +42,9 @@ TEST(CalcOutPriceTest, SalePrices)
         {"a tie only extended precision decides", Ordinary, u"0.375", u"0.41"},
         {"zero stays zero", Ordinary, u"0", u"0"},
         {"a whole price above 1.00 with an invoice", Vat, u"100", u"108"},
+        // Only a platform price above 1.00 is raised, not a sale price the invoice lifted above it.
+        {"0.95 with an invoice gives 1.026: 1.03, not raised", Ordinary, u"0.95", u"1.03"},
+        {"1.00 with an invoice gives 1.08, not raised", Vat, u"1.00", u"1.08"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
