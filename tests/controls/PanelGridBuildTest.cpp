@@ -195,6 +195,30 @@ TEST_F(GridBuildTest, KeyIndexAndScanFindTheSameSubBands)
     EXPECT_EQ(indexed, (QStringList{u"G1"_s, u"y"_s, u"G2"_s, u"G3"_s, u"x"_s, u"z"_s}));
 }
 
+// Two keys are matched as two values, never as one joined text: "a:b" + "c" is not "a" + "b:c".
+TEST_F(GridBuildTest, KeysHoldingTheSeparatorMatchOnlyTheirOwnValues)
+{
+    master = textTable({u"PA"_s, u"PB"_s, u"Name"_s}, {{u"a:b"_s, u"c"_s, u"M1"_s}, {u"a"_s, u"b:c"_s, u"M2"_s}});
+    grid->SetMasterDataSource(master.get());
+    detail = textTable({u"A"_s, u"B"_s, u"Name"_s}, {{u"a"_s, u"b:c"_s, u"D2"_s}, {u"a:b"_s, u"c"_s, u"D1"_s}});
+    sub = grid->ItemsAppen();
+    sub->setGeometry(20, 200, 260, 20);
+    sub->DataSource = detail.get();
+    sub->KeyField = u"A;B"_s;
+    sub->KeyFieldParent = u"PA;PB"_s;
+    subLabel = sub->ItemsAppen(grid->LBNameNum);
+    subLabel->qvFieldName = u"Name"_s;
+    templ->BSubBand = sub;
+    for (const bool indexed : {true, false}) {
+        SCOPED_TRACE(indexed ? "indexed" : "scanned");
+        grid->setKeyIndexEnabled(indexed);
+        build();
+        ASSERT_EQ(grid->masterBands().size(), 2);
+        EXPECT_EQ(names(subBands(grid->masterBands().at(0))), QStringList {u"D1"_s});
+        EXPECT_EQ(names(subBands(grid->masterBands().at(1))), QStringList {u"D2"_s});
+    }
+}
+
 TEST_F(GridBuildTest, SumsAndCountsOverSubRecords)
 {
     setMaster(groups(2));

@@ -232,3 +232,24 @@ TEST_F(RememberedLoginsTest, PreviousEntryDateIsTheDayBeforeAtFirstAndThenTheLas
     EXPECT_EQ(module->GetRegistryEnterDate(second), second.addDays(-1));
     EXPECT_EQ(module->GetRegistryEnterDate(second.addDays(2)), second);
 }
+
+TEST_F(RememberedLoginsTest, AnAccountHoldingABackslashWritesNoUsersUnderNestedKeys)
+{
+    auto module = start();
+    module->AddUser(Corp, u"zhangsan"_s, u"pw"_s, true);
+    const QStringList before = store().valueNames(UserKey);
+
+    // Ten characters, as the log-in asks; as a key path it would reach "UL\12345" and below.
+    m_gateway->CorpAccount = u"12345\\6789"_s;
+    module->AddUser(m_gateway->CorpAccount, u"lisi"_s, u"pw"_s, true);
+    module->SaveRegistry(-1);
+    const QDateTime now(QDate(2024, 3, 1), QTime(9, 30));
+    EXPECT_EQ(module->GetRegistryEnterDate(now), now.addDays(-1));
+
+    EXPECT_EQ(store().subKeyNames(Root + u"\\UL"_s), QStringList {Corp});
+    EXPECT_FALSE(store().keyExists(Root + u"\\UL\\12345"_s));
+    EXPECT_EQ(store().valueNames(UserKey), before) << "another account's users are left alone";
+    module->LoginAccountList.clear();
+    module->LoadUserList(m_gateway->CorpAccount);
+    EXPECT_TRUE(module->LoginAccountList.isEmpty());
+}

@@ -89,6 +89,12 @@ INSTANTIATE_TEST_SUITE_P(
                          s.queueReply(FakeRoute::business(GatewayTest::Business), FakeReplies::refusal(u"没有数据"_s));
                      },
                      1, 0, false, {}, -1, 0},
+        // The server answered, so the call may have run: a reply that cannot be read is not sent again.
+        AttemptCase {"UnreadableReply",
+                     [](FakePlatformServer &s) {
+                         s.queueRawReply(FakeRoute::business(GatewayTest::Business), QByteArray("\x78\x01not a reply"));
+                     },
+                     1, 0, false, {}, -1, 0},
         AttemptCase {"ConnectionDropped",
                      [](FakePlatformServer &s) { s.queueDrop(FakeRoute::business(GatewayTest::Business)); },
                      2, 1, true, {}, -1, 1}),

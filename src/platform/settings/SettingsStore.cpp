@@ -24,8 +24,6 @@ constexpr int FormatVersion = 1;
 constexpr int MaxDepth = 64;
 // A settings file of this size is not ours either, and is not read into memory.
 constexpr qint64 MaxFileSize = 16 * 1024 * 1024;
-// How long a change waits for another program that is writing the file.
-constexpr int LockWaitMs = 5000;
 
 QString &defaultPathOverride()
 {
@@ -181,7 +179,7 @@ bool SettingsStore::editKey(const QString &keyPath, bool create, const std::func
     if (!ensureFolder(QFileInfo(m_filePath).absolutePath()))
         return false;
     QLockFile lock(m_filePath + u".lock"_s);
-    if (!lock.tryLock(LockWaitMs))
+    if (!lock.tryLock(m_lockWaitMs))
         return false;
 
     SettingsNode root;

@@ -21,6 +21,12 @@ public:
 
     const QString &filePath() const { return m_filePath; }
 
+    // How long a change waits for another program that is writing the file before it gives up
+    // and changes nothing (milliseconds).
+    static constexpr int DefaultLockWaitMs = 5000;
+    int lockWaitMs() const { return m_lockWaitMs; }
+    void setLockWaitMs(int milliseconds) { m_lockWaitMs = milliseconds; }
+
     // The file used when none is named: the override when one is set, else "user-settings.json"
     // in the application's configuration folder.
     static QString defaultFilePath();
@@ -55,4 +61,5 @@ private:
     bool save(const SettingsNode &root) const;
 
     QString m_filePath;
+    int m_lockWaitMs = DefaultLockWaitMs;
 };

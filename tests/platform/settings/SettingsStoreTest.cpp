@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -152,6 +153,50 @@ TEST_F(SettingsStoreTest, ADamagedFileReadsEmptyAndAnUnreadableOneIsNeverReplace
     SettingsStore writer(m_dir.filePath(u"blocked"_s));
     EXPECT_FALSE(writer.writeValue(Root, u"Company"_s, u"Tollan"_s));
     EXPECT_TRUE(QDir(m_dir.filePath(u"blocked/inside"_s)).exists());
+}
+
+TEST_F(SettingsStoreTest, AFileOverTheSizeLimitIsRefusedAndNeverReplacedByANearlyEmptyOne)
+{
+    ASSERT_TRUE(store().writeValue(Root, u"Company"_s, u"Tollan"_s));
+    {
+        QFile file(path());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.resize(16 * 1024 * 1024 + 1)); // sparse: cheap to make
+    }
+    const qint64 size = QFileInfo(path()).size();
+    const ino_t inode = inodeOf(path());
+
+    EXPECT_FALSE(store().keyExists(Root));
+    EXPECT_FALSE(store().writeValue(Root, u"LastCorpAccount"_s, u"1234567890"_s));
+    EXPECT_FALSE(store().createKey(Root + u"\\UL"_s));
+    EXPECT_FALSE(store().deleteKey(Root));
+    EXPECT_EQ(QFileInfo(path()).size(), size);
+    EXPECT_EQ(inodeOf(path()), inode);
+}
+
+TEST_F(SettingsStoreTest, AChangeThatCannotGetAnotherWritersLockFailsAndChangesNothing)
+{
+    ASSERT_TRUE(store().writeValue(Root, u"Company"_s, u"Tollan"_s));
+    const auto content = [this] {
+        QFile file(path());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = content();
+    EXPECT_EQ(store().lockWaitMs(), SettingsStore::DefaultLockWaitMs);
+
+    QLockFile otherWriter(path() + u".lock"_s);
+    ASSERT_TRUE(otherWriter.tryLock(0));
+    SettingsStore waiting(path());
+    waiting.setLockWaitMs(10);
+    EXPECT_FALSE(waiting.writeValue(Root, u"Company"_s, u"other"_s));
+    EXPECT_FALSE(waiting.writeValue(Root + u"\\UL"_s, u"Lastindex"_s, u"1"_s));
+    EXPECT_FALSE(waiting.deleteKey(Root));
+    EXPECT_EQ(content(), before);
+
+    // Once the other writer is done, the same change goes through.
+    otherWriter.unlock();
+    EXPECT_TRUE(waiting.writeValue(Root, u"Company"_s, u"other"_s));
+    EXPECT_EQ(store().readValue(Root, u"Company"_s), u"other"_s);
 }
 
 TEST(SettingsDateTimes, TextFormKeepsMillisecondsAndRefusesGarbage)
