@@ -2,6 +2,7 @@
 
 #include "core/ProgramError.h"
 #include "core/TFrmReconnect.h"
+#include "core/uConst.h"
 
 #include <QPushButton>
 #include <QTimer>
@@ -204,6 +205,45 @@ TEST_F(GatewayTest, AWaitEndedByQuittingIsAFailedCallWithoutRepeat)
     EXPECT_EQ(server.requests(FakeRoute::business(Business)).size(), 1);
     EXPECT_EQ(modals.shownCount(), 0);
     EXPECT_TRUE(boxes.shown().isEmpty());
+}
+
+// ---- the read every screen makes --------------------------------------------------------------
+
+TEST_F(GatewayTest, ReadTableSendsTheBusinessAndItsLinesAndSaysWhenTheReadFailed)
+{
+    logIn();
+    const FakeRoute route = FakeRoute::business(Business);
+    RemoteDataSetBuilder rows({{u"DatarowID"_s, FieldType::Text, 36}});
+    ASSERT_TRUE(rows.addText(u"ROW-1"));
+    const RemoteDataSet table = rows.finish();
+    const struct
+    {
+        const char *name;
+        std::function<void(FakePlatformServer &)> script;
+        bool result;
+        qsizetype rows;   // of "Dataset0" in the reply handed back
+        QString message;  // "Message" of the reply handed back
+    } cases[] = {
+        {"answered", [&](FakePlatformServer &s) { s.queueReply(route, FakeReplies::dataSets({table})); }, true, 1, {}},
+        {"refused", [&](FakePlatformServer &s) { s.queueReply(route, FakeReplies::refusal(u"没有数据"_s)); }, false, 0,
+         u"没有数据"_s},
+        {"server error", [&](FakePlatformServer &s) { s.queueError(route, u"E1234 数据库忙"_s); }, false, 0, {}},
+        {"unreadable reply", [&](FakePlatformServer &s) { s.queueRawReply(route, QByteArray("garbage")); }, false, 0, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        server.clearRequests();
+        c.script(server);
+        RemoteValue reply;
+        EXPECT_EQ(gateway->ReadTable(Business, {u"DataAction=2"_s, u"ResultDataset=1"_s}, reply), c.result);
+        EXPECT_EQ(boxes.texts(), c.result ? QStringList() : QStringList {uConst::QueryErrorText()});
+        EXPECT_EQ(replyTable(reply, u"Dataset0").rowCount(), c.rows);
+        EXPECT_EQ(reply.value(u"Message").asText(), c.message);
+        ASSERT_EQ(server.requestCount(), 1);
+        EXPECT_EQ(server.lastRequest().businessName, Business);
+        EXPECT_EQ(server.lastRequest().paramsLines, (QStringList {u"DataAction=2"_s, u"ResultDataset=1"_s}));
+    }
 }
 
 // ---- writes --------------------------------------------------------------------------------
