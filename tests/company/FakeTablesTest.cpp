@@ -137,7 +137,7 @@ TEST_P(FakeTablesRefusalTest, ABadDeltaChangesNoTable)
 INSTANTIATE_TEST_SUITE_P(
     Faults, FakeTablesRefusalTest,
     ::testing::Values(
-        RefusalCase { "unknownTable", [](QString &t, QString &, RemoteValue &) { t = u"BCPL9"_s; }, false },
+        RefusalCase { "unknownTable", [](QString &code, QString &, RemoteValue &) { code = u"BCPL9"_s; }, false },
         RefusalCase { "otherKeyField", [](QString &, QString &k, RemoteValue &) { k = u"DocEntry"_s; }, false },
         RefusalCase { "notADelta", [](QString &, QString &, RemoteValue &d) { d = RemoteValue(u"rows"_s); }, true },
         RefusalCase { "missingKey",
@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
                           d = x.toRemoteValue();
                       },
                       true }),
-    [](const ::testing::TestParamInfo<RefusalCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<RefusalCase> &p) { return std::string(p.param.name); });
 
 TEST_F(FakeTablesTest, ACallWithoutTablesIsRefused)
 {

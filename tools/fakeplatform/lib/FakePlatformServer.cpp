@@ -310,7 +310,7 @@ private:
                 it->closing = true;
                 it->buffer.clear();
                 socket->write(FakeHttp::response(parsed.errorStatus, "text/plain; charset=utf-8",
-                                                 parsed.errorText + '\n', false));
+                                                 QByteArray(parsed.errorText + '\n'), false));
                 socket->disconnectFromHost();
                 return;
             }

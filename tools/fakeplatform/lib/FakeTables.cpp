@@ -198,15 +198,15 @@ RemoteValue FakeTables::applyUpdateData(const FakeRequest &request)
     std::map<QString, std::unique_ptr<MemTable>> scratch;
     for (qint64 i = 0; i < count; ++i) {
         const QString n = QString::number(i);
-        const QString code = request.params.value(u"TableName"_s + n).asText();
-        const QString keyField = request.params.value(u"KeyField"_s + n).asText();
+        const QString code = request.params.value(QString(u"TableName"_s + n)).asText();
+        const QString keyField = request.params.value(QString(u"KeyField"_s + n)).asText();
         const Table *table = find(code);
         if (!table)
             return FakeReplies::refusal(u"Delta%1: unknown table '%2'"_s.arg(n, code));
         if (keyField.compare(table->keyField, Qt::CaseInsensitive) != 0)
             return FakeReplies::refusal(u"Delta%1: the key field of %2 is '%3', not '%4'"_s.arg(n, code, table->keyField, keyField));
         try {
-            const MemTableDelta delta = MemTableDelta::fromRemoteValue(request.params.value(u"Delta"_s + n));
+            const MemTableDelta delta = MemTableDelta::fromRemoteValue(request.params.value(QString(u"Delta"_s + n)));
             if (delta.keyField.compare(table->keyField, Qt::CaseInsensitive) != 0)
                 return FakeReplies::refusal(u"Delta%1: rows keyed by '%2' instead of '%3'"_s.arg(n, delta.keyField, table->keyField));
             std::unique_ptr<MemTable> &copy = scratch[folded(code)];
