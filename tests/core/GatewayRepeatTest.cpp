@@ -150,8 +150,8 @@ TEST_P(GatewayRepeatTest, TheServerRunsEachCallOnceAndTheCallSucceeds)
 
 INSTANTIATE_TEST_SUITE_P(Gateway, GatewayRepeatTest,
                          ::testing::Combine(::testing::ValuesIn(Operations), ::testing::ValuesIn(Networks)),
-                         [](const ::testing::TestParamInfo<std::tuple<Operation, Network>> &info) {
-                             return std::string(std::get<0>(info.param).name) + '_' + std::get<1>(info.param).name;
+                         [](const ::testing::TestParamInfo<std::tuple<Operation, Network>> &param) {
+                             return std::string(std::get<0>(param.param).name) + '_' + std::get<1>(param.param).name;
                          });
 
 // A line break in a value would start a line of its own, read by the server as one more

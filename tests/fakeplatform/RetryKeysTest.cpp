@@ -126,7 +126,7 @@ protected:
     {
         RemoteFunction call(u"GetData"_s);
         call.setParam(u"BusinessName"_s, u"AddPrice"_s);
-        call.setParam(u"Params"_s, u"DataAction=4\r\nPrice="_s + price + u"\r\n"_s);
+        call.setParam(u"Params"_s, QString(u"DataAction=4\r\nPrice="_s + price + u"\r\n"_s));
         call.setParam(u"SessionKey"_s, sessionKey);
         return RemoteCodec::encodeCall(call);
     }
