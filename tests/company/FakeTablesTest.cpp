@@ -154,6 +154,21 @@ INSTANTIATE_TEST_SUITE_P(
                           d = x.toRemoteValue();
                       },
                       true },
+        // Another user changed the row since it was read: the save would overwrite that unseen.
+        RefusalCase { "oldValueChangedMeanwhile",
+                      [](QString &, QString &, RemoteValue &d) {
+                          MemTableDelta x = bankDelta();
+                          x.modified = { { K1, { { u"AcctBank"_s, u"招商银行"_s, u"农业银行"_s } } } };
+                          d = x.toRemoteValue();
+                      },
+                      true },
+        RefusalCase { "oldValueNullButTheRowHoldsOne",
+                      [](QString &, QString &, RemoteValue &d) {
+                          MemTableDelta x = bankDelta();
+                          x.modified = { { K1, { { u"AcctBank"_s, QVariant(), u"农业银行"_s } } } };
+                          d = x.toRemoteValue();
+                      },
+                      true },
         RefusalCase { "unknownField",
                       [](QString &, QString &, RemoteValue &d) {
                           MemTableDelta x = bankDelta();
