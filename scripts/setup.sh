@@ -9,7 +9,7 @@ qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-translations-l10n libqt6openg
 libgl-dev libglx-dev libvulkan-dev
 zlib1g-dev libpng-dev libjpeg-dev nettle-dev libxlsxwriter-dev
 googletest libgtest-dev libgmock-dev libbenchmark-dev
-clang libclang-rt-14-dev
+clang libclang-rt-14-dev clang-format-14
 fonts-noto-cjk xvfb xauth x11-apps imagemagick
 "
 

@@ -1,11 +1,26 @@
 #!/bin/sh
-# Installs what is missing, builds everything and runs every test, headless.
+# Installs what is missing, checks the formatting, builds everything and runs every test headless:
+# once as built for users, once more under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
-BUILD_DIR=${VARNO_BUILD_DIR:-build}
+./scripts/check-format.sh
+
 JOBS=$(nproc 2>/dev/null || echo 4)
+export QT_QPA_PLATFORM=offscreen
+
+BUILD_DIR=${VARNO_BUILD_DIR:-build}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNO_WERROR=ON -DVARNO_BUILD_TESTS=ON
 cmake --build "$BUILD_DIR" -j "$JOBS"
-export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" --timeout 300
+
+if [ "${VARNO_SKIP_SANITIZE:-0}" != "1" ]; then
+    SAN_DIR=${VARNO_SANITIZE_BUILD_DIR:-build-sanitize}
+    cmake -S . -B "$SAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNO_WERROR=ON -DVARNO_BUILD_TESTS=ON \
+        -DVARNO_SANITIZE=ON
+    cmake --build "$SAN_DIR" -j "$JOBS"
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
+    LSAN_OPTIONS=suppressions=$(pwd)/scripts/lsan.supp:print_suppressions=0 \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        ctest --test-dir "$SAN_DIR" --output-on-failure -j "$JOBS" --timeout 600
+fi

@@ -17,7 +17,7 @@ namespace {
 // Turns the change log back on however the load ends.
 struct TrackingOff
 {
-    explicit TrackingOff(MemTable &table) : table(table) { table.setTrackChanges(false); }
+    explicit TrackingOff(MemTable &tracked) : table(tracked) { table.setTrackChanges(false); }
     ~TrackingOff() { table.setTrackChanges(true); }
     MemTable &table;
 };

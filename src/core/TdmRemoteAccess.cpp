@@ -95,7 +95,9 @@ QString TdmRemoteAccess::JoinParamLines(const QStringList &lines)
 {
     QString text;
     for (const QString &line : lines) {
-        text += line;
+        // A line break inside a value (a pasted remark) would start a line of its own that the
+        // server reads as another parameter; the system's texts encode it as U+000B instead.
+        text += uTools::ReplaceLineBreaks(line);
         text += u"\r\n"_s;
     }
     return text;
@@ -158,12 +160,14 @@ bool TdmRemoteAccess::RunSessionCall(int moduleKind, const QString &function, co
                                      RemoteValue &QuickValue)
 {
     std::unique_ptr<RemoteClientModule> module = newModule(moduleKind);
+    // Prepared once: every attempt is the same logical call with the same retry key, so a server
+    // that ran an attempt whose reply was lost answers the repeat without running it again.
+    module->prepare(function);
+    fill(*module);
     bool result = false;
     int attempt = 1;
     bool retry = false;
     do {
-        module->prepare(function);
-        fill(*module);
         RemoteValue reply;
         const bool answered = ExecuteWithSession(*module, reply, retry);
         QuickValue = reply;

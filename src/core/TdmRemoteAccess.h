@@ -100,7 +100,7 @@ public:
     // Opens the network-failure dialog unless a session is held or the dialog is already open.
     void Reconnect();
 
-    // Parameters of one session call, filled again for every attempt.
+    // Parameters of one session call, filled once: every attempt sends them unchanged.
     using FillParams = std::function<void(RemoteClientModule &module)>;
     // The attempt loop of every session call: at most 3 attempts, repeated only after "E0001"
     // or a transport failure. Public for the file calls that build on it.
@@ -108,7 +108,8 @@ public:
     // One attempt: sends the prepared call with the session key.
     bool ExecuteWithSession(RemoteClientModule &module, RemoteValue &reply, bool &retry);
 
-    // Joins parameter lines as the server reads them: every line ended by CR LF.
+    // Joins parameter lines as the server reads them: every line ended by CR LF. A line break
+    // inside a line (CR LF, CR or LF) becomes U+000B, so no text can add a parameter.
     static QString JoinParamLines(const QStringList &lines);
 
 signals:

@@ -108,7 +108,7 @@ Levels loadLevels()
             levels[1].append({ DistrictKey(cityPath), DistrictKey(provincePath), city.key() });
             for (const QJsonValue district : city.value().toArray()) {
                 const QString name = district.toString();
-                levels[2].append({ DistrictKey(cityPath + u'/' + name), DistrictKey(cityPath), name });
+                levels[2].append({ DistrictKey(QString(cityPath + u'/' + name)), DistrictKey(cityPath), name });
             }
         }
     }

@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
     Answers, BankListAddTest,
     ::testing::Values(AddCase { "saved", true, 1, { u"中国工商银行"_s, u"招商银行 "_s, u"中国建设银行"_s } },
                       AddCase { "cancelled", false, 0, { u"中国工商银行"_s, u"招商银行 "_s } }),
-    [](const ::testing::TestParamInfo<AddCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<AddCase> &p) { return std::string(p.param.name); });
 
 TEST_F(BankListTest, ADoubleClickEditsThatRowAndTheListShowsTheChange)
 {
@@ -273,7 +273,7 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      false,
                      { DeleteQuestion, u"删除银行信息失败，请稍后重试或者联系Tollan客服（400-830-6688）。"_s } }),
-    [](const ::testing::TestParamInfo<DeleteCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<DeleteCase> &p) { return std::string(p.param.name); });
 
 TEST_F(BankListTest, ARefusedDeleteIsReportedInTheInformationBox)
 {

@@ -137,7 +137,7 @@ TEST_P(FakeTablesRefusalTest, ABadDeltaChangesNoTable)
 INSTANTIATE_TEST_SUITE_P(
     Faults, FakeTablesRefusalTest,
     ::testing::Values(
-        RefusalCase { "unknownTable", [](QString &t, QString &, RemoteValue &) { t = u"BCPL9"_s; }, false },
+        RefusalCase { "unknownTable", [](QString &code, QString &, RemoteValue &) { code = u"BCPL9"_s; }, false },
         RefusalCase { "otherKeyField", [](QString &, QString &k, RemoteValue &) { k = u"DocEntry"_s; }, false },
         RefusalCase { "notADelta", [](QString &, QString &, RemoteValue &d) { d = RemoteValue(u"rows"_s); }, true },
         RefusalCase { "missingKey",
@@ -154,6 +154,21 @@ INSTANTIATE_TEST_SUITE_P(
                           d = x.toRemoteValue();
                       },
                       true },
+        // Another user changed the row since it was read: the save would overwrite that unseen.
+        RefusalCase { "oldValueChangedMeanwhile",
+                      [](QString &, QString &, RemoteValue &d) {
+                          MemTableDelta x = bankDelta();
+                          x.modified = { { K1, { { u"AcctBank"_s, u"招商银行"_s, u"农业银行"_s } } } };
+                          d = x.toRemoteValue();
+                      },
+                      true },
+        RefusalCase { "oldValueNullButTheRowHoldsOne",
+                      [](QString &, QString &, RemoteValue &d) {
+                          MemTableDelta x = bankDelta();
+                          x.modified = { { K1, { { u"AcctBank"_s, QVariant(), u"农业银行"_s } } } };
+                          d = x.toRemoteValue();
+                      },
+                      true },
         RefusalCase { "unknownField",
                       [](QString &, QString &, RemoteValue &d) {
                           MemTableDelta x = bankDelta();
@@ -161,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
                           d = x.toRemoteValue();
                       },
                       true }),
-    [](const ::testing::TestParamInfo<RefusalCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<RefusalCase> &p) { return std::string(p.param.name); });
 
 TEST_F(FakeTablesTest, ACallWithoutTablesIsRefused)
 {

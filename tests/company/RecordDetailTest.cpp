@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CheckCase { "branch", &TFrmCompanyBankDetail::edtAcctSub, u"请输入开户支行名称"_s },
                       CheckCase { "number", &TFrmCompanyBankDetail::edtAcctNum, u"请输入银行账户账号"_s },
                       CheckCase { "name", &TFrmCompanyBankDetail::edtAcctName, u"请输入银行账户名称"_s }),
-    [](const ::testing::TestParamInfo<CheckCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<CheckCase> &p) { return std::string(p.param.name); });
 
 TEST_F(BankDetailTest, TheChecksRunInTheirOrder)
 {

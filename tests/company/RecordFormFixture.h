@@ -76,7 +76,7 @@ protected:
 
     static MemTableDelta deltaOf(const FakeRequest &request, int index = 0)
     {
-        return MemTableDelta::fromRemoteValue(request.params.value(u"Delta"_s + QString::number(index)));
+        return MemTableDelta::fromRemoteValue(request.params.value(QString(u"Delta"_s + QString::number(index))));
     }
     // An inserted row as field name -> value.
     static QVariantMap insertedRow(const MemTableDelta &delta, int row = 0)

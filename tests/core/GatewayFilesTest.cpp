@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UploadSizeCase {"DirectExactlyFiveMegabytes", 5242880, true, {}},
                       UploadSizeCase {"DirectOneByteMore", 5242881, true, u"文件大小不能大于5M，请压缩后再进行上传。"_s},
                       UploadSizeCase {"EmptyFile", 0, false, {}}),
-    [](const ::testing::TestParamInfo<UploadSizeCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<UploadSizeCase> &p) { return std::string(p.param.name); });
 
 TEST_F(GatewayFilesTest, UploadRepeatedAfterExpirySendsTheWholeFileAgain)
 {
@@ -202,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
         FileArgumentCase {"PostBlankType",
                           [](TdmRemoteAccess &g, const QString &) { g.DirectPostContent(u"N"_s, u" "_s, u"c"_s, out); },
                           u"传入参数不能为空。"_s}),
-    [](const ::testing::TestParamInfo<FileArgumentCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<FileArgumentCase> &p) { return std::string(p.param.name); });
 
 TEST_F(GatewayFilesTest, DownloadAndVinSearchUseTheSessionAndTheirOwnParameter)
 {

@@ -46,7 +46,7 @@ TEST(HomePageRules, DealRate)
     };
     for (const auto &c : cases) {
         const TFrmMenu::DealRate rate = TFrmMenu::ComputeDealRate(c.totalPri, c.totalPart);
-        const std::string what = (c.totalPri + u'/' + c.totalPart).toStdString();
+        const std::string what = QString(c.totalPri + u'/' + c.totalPart).toStdString();
         EXPECT_EQ(rate.title, c.title) << what;
         EXPECT_DOUBLE_EQ(rate.done, c.done) << what;
         EXPECT_DOUBLE_EQ(rate.notDone, c.notDone) << what;

@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                           u"E0400 帐号已锁定"_s},
         LoginFailureCase {"NoServer", [](FakePlatformServer &s) { s.stop(); },
                           u"当前未能成功连接到Tollan平台，请检查网络或稍后再试。"_s}),
-    [](const ::testing::TestParamInfo<LoginFailureCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<LoginFailureCase> &p) { return std::string(p.param.name); });
 
 TEST_F(GatewayTest, LogInReturningTheReplyStoresNothing)
 {

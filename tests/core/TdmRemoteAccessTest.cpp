@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
         AttemptCase {"ConnectionDropped",
                      [](FakePlatformServer &s) { s.queueDrop(FakeRoute::business(GatewayTest::Business)); },
                      2, 1, true, {}, -1, 1}),
-    [](const ::testing::TestParamInfo<AttemptCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<AttemptCase> &p) { return std::string(p.param.name); });
 
 TEST_F(GatewayTest, RepeatedReadCarriesTheNewSessionKey)
 {
@@ -289,7 +289,7 @@ INSTANTIATE_TEST_SUITE_P(
         WriteLinesCase {"ResultDatasetWithAValue",
                         {u"DataAction=4"_s, u"ResultDataset=1"_s},
                         {u"DataAction=4"_s, u"ResultDataset=1"_s, u"ResultDataset=0"_s}}),
-    [](const ::testing::TestParamInfo<WriteLinesCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<WriteLinesCase> &p) { return std::string(p.param.name); });
 
 TEST_F(GatewayTest, UpdateTableAnswersFalseWhenTheServerRefuses)
 {
@@ -425,4 +425,4 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase {"QuickLoginBlankUser",
                       [](TdmRemoteAccess &g) { g.UserLoginOperate(u"8620000001"_s, u""_s, u"pw"_s, sink); },
                       u"传入参数不能为空。"_s}),
-    [](const ::testing::TestParamInfo<ArgumentCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ArgumentCase> &p) { return std::string(p.param.name); });

@@ -386,7 +386,7 @@ TEST_F(LoginCipherTest, AValueFromAnotherInstallationOrDamagedReadsAsEmpty)
         flipped[flipped.size() - 1] = flipped.back() == u'0' ? u'1' : u'0';
         QString firstBlockFlipped = v.cipher;
         firstBlockFlipped[0] = firstBlockFlipped.front() == u'0' ? u'1' : u'0';
-        for (const QString &bad : {flipped, firstBlockFlipped, v.cipher.left(v.cipher.size() - 1),
+        for (const QString &bad : QStringList{flipped, firstBlockFlipped, v.cipher.left(v.cipher.size() - 1),
                                    v.cipher.left(16), v.cipher + u"00"_s, u"zz"_s + v.cipher.mid(2),
                                    v.cipher.left(14) + u"  "_s + v.cipher.mid(16)})
             EXPECT_EQ(uTools::DecryptText(bad), QString()) << bad.toStdString();

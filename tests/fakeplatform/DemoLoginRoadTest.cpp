@@ -18,7 +18,11 @@ protected:
     {
         FakeServerFixture::SetUp();
         DemoPlatform::install(server());
+        const DemoLogin demo = DemoPlatform::demoLogin();
+        key = login(server(), demo.corpAccount, demo.user, demo.password).value.value(u"SessionKey").asText();
     }
+
+    QString key; // of the demo user's session
 
     RemoteDataSet table(const RemoteValue &reply, QStringView name) { return reply.value(name).toDataSet(); }
 
@@ -56,7 +60,7 @@ TEST_F(DemoLoginRoad, NothingNewerIsOfferedAndTheServiceRuns)
 TEST_F(DemoLoginRoad, TheStartUpReadsAnswerTheDemoCompany)
 {
     const DemoCompany company = DemoPlatform::demoCompany();
-    const CallAnswer info = getData(server(), u"GetCompanyInfo"_s, {u"DataAction=3"_s, u"ResultDataset=1"_s});
+    const CallAnswer info = getData(server(), u"GetCompanyInfo"_s, {u"DataAction=3"_s, u"ResultDataset=1"_s}, key);
     ASSERT_TRUE(info.ok);
     ASSERT_TRUE(info.value.value(u"Result").toBool());
     const RemoteDataSet record = table(info.value, u"Dataset0");
@@ -68,7 +72,7 @@ TEST_F(DemoLoginRoad, TheStartUpReadsAnswerTheDemoCompany)
                                     u"LandTax", u"District2", u"District3", u"District4", u"Source", u"OthSourc"})
         EXPECT_GE(record.fieldIndex(field), 0) << field.toString().toStdString();
 
-    const CallAnswer rights = getData(server(), u"GetRightsList"_s, {u"ResultDataset=1"_s});
+    const CallAnswer rights = getData(server(), u"GetRightsList"_s, {u"ResultDataset=1"_s}, key);
     ASSERT_TRUE(rights.ok);
     const RemoteDataSet own = table(rights.value, u"Dataset0");
     EXPECT_EQ(own.rowCount(), 8);
@@ -76,7 +80,7 @@ TEST_F(DemoLoginRoad, TheStartUpReadsAnswerTheDemoCompany)
         EXPECT_EQ(text(own, row, u"Enabled"), u"True"_s);
     EXPECT_EQ(table(rights.value, u"Dataset1").rowCount(), 8);
 
-    const CallAnswer figures = getData(server(), u"GetDataForMainUI"_s, {u"DataAction=2"_s, u"ResultDataset=1"_s});
+    const CallAnswer figures = getData(server(), u"GetDataForMainUI"_s, {u"DataAction=2"_s, u"ResultDataset=1"_s}, key);
     ASSERT_TRUE(figures.ok);
     const RemoteDataSet values = table(figures.value, u"Dataset0");
     ASSERT_EQ(values.rowCount(), 1);
@@ -85,7 +89,7 @@ TEST_F(DemoLoginRoad, TheStartUpReadsAnswerTheDemoCompany)
     EXPECT_EQ(text(values, 0, u"TotalMoney"), u"286450.5"_s);
 
     const CallAnswer news = getData(server(), u"GetDataForMainUI"_s,
-                                    {u"DataAction=11"_s, u"ResultDataset=1"_s, u"VersionCode=GS"_s});
+                                    {u"DataAction=11"_s, u"ResultDataset=1"_s, u"VersionCode=GS"_s}, key);
     ASSERT_TRUE(news.ok);
     const RemoteDataSet notices = table(news.value, u"Dataset0");
     EXPECT_EQ(notices.rowCount(), 3);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -51,10 +53,55 @@ TEST_F(DemoServer, AWrongPasswordIsRefused)
 
 TEST_F(DemoServer, UnknownBusinessNamesAnswerResultFalse)
 {
-    const CallAnswer answer = getData(server(), u"GetSomethingNotYetServed"_s, { u"DataAction=1"_s });
+    const DemoLogin demo = DemoPlatform::demoLogin();
+    const QString key = login(server(), demo.corpAccount, demo.user, demo.password).value.value(u"SessionKey").asText();
+    const CallAnswer answer = getData(server(), u"GetSomethingNotYetServed"_s, { u"DataAction=1"_s }, key);
     ASSERT_TRUE(answer.ok);
     ASSERT_TRUE(answer.value.isRecord());
     EXPECT_FALSE(answer.value.value(u"Result").toBool());
+}
+
+// The demo checks sessions as the platform does: a key it never issued, or one left unused past
+// the idle limit, gets "E0001"; a key in use stays alive.
+TEST_F(DemoServer, OnlyALiveSessionKeyIsServed)
+{
+    std::atomic<qint64> now { 1000 };
+    server().setClock([&now] { return now.load(); });
+    const DemoLogin demo = DemoPlatform::demoLogin();
+    const QString key = login(server(), demo.corpAccount, demo.user, demo.password).value.value(u"SessionKey").asText();
+    ASSERT_FALSE(key.isEmpty());
+    const qint64 idle = DemoPlatform::SessionIdleLimit.count();
+    const auto read = [&](const QString &sessionKey) {
+        return getData(server(), u"GetCompanyInfo"_s, { u"DataAction=3"_s, u"ResultDataset=1"_s }, sessionKey).value;
+    };
+
+    struct Case
+    {
+        const char *what;
+        qint64 advance;
+        QString sessionKey;
+        bool refused;
+    };
+    const Case cases[] = {
+        { "a key never issued", 0, u"5B0C1D2E-0000-4000-8000-000000000000"_s, true },
+        { "no key", 0, QString(), true },
+        { "the live key", 0, key, false },
+        { "the key used again just inside the idle limit", idle - 1, key, false },
+        { "the same key again: each use keeps it alive", idle - 1, key, false },
+        { "the key left unused for the idle limit", idle, key, true },
+        { "a forgotten key does not come back", 0, key, true },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        now += c.advance;
+        const RemoteValue reply = read(c.sessionKey);
+        if (c.refused) {
+            EXPECT_TRUE(reply.isError());
+            EXPECT_EQ(reply.errorText(), u"E0001"_s);
+        } else {
+            EXPECT_TRUE(reply.value(u"Result").toBool());
+        }
+    }
 }
 
 } // namespace

@@ -62,7 +62,7 @@ TEST(FakeHttpParser, FramesRequestsAndRefusesWhatItCannotServe)
 TEST(FakeHttpParser, ReadsOneRequestOfSeveralAndItsKeepAlive)
 {
     const QByteArray first = "POST /%24Business?x=1 HTTP/1.1\r\ncontent-length: 2\r\nX-A:  v \r\n\r\nab";
-    const FakeHttp::ParseResult result = FakeHttp::parseRequest(first + "POST / HTTP/1.1\r\n");
+    const FakeHttp::ParseResult result = FakeHttp::parseRequest(QByteArray(first + "POST / HTTP/1.1\r\n"));
     ASSERT_EQ(result.state, FakeHttp::ParseState::Complete);
     EXPECT_EQ(result.consumed, first.size());
     EXPECT_EQ(result.request.body, "ab");
@@ -82,8 +82,8 @@ TEST(FakeHttpParser, ReadsOneRequestOfSeveralAndItsKeepAlive)
         { "HTTP/1.1", "Connection: TE, close\r\n", false },
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE((c.version + ' ' + c.connection).toStdString());
-        const FakeHttp::ParseResult r = FakeHttp::parseRequest("POST / " + c.version + "\r\n" + c.connection + "\r\n");
+        SCOPED_TRACE(QByteArray(c.version + ' ' + c.connection).toStdString());
+        const FakeHttp::ParseResult r = FakeHttp::parseRequest(QByteArray("POST / " + c.version + "\r\n" + c.connection + "\r\n"));
         ASSERT_EQ(r.state, FakeHttp::ParseState::Complete);
         EXPECT_EQ(r.request.keepAlive, c.keepAlive);
     }

@@ -60,7 +60,7 @@ TEST_F(FakeServerRouting, RoutesByBusinessNameAndParsedParamsWhateverTheLineOrde
         { u"GetOther"_s, { u"DataAction=2"_s }, u"any read"_s },
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE((c.business + u' ' + c.lines.join(u'|')).toStdString());
+        SCOPED_TRACE(QString(c.business + u' ' + c.lines.join(u'|')).toStdString());
         EXPECT_EQ(tag(getData(server(), c.business, c.lines)), c.expected);
     }
 }
@@ -240,7 +240,7 @@ TEST_F(FakeServerLogin, RefusesWithAMessage)
         { u"ACME000001"_s, u"wang"_s, u""_s },
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE((c.corp + u'/' + c.user + u'/' + c.pass).toStdString());
+        SCOPED_TRACE(QString(c.corp + u'/' + c.user + u'/' + c.pass).toStdString());
         const CallAnswer answer = login(server(), c.corp, c.user, c.pass);
         ASSERT_TRUE(answer.ok);
         ASSERT_TRUE(answer.value.isRecord());

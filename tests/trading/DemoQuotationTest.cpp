@@ -2,6 +2,7 @@
 
 #include "DemoPlatform.h"
 #include "core/MessagingFacade.h"
+#include "core/TFrmReconnect.h"
 #include "core/TdmRemoteAccess.h"
 #include "platform/memtable/MemTable.h"
 #include "platform/remote/client/RemoteCallGuard.h"
@@ -195,6 +196,58 @@ TEST_F(DemoQuotationTest, ANewUserQuotesFinishesRefusesAndPausesLines)
     EXPECT_FALSE(hasLine(u"机油滤清器"_s));
     EXPECT_EQ(form->kbmtblQVPart->recordCount(), total - 6);
     EXPECT_EQ(messaging.calls.size(), 1) << "the paused lines' enquiry is still open";
+}
+
+// The demo refuses a session key it did not issue; the workbench logs in again unseen and reads on.
+TEST_F(DemoQuotationTest, AWrongSessionKeyIsRenewedSilently)
+{
+    gateway->SetSessionKey(u"5B0C1D2E-0000-4000-8000-000000000000"_s);
+    server().clearRequests();
+
+    form = OpenOfferPrice(nullptr);
+    ASSERT_TRUE(form);
+    EXPECT_GE(form->kbmtblQVPart->recordCount(), 10);
+    EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(u'|').toStdString();
+    EXPECT_EQ(modals.shownCount(), 0);
+    EXPECT_EQ(server().requests(FakeRoute::call(u"Login"_s)).size(), 1);
+    const QList<FakeRequest> reads = server().requests(FakeRoute::call(u"GetData"_s));
+    ASSERT_GE(reads.size(), 2);
+    EXPECT_EQ(reads.first().sessionKey, u"5B0C1D2E-0000-4000-8000-000000000000"_s);
+    EXPECT_EQ(reads.last().sessionKey, server().lastSessionKey());
+    EXPECT_EQ(gateway->SessionKey(), server().lastSessionKey());
+}
+
+// The server added the price, and its answer was lost on the way back. After "重新登录" the repeat
+// gets the server's first answer: the line holds one price, not two.
+TEST_F(DemoQuotationTest, APriceWhoseReplyWasLostIsAddedOnce)
+{
+    form = OpenOfferPrice(nullptr);
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(focusLine(u"前保险杠皮"_s));
+    ASSERT_EQ(form->kbmtblInPrice->recordCount(), 0);
+    const FakeRoute addPrice = FakeRoute::business(u"GetEnquiryInputPriceSP"_s).where(u"DataAction"_s, u"4"_s);
+    server().queueDropReply(addPrice);
+    answerPrice(u"450"_s, u"5"_s);
+    modals.queue([](QDialog &dialog) {
+        auto *reconnect = qobject_cast<TFrmReconnect *>(&dialog);
+        ASSERT_NE(reconnect, nullptr);
+        reconnect->btnLogin->click();
+    });
+
+    form->btnAddPrice->click();
+
+    EXPECT_EQ(modals.shownCount(), 2) << "the price dialog, then the network-failure dialog";
+    EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(u'|').toStdString();
+    EXPECT_EQ(server().requests(addPrice).size(), 2);
+    ASSERT_TRUE(focusLine(u"前保险杠皮"_s));
+    EXPECT_EQ(form->kbmtblQVPart->asInteger(u"PrcNum"), 1);
+    ASSERT_EQ(form->kbmtblInPrice->recordCount(), 1);
+    EXPECT_EQ(form->kbmtblInPrice->asCurrency(u"Price").toString(), u"427.5"_s);
+    // Read afresh from the server: it holds one price too.
+    form->LoadPendingParts();
+    ASSERT_TRUE(focusLine(u"前保险杠皮"_s));
+    EXPECT_EQ(form->kbmtblQVPart->asInteger(u"PrcNum"), 1);
+    EXPECT_EQ(form->kbmtblInPrice->recordCount(), 1);
 }
 
 } // namespace

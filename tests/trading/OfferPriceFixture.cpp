@@ -14,11 +14,11 @@ RemoteDataSet linesTable(const QList<Line> &lines)
     int minute = 0;
     for (const Line &l : lines) {
         // The marks the server sends are wrong on purpose: the screen works them out itself.
-        table.appendRow({l.dstr, l.part, l.inquiry, u"CAR-"_s + l.inquiry, 0, l.vin, l.carName, l.name, l.partNo,
+        table.appendRow({l.dstr, l.part, l.inquiry, QString(u"CAR-"_s + l.inquiry), 0, l.vin, l.carName, l.name, l.partNo,
                          l.customerNo, l.description, l.num, l.wish,
                          QDateTime(QDate(2024, 6, 15), QTime(10, minute++, 0)), l.status, l.remark, l.billType, 1.0,
-                         u"CHAT-"_s + l.inquiry, u"ORDER-"_s + l.inquiry, u"XJ-"_s + l.inquiry, u"CORP-"_s + l.inquiry,
-                         u"MAN-"_s + l.inquiry, u"QV-"_s + l.part, true, true, 9, false});
+                         QString(u"CHAT-"_s + l.inquiry), QString(u"ORDER-"_s + l.inquiry), QString(u"XJ-"_s + l.inquiry), QString(u"CORP-"_s + l.inquiry),
+                         QString(u"MAN-"_s + l.inquiry), QString(u"QV-"_s + l.part), true, true, 9, false});
     }
     return table.finish();
 }

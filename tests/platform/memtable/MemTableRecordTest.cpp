@@ -342,7 +342,7 @@ TEST(MemTableEditing, EditedTextsDoNotGrowTheTableWithoutBound)
     for (int round = 0; round < 5000; ++round) {
         table.setRecNo(1 + round % 50);
         table.edit();
-        table.setValue(u"Memo", longText + QString::number(round));
+        table.setValue(u"Memo", QString(longText + QString::number(round)));
         table.post();
     }
     // 5,000 edits of 600 bytes each would leave 3 MB of dead text without compaction.

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -215,7 +216,69 @@ TEST_F(RemoteClientTest, RepostAfterARefusedConnectionReachesTheServerOnce)
     const RemoteCallResult result = m.execute();
     ASSERT_EQ(result.status, RemoteCallStatus::Reply) << result.errorText.toStdString();
     EXPECT_EQ(result.posts, 2);
-    EXPECT_EQ(late.requestCount(), 1);
+    ASSERT_EQ(late.requestCount(), 1);
+    EXPECT_EQ(late.lastRequest().retryKey, m.callKey());
+}
+
+// Every attempt of one logical call carries its one retry key, so the server runs it once however
+// often the reply is lost; a new call gets a new key and runs again, even with the same body.
+TEST_F(RemoteClientTest, OneRetryKeyPerLogicalCall)
+{
+    int runs = 0;
+    server.setHandler(FakeRoute::business(u"AddPrice"_s), [&runs](const FakeRequest &) {
+        ++runs; // the server's thread only
+        return FakeReplies::result(true, { { u"Runs"_s, RemoteValue(qint64(runs)) } });
+    });
+    server.queueDropReply(FakeRoute::business(u"AddPrice"_s));
+    const auto m = getData(u"AddPrice"_s, u"DataAction=4\r\nResultDataset=0\r\n"_s);
+    const QString firstKey = m->callKey();
+    EXPECT_FALSE(QUuid::fromString(firstKey).isNull()) << firstKey.toStdString();
+
+    EXPECT_EQ(m->execute().status, RemoteCallStatus::TransportFailure);
+    const RemoteCallResult repeat = m->execute();
+    ASSERT_TRUE(repeat.isReply()) << repeat.errorText.toStdString();
+    EXPECT_EQ(repeat.value.value(u"Runs").toInteger(), 1) << "the stored reply of the first run";
+    EXPECT_EQ(m->callKey(), firstKey);
+
+    m->prepare(u"GetData"_s);
+    m->setParam(u"BusinessName"_s, u"AddPrice"_s);
+    m->setParam(u"Params"_s, u"DataAction=4\r\nResultDataset=0\r\n"_s);
+    m->setParam(u"SessionKey"_s, u"K-1"_s);
+    EXPECT_NE(m->callKey(), firstKey);
+    ASSERT_TRUE(m->execute().isReply());
+
+    const auto sent = server.requests(FakeRoute::business(u"AddPrice"_s));
+    ASSERT_EQ(sent.size(), 3);
+    EXPECT_EQ(sent[0].retryKey, firstKey);
+    EXPECT_EQ(sent[1].retryKey, firstKey);
+    EXPECT_EQ(sent[2].retryKey, m->callKey());
+    EXPECT_EQ(runs, 2);
+}
+
+// Servers keep keys for a limited time: past it, a call that may have run is not sent again.
+TEST_F(RemoteClientTest, ARepeatPastTheRepeatWindowIsNotSent)
+{
+    server.queueDropReply(FakeRoute::business(u"AddPrice"_s));
+    const auto m = getData(u"AddPrice"_s, u"DataAction=4\r\n"_s);
+    ASSERT_EQ(m->execute().status, RemoteCallStatus::TransportFailure);
+    m->setRepeatWindow(0ms);
+
+    const RemoteCallResult late = m->execute();
+    EXPECT_EQ(late.status, RemoteCallStatus::Cancelled);
+    EXPECT_EQ(late.posts, 0);
+    EXPECT_EQ(server.requests(FakeRoute::business(u"AddPrice"_s)).size(), 1);
+
+    // A call that never reached the server is not held to the window.
+    const quint16 port = unusedPort();
+    ASSERT_NE(port, 0);
+    RemoteClientModule refused(&manager, loopback(port), RemoteModuleKind::Business);
+    refused.prepare(u"GetData"_s);
+    refused.setMaxReposts(0);
+    ASSERT_FALSE(refused.execute().mayHaveReachedServer);
+    refused.setRepeatWindow(0ms);
+    const RemoteCallResult again = refused.execute();
+    EXPECT_EQ(again.status, RemoteCallStatus::TransportFailure);
+    EXPECT_EQ(again.posts, 1);
 }
 
 TEST_F(RemoteClientTest, UnreadableRepliesAreBadRepliesNotTransportFailures)

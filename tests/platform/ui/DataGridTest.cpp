@@ -44,7 +44,7 @@ protected:
             C::text(u"Car"_s, u"Car"_s, u"车型"_s, 100).merged().footed(GridFooterKind::Count, u"# 项"_s),
             C::text(u"Part"_s, u"Part"_s, u"配件"_s, 100).footed(GridFooterKind::Text, u"合计"_s),
             C::text(u"Label"_s, u"Part"_s, u"说明"_s, 100).shows([](const MemRow &row) {
-                return u"名称："_s + row.asString(u"Part");
+                return QString(u"名称："_s + row.asString(u"Part"));
             }),
             C::text(u"Amount"_s, u"Amount"_s, u"金额"_s, 80).footed(GridFooterKind::Sum, u"#"_s),
             C::text(u"Pic"_s, u"Pic"_s, u"图片"_s, 50).kindOf(GridCellKind::ImageCheck),

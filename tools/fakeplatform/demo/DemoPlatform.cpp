@@ -35,6 +35,9 @@ void install(FakePlatformServer &server)
     for (const DemoArea &area : Areas)
         area.install(server, state);
     server.setHandler(FakeRoute::call(u"UpdateData"_s), FakeTables::updateData(state->tables));
+    // As the platform does: a key it never issued, or one left unused too long, gets "E0001".
+    server.setSessionCheck(true);
+    server.setSessionIdleLimit(SessionIdleLimit);
 }
 
 } // namespace DemoPlatform

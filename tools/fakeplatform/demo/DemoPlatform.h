@@ -12,6 +12,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <memory>
 
 // The demo company's identity, fixed so that screens and documents show the same names.
@@ -44,7 +45,11 @@ namespace DemoPlatform {
 DemoLogin demoLogin();
 DemoCompany demoCompany();
 
-// Installs every area on the server (before or after it started).
+// How long a demo session may stay unused before the server forgets it.
+inline constexpr std::chrono::milliseconds SessionIdleLimit = std::chrono::minutes(30);
+
+// Installs every area on the server (before or after it started). It also turns on the
+// session check: calls need a key from a log-in.
 void install(FakePlatformServer &server);
 
 // The files the demo's update server serves at "/update/GS/Update.inf" and

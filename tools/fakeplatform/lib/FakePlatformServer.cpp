@@ -1,13 +1,17 @@
 #include "FakePlatformServer.h"
 
 #include "FakeHttp.h"
+#include "FakeRetryKeys.h"
 #include "FakeStaticFiles.h"
 #include "platform/remote/RemoteCodec.h"
 
+#include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QMetaObject>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QPointer>
 #include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -16,6 +20,9 @@
 #include <QUuid>
 
 #include <exception>
+#include <functional>
+#include <optional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -36,9 +43,11 @@ const QStringList &businessFunctions()
     return names;
 }
 
-FakeRequest makeRequest(const QString &modulePath, const RemoteFunction &call, int connectionId)
+FakeRequest makeRequest(const QString &modulePath, const RemoteFunction &call, int connectionId,
+                        const QString &retryKey)
 {
     FakeRequest request;
+    request.retryKey = retryKey;
     request.modulePath = modulePath;
     request.function = call.name();
     request.params = call.params();
@@ -60,6 +69,46 @@ FakeRequest makeRequest(const QString &modulePath, const RemoteFunction &call, i
     return request;
 }
 
+// The retry key of a request: the header's structured-field string, or a bare token as a person
+// typing curl would send it. nullopt when the header is there but not a key.
+std::optional<QString> retryKeyOf(const FakeHttp::Request &http)
+{
+    QByteArray value = http.header("Idempotency-Key");
+    if (value.isEmpty())
+        return QString();
+    if (value.size() >= 2 && value.startsWith('"') && value.endsWith('"'))
+        value = value.sliced(1, value.size() - 2);
+    const QString key = QString::fromLatin1(value);
+    if (!FakeRetryKeys::isValidKey(key))
+        return std::nullopt;
+    return key;
+}
+
+// What the call is, apart from the session it came in: a repeat after a new log-in carries
+// another "SessionKey" and is still the same call.
+QByteArray fingerprintOf(const FakeRequest &request)
+{
+    RemoteRecord params = request.params;
+    params.remove(u"SessionKey");
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(request.modulePath.toUtf8());
+    hash.addData(QByteArrayView("\0", 1));
+    hash.addData(request.function.toUtf8());
+    hash.addData(QByteArrayView("\0", 1));
+    hash.addData(RemoteCodec::encodeValueCbor(RemoteValue(params)));
+    return hash.result();
+}
+
+qint64 steadyMs()
+{
+    static QElapsedTimer started = [] {
+        QElapsedTimer timer;
+        timer.start();
+        return timer;
+    }();
+    return started.elapsed();
+}
+
 } // namespace
 
 // Everything the test thread and the server thread share, behind one mutex.
@@ -67,7 +116,9 @@ struct FakePlatformServer::State
 {
     struct Action
     {
-        enum Kind { Value, Raw, Drop };
+        // DropReply and Hold are not answers: the call goes on as usual, and then its reply is
+        // lost (DropReply) or it waits for releaseHeld() before it runs (Hold).
+        enum Kind { Value, Raw, Drop, DropReply, Hold };
         Kind kind = Value;
         RemoteValue value;
         QByteArray raw;
@@ -94,6 +145,20 @@ struct FakePlatformServer::State
         Action action;
         FakeHandler handler; // when set, it makes the value of the action
         std::chrono::milliseconds delay { 0 };
+        bool dropReply = false;
+        bool hold = false;
+        // The retry key this call runs under: its reply is stored with finishKey() (Execute), it
+        // is answered with a stored reply (Replay), or it waits for the first run (Wait).
+        FakeRetryKeys::Outcome keyOutcome = FakeRetryKeys::Outcome::Execute;
+        QString keyScope;
+        QString key;
+        FakeRetryKeys::Reply stored;
+    };
+    struct Session
+    {
+        QString corp;
+        QString user;
+        qint64 lastUsedMs = 0;
     };
 
     mutable QMutex mutex;
@@ -102,8 +167,12 @@ struct FakePlatformServer::State
     QList<Handler> handlers;
     QList<FakeUser> users;
     bool sessionCheck = false;
-    // Live session keys and the user account each was issued to.
-    QHash<QString, QString> sessions;
+    // Live session keys and whom each was issued to.
+    QHash<QString, Session> sessions;
+    // A session unused for this long is forgotten (0: never).
+    qint64 sessionIdleMs = 0;
+    std::function<qint64()> clock;
+    FakeRetryKeys retryKeys;
     QString lastSessionKey;
     QList<FakeRequest> log;
     int connections = 0;
@@ -138,10 +207,28 @@ struct FakePlatformServer::State
     }
 
     // Records the call and decides its answer. Called on the server thread.
+    qint64 now() const { return clock ? clock() : steadyMs(); }
+
+    // The live session of a key, or null; an idle one is forgotten here.
+    const Session *liveSession(const QString &key)
+    {
+        const auto it = sessions.find(key);
+        if (it == sessions.end())
+            return nullptr;
+        const qint64 at = now();
+        if (sessionIdleMs > 0 && at - it->lastUsedMs >= sessionIdleMs) {
+            sessions.erase(it);
+            return nullptr;
+        }
+        it->lastUsedMs = at;
+        return &*it;
+    }
+
     Decision decide(FakeRequest &request)
     {
         QMutexLocker lock(&mutex);
-        request.userAccount = sessions.value(request.sessionKey);
+        const Session *session = liveSession(request.sessionKey);
+        request.userAccount = session ? session->user : QString();
         log.append(request);
         Decision decision;
         if (Delay *delay = best(delays, request, [](const Delay &d) { return d.remaining != 0; })) {
@@ -150,14 +237,33 @@ struct FakePlatformServer::State
                 --delay->remaining;
         }
         if (Script *script = best(scripts, request, [](const Script &s) { return !s.queue.isEmpty(); })) {
-            decision.action = script->queue.takeFirst();
-            return decision;
+            const Action action = script->queue.takeFirst();
+            if (action.kind == Action::DropReply)
+                decision.dropReply = true;
+            else if (action.kind == Action::Hold)
+                decision.hold = true;
+            else {
+                decision.action = action;
+                return decision;
+            }
         }
         const bool isLogin = request.function == u"Login"_s && request.modulePath == SystemPath;
         const bool carriesSession = request.modulePath == BusinessPath || request.hasParam(u"SessionKey");
-        if (sessionCheck && !isLogin && carriesSession && !sessions.contains(request.sessionKey)) {
+        if (sessionCheck && !isLogin && carriesSession && !session) {
+            // Refused before anything runs: nothing is stored under the retry key either.
             decision.action.value = RemoteValue::makeError(u"E0001"_s);
             return decision;
+        }
+        if (!request.retryKey.isEmpty()) {
+            // Keys belong to the company user of the session; calls without one share a scope.
+            decision.keyScope = session ? session->corp.toCaseFolded() + u'\n' + session->user.toCaseFolded() : QString();
+            decision.key = request.retryKey;
+            const FakeRetryKeys::Begin begun =
+                retryKeys.begin(decision.keyScope, decision.key, fingerprintOf(request), now());
+            decision.keyOutcome = begun.outcome;
+            decision.stored = begun.reply;
+            if (begun.outcome != FakeRetryKeys::Outcome::Execute)
+                return decision;
         }
         if (Handler *handler = best(handlers, request, [](const Handler &) { return true; })) {
             decision.handler = handler->handler;
@@ -201,7 +307,7 @@ struct FakePlatformServer::State
             return FakeReplies::refusal(u"用户名或密码错误。"_s);
 
         const QString key = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-        sessions.insert(key, match->user);
+        sessions.insert(key, Session { match->corp, match->user, now() });
         lastSessionKey = key;
         return FakeReplies::result(true, {
                                              { u"SessionKey"_s, key },
@@ -310,7 +416,7 @@ private:
                 it->closing = true;
                 it->buffer.clear();
                 socket->write(FakeHttp::response(parsed.errorStatus, "text/plain; charset=utf-8",
-                                                 parsed.errorText + '\n', false));
+                                                 QByteArray(parsed.errorText + '\n'), false));
                 socket->disconnectFromHost();
                 return;
             }
@@ -351,43 +457,132 @@ private:
             return;
         }
 
-        FakeRequest request = makeRequest(path, call.value, connectionId);
-        State::Decision decision = m_state->decide(request);
-        if (decision.handler) {
-            try {
-                decision.action.value = decision.handler(request);
-            } catch (const std::exception &e) {
-                answerPlain(socket, 500, QByteArray("handler failed: ") + e.what() + '\n', keepAlive);
-                return;
-            } catch (...) {
-                answerPlain(socket, 500, "handler failed\n", keepAlive);
-                return;
+        const std::optional<QString> retryKey = retryKeyOf(http);
+        if (!retryKey) {
+            {
+                QMutexLocker lock(&m_state->mutex);
+                ++m_state->badRequests;
             }
+            answerPlain(socket, 400, "Idempotency-Key is not a key\n", keepAlive);
+            return;
         }
 
-        State::Action action = std::move(decision.action);
-        auto deliver = [this, socket, action, keepAlive] {
-            switch (action.kind) {
-            case State::Action::Drop:
+        FakeRequest request = makeRequest(path, call.value, connectionId, *retryKey);
+        State::Decision decision = m_state->decide(request);
+        const QPointer<QTcpSocket> guarded(socket);
+        const Answer how { decision.delay, keepAlive, decision.dropReply, false };
+        using Outcome = FakeRetryKeys::Outcome;
+        switch (decision.keyOutcome) {
+        case Outcome::Replay:
+            send(guarded, how, decision.stored);
+            return;
+        case Outcome::Wait:
+            // Answered when the first run of the key finishes (see run()).
+            m_parked[{ decision.keyScope, decision.key }].append({ guarded, deferred(how) });
+            return;
+        case Outcome::Mismatch:
+            send(guarded, how, { 422, "Idempotency-Key already used for another call\n" });
+            return;
+        case Outcome::Execute:
+            break;
+        }
+        if (decision.hold) {
+            m_held.append([this, guarded, how, decision, request] { run(guarded, deferred(how), decision, request); });
+            return;
+        }
+        run(guarded, how, decision, request);
+    }
+
+public:
+    // Releases the calls held back by a scripted hold, in the order they came.
+    void releaseHeld()
+    {
+        const QList<std::function<void()>> held = std::exchange(m_held, {});
+        for (const std::function<void()> &runHeld : held)
+            runHeld();
+    }
+
+private:
+    struct Answer
+    {
+        std::chrono::milliseconds delay;
+        bool keepAlive;
+        bool dropReply;
+        // Sent later than the handling of its request: the connection's next request is read then.
+        bool deferred;
+    };
+    static Answer deferred(Answer how)
+    {
+        how.deferred = true;
+        return how;
+    }
+    struct Parked
+    {
+        QPointer<QTcpSocket> socket;
+        Answer how;
+    };
+
+    // Runs the call (or takes its scripted answer), stores the reply under its retry key, and
+    // answers it and every repeat that waited for it.
+    void run(const QPointer<QTcpSocket> &socket, const Answer &how, State::Decision decision, const FakeRequest &request)
+    {
+        const State::Action &action = decision.action;
+        if (action.kind == State::Action::Drop) {
+            send(socket, { how.delay, how.keepAlive, true, how.deferred }, {});
+            return;
+        }
+        FakeRetryKeys::Reply reply;
+        if (action.kind == State::Action::Raw) {
+            reply = { action.httpStatus, action.raw };
+        } else if (decision.handler) {
+            try {
+                reply.body = RemoteCodec::encodeValue(decision.handler(request));
+            } catch (const std::exception &e) {
+                reply = { 500, QByteArray("handler failed: ") + e.what() + '\n' };
+            } catch (...) {
+                reply = { 500, "handler failed\n" };
+            }
+        } else {
+            reply.body = RemoteCodec::encodeValue(action.value);
+        }
+        if (!decision.key.isEmpty()) {
+            {
+                QMutexLocker lock(&m_state->mutex);
+                m_state->retryKeys.finish(decision.keyScope, decision.key, reply, m_state->now());
+            }
+            const QList<Parked> waiting = m_parked.take({ decision.keyScope, decision.key });
+            for (const Parked &parked : waiting)
+                send(parked.socket, parked.how, reply);
+        }
+        send(socket, how, reply);
+    }
+
+    // Sends a reply after the scripted delay, or closes the connection instead (dropReply).
+    void send(const QPointer<QTcpSocket> &socket, const Answer &how, const FakeRetryKeys::Reply &reply)
+    {
+        auto deliver = [this, socket, how, reply] {
+            if (!socket)
+                return;
+            if (how.dropReply) {
                 drop(socket);
                 return;
-            case State::Action::Raw:
-                answer(socket, FakeHttp::response(action.httpStatus, ReplyContentType, action.raw, keepAlive), keepAlive);
-                return;
-            case State::Action::Value:
-                answer(socket, FakeHttp::response(200, ReplyContentType, RemoteCodec::encodeValue(action.value), keepAlive),
-                       keepAlive);
-                return;
             }
+            const QByteArray type = reply.httpStatus == 200 ? ReplyContentType : QByteArray("text/plain; charset=utf-8");
+            answer(socket, FakeHttp::response(reply.httpStatus, type, reply.body, how.keepAlive), how.keepAlive);
         };
-        if (decision.delay.count() > 0) {
+        if (how.delay.count() > 0) {
             // Bound to the socket: if the client goes away meanwhile, nothing fires.
-            QTimer::singleShot(decision.delay, socket, [this, socket, deliver] {
-                deliver();
-                processBuffer(socket);
-            });
+            if (socket) {
+                QTimer::singleShot(how.delay, socket.data(), [this, socket, deliver] {
+                    deliver();
+                    if (socket)
+                        processBuffer(socket);
+                });
+            }
         } else {
             deliver();
+            if (how.deferred && socket)
+                processBuffer(socket);
         }
     }
 
@@ -424,6 +619,9 @@ private:
     std::shared_ptr<State> m_state;
     QTcpServer *m_server = nullptr;
     QHash<QTcpSocket *, Connection> m_connections;
+    // Repeats waiting for the first run of their retry key, by scope and key.
+    QHash<std::pair<QString, QString>, QList<Parked>> m_parked;
+    QList<std::function<void()>> m_held;
     FakeHttp::Limits m_limits;
 };
 
@@ -562,6 +760,33 @@ void FakePlatformServer::queueDrop(const FakeRoute &route, int times)
         script.queue.append({ State::Action::Drop, {}, {}, 0 });
 }
 
+void FakePlatformServer::queueDropReply(const FakeRoute &route, int times)
+{
+    QMutexLocker lock(&m_state->mutex);
+    State::Script &script = m_state->scriptFor(route);
+    for (int i = 0; i < times; ++i)
+        script.queue.append({ State::Action::DropReply, {}, {}, 0 });
+}
+
+void FakePlatformServer::queueHold(const FakeRoute &route)
+{
+    QMutexLocker lock(&m_state->mutex);
+    m_state->scriptFor(route).queue.append({ State::Action::Hold, {}, {}, 0 });
+}
+
+void FakePlatformServer::releaseHeld()
+{
+    if (!m_anchor)
+        return;
+    QMetaObject::invokeMethod(
+        m_anchor,
+        [this] {
+            if (m_host)
+                m_host->releaseHeld();
+        },
+        Qt::BlockingQueuedConnection);
+}
+
 void FakePlatformServer::queueRawReply(const FakeRoute &route, const QByteArray &body, int httpStatus)
 {
     QMutexLocker lock(&m_state->mutex);
@@ -607,6 +832,30 @@ void FakePlatformServer::setSessionCheck(bool on)
 {
     QMutexLocker lock(&m_state->mutex);
     m_state->sessionCheck = on;
+}
+
+void FakePlatformServer::setSessionIdleLimit(std::chrono::milliseconds limit)
+{
+    QMutexLocker lock(&m_state->mutex);
+    m_state->sessionIdleMs = qMax<qint64>(0, limit.count());
+}
+
+void FakePlatformServer::setClock(std::function<qint64()> clock)
+{
+    QMutexLocker lock(&m_state->mutex);
+    m_state->clock = std::move(clock);
+}
+
+void FakePlatformServer::setRetryKeyLimits(const FakeRetryKeys::Limits &limits)
+{
+    QMutexLocker lock(&m_state->mutex);
+    m_state->retryKeys.setLimits(limits);
+}
+
+qsizetype FakePlatformServer::retryKeyCount() const
+{
+    QMutexLocker lock(&m_state->mutex);
+    return m_state->retryKeys.size(m_state->now());
 }
 
 void FakePlatformServer::expireSessions()

@@ -11,14 +11,19 @@
 //   1. a scripted one-shot action for the most specific matching route (queueReply, queueError,
 //      queueDrop, queueRawReply), used up as it is taken;
 //   2. "E0001" when session checking is on and the call's "SessionKey" is not a live key;
-//   3. the handler of the most specific matching route (setHandler);
-//   4. the defaults: "Login" from the user table; other known platform functions answer a record
+//   3. a call whose retry key ("Idempotency-Key") already ran for the same company user gets the
+//      stored reply of that run, runs nothing, and waits first if that run is still going on;
+//   4. the handler of the most specific matching route (setHandler);
+//   5. the defaults: "Login" from the user table; other known platform functions answer a record
 //      with "Result" false; an unknown function answers an error value.
+// The reply of every call that ran under a retry key (3 to 5) is stored under the key; scripted
+// answers (1) and refusals (2) run nothing and store nothing.
 // Besides the calls, it serves plain files to HTTP GET (setStaticFile), as the update server does;
 // a GET of a module path stays refused.
 // A scripted delay (setDelay) holds back whatever answer comes out, drops included.
 
 #include "FakeRequest.h"
+#include "FakeRetryKeys.h"
 
 #include <QHostAddress>
 #include <QList>
@@ -27,6 +32,7 @@
 #include <QtGlobal>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 class QObject;
@@ -63,6 +69,13 @@ public:
     // Closes the connection without answering the next `times` matching calls (after they were
     // read completely and recorded: the call reached the server).
     void queueDrop(const FakeRoute &route, int times = 1);
+    // Runs the next `times` matching calls as usual (the reply is stored under the retry key),
+    // then closes the connection instead of answering: the call ran, its reply was lost.
+    void queueDropReply(const FakeRoute &route, int times = 1);
+    // The next matching call waits, before it runs, until releaseHeld(); the server goes on
+    // serving other calls meanwhile.
+    void queueHold(const FakeRoute &route);
+    void releaseHeld();
     // Sends these bytes as the reply body of the next matching call, as they are.
     void queueRawReply(const FakeRoute &route, const QByteArray &body, int httpStatus = 200);
     // Holds back the answers to matching calls; times < 0: every one from now on.
@@ -81,10 +94,20 @@ public:
     void addUser(const FakeUser &user);
     // Off by default: every session key is accepted.
     void setSessionCheck(bool on);
+    // A session key unused for this long is forgotten (0, the default: never).
+    void setSessionIdleLimit(std::chrono::milliseconds limit);
     // Makes every session key issued so far invalid (the server "forgets" them).
     void expireSessions();
     // The key issued by the latest successful log-in (empty before one).
     QString lastSessionKey() const;
+
+    // --- retry keys and time ---------------------------------------------------------------
+    // How long and how many stored replies are kept (10 minutes, 10,000 keys by default).
+    void setRetryKeyLimits(const FakeRetryKeys::Limits &limits);
+    // Keys running or stored now.
+    qsizetype retryKeyCount() const;
+    // The milliseconds of a monotonic clock for session idling and retry keys (null: the real one).
+    void setClock(std::function<qint64()> clock);
 
     // --- record -----------------------------------------------------------------------------
     QList<FakeRequest> requests() const;

@@ -23,6 +23,7 @@ struct FakeRequest
     QHash<QString, QString> paramsMap;
     QString sessionKey;    // text of "SessionKey" (empty when absent)
     QString userAccount;   // the user the session key was issued to (empty when not a live key)
+    QString retryKey;      // the "Idempotency-Key" header without its quotes (empty when absent)
     int connectionId = 0;  // which TCP connection carried it (counting from 1)
 
     // Text form of a parameter (empty when absent).

@@ -1,6 +1,8 @@
 #include "FakeTables.h"
 
+#include "platform/memtable/MemCell.h"
 #include "platform/memtable/MemTable.h"
+#include "platform/memtable/MemTableDelta.h"
 
 #include <QDateTime>
 #include <QMutexLocker>
@@ -41,6 +43,37 @@ QString paramsValue(const FakeRequest &request, const QString &key)
             return it.value();
     }
     return QString();
+}
+
+// Every modified row must hold the old values the delta names: a delta made from rows that changed
+// meanwhile (another user's save) would otherwise overwrite that change unseen.
+void checkOldValues(const MemTable &table, const QString &keyField, const MemTableDelta &delta)
+{
+    if (delta.modified.isEmpty())
+        return;
+    const int key = table.fieldIndex(keyField);
+    const MemField &keyDef = table.fields().at(key);
+    QHash<QString, int> rowOfKey;
+    rowOfKey.reserve(table.recordCount());
+    for (int i = 0; i < table.recordCount(); ++i) {
+        const MemRow row = table.row(i);
+        if (!row.isNull(key))
+            rowOfKey.insert(row.asString(key), i);
+    }
+    for (const MemTableDelta::Modification &m : delta.modified) {
+        const QString keyText = MemValue::asString(keyDef.type, MemValue::fromVariant(keyDef, m.key));
+        const auto found = rowOfKey.constFind(keyText);
+        if (found == rowOfKey.cend())
+            continue; // applyDelta names the missing row
+        const MemRow row = table.row(found.value());
+        for (const MemTableDelta::FieldChange &change : m.changes) {
+            const int f = table.fieldIndex(change.field);
+            const MemField &field = table.fields().at(f);
+            const MemCell held = MemValue::fromVariant(field, row.value(f));
+            if (!memCellEqual(field.type, held, MemValue::fromVariant(field, change.oldValue)))
+                throw MemTableError(u"row '%1' changed meanwhile: '%2' no longer holds the old value"_s.arg(keyText, field.name));
+        }
+    }
 }
 
 std::unique_ptr<MemTable> copyOf(const MemTable &table)
@@ -198,20 +231,21 @@ RemoteValue FakeTables::applyUpdateData(const FakeRequest &request)
     std::map<QString, std::unique_ptr<MemTable>> scratch;
     for (qint64 i = 0; i < count; ++i) {
         const QString n = QString::number(i);
-        const QString code = request.params.value(u"TableName"_s + n).asText();
-        const QString keyField = request.params.value(u"KeyField"_s + n).asText();
+        const QString code = request.params.value(QString(u"TableName"_s + n)).asText();
+        const QString keyField = request.params.value(QString(u"KeyField"_s + n)).asText();
         const Table *table = find(code);
         if (!table)
             return FakeReplies::refusal(u"Delta%1: unknown table '%2'"_s.arg(n, code));
         if (keyField.compare(table->keyField, Qt::CaseInsensitive) != 0)
             return FakeReplies::refusal(u"Delta%1: the key field of %2 is '%3', not '%4'"_s.arg(n, code, table->keyField, keyField));
         try {
-            const MemTableDelta delta = MemTableDelta::fromRemoteValue(request.params.value(u"Delta"_s + n));
+            const MemTableDelta delta = MemTableDelta::fromRemoteValue(request.params.value(QString(u"Delta"_s + n)));
             if (delta.keyField.compare(table->keyField, Qt::CaseInsensitive) != 0)
                 return FakeReplies::refusal(u"Delta%1: rows keyed by '%2' instead of '%3'"_s.arg(n, delta.keyField, table->keyField));
             std::unique_ptr<MemTable> &copy = scratch[folded(code)];
             if (!copy)
                 copy = copyOf(*table->rows);
+            checkOldValues(*copy, table->keyField, delta);
             copy->applyDelta(delta);
 
             const int deltaKey = [&] {

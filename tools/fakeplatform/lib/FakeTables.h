@@ -61,7 +61,7 @@ public:
     // Applies the deltas of one "UpdateData" call, every table or none: answers a record with
     // "Result" true, or a refusal whose "Message" says what was wrong (unknown table, key field
     // that is not the table's, malformed delta, missing or duplicate key, unknown field, value
-    // that does not fit).
+    // that does not fit, a modified row that no longer holds the old values the delta names).
     RemoteValue applyUpdateData(const FakeRequest &request);
 
     // A handler serving a record business from these tables (see FakeRecordBusiness). The

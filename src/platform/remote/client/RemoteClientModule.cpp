@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
+#include <QUuid>
 
 #include <cstring>
 #include <memory>
@@ -120,6 +121,9 @@ RemoteClientModule::~RemoteClientModule() = default;
 void RemoteClientModule::prepare(const QString &functionName)
 {
     m_call = RemoteFunction(functionName);
+    m_callKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    m_firstPost.invalidate();
+    m_mayHaveRun = false;
 }
 
 void RemoteClientModule::setParam(const QString &name, const RemoteValue &value)
@@ -141,10 +145,22 @@ RemoteCallResult RemoteClientModule::execute()
         return failure(RemoteCallStatus::TransportFailure, u"not sent: no network manager on this thread"_s, false);
     }
 
+    if (m_mayHaveRun && m_firstPost.isValid() && m_firstPost.elapsed() >= m_repeatWindow.count()) {
+        // The server may have forgotten the key by now: a repeat could run the call twice.
+        return failure(RemoteCallStatus::Cancelled,
+                       u"not repeated: the call may have run, and its first post is older than the repeat window"_s,
+                       true);
+    }
+    if (m_callKey.isEmpty())
+        m_callKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
+
     const QByteArray body = RemoteCodec::encodeCall(m_call);
     int posts = 0;
     for (int attempt = 0;; ++attempt) {
+        if (!m_firstPost.isValid())
+            m_firstPost.start();
         RemoteCallResult result = postOnce(body);
+        m_mayHaveRun = m_mayHaveRun || result.mayHaveReachedServer;
         posts += result.posts;
         result.posts = posts;
         const bool repostable = result.status == RemoteCallStatus::TransportFailure && !result.mayHaveReachedServer;
@@ -171,6 +187,7 @@ RemoteCallResult RemoteClientModule::postOnce(const QByteArray &body)
     request.setHeader(QNetworkRequest::ContentTypeHeader, RemoteHttp::ContentType);
     request.setHeader(QNetworkRequest::ContentLengthHeader, qint64(body.size()));
     request.setHeader(QNetworkRequest::UserAgentHeader, RemoteHttp::UserAgent);
+    request.setRawHeader(RemoteHttp::IdempotencyKeyHeader, RemoteHttp::idempotencyKeyValue(m_callKey));
     // A redirect would mean posting the call a second time somewhere else.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);

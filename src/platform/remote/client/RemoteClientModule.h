@@ -14,9 +14,18 @@
 // left the call executed on the server, and is reported to the caller instead: re-posting a
 // write would duplicate it. The network layer's own silent re-send on a dropped keep-alive
 // connection is refused for the same reason.
+//
+// Repeats are safe all the same: every logical call carries one retry key (the HTTP header
+// "Idempotency-Key"), and a server runs a key at most once, answering a repeat with the reply of
+// the first run. prepare() starts a new logical call with a new key; execute() may be called
+// again for the same call (after a lost connection or a renewed session) and sends the same key
+// every time, re-posts included. Servers keep keys for a limited time (docs/protocol.md), so a
+// call that may have reached the server is not sent again once RepeatWindow has passed since
+// its first post.
 
 #include "platform/remote/RemoteValue.h"
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QUrl>
 #include <QtGlobal>
@@ -45,7 +54,8 @@ enum class RemoteCallStatus {
     // or a body that does not decode. The request did reach the server; it is never re-posted.
     BadReply,
     // Not sent, or abandoned while waiting: the application is quitting, or the waiting event
-    // loop was ended from outside (QCoreApplication::exit, QThread::exit). Never a half reply.
+    // loop was ended from outside (QCoreApplication::exit, QThread::exit), or a repeat came too
+    // late to be safe (see setRepeatWindow). Never a half reply.
     Cancelled,
 };
 
@@ -72,6 +82,8 @@ class RemoteClientModule
 {
 public:
     static constexpr int DefaultMaxReposts = 2;
+    // Servers keep a key for at least ten minutes after its call ran; a repeat stays well inside.
+    static constexpr std::chrono::milliseconds RepeatWindow { 9 * 60 * 1000 };
 
     // baseUrl is "http://host:port"; the module path is appended. manager must outlive this.
     RemoteClientModule(QNetworkAccessManager *manager, const QUrl &baseUrl, RemoteModuleKind kind);
@@ -82,9 +94,12 @@ public:
     RemoteModuleKind kind() const { return m_kind; }
     QUrl url() const { return m_url; }
 
-    // Starts a new call of this remote function; earlier parameters are cleared.
+    // Starts a new logical call of this remote function, with a new retry key; earlier
+    // parameters are cleared.
     void prepare(const QString &functionName);
     QString functionName() const { return m_call.name(); }
+    // The retry key of the prepared call (a UUID text), sent with every post of it.
+    QString callKey() const { return m_callKey; }
 
     // Sets a named parameter. A new name is appended (parameters keep the order they were set
     // in); setting an existing name again (without regard to case) replaces its value in place.
@@ -104,8 +119,13 @@ public:
         m_repostObserver = std::move(observer);
     }
 
-    // Posts the prepared call and waits for its reply. The parameters stay as they are, so the
-    // same call can be executed again.
+    // How long after its first post a call that may have reached the server can still be
+    // repeated (RepeatWindow by default). Tests shorten it.
+    void setRepeatWindow(std::chrono::milliseconds window) { m_repeatWindow = window; }
+
+    // Posts the prepared call and waits for its reply. The parameters and the retry key stay as
+    // they are, so the same call can be executed again; that is a repeat, answered by the server
+    // without running the call twice. A repeat past the repeat window is not sent (Cancelled).
     RemoteCallResult execute();
 
 private:
@@ -115,6 +135,11 @@ private:
     QUrl m_url;
     RemoteModuleKind m_kind;
     RemoteFunction m_call;
+    QString m_callKey;
+    // When the prepared call was first posted, and whether a post may have reached the server.
+    QElapsedTimer m_firstPost;
+    bool m_mayHaveRun = false;
+    std::chrono::milliseconds m_repeatWindow = RepeatWindow;
     std::chrono::milliseconds m_timeout { 0 };
     int m_maxReposts = DefaultMaxReposts;
     std::function<void(const RemoteCallResult &)> m_repostObserver;
