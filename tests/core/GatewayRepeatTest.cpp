@@ -1,6 +1,6 @@
 // Repeats that never run a call twice, and parameter lines no text can add to.
 
-#include "GatewayFixture.h"
+#include "support/GatewayFixture.h"
 
 #include "FakeTables.h"
 #include "core/TFrmReconnect.h"
