@@ -21,11 +21,11 @@ public:
     // What a reply fills: the workbench's own tables and its configuration column.
     struct Tables
     {
-        MemTable &lines;              // kbmtblQVPart
-        MemTable &config;             // kbmtblQVPConfig
-        MemTable &docImages;          // kbmtblDocImgNum
-        MemTable &partImages;         // kbmtblPartImgNum
-        MemTable &priceCounts;        // kbmtblPrcNum
+        MemTable &lines;               // kbmtblQVPart
+        MemTable &config;              // kbmtblQVPConfig
+        MemTable &docImages;           // kbmtblDocImgNum
+        MemTable &partImages;          // kbmtblPartImgNum
+        MemTable &priceCounts;         // kbmtblPrcNum
         PartConfigSummary &configText; // the configuration column's texts, indexed from config
     };
 

@@ -44,7 +44,7 @@ TEST(PendingPartsTest, EveryLineGetsItsPictureMarksAndPriceCount)
     Tables t;
     const PendingParts::Result result = t.fill(pendingReply(threeLines()));
     ASSERT_TRUE(result.filled);
-    EXPECT_EQ(t.marks(), (QStringList {u"DSTR-1 - part 0"_s, u"DSTR-2 - - 2"_s, u"DSTR-3 car - 1"_s}));
+    EXPECT_EQ(t.marks(), (QStringList{u"DSTR-1 - part 0"_s, u"DSTR-2 - - 2"_s, u"DSTR-3 car - 1"_s}));
     EXPECT_EQ(result.maxCredate, u"2024-06-15 10:31:07.347"_s);
     EXPECT_EQ(t.priceCounts.recordCount(), 2);
     EXPECT_TRUE(t.configText.text(u"PART-2"_s, u"卤素大灯"_s).contains(u"灯光类型：卤素"_s));
@@ -68,7 +68,7 @@ TEST(PendingPartsTest, LinesHiddenBySearchOrMovedBySortingOnAMarkAreMarkedToo)
     EXPECT_FALSE(t.lines.isFiltered()) << "the search is the form's to apply again";
     QStringList marks = t.marks();
     marks.sort();
-    EXPECT_EQ(marks, (QStringList {u"DSTR-1 car part 5"_s, u"DSTR-2 car - 3"_s, u"DSTR-3 - - 4"_s}));
+    EXPECT_EQ(marks, (QStringList{u"DSTR-1 car part 5"_s, u"DSTR-2 car - 3"_s, u"DSTR-3 - - 4"_s}));
 }
 
 TEST(PendingPartsTest, AReplyWithoutWhatTheListIsBuiltFromChangesNothing)
@@ -105,7 +105,7 @@ TEST(PendingPartsTest, AReplyWithoutWhatTheListIsBuiltFromChangesNothing)
         const PendingParts::Result result = t.fill(c.reply);
         EXPECT_FALSE(result.filled);
         EXPECT_TRUE(result.maxCredate.isEmpty());
-        EXPECT_EQ(t.marks(), (QStringList {u"DSTR-1 - part 0"_s, u"DSTR-2 - - 2"_s, u"DSTR-3 car - 1"_s}));
+        EXPECT_EQ(t.marks(), (QStringList{u"DSTR-1 - part 0"_s, u"DSTR-2 - - 2"_s, u"DSTR-3 car - 1"_s}));
         EXPECT_EQ(t.priceCounts.recordCount(), 2);
         EXPECT_EQ(t.docImages.recordCount(), 1);
     }
