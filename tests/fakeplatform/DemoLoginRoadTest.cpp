@@ -24,8 +24,6 @@ protected:
 
     QString key; // of the demo user's session
 
-    RemoteDataSet table(const RemoteValue &reply, QStringView name) { return reply.value(name).toDataSet(); }
-
     QString text(const RemoteDataSet &data, int row, QStringView field)
     {
         const int column = data.fieldIndex(field);
@@ -63,7 +61,7 @@ TEST_F(DemoLoginRoad, TheStartUpReadsAnswerTheDemoCompany)
     const CallAnswer info = getData(server(), u"GetCompanyInfo"_s, {u"DataAction=3"_s, u"ResultDataset=1"_s}, key);
     ASSERT_TRUE(info.ok);
     ASSERT_TRUE(info.value.value(u"Result").toBool());
-    const RemoteDataSet record = table(info.value, u"Dataset0");
+    const RemoteDataSet record = replyTable(info.value, u"Dataset0");
     ASSERT_EQ(record.rowCount(), 1);
     EXPECT_EQ(text(record, 0, u"Name"), company.corpName);
     EXPECT_EQ(text(record, 0, u"ShortName"), company.corpShortName);
@@ -74,15 +72,15 @@ TEST_F(DemoLoginRoad, TheStartUpReadsAnswerTheDemoCompany)
 
     const CallAnswer rights = getData(server(), u"GetRightsList"_s, {u"ResultDataset=1"_s}, key);
     ASSERT_TRUE(rights.ok);
-    const RemoteDataSet own = table(rights.value, u"Dataset0");
+    const RemoteDataSet own = replyTable(rights.value, u"Dataset0");
     EXPECT_EQ(own.rowCount(), 8);
     for (int row = 0; row < own.rowCount(); ++row)
         EXPECT_EQ(text(own, row, u"Enabled"), u"True"_s);
-    EXPECT_EQ(table(rights.value, u"Dataset1").rowCount(), 8);
+    EXPECT_EQ(replyTable(rights.value, u"Dataset1").rowCount(), 8);
 
     const CallAnswer figures = getData(server(), u"GetDataForMainUI"_s, {u"DataAction=2"_s, u"ResultDataset=1"_s}, key);
     ASSERT_TRUE(figures.ok);
-    const RemoteDataSet values = table(figures.value, u"Dataset0");
+    const RemoteDataSet values = replyTable(figures.value, u"Dataset0");
     ASSERT_EQ(values.rowCount(), 1);
     EXPECT_EQ(text(values, 0, u"TotalPri"), u"4386"_s);
     EXPECT_EQ(text(values, 0, u"TotalPart"), u"1291"_s);
@@ -91,14 +89,14 @@ TEST_F(DemoLoginRoad, TheStartUpReadsAnswerTheDemoCompany)
     const CallAnswer news = getData(server(), u"GetDataForMainUI"_s,
                                     {u"DataAction=11"_s, u"ResultDataset=1"_s, u"VersionCode=GS"_s}, key);
     ASSERT_TRUE(news.ok);
-    const RemoteDataSet notices = table(news.value, u"Dataset0");
+    const RemoteDataSet notices = replyTable(news.value, u"Dataset0");
     EXPECT_EQ(notices.rowCount(), 3);
     EXPECT_FALSE(text(notices, 0, u"Title").isEmpty());
     EXPECT_FALSE(text(notices, 0, u"Content").isEmpty());
-    const RemoteDataSet date = table(news.value, u"Dataset1");
+    const RemoteDataSet date = replyTable(news.value, u"Dataset1");
     ASSERT_EQ(date.rowCount(), 1);
     EXPECT_TRUE(date.dateTime(0, date.fieldIndex(u"pServerDate")).isValid());
-    EXPECT_EQ(table(news.value, u"Dataset2").rowCount(), 4);
+    EXPECT_EQ(replyTable(news.value, u"Dataset2").rowCount(), 4);
 }
 
 } // namespace
