@@ -6,7 +6,6 @@
 #include "platform/remote/RemoteValue.h"
 
 #include <QHash>
-#include <QScopeGuard>
 #include <QSet>
 
 #include <initializer_list>
@@ -24,12 +23,14 @@ bool hasFields(const RemoteDataSet &table, std::initializer_list<QStringView> na
     return true;
 }
 
-QSet<QString> keysOf(const MemTable &table, QStringView field)
+// The texts of one field of every row (a field the caller checked exists).
+QSet<QString> keysOf(const RemoteDataSet &table, QStringView field)
 {
+    const int column = table.fieldIndex(field);
     QSet<QString> keys;
-    keys.reserve(table.recordCount());
-    for (int i = 0; i < table.recordCount(); ++i)
-        keys.insert(table.row(i).asString(field));
+    keys.reserve(table.rowCount());
+    for (qsizetype row = 0; row < table.rowCount(); ++row)
+        keys.insert(table.value(row, column).asText());
     return keys;
 }
 
@@ -65,48 +66,46 @@ PendingParts::Result PendingParts::Fill(const RemoteValue &reply, const Tables &
     if (!complete)
         return result;
 
-    MemTable &list = tables.lines;
+    // The lines are marked on a table of their own first: a reply whose marks do not fit its fields
+    // fails here, before any of the caller's tables changed.
+    RemoteDataSet markedLines;
+    try {
+        const QSet<QString> vehiclePictures = keysOf(docImages, u"DocID");
+        const QSet<QString> partPictures = keysOf(partImages, u"DocID");
+        QHash<QString, qint64> prices;
+        prices.reserve(priceCounts.rowCount());
+        const int dstrColumn = priceCounts.fieldIndex(u"DstrID");
+        const int countColumn = priceCounts.fieldIndex(u"PrcNum");
+        for (qsizetype row = 0; row < priceCounts.rowCount(); ++row)
+            prices.insert(priceCounts.value(row, dstrColumn).asText(), priceCounts.value(row, countColumn).toInteger());
+
+        MemTable marked;
+        marked.copyFromDataSet(lines);
+        for (marked.first(); !marked.eof(); marked.next()) {
+            marked.edit();
+            marked.setValue(u"CarImg", vehiclePictures.contains(marked.asString(u"InquiryID")));
+            marked.setValue(u"PartImg", partPictures.contains(marked.asString(u"DocEntry")));
+            marked.setValue(u"PrcNum", prices.value(marked.asString(u"DatarowID"), 0));
+            marked.post();
+        }
+        markedLines = marked.toDataSet();
+    } catch (const MemTableError &) {
+        return result;
+    }
+
     try {
         tables.priceCounts.copyFromDataSet(priceCounts);
         tables.partImages.copyFromDataSet(partImages);
         tables.docImages.copyFromDataSet(docImages);
-        result.maxCredate = MaxCredateText(replyTable(reply, u"Dataset2"));
         tables.config.copyFromDataSet(config);
         tables.configText.load(tables.config);
-
-        // Each lookup is a hash access: the marks cost one pass over each table.
-        const QSet<QString> vehiclePictures = keysOf(tables.docImages, u"DocID");
-        const QSet<QString> partPictures = keysOf(tables.partImages, u"DocID");
-        QHash<QString, qint64> prices;
-        prices.reserve(tables.priceCounts.recordCount());
-        for (int i = 0; i < tables.priceCounts.recordCount(); ++i) {
-            const MemRow row = tables.priceCounts.row(i);
-            prices.insert(row.asString(u"DstrID"), row.asInteger(u"PrcNum"));
-        }
-
-        list.disableControls();
-        auto enable = qScopeGuard([&list] { list.enableControls(); });
-        // Every line gets its marks, also those a search hides; walked by bookmarks so that a sort
-        // on these columns cannot move a line past the walk.
-        list.clearFilter();
-        list.copyFromDataSet(lines);
-        QList<MemBookmark> rows;
-        rows.reserve(list.recordCount());
-        for (int i = 0; i < list.recordCount(); ++i)
-            rows << list.row(i).bookmark();
-        for (const MemBookmark &row : std::as_const(rows)) {
-            list.gotoBookmark(row);
-            list.edit();
-            list.setValue(u"CarImg", vehiclePictures.contains(list.asString(u"InquiryID")));
-            list.setValue(u"PartImg", partPictures.contains(list.asString(u"DocEntry")));
-            list.setValue(u"PrcNum", prices.value(list.asString(u"DatarowID"), 0));
-            list.post();
-        }
-        result.filled = true;
+        // Every line is shown again, also those a search hid before.
+        tables.lines.clearFilter();
+        tables.lines.copyFromDataSet(markedLines);
     } catch (const MemTableError &) {
-        if (list.state() != MemTableState::Browse)
-            list.cancel();
-        result.maxCredate.clear();
+        return result; // only a table too large to hold gets here
     }
+    result.filled = true;
+    result.maxCredate = MaxCredateText(replyTable(reply, u"Dataset2"));
     return result;
 }

@@ -31,8 +31,8 @@ public:
 
     struct Result
     {
-        // False when the reply lacks a table or field the list is built from (nothing was
-        // changed) or a table could not be filled: the read failed, and the caller says so.
+        // False when the reply lacks a table or field the list is built from, or its marks do not
+        // fit its fields: the read failed, the caller says so, and no table was changed.
         bool filled = false;
         // The newest assignment time as the server wrote it, sent back by the next check as it
         // came; empty when the reply has none.

@@ -85,6 +85,15 @@ TEST(PendingPartsTest, AReplyWithoutWhatTheListIsBuiltFromChangesNothing)
         return RemoteValue(reply);
     };
     const RemoteDataSet keysOnly = FakeReplies::table({{u"DatarowID"_s, FieldType::Text, 36}}, {{u"DSTR-9"_s}});
+    // A picture mark cannot be written into a date-time field.
+    const RemoteDataSet badMark = FakeReplies::table({{u"DatarowID"_s, FieldType::Text, 36},
+                                                      {u"DocEntry"_s, FieldType::Text, 36},
+                                                      {u"InquiryID"_s, FieldType::Text, 36},
+                                                      {u"CarImg"_s, FieldType::DateTime, 0},
+                                                      {u"PartImg"_s, FieldType::Boolean, 0},
+                                                      {u"PrcNum"_s, FieldType::Integer, 0}},
+                                                     {{u"DSTR-1"_s, u"PART-1"_s, u"INQ-1"_s, QVariant(), false, 0},
+                                                      {u"DSTR-9"_s, u"PART-9"_s, u"INQ-2"_s, QVariant(), false, 0}});
     const struct
     {
         const char *name;
@@ -95,6 +104,7 @@ TEST(PendingPartsTest, AReplyWithoutWhatTheListIsBuiltFromChangesNothing)
         {"no part pictures", without(u"Dataset4")},
         {"lines without their mark fields", replacing(u"Dataset0"_s, keysOnly)},
         {"price counts without the count", replacing(u"Dataset5"_s, keysOnly)},
+        {"marks that do not fit their fields", replacing(u"Dataset0"_s, badMark)},
         {"an error value", RemoteValue::makeError(u"E1234"_s)},
         {"nothing", RemoteValue()},
     };
