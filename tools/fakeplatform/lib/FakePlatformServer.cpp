@@ -67,11 +67,12 @@ struct FakePlatformServer::State
 {
     struct Action
     {
-        enum Kind { Value, Raw, Drop };
+        enum Kind { Value, Raw, Drop, Misbehave };
         Kind kind = Value;
         RemoteValue value;
         QByteArray raw;
         int httpStatus = 200;
+        Misbehaviour misbehaviour = Misbehaviour::Silent; // Misbehave only
     };
     struct Script
     {
@@ -95,6 +96,7 @@ struct FakePlatformServer::State
         FakeHandler handler; // when set, it makes the value of the action
         std::chrono::milliseconds delay { 0 };
     };
+    using Misbehaviour = FakePlatformServer::Misbehaviour;
 
     mutable QMutex mutex;
     QList<Script> scripts;
@@ -108,6 +110,8 @@ struct FakePlatformServer::State
     QList<FakeRequest> log;
     int connections = 0;
     int badRequests = 0;
+    qint64 streamedBytes = 0;
+    int openStreams = 0;
     bool running = false;
     quint16 port = 0;
     QString error;
@@ -151,7 +155,10 @@ struct FakePlatformServer::State
         }
         if (Script *script = best(scripts, request, [](const Script &s) { return !s.queue.isEmpty(); })) {
             decision.action = script->queue.takeFirst();
-            return decision;
+            // An encoded answer carries what the call would have got otherwise.
+            if (decision.action.kind != Action::Misbehave
+                || decision.action.misbehaviour != Misbehaviour::ContentEncoded)
+                return decision;
         }
         const bool isLogin = request.function == u"Login"_s && request.modulePath == SystemPath;
         const bool carriesSession = request.modulePath == BusinessPath || request.hasParam(u"SessionKey");
@@ -371,6 +378,9 @@ private:
             case State::Action::Drop:
                 drop(socket);
                 return;
+            case State::Action::Misbehave:
+                misbehave(socket, action, keepAlive);
+                return;
             case State::Action::Raw:
                 answer(socket, FakeHttp::response(action.httpStatus, ReplyContentType, action.raw, keepAlive), keepAlive);
                 return;
@@ -407,6 +417,75 @@ private:
         if (!keepAlive) {
             it->closing = true;
             socket->disconnectFromHost();
+        }
+    }
+
+    // --- misbehaving answers (the connection stays busy: no further call is read from it) ---
+
+    void misbehave(QTcpSocket *socket, const State::Action &action, bool keepAlive)
+    {
+        switch (action.misbehaviour) {
+        case Misbehaviour::Silent:
+            return;
+        case Misbehaviour::ContentEncoded: {
+            const QByteArray body = RemoteCodec::compress(RemoteCodec::encodeValue(action.value));
+            answer(socket,
+                   FakeHttp::response(200, ReplyContentType, body, keepAlive, { { "Content-Encoding", "deflate" } }),
+                   keepAlive);
+            return;
+        }
+        case Misbehaviour::Trickle:
+            startStream(socket, "Content-Length: 1073741824\r\n");
+            trickle(socket);
+            return;
+        case Misbehaviour::EndlessChunked:
+            startStream(socket, "Transfer-Encoding: chunked\r\n");
+            // Refilled whenever the client has taken most of what was sent: as fast as it reads.
+            connect(socket, &QTcpSocket::bytesWritten, socket, [this, socket] { feedEndless(socket); });
+            feedEndless(socket);
+            return;
+        }
+    }
+
+    void startStream(QTcpSocket *socket, const QByteArray &framing)
+    {
+        {
+            QMutexLocker lock(&m_state->mutex);
+            ++m_state->openStreams;
+        }
+        connect(socket, &QObject::destroyed, this, [state = m_state] {
+            QMutexLocker lock(&state->mutex);
+            --state->openStreams;
+        });
+        socket->write("HTTP/1.1 200 OK\r\nServer: varno-fakeplatform\r\nContent-Type: " + ReplyContentType + "\r\n"
+                      + framing + "\r\n");
+    }
+
+    void countStreamed(qint64 bytes)
+    {
+        QMutexLocker lock(&m_state->mutex);
+        m_state->streamedBytes += bytes;
+    }
+
+    void trickle(QTcpSocket *socket)
+    {
+        if (socket->state() != QAbstractSocket::ConnectedState)
+            return;
+        socket->write("x", 1);
+        countStreamed(1);
+        QTimer::singleShot(TrickleInterval, socket, [this, socket] { trickle(socket); });
+    }
+
+    void feedEndless(QTcpSocket *socket)
+    {
+        static const QByteArray chunk = [] {
+            const QByteArray data(64 * 1024, 'z');
+            return QByteArray::number(data.size(), 16) + "\r\n" + data + "\r\n";
+        }();
+        constexpr qint64 Ahead = 256 * 1024;
+        while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < Ahead) {
+            socket->write(chunk);
+            countStreamed(64 * 1024);
         }
     }
 
@@ -566,6 +645,26 @@ void FakePlatformServer::queueRawReply(const FakeRoute &route, const QByteArray 
 {
     QMutexLocker lock(&m_state->mutex);
     m_state->scriptFor(route).queue.append({ State::Action::Raw, {}, body, httpStatus });
+}
+
+void FakePlatformServer::queueMisbehaviour(const FakeRoute &route, Misbehaviour how, int times)
+{
+    QMutexLocker lock(&m_state->mutex);
+    State::Script &script = m_state->scriptFor(route);
+    for (int i = 0; i < times; ++i)
+        script.queue.append({ State::Action::Misbehave, {}, {}, 200, how });
+}
+
+qint64 FakePlatformServer::streamedBytes() const
+{
+    QMutexLocker lock(&m_state->mutex);
+    return m_state->streamedBytes;
+}
+
+int FakePlatformServer::openStreams() const
+{
+    QMutexLocker lock(&m_state->mutex);
+    return m_state->openStreams;
 }
 
 void FakePlatformServer::setDelay(const FakeRoute &route, std::chrono::milliseconds delay, int times)
