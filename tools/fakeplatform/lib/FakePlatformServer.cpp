@@ -110,7 +110,6 @@ struct FakePlatformServer::State
     QList<FakeRequest> log;
     int connections = 0;
     int badRequests = 0;
-    qint64 streamedBytes = 0;
     int openStreams = 0;
     bool running = false;
     quint16 port = 0;
@@ -435,7 +434,7 @@ private:
             return;
         }
         case Misbehaviour::Trickle:
-            startStream(socket, "Content-Length: 1073741824\r\n");
+            startStream(socket, "Content-Length: 1048576\r\n");
             trickle(socket);
             return;
         case Misbehaviour::EndlessChunked:
@@ -461,18 +460,11 @@ private:
                       + framing + "\r\n");
     }
 
-    void countStreamed(qint64 bytes)
-    {
-        QMutexLocker lock(&m_state->mutex);
-        m_state->streamedBytes += bytes;
-    }
-
     void trickle(QTcpSocket *socket)
     {
         if (socket->state() != QAbstractSocket::ConnectedState)
             return;
         socket->write("x", 1);
-        countStreamed(1);
         QTimer::singleShot(TrickleInterval, socket, [this, socket] { trickle(socket); });
     }
 
@@ -485,7 +477,6 @@ private:
         constexpr qint64 Ahead = 256 * 1024;
         while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < Ahead) {
             socket->write(chunk);
-            countStreamed(64 * 1024);
         }
     }
 
@@ -653,12 +644,6 @@ void FakePlatformServer::queueMisbehaviour(const FakeRoute &route, Misbehaviour 
     State::Script &script = m_state->scriptFor(route);
     for (int i = 0; i < times; ++i)
         script.queue.append({ State::Action::Misbehave, {}, {}, 200, how });
-}
-
-qint64 FakePlatformServer::streamedBytes() const
-{
-    QMutexLocker lock(&m_state->mutex);
-    return m_state->streamedBytes;
 }
 
 int FakePlatformServer::openStreams() const

@@ -76,8 +76,6 @@ public:
     };
     static constexpr std::chrono::milliseconds TrickleInterval { 20 };
     void queueMisbehaviour(const FakeRoute &route, Misbehaviour how, int times = 1);
-    // Body bytes of trickled and endless replies handed to the network so far.
-    qint64 streamedBytes() const;
     // Trickled and endless replies whose client has not gone away yet.
     int openStreams() const;
     // Holds back the answers to matching calls; times < 0: every one from now on.
