@@ -72,7 +72,7 @@ TEST_P(SlowServerTest, ReadEndsInTheNetworkFailureDialog)
 INSTANTIATE_TEST_SUITE_P(Gateway, SlowServerTest,
                          ::testing::Values(SlowServerCase {"Silent", Misbehaviour::Silent},
                                            SlowServerCase {"Trickle", Misbehaviour::Trickle}),
-                         [](const ::testing::TestParamInfo<SlowServerCase> &info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<SlowServerCase> &caseInfo) { return std::string(caseInfo.param.name); });
 
 // ---- log-in replies of the wrong shape ----------------------------------------------------------
 
@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase {"RefusalWithANumberForMessage",
                    [](RemoteRecord) { return FakeReplies::result(false, {{u"Message"_s, 42}}); }},
         ShapeCase {"NotARecord", [](RemoteRecord) { return RemoteValue(u"OK"_s); }}),
-    [](const ::testing::TestParamInfo<ShapeCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ShapeCase> &caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(GatewayTest, ARefusalWithoutMessageIsStillARefusal)
 {

@@ -8,6 +8,8 @@
 #include "platform/remote/client/RemoteClientModule.h"
 
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QSemaphore>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -167,6 +169,27 @@ TEST_F(HostileServerTest, RepliesBeyondTheCapOrInAContentEncodingAreRefused)
     auto call = getData(u"GetX"_s);
     call->setMaxReplyBytes(big.size());
     EXPECT_EQ(call->execute().status, RemoteCallStatus::Reply);
+}
+
+TEST_F(HostileServerTest, TheEncodedReplyIsAValidReplyToAClientThatDecodesHttpEncodings)
+{
+    // What the refusal above guards against: the network layer's own decoding, left on, turns the
+    // encoded body into the reply, whatever size it inflates to.
+    server.setHandler(FakeRoute::business(u"GetX"_s), [](const FakeRequest &) { return FakeReplies::result(true); });
+    server.queueMisbehaviour(FakeRoute::business(u"GetX"_s), Misbehaviour::ContentEncoded);
+    QUrl url = server.baseUrl();
+    url.setPath(u"/$Business"_s);
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/octet-stream"));
+    RemoteFunction call(u"GetData"_s);
+    call.setParam(u"BusinessName"_s, u"GetX"_s);
+    QNetworkReply *reply = manager.post(request, RemoteCodec::encodeCall(call));
+    ASSERT_TRUE(QTest::qWaitFor([reply] { return reply->isFinished(); }, 10000));
+    EXPECT_EQ(reply->rawHeader("Content-Encoding"), QByteArray("deflate"));
+    const RemoteDecoded<RemoteValue> decoded = RemoteCodec::decodeValue(reply->readAll());
+    delete reply;
+    ASSERT_TRUE(decoded.ok()) << decoded.message.toStdString();
+    EXPECT_TRUE(decoded.value.value(u"Result").toBool());
 }
 
 TEST_F(HostileServerTest, TheRequestAsksForNoContentEncoding)

@@ -456,8 +456,9 @@ private:
             QMutexLocker lock(&state->mutex);
             --state->openStreams;
         });
-        socket->write("HTTP/1.1 200 OK\r\nServer: varno-fakeplatform\r\nContent-Type: " + ReplyContentType + "\r\n"
-                      + framing + "\r\n");
+        const QByteArray head = "HTTP/1.1 200 OK\r\nServer: varno-fakeplatform\r\nContent-Type: " + ReplyContentType
+            + "\r\n" + framing + "\r\n";
+        socket->write(head);
     }
 
     void trickle(QTcpSocket *socket)
@@ -472,7 +473,8 @@ private:
     {
         static const QByteArray chunk = [] {
             const QByteArray data(64 * 1024, 'z');
-            return QByteArray::number(data.size(), 16) + "\r\n" + data + "\r\n";
+            const QByteArray framed = QByteArray::number(data.size(), 16) + "\r\n" + data + "\r\n";
+            return framed;
         }();
         constexpr qint64 Ahead = 256 * 1024;
         while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < Ahead) {

@@ -243,11 +243,17 @@ RemoteCallResult RemoteClientModule::postOnce(const QByteArray &body, const QDea
             posted = true;
             reply->setReadBufferSize(NetworkReadBufferBytes);
             QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
-                if (refusal.isEmpty()) {
-                    const QString why = refusalFromHeaders(*reply, m_maxReplyBytes);
-                    if (!why.isEmpty())
-                        refuse(why);
+                if (!refusal.isEmpty())
+                    return;
+                const QString why = refusalFromHeaders(*reply, m_maxReplyBytes);
+                if (!why.isEmpty()) {
+                    refuse(why);
+                    return;
                 }
+                // An announced length within the limit is taken at its word for the buffer.
+                const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+                if (length.isValid() && length.toLongLong() > replyBody.capacity())
+                    replyBody.reserve(qsizetype(length.toLongLong()));
             });
             QObject::connect(reply, &QNetworkReply::readyRead, &loop, takeArrived);
             QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
