@@ -131,7 +131,7 @@ TEST_F(HostileServerTest, AnEndlessReplyIsAbandonedAtTheCapAndTheConnectionClose
     // layer's buffers: a reader without a cap keeps taking until its time limit, gigabytes on loopback.
     EXPECT_TRUE(QTest::qWaitFor([this] { return server.openStreams() == 0; }, 10000));
     const qint64 peakGrowthKiB = qint64(after.ru_maxrss) - qint64(before.ru_maxrss);
-    EXPECT_LT(peakGrowthKiB, 64 * 1024);
+    EXPECT_LT(peakGrowthKiB, 24 * 1024);
 }
 
 TEST_F(HostileServerTest, RepliesBeyondTheCapOrInAContentEncodingAreRefused)

@@ -84,6 +84,7 @@ QString describeNetworkError(QNetworkReply::NetworkError error, const QUrl &url)
 // What Qt's HTTP layer may hold of a reply that has not been read yet; our own buffer takes the
 // rest, checked against the reply limit as it grows.
 constexpr qint64 NetworkReadBufferBytes = 1024 * 1024;
+constexpr qint64 MaxReserveBytes = 16 * 1024 * 1024;
 
 // Why the reply headers alone make the reply unacceptable, or nothing.
 QString refusalFromHeaders(const QNetworkReply &reply, qint64 maxReplyBytes)
@@ -241,7 +242,11 @@ RemoteCallResult RemoteClientModule::postOnce(const QByteArray &body, const QDea
             }
             reply = m_manager->post(request, device.get());
             posted = true;
-            reply->setReadBufferSize(NetworkReadBufferBytes);
+            // The network thread learns the limit only once its side of the request exists, which
+            // the reply sets up in an event of its own: posted after that one, the limit arrives
+            // before any byte of the answer, and the thread reads no faster than we take.
+            QMetaObject::invokeMethod(
+                reply, [r = reply.data()] { r->setReadBufferSize(NetworkReadBufferBytes); }, Qt::QueuedConnection);
             QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
                 if (!refusal.isEmpty())
                     return;
@@ -250,10 +255,11 @@ RemoteCallResult RemoteClientModule::postOnce(const QByteArray &body, const QDea
                     refuse(why);
                     return;
                 }
-                // An announced length within the limit is taken at its word for the buffer.
+                // An announced length within the limit sizes the buffer, up to a point: a few
+                // header bytes must not make us take the whole limit before the body comes.
                 const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-                if (length.isValid() && length.toLongLong() > replyBody.capacity())
-                    replyBody.reserve(qsizetype(length.toLongLong()));
+                if (length.isValid())
+                    replyBody.reserve(qsizetype(qMin(length.toLongLong(), MaxReserveBytes)));
             });
             QObject::connect(reply, &QNetworkReply::readyRead, &loop, takeArrived);
             QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
