@@ -1,5 +1,7 @@
 #include "platform/remote/client/RemoteCallLimits.h"
 
+#include <QMutex>
+#include <QMutexLocker>
 #include <QtGlobal>
 
 namespace RemoteCallLimits {
@@ -21,9 +23,16 @@ std::chrono::milliseconds callTimeout()
         return DefaultCallTimeout;
     if (const std::optional<std::chrono::milliseconds> parsed = parseCallTimeout(text))
         return *parsed;
-    qWarning("%s=\"%s\" is not a number of seconds from 1 to %lld; the default of %lld s applies",
-             qPrintable(name), qPrintable(text), MaxCallTimeoutSeconds,
-             qint64(std::chrono::duration_cast<std::chrono::seconds>(DefaultCallTimeout).count()));
+    // Said once per value, not at every call.
+    static QMutex warnedLock;
+    static QString warnedAbout;
+    QMutexLocker lock(&warnedLock);
+    if (warnedAbout != text) {
+        warnedAbout = text;
+        qWarning("%s=\"%s\" is not a number of seconds from 1 to %lld; the default of %lld s applies",
+                 qPrintable(name), qPrintable(text), MaxCallTimeoutSeconds,
+                 qint64(std::chrono::duration_cast<std::chrono::seconds>(DefaultCallTimeout).count()));
+    }
     return DefaultCallTimeout;
 }
 
