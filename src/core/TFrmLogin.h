@@ -159,6 +159,8 @@ private:
     QTimer *m_notesScroll = nullptr;
     bool m_shownOnce = false;
     bool m_busy = false;
+    // A log-in (and the loads after it) is under way.
+    bool m_loggingIn = false;
     // Hidden while the registration screen is open: the modal loop that shows this dialog goes on.
     bool m_keepModalLoop = false;
 };
