@@ -7,6 +7,9 @@
 #include "core/uConst.h"
 #include "core/uTools.h"
 
+#include "DemoPlatform.h"
+#include "UpdateSigning.h"
+
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QLabel>
@@ -26,9 +29,10 @@ struct ManifestFile
 {
     QString url;
     QString name;
+    QByteArray stated; // the manifest gives this content's size and SHA-256
 };
 
-QByteArray manifestText(const QString &version, const QStringList &notes = {}, const QList<ManifestFile> &files = {})
+QByteArray unsignedManifest(const QString &version, const QStringList &notes = {}, const QList<ManifestFile> &files = {})
 {
     QString text = u"[Base]\r\n"_s;
     if (!version.isNull())
@@ -37,9 +41,19 @@ QByteArray manifestText(const QString &version, const QStringList &notes = {}, c
     for (qsizetype i = 0; i < notes.size(); ++i)
         text += u"M%1=%2\r\n"_s.arg(i).arg(notes[i]);
     text += u"[Url]\r\nCount=%1\r\n"_s.arg(files.size());
-    for (qsizetype i = 0; i < files.size(); ++i)
-        text += u"U%1=%2\r\nF%1=%3\r\n"_s.arg(i).arg(files[i].url, files[i].name);
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString index = QString::number(i);
+        text += u"U"_s + index + u'=' + files[i].url + u"\r\nF"_s + index + u'=' + files[i].name + u"\r\nS"_s + index
+            + u'=' + QString::number(files[i].stated.size()) + u"\r\nH"_s + index + u'='
+            + QString::fromLatin1(QCryptographicHash::hash(files[i].stated, QCryptographicHash::Sha256).toHex()) + u"\r\n"_s;
+    }
     return text.toUtf8();
+}
+
+// Signed with the key the fixture's client trusts.
+QByteArray manifestText(const QString &version, const QStringList &notes = {}, const QList<ManifestFile> &files = {})
+{
+    return UpdateSigning::sign(unsignedManifest(version, notes, files), LoginDialogFixture::signingSeed());
 }
 
 // Every file below root, with a digest of its content, leaving out one sub-folder.
@@ -181,7 +195,8 @@ TEST_F(SelfUpdateTest, TheDownloadPageShowsNotesAndBarsThenTheReplacementStarts)
 {
     // Offered by the platform's version record; the second file has no address.
     answerVersion(QString::fromUtf8(manifestText(u"2016.10"_s, {u"新增报价品质提示"_s, u"  "_s, u" 修正若干问题 "_s},
-                                                 {{fileUrl(u"varno"_s), u"varno"_s}, {QString(), u"data.bin"_s}})));
+                                                 {{fileUrl(u"varno"_s), u"varno"_s, "#!/bin/sh\necho new\n"},
+                                                  {QString(), u"data.bin"_s, "data"}})));
     server.setStaticFile(u"/update/GS/files/varno"_s, QByteArray("#!/bin/sh\necho new\n"));
     server.setStaticFile(u"/update/GS/files/data.bin"_s, QByteArray("data"));
     dialog = std::make_unique<TFrmLogin>();
@@ -218,10 +233,10 @@ TEST_F(SelfUpdateTest, NamesWithAPathAreNeverFetchedOrWritten)
 {
     server.setStaticFile(u"/update/GS/Update.inf"_s,
                          manifestText(u"2017"_s, {},
-                                      {{fileUrl(u"x"_s), u"../x"_s},
-                                       {fileUrl(u"x"_s), folder.filePath(u"abs.bin"_s)},
-                                       {fileUrl(u"x"_s), u"a/b"_s},
-                                       {fileUrl(u"varno"_s), u"varno"_s}}));
+                                      {{fileUrl(u"x"_s), u"../x"_s, "x"},
+                                       {fileUrl(u"x"_s), folder.filePath(u"abs.bin"_s), "x"},
+                                       {fileUrl(u"x"_s), u"a/b"_s, "x"},
+                                       {fileUrl(u"varno"_s), u"varno"_s, "new"}}));
     server.setStaticFile(u"/update/GS/files/x"_s, QByteArray("x"));
     server.setStaticFile(u"/update/GS/files/varno"_s, QByteArray("new"));
     openChecked();
@@ -245,10 +260,10 @@ TEST_F(SelfUpdateTest, WhenTheNewProgramDoesNotArriveNothingIsReplaced)
     server.setStaticFile(u"/update/GS/files/empty"_s, QByteArray());
     server.setStaticFile(u"/update/GS/files/data.bin"_s, QByteArray("data"));
     const Case cases[] = {
-        {"never arrives", {{fileUrl(u"gone"_s), u"varno"_s}}, u"新版本文件“varno”下载失败"_s, 3},
-        {"arrives empty", {{fileUrl(u"empty"_s), u"varno"_s}}, u"下载的更新中没有新版本程序"_s, 1},
-        {"not listed", {{fileUrl(u"data.bin"_s), u"data.bin"_s}}, u"下载的更新中没有新版本程序"_s, 1},
-        {"not an HTTP address", {{u"file:///etc/hostname"_s, u"varno"_s}}, u"新版本文件“varno”下载失败"_s, 0},
+        {"never arrives", {{fileUrl(u"gone"_s), u"varno"_s, "new"}}, u"新版本文件“varno”下载失败"_s, 3},
+        {"arrives empty", {{fileUrl(u"empty"_s), u"varno"_s, QByteArray()}}, u"下载的更新中没有新版本程序"_s, 1},
+        {"not listed", {{fileUrl(u"data.bin"_s), u"data.bin"_s, "data"}}, u"下载的更新中没有新版本程序"_s, 1},
+        {"not an HTTP address", {{u"file:///etc/hostname"_s, u"varno"_s, "new"}}, u"新版本文件“varno”下载失败"_s, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -326,7 +341,7 @@ TEST_F(SelfUpdateTest, AnUpdateFolderThatCannotBeMadeEndsWith999)
 {
     writeFile(folder.filePath(u"blocker"_s), "a file where a folder should be");
     uConst::UpdatePath = folder.filePath(u"blocker/Update/"_s);
-    server.setStaticFile(u"/update/GS/Update.inf"_s, manifestText(u"2017"_s, {}, {{fileUrl(u"varno"_s), u"varno"_s}}));
+    server.setStaticFile(u"/update/GS/Update.inf"_s, manifestText(u"2017"_s, {}, {{fileUrl(u"varno"_s), u"varno"_s, "new"}}));
     openChecked();
     EXPECT_EQ(boxes.texts(), QStringList {u"更新目录建立失败，请通过管理员权限运行本系统。"_s});
     EXPECT_EQ(exits.firstCode(), 999);
@@ -359,7 +374,7 @@ TEST_F(SelfUpdateTest, TheUpdateScriptReplacesTheProgramInsideItsFolderOnly)
     // The new program, once started, leaves a mark beside itself.
     const QByteArray fresh = "#!/bin/sh\ncd \"$(dirname \"$0\")\" && echo started > started-new.txt\n";
     server.setStaticFile(u"/update/GS/Update.inf"_s,
-                         manifestText(u"2016.10"_s, {u"新版本"_s}, {{fileUrl(u"varno"_s), u"varno"_s}}));
+                         manifestText(u"2016.10"_s, {u"新版本"_s}, {{fileUrl(u"varno"_s), u"varno"_s, fresh}}));
     server.setStaticFile(u"/update/GS/files/varno"_s, fresh);
     uUpdate::environment().startReplacement = [&] {
         // As the program does, without waiting for a process to end (this one goes on).
