@@ -11,6 +11,7 @@
 #include "uUpdate.h"
 #include "platform/system/ProcessExit.h"
 #include "platform/ui/MessageBoxService.h"
+#include "platform/ui/ServerText.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -192,7 +193,7 @@ TFrmLogin::UpdateOutcome TFrmLogin::DownloadUpdate(const QByteArray &text)
                                 .arg(servicePhone()));
 
     BusyScope busy(m_busy);
-    lblNewVersion->setText(manifest.version);
+    ServerText::setLabelText(lblNewVersion, manifest.version);
     jvscrltxt1->setPlainText(manifest.notes.join(u'\n'));
     m_notesScroll->start();
     lblTotalProgress->setText(u"70%"_s);
@@ -220,7 +221,7 @@ TFrmLogin::UpdateOutcome TFrmLogin::DownloadUpdate(const QByteArray &text)
         // left out like a blank one.
         if (entry.isBlank() || !uUpdate::IsPlainFileName(entry.fileName))
             continue;
-        lblSingleFile->setText(entry.fileName);
+        ServerText::setLabelText(lblSingleFile, entry.fileName);
         if (!DownloadWithAttempts(entry, QDir(folder).filePath(entry.fileName))) {
             uTools::DeleteFolderFiles(folder, u"*"_s);
             return GiveUpUpdate(u"新版本文件“%1”下载失败，本次未进行更新。\r\r请稍后重新运行本系统再试；如需协助，请联系Tollan客服 %2。"_s
