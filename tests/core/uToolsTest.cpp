@@ -3,6 +3,8 @@
 #include "support/ExitRecorder.h"
 #include "support/ScriptedMessageBoxes.h"
 
+#include "FakePlatformServer.h"
+
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -515,6 +517,45 @@ TEST_F(GetHttpStreamTest, FailuresAnswerFalseWithAnEmptyStreamAndAReason)
         EXPECT_FALSE(uTools::GetHttpStream(address, stream, nullptr, &error)) << address.toString().toStdString();
         EXPECT_TRUE(stream.isEmpty());
         EXPECT_FALSE(error.isEmpty());
+    }
+}
+
+TEST(GetHttpStreamLimits, AReplyTooLargeTooSlowOrFromAnotherHostIsRefused)
+{
+    FakePlatformServer server;
+    ASSERT_TRUE(server.start());
+    const QByteArray manifest = "[Base]\r\nVersion=2017.1\r\n";
+    server.setStaticFile(u"/m"_s, manifest);
+    server.setStaticFile(u"/big"_s, QByteArray(4096, 'x'));
+    server.setStaticFile(u"/slow"_s, manifest);
+    server.setStaticTrickle(u"/slow"_s, std::chrono::milliseconds(50));
+    server.setStaticRedirect(u"/same"_s, server.baseUrl().toString() + u"/m"_s);
+    // The same server under another host name.
+    server.setStaticRedirect(u"/away"_s, u"http://localhost:%1/m"_s.arg(server.port()));
+    struct Case
+    {
+        const char *path;
+        bool ok;
+        bool cutOff;
+    };
+    const Case cases[] = {
+        {"/m", true, false},   {"/same", true, false}, {"/big", false, true},
+        {"/slow", false, true}, {"/away", false, false}, {"/none", false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        QByteArray stream = "stale";
+        bool cutOff = !c.cutOff;
+        const qsizetype before = server.staticFileRequests().size();
+        EXPECT_EQ(uTools::GetHttpStream(QUrl(server.baseUrl().toString() + QString::fromLatin1(c.path)), stream, nullptr,
+                                        nullptr, 400, 1024, &cutOff),
+                  c.ok);
+        EXPECT_EQ(cutOff, c.cutOff);
+        EXPECT_EQ(stream, c.ok ? manifest : QByteArray());
+        // A redirect elsewhere is not followed: the server sees no second request.
+        if (QByteArray(c.path) == "/away") {
+            EXPECT_EQ(server.staticFileRequests().mid(before), QStringList {u"/away"_s});
+        }
     }
 }
 
