@@ -8,6 +8,7 @@
 #include "core/uTools.h"
 
 #include "DemoPlatform.h"
+#include "platform/ui/ServerText.h"
 #include "UpdateSigning.h"
 
 #include <QCryptographicHash>
@@ -296,8 +297,15 @@ TEST_F(SelfUpdateTest, AnUnreachablePlatformEndsInTheServiceMessageOrTheConnecti
     };
     const QByteArray stopped = QStringLiteral("[Status]\r\nService=0\r\nMessageCount=2\r\nMessage0=平台系统升级维护中\r\n"
                                               "Message1=预计今日18:00恢复服务\r\n").toUtf8();
+    // Markup and 824 KB of text from the status file come out as short plain text.
+    const QByteArray hostile = "[Status]\r\nService=0\r\nMessageCount=2\r\nMessage0=<a href='http://evil'><b>维护</b></a>\r\n"
+                               "Message1="
+        + QByteArray(824 * 1024, 'x') + "\r\n";
+    const QString hostileShown = u"<a href='http://evil'><b>维护</b></a>\n\n"_s;
     const Case cases[] = {
         {"service stopped", false, stopped, 99, u"平台系统升级维护中\n\n预计今日18:00恢复服务"_s},
+        {"service stopped, hostile text", false, hostile, 99,
+         hostileShown + QString(ServerText::MessageChars - hostileShown.size(), u'x') + u'…'},
         {"error value, service stopped", true, stopped, 99, u"平台系统升级维护中\n\n预计今日18:00恢复服务"_s},
         {"no status file", false, std::nullopt, -1, NoPlatform},
         {"service running", false, QByteArray("[Status]\r\nService=1\r\n"), -1, NoPlatform},
@@ -514,7 +522,7 @@ TEST_F(SelfUpdateTest, AHostileUpdateReplacesNothingAndTheLogInGoesOn)
     server.setStaticFile(u"/update/GS/files/other"_s, other);
     server.setStaticFile(u"/update/GS/files/big"_s, program + QByteArray(4 * 1024 * 1024, 'x'));
     server.setStaticFile(u"/update/GS/files/slow"_s, program);
-    server.setStaticTrickle(u"/update/GS/files/slow"_s, std::chrono::milliseconds(20));
+    server.setStaticTrickle(u"/update/GS/files/slow"_s, std::chrono::milliseconds(50));
     server.setStaticFile(u"/update/GS/files/elsewhere"_s, program);
     // Same server, another host name: a redirect there must not be followed.
     const QString elsewhere = u"http://localhost:%1/update/GS/files/elsewhere"_s.arg(server.port());
@@ -565,7 +573,7 @@ TEST_F(SelfUpdateTest, AHostileUpdateReplacesNothingAndTheLogInGoesOn)
         uUpdate::environment().timeoutMs = 5000;
         uUpdate::environment().minimumBytesPerSecond = 4096;
         if (c.trickleManifest || QByteArray(c.name).startsWith("trickling")) {
-            // The trickles send a byte every 20 ms: far too slow for these limits.
+            // The trickles send a byte every 20 or 50 ms: far too slow for these limits.
             uUpdate::environment().timeoutMs = 300;
             uUpdate::environment().minimumBytesPerSecond = 1024 * 1024;
         }
