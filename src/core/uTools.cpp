@@ -386,6 +386,8 @@ bool uTools::GetHttpStream(const QUrl &address, QByteArray &stream, const QStrin
     // Another host could answer anything in the name of this one.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     request.setMaximumRedirectsAllowed(5);
+    // Qt inflates what has arrived before handing it on; past this size it refuses a bomb itself.
+    request.setDecompressedSafetyCheckThreshold(qMin<qint64>(maxBytes, request.decompressedSafetyCheckThreshold()));
     QNetworkReply *reply = nullptr;
     if (fields) {
         QByteArrayList pairs;

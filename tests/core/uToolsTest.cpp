@@ -465,6 +465,10 @@ protected:
             return {200, qCompress(QByteArray(5000, 'v')).mid(4), "Content-Encoding: deflate\r\n"};
         if (path == "/form")
             return {200, method + ' ' + body, {}};
+        if (path == "/bomb") { // 16 MiB of zeros in a few kilobytes
+            static const QByteArray bomb = qCompress(QByteArray(16 * 1024 * 1024, '\0'), 9).mid(4);
+            return {200, bomb, "Content-Encoding: deflate\r\n"};
+        }
         return {404, "not here", {}};
     }
 
@@ -486,6 +490,15 @@ TEST_F(GetHttpStreamTest, FetchesPlainAndCompressedReplies)
 
     ASSERT_TRUE(uTools::GetHttpStream(url(u"/deflated"_s), stream));
     EXPECT_EQ(stream, QByteArray(5000, 'v'));
+}
+
+TEST_F(GetHttpStreamTest, ACompressedReplyIsBoundedByWhatItInflatesTo)
+{
+    QByteArray stream;
+    bool cutOff = false;
+    // Stopped by the limit, or by Qt's own check for bombs: either way nothing comes back.
+    EXPECT_FALSE(uTools::GetHttpStream(url(u"/bomb"_s), stream, nullptr, nullptr, 30000, 1024 * 1024, &cutOff));
+    EXPECT_TRUE(stream.isEmpty());
 }
 
 TEST_F(GetHttpStreamTest, PostsTheFieldsAsAFormWhenGiven)
