@@ -439,7 +439,13 @@ private:
             const QString path = QString::fromUtf8(http.path());
             if (path != SystemPath && path != BusinessPath) {
                 const FakeStaticFiles::Answer file = m_state->staticFiles.get(path);
-                answer(socket, FakeHttp::response(file.status, file.contentType, file.body, keepAlive), keepAlive);
+                if (file.trickle.count() > 0) {
+                    trickle(socket, FakeHttp::response(file.status, file.contentType, file.body, false, file.headers),
+                            file.body.size(), file.trickle);
+                    return;
+                }
+                answer(socket, FakeHttp::response(file.status, file.contentType, file.body, keepAlive, file.headers),
+                       keepAlive);
                 return;
             }
         }
@@ -686,6 +692,29 @@ private:
         }
     }
 
+    // Sends the head of a response at once and its body one byte per interval, then closes.
+    void trickle(QTcpSocket *socket, const QByteArray &response, qsizetype bodySize, std::chrono::milliseconds interval)
+    {
+        auto it = m_connections.find(socket);
+        if (it == m_connections.end())
+            return;
+        it->closing = true;
+        const qsizetype headSize = response.size() - bodySize;
+        socket->write(response.left(headSize));
+        // Owned by the socket: a client that goes away stops it.
+        auto *timer = new QTimer(socket);
+        auto sent = std::make_shared<qsizetype>(headSize);
+        QObject::connect(timer, &QTimer::timeout, socket, [socket, timer, response, sent] {
+            if (*sent >= response.size()) {
+                timer->stop();
+                socket->disconnectFromHost();
+                return;
+            }
+            socket->write(response.mid((*sent)++, 1));
+        });
+        timer->start(interval);
+    }
+
     // Closes the connection without a word: the call was read, no answer follows.
     void drop(QTcpSocket *socket)
     {
@@ -910,6 +939,16 @@ void FakePlatformServer::setStaticFile(const QString &path, const QByteArray &co
 void FakePlatformServer::removeStaticFile(const QString &path)
 {
     m_state->staticFiles.remove(path);
+}
+
+void FakePlatformServer::setStaticRedirect(const QString &path, const QString &location)
+{
+    m_state->staticFiles.setRedirect(path, location);
+}
+
+void FakePlatformServer::setStaticTrickle(const QString &path, std::chrono::milliseconds interval)
+{
+    m_state->staticFiles.setTrickle(path, interval);
 }
 
 QStringList FakePlatformServer::staticFileRequests() const

@@ -100,6 +100,10 @@ public:
     // Serves the bytes at this path (such as "/update/GS/Update.inf"); other paths answer 404.
     void setStaticFile(const QString &path, const QByteArray &content);
     void removeStaticFile(const QString &path);
+    // Answers GET of this path with "302 Found" to location, until the path is set or removed.
+    void setStaticRedirect(const QString &path, const QString &location);
+    // Sends the file at this path one byte per interval (zero: at once again).
+    void setStaticTrickle(const QString &path, std::chrono::milliseconds interval);
     // Paths of the GET requests received, in order, served or not (not part of requests()).
     QStringList staticFileRequests() const;
 
