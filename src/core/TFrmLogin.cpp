@@ -8,6 +8,7 @@
 #include "uConst.h"
 #include "uDistrictFiles.h"
 #include "uTools.h"
+#include "platform/system/ProcessExit.h"
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/ModalDialogs.h"
 #include "platform/ui/ProgressWindow.h"
@@ -108,6 +109,11 @@ void TFrmLogin::reject()
     // dialog, and "正在更新，请勿关闭系统。" says so.
     if (m_busy)
         return;
+    if (m_loggingIn) {
+        // The user leaves while the log-in waits for the server: the program ends here, and the
+        // waiting call is abandoned, so that a log-in answered later cannot open the main window.
+        ProcessExit::requestQuit(0);
+    }
     QDialog::reject();
 }
 
@@ -369,6 +375,12 @@ void TFrmLogin::btnLoginClick()
 
     // The call keeps the event loop running: a second click must not start a second log-in.
     btnLogin->setEnabled(false);
+    struct Running
+    {
+        bool &flag;
+        ~Running() { flag = false; }
+    } running {m_loggingIn};
+    m_loggingIn = true;
     bool ok = false;
     try {
         ok = dmRemoteAccess->UserLoginOperate(corp, user, password);

@@ -10,7 +10,9 @@
 
 #include <functional>
 
-class IniText;
+namespace uUpdate {
+struct UpdateFileEntry;
+}
 class QAction;
 class QCheckBox;
 class QFrame;
@@ -110,7 +112,8 @@ public:
     // Version labels, the check page, the check timer.
     void FormActivate();
     void CheckUpdate();
-    UpdateOutcome DownloadUpdate(const IniText &manifest);
+    // manifest: the signed manifest text as it came.
+    UpdateOutcome DownloadUpdate(const QByteArray &manifest);
     void DownloadProgress(qint64 received, qint64 total);
     void ClearWorkFolders();
     // The check or a download is running.
@@ -150,7 +153,7 @@ private:
     void RunLoadStep(const std::function<void()> &step);
     UpdateOutcome GiveUpUpdate(const QString &text);
     void FinishCheck();
-    bool DownloadWithAttempts(const QString &url, const QString &target);
+    bool DownloadWithAttempts(const uUpdate::UpdateFileEntry &entry, const QString &target);
     void ScrollNotes();
 
     QList<UserRow> m_rows;
@@ -159,6 +162,8 @@ private:
     QTimer *m_notesScroll = nullptr;
     bool m_shownOnce = false;
     bool m_busy = false;
+    // A log-in (and the loads after it) is under way.
+    bool m_loggingIn = false;
     // Hidden while the registration screen is open: the modal loop that shows this dialog goes on.
     bool m_keepModalLoop = false;
 };

@@ -11,6 +11,7 @@
 #include "uUpdate.h"
 #include "platform/system/ProcessExit.h"
 #include "platform/ui/MessageBoxService.h"
+#include "platform/ui/ServerText.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -80,10 +81,18 @@ void TFrmLogin::CheckUpdate()
         pbCheckUpdate->setValue(20);
         QByteArray manifest;
         UpdateOutcome outcome = UpdateOutcome::NoUpdate;
+        bool cutOff = false;
         if (uTools::GetHttpStream(uUpdate::UpdateAddress(uUpdate::ManifestPath), manifest, nullptr, nullptr,
-                                  uUpdate::environment().timeoutMs)) {
+                                  uUpdate::environment().timeoutMs, uUpdate::MaxManifestBytes, &cutOff)) {
             pbCheckUpdate->setValue(50);
-            outcome = DownloadUpdate(IniText::fromUtf8(manifest));
+            outcome = DownloadUpdate(manifest);
+        } else if (cutOff) {
+            // A server that is not there says nothing; one that answers too slowly or too much is
+            // worth a word, since an update it offers would not arrive either.
+            MessageBoxes::show(u"信息"_s,
+                               u"更新服务器没有在限定时间内完整应答，本次未能检查新版本。\r\r如需协助，请联系Tollan客服 %1。"_s
+                                   .arg(servicePhone()),
+                               QMessageBox::Warning, QMessageBox::Ok);
         }
         if (outcome == UpdateOutcome::ProcessEnded)
             return;
@@ -95,7 +104,7 @@ void TFrmLogin::CheckUpdate()
             bool processEnded = false;
             if (uUpdate::CheckVersion(*dmRemoteAccess, version, credate, info, &processEnded)) {
                 pbCheckUpdate->setValue(65);
-                if (!info.isEmpty() && DownloadUpdate(IniText(info)) == UpdateOutcome::ProcessEnded)
+                if (!info.isEmpty() && DownloadUpdate(info.toUtf8()) == UpdateOutcome::ProcessEnded)
                     return;
             } else {
                 if (processEnded)
@@ -153,28 +162,38 @@ TFrmLogin::UpdateOutcome TFrmLogin::GiveUpUpdate(const QString &text)
     return UpdateOutcome::Failed;
 }
 
-bool TFrmLogin::DownloadWithAttempts(const QString &url, const QString &target)
+bool TFrmLogin::DownloadWithAttempts(const uUpdate::UpdateFileEntry &entry, const QString &target)
 {
     const int attempts = qMax(1, uUpdate::environment().downloadAttempts);
     for (int attempt = 1; attempt <= attempts; ++attempt) {
         pbDownloadSingle->setValue(0);
-        if (uUpdate::DownloadFile(QUrl(url), target,
+        if (uUpdate::DownloadFile(QUrl(entry.url), target, entry.size, entry.sha256,
                                   [this](qint64 received, qint64 total) { DownloadProgress(received, total); }))
             return true;
     }
     return false;
 }
 
-TFrmLogin::UpdateOutcome TFrmLogin::DownloadUpdate(const IniText &ini)
+TFrmLogin::UpdateOutcome TFrmLogin::DownloadUpdate(const QByteArray &text)
 {
-    const uUpdate::UpdateManifest manifest = uUpdate::UpdateManifest::parse(ini);
+    // Only what the signature covers is read; a manifest without one offers nothing to install.
+    QByteArray signedPart, signature;
+    uUpdate::SplitManifest(text, signedPart, signature);
+    const uUpdate::UpdateManifest manifest = uUpdate::UpdateManifest::parse(IniText::fromUtf8(signedPart));
     int major = 0, minor = 0;
     uUpdate::RunningVersion(major, minor);
     if (!uUpdate::IsNewerVersion(manifest.version, major, minor))
         return UpdateOutcome::NoUpdate;
+    // Nothing of an unverified manifest is shown or fetched: not its notes, not its files.
+    bool checkable = uUpdate::VerifyManifest(text, uUpdate::PublicKey());
+    for (const uUpdate::UpdateFileEntry &entry : manifest.files)
+        checkable = checkable && (entry.isBlank() || entry.isCheckable());
+    if (!checkable)
+        return GiveUpUpdate(u"新版本的更新清单未通过校验，本次未进行更新。\r\r请稍后重新运行本系统再试；如需协助，请联系Tollan客服 %1。"_s
+                                .arg(servicePhone()));
 
     BusyScope busy(m_busy);
-    lblNewVersion->setText(manifest.version);
+    ServerText::setLabelText(lblNewVersion, manifest.version);
     jvscrltxt1->setPlainText(manifest.notes.join(u'\n'));
     m_notesScroll->start();
     lblTotalProgress->setText(u"70%"_s);
@@ -200,10 +219,10 @@ TFrmLogin::UpdateOutcome TFrmLogin::DownloadUpdate(const IniText &ini)
         const uUpdate::UpdateFileEntry &entry = manifest.files[i];
         // A name with a path in it would write outside the update folder: such an entry is
         // left out like a blank one.
-        if (entry.url.isEmpty() || entry.fileName.isEmpty() || !uUpdate::IsPlainFileName(entry.fileName))
+        if (entry.isBlank() || !uUpdate::IsPlainFileName(entry.fileName))
             continue;
-        lblSingleFile->setText(entry.fileName);
-        if (!DownloadWithAttempts(entry.url, QDir(folder).filePath(entry.fileName))) {
+        ServerText::setLabelText(lblSingleFile, entry.fileName);
+        if (!DownloadWithAttempts(entry, QDir(folder).filePath(entry.fileName))) {
             uTools::DeleteFolderFiles(folder, u"*"_s);
             return GiveUpUpdate(u"新版本文件“%1”下载失败，本次未进行更新。\r\r请稍后重新运行本系统再试；如需协助，请联系Tollan客服 %2。"_s
                                     .arg(entry.fileName, servicePhone()));

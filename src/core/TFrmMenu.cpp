@@ -8,6 +8,7 @@
 #include "uConst.h"
 #include "platform/memtable/MemTable.h"
 #include "platform/ui/MessageBoxService.h"
+#include "platform/ui/ServerText.h"
 
 #include <QChart>
 #include <QChartView>
@@ -45,6 +46,7 @@ QLabel *numberLabel(const QString &objectName, QWidget *parent)
 {
     auto *label = new QLabel(parent);
     label->setObjectName(objectName);
+    label->setTextFormat(Qt::PlainText); // the server's values
     QFont font = label->font();
     font.setPixelSize(18);
     font.setBold(true);
@@ -102,7 +104,7 @@ QString valueText(const QString &field)
         return {};
     const int index = values->findField(field);
     const MemRow row = values->row(0);
-    return index < 0 || row.isNull(index) ? QString() : row.asString(index);
+    return index < 0 || row.isNull(index) ? QString() : ServerText::readable(row.asString(index), ServerText::LabelChars);
 }
 
 // Two decimals of a number field; an empty or missing value counts as 0.
@@ -172,11 +174,11 @@ TFrmMenu::TFrmMenu(TFrmMain *mainForm, QWidget *parent)
     const QString account = dmRemoteAccess ? dmRemoteAccess->UserAccount : QString();
     const QString userName = dmRemoteAccess ? dmRemoteAccess->UserName : QString();
     const QString shortName = dmRemoteAccess ? dmRemoteAccess->CorpShortName : QString();
-    lbTitle1->setText(GreetingText(GreetingName(account, userName)));
-    lbTitle3->setText(shortName);
+    ServerText::setLabelText(lbTitle1, GreetingText(GreetingName(account, userName)));
+    ServerText::setLabelText(lbTitle3, shortName);
     lbTitle2->setText(QDateTime::currentDateTime().toString(u"yyyy-MM-dd hh:mm"_s));
-    lbTitle1->setToolTip(shortName);
-    imgCompany->setToolTip(shortName);
+    lbTitle1->setToolTip(ServerText::plainToolTip(shortName));
+    imgCompany->setToolTip(ServerText::plainToolTip(shortName));
 
     const MemTable *carTypes = dmApplicationDatabase ? dmApplicationDatabase->kbmtblCarType : nullptr;
     const int carTypeCount = carTypes && carTypes->isActive() ? carTypes->recordCount() : 0;

@@ -2,6 +2,7 @@
 
 #include "controls/qvPublic.h"
 #include "platform/memtable/MemTable.h"
+#include "platform/ui/ServerText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -89,7 +90,8 @@ TFrmNewsDlg::TFrmNewsDlg(MemTable *news, QWidget *parent)
     if (m_news && m_news->isActive()) {
         for (int i = 0; i < m_news->recordCount(); ++i) {
             const MemRow row = m_news->row(i);
-            auto *item = new QListWidgetItem(rowText(*m_news, row, u"Title"_s) + u'\n' + startDateText(*m_news, &row));
+            auto *item = new QListWidgetItem(ServerText::readable(rowText(*m_news, row, u"Title"_s), ServerText::LabelChars)
+                                             + u'\n' + startDateText(*m_news, &row));
             // Room for the title line and the date line of the card.
             item->setSizeHint(QSize(0, lstNews->fontMetrics().height() * 2 + 16));
             lstNews->addItem(item);
@@ -120,7 +122,7 @@ void TFrmNewsDlg::ShowCurrent()
         redtContent->clear();
         return;
     }
-    lblHeader->setText(HeaderText(textOf(*m_news, u"Title"_s), startDateText(*m_news, nullptr)));
+    ServerText::setLabelText(lblHeader, HeaderText(textOf(*m_news, u"Title"_s), startDateText(*m_news, nullptr)));
     redtContent->setPlainText(textOf(*m_news, u"Content"_s));
     qvPublic::SetRichEditLineSpacing(redtContent);
     const int row = m_news->recNo() - 1;

@@ -38,6 +38,37 @@ bool isSuccessRecord(const RemoteValue &reply)
     return reply.isRecord() && reply.value(u"Result").toBool();
 }
 
+bool isTextOrNothing(const RemoteValue &value)
+{
+    return value.isNull() || value.type() == RemoteValueType::Text;
+}
+
+// A log-in reply the gateway can rely on: a record whose "Result" is a boolean; when true, a
+// non-empty text "SessionKey" and texts (or nothing) in the identity fields; when false, a text
+// (or nothing) in "Message". Any other shape counts as no answer: a number taken for the session
+// key would be sent back as text and fail every call that follows.
+bool isLoginReply(const RemoteValue &reply)
+{
+    if (!reply.isRecord() || reply.value(u"Result").type() != RemoteValueType::Boolean)
+        return false;
+    if (!reply.value(u"Result").toBool())
+        return isTextOrNothing(reply.value(u"Message"));
+    const RemoteValue key = reply.value(u"SessionKey");
+    if (key.type() != RemoteValueType::Text || key.toText().trimmed().isEmpty())
+        return false;
+    for (const QStringView field : {u"CorpGUID", u"CorpName", u"CorpShortName", u"UserGUID", u"UserName",
+                                    u"UserShowName", u"DefImeName"}) {
+        if (!isTextOrNothing(reply.value(field)))
+            return false;
+    }
+    return true;
+}
+
+bool isLoginSuccess(const RemoteValue &reply)
+{
+    return isLoginReply(reply) && reply.value(u"Result").toBool();
+}
+
 QStringList splitNames(const QString &text)
 {
     QStringList names;
@@ -105,7 +136,10 @@ QString TdmRemoteAccess::JoinParamLines(const QStringList &lines)
 
 std::unique_ptr<RemoteClientModule> TdmRemoteAccess::newModule(int kind) const
 {
-    return uTools::CreateClientModule(kind, FrtchtpclntServer, m_serverUrl);
+    std::unique_ptr<RemoteClientModule> module = uTools::CreateClientModule(kind, FrtchtpclntServer, m_serverUrl);
+    if (m_callTimeout.count() > 0)
+        module->setTimeout(m_callTimeout);
+    return module;
 }
 
 bool TdmRemoteAccess::ExecuteWithSession(RemoteClientModule &module, RemoteValue &reply, bool &retry)
@@ -339,7 +373,7 @@ bool TdmRemoteAccess::UserLoginOperate(const QString &MyCorpAccount, const QStri
         MessageBoxes::showMessage(reply.errorText());
         return false;
     }
-    if (!reply.isRecord())
+    if (!isLoginReply(reply))
         return false;
     if (!reply.value(u"Result").toBool()) {
         SetUserLogin(false);
@@ -378,7 +412,7 @@ bool TdmRemoteAccess::UserLoginOperate(const QString &MyCorpAccount, const QStri
     } catch (...) {
         return false;
     }
-    return isSuccessRecord(QuickValue);
+    return isLoginSuccess(QuickValue);
 }
 
 bool TdmRemoteAccess::Relogin()
@@ -393,7 +427,7 @@ bool TdmRemoteAccess::Relogin()
     }
     if (!ok) {
         SetUserLogin(false);
-        if (reply.isRecord())
+        if (isLoginReply(reply))
             MessageBoxes::showMessage(reply.value(u"Message").asText());
         return false;
     }

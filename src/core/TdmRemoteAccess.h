@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -32,6 +33,9 @@ public:
     QUrl serverUrl() const { return m_serverUrl; }
     void setServerUrl(const QUrl &url) { m_serverUrl = url; }
     QNetworkAccessManager *httpClient() const { return FrtchtpclntServer; }
+    // The time limit of every call made through the gateway; zero or less: the client module's
+    // own (VARNO_CALL_TIMEOUT or its default).
+    void setCallTimeout(std::chrono::milliseconds timeout) { m_callTimeout = timeout; }
 
     // Read from the messaging threads too: thread-safe.
     QString SessionKey() const;
@@ -127,6 +131,7 @@ private:
 
     QNetworkAccessManager *FrtchtpclntServer = nullptr;
     QUrl m_serverUrl;
+    std::chrono::milliseconds m_callTimeout {0};
     mutable QMutex FSessionKeyLock;
     QString FSessionKey;
     std::atomic<bool> FUserLogin {false};

@@ -1,6 +1,7 @@
 #include "VehicleTypeCards.h"
 
 #include "platform/memtable/MemTable.h"
+#include "platform/ui/ServerText.h"
 
 #include <QFormLayout>
 #include <QFrame>
@@ -88,7 +89,8 @@ void VehicleTypeCards::setTable(const MemTable *table)
                 QString text = cellText(*table, row, fields.at(r));
                 if (r == 2)
                     text = CertificateText(text);
-                auto *value = new QLabel(text, card.frame);
+                auto *value = new QLabel(card.frame);
+                ServerText::setLabelText(value, text);
                 value->setTextInteractionFlags(Qt::TextSelectableByMouse);
                 form->addRow(rowCaptions().at(r) + u'：', value);
                 card.values.append(value);

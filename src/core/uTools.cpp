@@ -19,6 +19,7 @@
 #include <QProcess>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <QTimer>
 #include <QUuid>
 #include <QVersionNumber>
 
@@ -168,8 +169,6 @@ QString shellQuoted(const QString &text)
     quoted.replace(u"'"_s, u"'\\''"_s);
     return u'\'' + quoted + u'\'';
 }
-
-constexpr qint64 MaxHttpStreamBytes = 64 * 1024 * 1024;
 
 } // namespace
 
@@ -366,9 +365,11 @@ QString uTools::DecryptText(const QString &text)
 }
 
 bool uTools::GetHttpStream(const QUrl &address, QByteArray &stream, const QStringList *fields, QString *errorText,
-                           int timeoutMs)
+                           int timeoutMs, qint64 maxBytes, bool *cutOff)
 {
     stream.clear();
+    if (cutOff)
+        *cutOff = false;
     const auto fail = [&](const QString &why) {
         stream.clear();
         if (errorText)
@@ -382,6 +383,11 @@ bool uTools::GetHttpStream(const QUrl &address, QByteArray &stream, const QStrin
     QNetworkAccessManager manager;
     QNetworkRequest request(address);
     request.setTransferTimeout(timeoutMs);
+    // Another host could answer anything in the name of this one.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    request.setMaximumRedirectsAllowed(5);
+    // Qt inflates what has arrived before handing it on; past this size it refuses a bomb itself.
+    request.setDecompressedSafetyCheckThreshold(qMin<qint64>(maxBytes, request.decompressedSafetyCheckThreshold()));
     QNetworkReply *reply = nullptr;
     if (fields) {
         QByteArrayList pairs;
@@ -396,25 +402,56 @@ bool uTools::GetHttpStream(const QUrl &address, QByteArray &stream, const QStrin
     } else {
         reply = manager.get(request);
     }
+    const std::unique_ptr<QNetworkReply> owner(reply);
 
-    bool tooLarge = false;
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [&](qint64 received, qint64) {
-        if (received > MaxHttpStreamBytes && !tooLarge) {
-            tooLarge = true;
-            reply->abort();
+    // Read as it arrives, so that the limit holds before Qt has buffered a whole endless reply.
+    QString problem;
+    QByteArray received;
+    const auto stop = [&](const QString &why) {
+        if (problem.isEmpty()) {
+            problem = why;
+            if (cutOff)
+                *cutOff = true;
         }
+        reply->abort();
+    };
+    const auto take = [&](const QByteArray &chunk) {
+        if (!problem.isEmpty())
+            return;
+        if (chunk.size() > maxBytes - received.size()) {
+            stop(u"The reply from %1 is larger than %2 bytes."_s.arg(address.toString()).arg(maxBytes));
+            return;
+        }
+        received += chunk;
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > maxBytes)
+            stop(u"The reply from %1 is larger than %2 bytes."_s.arg(address.toString()).arg(maxBytes));
     });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] { take(reply->readAll()); });
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, reply,
+                     [&] { stop(u"No complete reply from %1 within %2 ms."_s.arg(address.toString()).arg(timeoutMs)); });
+    deadline.start(timeoutMs);
     if (!reply->isFinished()) {
         QEventLoop loop;
         QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
         loop.exec();
     }
-    const std::unique_ptr<QNetworkReply> owner(reply);
-    if (tooLarge)
-        return fail(u"The reply from %1 is larger than %2 bytes."_s.arg(address.toString()).arg(MaxHttpStreamBytes));
-    if (reply->error() != QNetworkReply::NoError)
-        return fail(reply->errorString());
-    stream = reply->readAll();
+    deadline.stop();
+    if (problem.isEmpty() && reply->error() != QNetworkReply::NoError) {
+        problem = reply->errorString();
+        // Qt's own transfer timeout: the server fell silent.
+        if (cutOff)
+            *cutOff = reply->error() == QNetworkReply::OperationCanceledError;
+    }
+    if (problem.isEmpty())
+        take(reply->readAll());
+    if (!problem.isEmpty())
+        return fail(problem);
+    stream = received;
     if (errorText)
         errorText->clear();
     return true;

@@ -8,6 +8,7 @@
 #include "platform/ui/MessageBoxService.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
@@ -15,9 +16,13 @@
 #include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QTimer>
+
+#include <nettle/eddsa.h>
 
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <tuple>
 
 using namespace Qt::StringLiterals;
@@ -55,6 +60,74 @@ QUrl UpdateAddress(QStringView path)
     return address;
 }
 
+QByteArray CompiledPublicKey()
+{
+    return QByteArray::fromHex(QByteArrayLiteral(VARNO_UPDATE_PUBLIC_KEY));
+}
+
+bool CompiledKeyIsDemo()
+{
+    return VARNO_UPDATE_KEY_IS_DEMO != 0;
+}
+
+QByteArray PublicKey()
+{
+    const QByteArray configured = environment().publicKey;
+    return configured.isEmpty() ? CompiledPublicKey() : configured;
+}
+
+bool SplitManifest(const QByteArray &manifest, QByteArray &signedPart, QByteArray &signature)
+{
+    signedPart = manifest;
+    signature.clear();
+    // The first line that reads "[Signature]" (any case, blanks around it) starts the section.
+    qsizetype sectionStart = -1;
+    qsizetype lineStart = 0;
+    while (lineStart < manifest.size()) {
+        qsizetype lineEnd = manifest.indexOf('\n', lineStart);
+        if (lineEnd < 0)
+            lineEnd = manifest.size();
+        const QByteArray line = manifest.mid(lineStart, lineEnd - lineStart).trimmed();
+        if (line.compare("[Signature]", Qt::CaseInsensitive) == 0) {
+            sectionStart = lineStart;
+            break;
+        }
+        lineStart = lineEnd + 1;
+    }
+    if (sectionStart < 0)
+        return false;
+    signedPart = manifest.left(sectionStart);
+
+    // Nothing may follow but the signature: keys added after it would not be covered.
+    QByteArray encoded;
+    const QList<QByteArray> rest = manifest.mid(sectionStart).split('\n').mid(1);
+    for (const QByteArray &raw : rest) {
+        const QByteArray line = raw.trimmed();
+        if (line.isEmpty())
+            continue;
+        const qsizetype eq = line.indexOf('=');
+        if (eq < 0 || !encoded.isNull() || line.left(eq).trimmed().compare("Ed25519", Qt::CaseInsensitive) != 0)
+            return false;
+        encoded = line.mid(eq + 1).trimmed();
+    }
+    const auto decoded = QByteArray::fromBase64Encoding(encoded, QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || decoded.decoded.size() != ED25519_SIGNATURE_SIZE)
+        return false;
+    signature = decoded.decoded;
+    return true;
+}
+
+bool VerifyManifest(const QByteArray &manifest, const QByteArray &publicKey)
+{
+    QByteArray signedPart, signature;
+    if (publicKey.size() != ED25519_KEY_SIZE || !SplitManifest(manifest, signedPart, signature))
+        return false;
+    return ed25519_sha512_verify(reinterpret_cast<const uint8_t *>(publicKey.constData()), size_t(signedPart.size()),
+                                 reinterpret_cast<const uint8_t *>(signedPart.constData()),
+                                 reinterpret_cast<const uint8_t *>(signature.constData()))
+        != 0;
+}
+
 UpdateManifest UpdateManifest::parse(const IniText &ini)
 {
     UpdateManifest manifest;
@@ -66,9 +139,20 @@ UpdateManifest UpdateManifest::parse(const IniText &ini)
             manifest.notes.append(line);
     }
     manifest.fileCount = qBound(0, ini.readInteger(u"Url"_s, u"Count"_s), MaxListedItems);
+    static const QRegularExpression digits(u"^\\d{1,12}$"_s);
+    static const QRegularExpression hexDigits(u"^[0-9A-Fa-f]{64}$"_s);
     for (int i = 0; i < manifest.fileCount; ++i) {
-        manifest.files.append({ ini.readString(u"Url"_s, u"U"_s + QString::number(i)),
-                                ini.readString(u"Url"_s, u"F"_s + QString::number(i)) });
+        const QString index = QString::number(i);
+        UpdateFileEntry entry;
+        entry.url = ini.readString(u"Url"_s, u"U"_s + index);
+        entry.fileName = ini.readString(u"Url"_s, u"F"_s + index);
+        const QString size = ini.readString(u"Url"_s, u"S"_s + index);
+        if (digits.match(size).hasMatch() && size.toLongLong() <= MaxUpdateFileBytes)
+            entry.size = size.toLongLong();
+        const QString hash = ini.readString(u"Url"_s, u"H"_s + index);
+        if (hexDigits.match(hash).hasMatch())
+            entry.sha256 = QByteArray::fromHex(hash.toLatin1());
+        manifest.files.append(entry);
     }
     return manifest;
 }
@@ -143,7 +227,8 @@ bool CheckVersion(TdmRemoteAccess &gateway, double &version, QDateTime &credate,
 bool CheckServiceStatus()
 {
     QByteArray bytes;
-    if (!uTools::GetHttpStream(UpdateAddress(ServiceStatusPath), bytes, nullptr, nullptr, environment().timeoutMs))
+    if (!uTools::GetHttpStream(UpdateAddress(ServiceStatusPath), bytes, nullptr, nullptr, environment().timeoutMs,
+                               MaxManifestBytes))
         return false;
     const IniText status = IniText::fromUtf8(bytes);
     if (status.readInteger(u"Status"_s, u"Service"_s, 1) == 1)
@@ -157,7 +242,7 @@ bool CheckServiceStatus()
     return true;
 }
 
-bool DownloadFile(const QUrl &address, const QString &targetFile,
+bool DownloadFile(const QUrl &address, const QString &targetFile, qint64 expectedSize, const QByteArray &expectedSha256,
                   const std::function<void(qint64 received, qint64 total)> &progress, QString *errorText)
 {
     const auto fail = [&](const QString &why) {
@@ -168,63 +253,92 @@ bool DownloadFile(const QUrl &address, const QString &targetFile,
     const QString scheme = address.scheme().toLower();
     if (!address.isValid() || address.host().isEmpty() || (scheme != u"http"_s && scheme != u"https"_s))
         return fail(u"not an HTTP address: %1"_s.arg(address.toString()));
+    if (expectedSize < 0 || expectedSize > MaxUpdateFileBytes || expectedSha256.size() != 32)
+        return fail(u"no size or hash to check the download against"_s);
 
     QSaveFile file(targetFile);
     if (!file.open(QIODevice::WriteOnly))
         return fail(file.errorString());
 
+    const Environment &env = environment();
     QNetworkAccessManager manager;
     QNetworkRequest request(address);
-    request.setTransferTimeout(environment().timeoutMs);
+    request.setTransferTimeout(env.timeoutMs);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    request.setMaximumRedirectsAllowed(MaxRedirects);
+    // The hash is of the file's own bytes: nothing for Qt to decode on the way.
+    request.setRawHeader("Accept-Encoding", "identity");
     QNetworkReply *reply = manager.get(request);
     const std::unique_ptr<QNetworkReply> owner(reply);
 
-    bool writeFailed = false;
+    QString problem;
+    const auto stop = [&](const QString &why) {
+        if (problem.isEmpty())
+            problem = why;
+        reply->abort();
+    };
+    QCryptographicHash hash(QCryptographicHash::Sha256);
     qint64 written = 0;
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] {
-        const QByteArray chunk = reply->readAll();
-        if (writeFailed || reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
+    const auto take = [&](const QByteArray &chunk) {
+        if (!problem.isEmpty() || chunk.isEmpty())
             return;
-        if (file.write(chunk) != chunk.size()) {
-            writeFailed = true;
-            reply->abort();
+        if (chunk.size() > expectedSize - written) {
+            stop(u"more than the %1 bytes the manifest states"_s.arg(expectedSize));
             return;
         }
+        if (file.write(chunk) != chunk.size()) {
+            stop(file.errorString());
+            return;
+        }
+        hash.addData(chunk);
         written += chunk.size();
+    };
+    const auto isOk = [&] { return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200; };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&] {
+        if (!isOk())
+            return;
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > expectedSize)
+            stop(u"the server announces %1 bytes, the manifest %2"_s.arg(length.toLongLong()).arg(expectedSize));
+        const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
+        if (!encoding.isEmpty() && encoding != "identity")
+            stop(u"an encoded reply (%1)"_s.arg(QString::fromLatin1(encoding)));
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] {
+        const QByteArray chunk = reply->readAll();
+        if (isOk())
+            take(chunk);
     });
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [&](qint64 received, qint64 total) {
-        if (progress)
-            progress(received, total);
+        if (progress && problem.isEmpty())
+            progress(qMin(received, expectedSize), total);
     });
+    // Bytes that keep trickling in reset the transfer timeout; this limit holds however they come.
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, reply, [&] { stop(u"the transfer took too long"_s); });
+    const qint64 allowedMs = qint64(env.timeoutMs) + expectedSize * 1000 / qMax<qint64>(1, env.minimumBytesPerSecond);
+    deadline.start(int(qMin<qint64>(allowedMs, std::numeric_limits<int>::max())));
     if (!reply->isFinished()) {
         QEventLoop loop;
         QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
         loop.exec();
     }
+    deadline.stop();
 
-    if (writeFailed) {
+    if (problem.isEmpty() && reply->error() != QNetworkReply::NoError)
+        problem = reply->errorString();
+    if (problem.isEmpty() && !isOk())
+        problem = u"HTTP status %1"_s.arg(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt());
+    if (problem.isEmpty())
+        take(reply->readAll());
+    if (problem.isEmpty() && written != expectedSize)
+        problem = u"the transfer stopped after %1 of %2 bytes"_s.arg(written).arg(expectedSize);
+    if (problem.isEmpty() && hash.result() != expectedSha256)
+        problem = u"the file's SHA-256 is not the one the manifest states"_s;
+    if (!problem.isEmpty()) {
         file.cancelWriting();
-        return fail(file.errorString());
-    }
-    if (reply->error() != QNetworkReply::NoError) {
-        file.cancelWriting();
-        return fail(reply->errorString());
-    }
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status != 200) {
-        file.cancelWriting();
-        return fail(u"HTTP status %1"_s.arg(status));
-    }
-    const QByteArray rest = reply->readAll();
-    if (file.write(rest) != rest.size()) {
-        file.cancelWriting();
-        return fail(file.errorString());
-    }
-    written += rest.size();
-    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-    if (length.isValid() && length.toLongLong() != written) {
-        file.cancelWriting();
-        return fail(u"the transfer stopped after %1 of %2 bytes"_s.arg(written).arg(length.toLongLong()));
+        return fail(problem);
     }
     if (!file.commit())
         return fail(file.errorString());

@@ -3,6 +3,7 @@
 // the version record of the platform server, and the download of the files a manifest lists. The
 // log-in dialog runs the steps (TFrmLoginUpdate.cpp); this unit holds what they are made of.
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -20,6 +21,15 @@ namespace uUpdate {
 inline constexpr char16_t ManifestPath[] = u"/update/GS/Update.inf";
 inline constexpr char16_t ServiceStatusPath[] = u"/update/status/Service.inf";
 
+// Longest manifest or service-status file read; a longer reply is refused as it arrives.
+inline constexpr qint64 MaxManifestBytes = 1024 * 1024;
+// Largest file a manifest may list.
+inline constexpr qint64 MaxUpdateFileBytes = qint64(1) << 30;
+// Redirects followed, and only within the address's own scheme, host and port.
+inline constexpr int MaxRedirects = 5;
+// An Ed25519 public key.
+inline constexpr qsizetype PublicKeySize = 32;
+
 // What the update needs from its surroundings. The program sets the update server at start;
 // tests point everything into their own folders.
 struct Environment
@@ -33,8 +43,13 @@ struct Environment
     std::function<bool()> startReplacement;
     // Tries per file before the update is given up.
     int downloadAttempts = 3;
-    // Longest wait for a reply, and for the next bytes of a download.
+    // Longest wait for a reply (whole, so that a trickle counts as well as silence), and for the
+    // next bytes of a download.
     int timeoutMs = 30000;
+    // A download may take timeoutMs plus its size at this many bytes a second, no longer.
+    qint64 minimumBytesPerSecond = 4096;
+    // The key manifests must be signed with; empty: the one compiled in.
+    QByteArray publicKey;
     // The running version as "major.minor"; empty: the executable's.
     QString runningVersion;
 };
@@ -45,6 +60,21 @@ QString ProgramFile();
 void RunningVersion(int &major, int &minor);
 // An address on the update server.
 QUrl UpdateAddress(QStringView path);
+// The public key compiled in (the build option VARNO_UPDATE_PUBLIC_KEY), and whether it is the
+// demo key whose private half is published.
+QByteArray CompiledPublicKey();
+bool CompiledKeyIsDemo();
+// The environment's key, or the compiled one.
+QByteArray PublicKey();
+
+// A signed manifest ends with the section "[Signature]" holding "Ed25519" = the base64 of the
+// signature of every byte before the "[Signature]" line. Splits a manifest into that part and the
+// signature; false when the section is missing, when anything but that one key (and blank lines)
+// follows it, or when the signature is not 64 bytes. signedPart is the part before the section,
+// or the whole text when there is none.
+bool SplitManifest(const QByteArray &manifest, QByteArray &signedPart, QByteArray &signature);
+// True when the manifest is signed with the key's private half.
+bool VerifyManifest(const QByteArray &manifest, const QByteArray &publicKey);
 
 // Bound on the counts a manifest or status file gives, so that a damaged one cannot keep the
 // program looping.
@@ -52,8 +82,15 @@ inline constexpr int MaxListedItems = 1000;
 
 struct UpdateFileEntry
 {
-    QString url;      // "U" + i, trimmed
-    QString fileName; // "F" + i, trimmed
+    QString url;       // "U" + i, trimmed
+    QString fileName;  // "F" + i, trimmed
+    qint64 size = -1;  // "S" + i: bytes, 0 .. MaxUpdateFileBytes; -1 when absent or unreadable
+    QByteArray sha256; // "H" + i: 64 hex digits read as 32 bytes; empty when absent or unreadable
+
+    // Blank address or name: the entry is left out.
+    bool isBlank() const { return url.isEmpty() || fileName.isEmpty(); }
+    // A size and a hash to check the download against.
+    bool isCheckable() const { return size >= 0 && sha256.size() == 32; }
 };
 
 // An update manifest ("Update.inf", or the "Info" text of the version record).
@@ -90,11 +127,14 @@ bool CheckVersion(TdmRemoteAccess &gateway, double &version, QDateTime &credate,
 // says nothing.
 bool CheckServiceStatus();
 
-// Downloads one file over HTTP(S) into targetFile, which appears under its name only when
-// complete (an earlier file of that name is replaced). progress sees bytes received and the
-// total (-1 while unknown). False, with the reason, when the address is not HTTP(S), the server
-// refuses, the transfer stalls for timeoutMs or stops short, or the file cannot be written.
-bool DownloadFile(const QUrl &address, const QString &targetFile,
+// Downloads one file over HTTP(S) into targetFile, which appears under its name only when it has
+// exactly expectedSize bytes whose SHA-256 is expectedSha256 (an earlier file of that name is then
+// replaced). The transfer stops as soon as it would pass expectedSize; redirects to another
+// scheme, host or port are not followed; no content encoding is asked for or accepted. progress
+// sees bytes received and the total (-1 while unknown). False, with the reason, when the address
+// is not HTTP(S), the server refuses, the transfer stalls for timeoutMs, takes longer than
+// timeoutMs plus its size at minimumBytesPerSecond, or the bytes are not the ones stated.
+bool DownloadFile(const QUrl &address, const QString &targetFile, qint64 expectedSize, const QByteArray &expectedSha256,
                   const std::function<void(qint64 received, qint64 total)> &progress, QString *errorText = nullptr);
 
 } // namespace uUpdate

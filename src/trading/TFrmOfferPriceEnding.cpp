@@ -11,6 +11,7 @@
 #include "platform/memtable/MemTable.h"
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/ModalDialogs.h"
+#include "platform/ui/ServerText.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -132,10 +133,14 @@ void TFrmOfferPrice::CannotQuote()
     const QString partName = kbmtblQVPart->asString(u"QVPartName");
     TFrmStopOfferPrice dialog(this);
     if (kbmtblInPrice->isActive() && kbmtblInPrice->recordCount() > 0) {
-        dialog.lblShow->setText(u"配件【"_s + partName + u"】已有进价，您确定仍要设为无法完成报价吗？"_s);
+        ServerText::setLabelText(dialog.lblShow, u"配件【"_s + ServerText::readable(partName, ServerText::LabelChars)
+                                                     + u"】已有进价，您确定仍要设为无法完成报价吗？"_s,
+                                 ServerText::MessageChars);
         dialog.lblShow->setStyleSheet(u"color: red;"_s);
     } else {
-        dialog.lblShow->setText(u"您确定要将配件【"_s + partName + u"】设为无法完成报价吗？"_s);
+        ServerText::setLabelText(dialog.lblShow, u"您确定要将配件【"_s + ServerText::readable(partName, ServerText::LabelChars)
+                                                     + u"】设为无法完成报价吗？"_s,
+                                 ServerText::MessageChars);
     }
     if (ModalDialogs::exec(dialog) != TFrmStopOfferPrice::ConfirmedResult)
         return;

@@ -4,6 +4,7 @@
 #include "NumberBox.h"
 
 #include "platform/ui/MessageBoxService.h"
+#include "platform/ui/ServerText.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -194,7 +195,7 @@ void TFrmPriceEdit::BuildLayout()
 
 void TFrmPriceEdit::SetPartName(const QString &name)
 {
-    lblPartName->setText(u"配件名称："_s + name);
+    ServerText::setLabelText(lblPartName, u"配件名称："_s + name);
 }
 
 void TFrmPriceEdit::ChangeQuality()

@@ -5,6 +5,7 @@
 #include "core/TFrmMenu.h"
 #include "core/TFrmNewsDlg.h"
 #include "core/VehicleTypeCards.h"
+#include "platform/ui/ServerText.h"
 #include "platform/ui/TabbedWorkArea.h"
 
 #include <QChart>
@@ -135,6 +136,21 @@ TEST_F(HomePage, ShowsTheGreetingFiguresAndCards)
     EXPECT_EQ(home->grdCarType->cardWidth(), 260);
 }
 
+TEST_F(HomePage, NamesFromTheServerShowAsShortPlainText)
+{
+    user.user = u"liqiang"_s;
+    user.userName = u"<b>李强</b><img src=\"http://evil/x.png\">"_s;
+    user.corpShortName = QString(1024 * 1024, u'恒');
+    server.addUser(user);
+    TFrmMenu *home = openHomePage();
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(home->lbTitle1->textFormat(), Qt::PlainText);
+    EXPECT_EQ(home->lbTitle1->text(), u"欢迎[<b>李强</b><img src=\"http://evil/x.png\">]用户登录"_s);
+    EXPECT_EQ(home->lbTitle3->textFormat(), Qt::PlainText);
+    EXPECT_EQ(home->lbTitle3->text(), QString(ServerText::LabelChars, u'恒') + u'…');
+    EXPECT_EQ(home->imgCompany->toolTip(), home->lbTitle3->text());
+}
+
 TEST_F(HomePage, TheAdministratorIsGreetedAsAdministrator)
 {
     user = administrator();
@@ -221,6 +237,22 @@ TEST_F(NewsDialog, ShowsTheCurrentRowAndMovesWithTheCards)
     dialog.show();
     dialog.btnClose->click();
     EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST_F(NewsDialog, TitlesWithMarkupOrOfAMegabyteShowAsShortPlainText)
+{
+    const QString markup = u"<b>通知</b><img src=\"http://evil/x.png\">"_s;
+    news.appendRecord({markup, QDateTime(QDate(2026, 3, 6), QTime(0, 0)), u"<i>正文</i>"_s});
+    news.appendRecord({QString(1024 * 1024, u'长'), QDateTime(QDate(2026, 3, 7), QTime(0, 0)), QString()});
+    news.setRecNo(3);
+    TFrmNewsDlg dialog(&news);
+    EXPECT_EQ(dialog.lblHeader->textFormat(), Qt::PlainText);
+    EXPECT_EQ(dialog.lblHeader->text(), markup + u"  （2026-03-06）"_s);
+    EXPECT_EQ(dialog.redtContent->toPlainText(), u"<i>正文</i>"_s);
+
+    dialog.CardClicked(3);
+    EXPECT_EQ(dialog.lblHeader->text(), QString(ServerText::LabelChars, u'长') + u'…');
+    EXPECT_EQ(dialog.lstNews->item(3)->text(), QString(ServerText::LabelChars, u'长') + u"…\n2026-03-07"_s);
 }
 
 TEST_F(NewsDialog, AnEmptyTableShowsNothing)

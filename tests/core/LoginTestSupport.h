@@ -10,7 +10,10 @@
 #include "platform/ui/ProgressWindow.h"
 #include "support/TempProgramFolder.h"
 
+#include "UpdateSigning.h"
+
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 
@@ -21,6 +24,12 @@ class LoginDialogFixture : public GatewayTest
 public:
     // A company account of ten digits, as the log-in box takes them.
     static inline const QString Corp = QStringLiteral("4401062026");
+
+    // The key the tests sign update manifests with; the fixture's client trusts it.
+    static QByteArray signingSeed()
+    {
+        return QCryptographicHash::hash("varno tests: update signing key", QCryptographicHash::Sha256);
+    }
 
 protected:
     void SetUp() override
@@ -42,6 +51,7 @@ protected:
         };
         env.timeoutMs = 5000;
         env.runningVersion = QStringLiteral("2016.9");
+        env.publicKey = UpdateSigning::publicKey(signingSeed());
         answerVersion(QString());
         Messaging::setClient(&messaging);
     }

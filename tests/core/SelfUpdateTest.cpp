@@ -7,6 +7,10 @@
 #include "core/uConst.h"
 #include "core/uTools.h"
 
+#include "DemoPlatform.h"
+#include "platform/ui/ServerText.h"
+#include "UpdateSigning.h"
+
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QLabel>
@@ -26,9 +30,10 @@ struct ManifestFile
 {
     QString url;
     QString name;
+    QByteArray stated; // the manifest gives this content's size and SHA-256
 };
 
-QByteArray manifestText(const QString &version, const QStringList &notes = {}, const QList<ManifestFile> &files = {})
+QByteArray unsignedManifest(const QString &version, const QStringList &notes = {}, const QList<ManifestFile> &files = {})
 {
     QString text = u"[Base]\r\n"_s;
     if (!version.isNull())
@@ -37,9 +42,19 @@ QByteArray manifestText(const QString &version, const QStringList &notes = {}, c
     for (qsizetype i = 0; i < notes.size(); ++i)
         text += u"M%1=%2\r\n"_s.arg(i).arg(notes[i]);
     text += u"[Url]\r\nCount=%1\r\n"_s.arg(files.size());
-    for (qsizetype i = 0; i < files.size(); ++i)
-        text += u"U%1=%2\r\nF%1=%3\r\n"_s.arg(i).arg(files[i].url, files[i].name);
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString index = QString::number(i);
+        text += u"U"_s + index + u'=' + files[i].url + u"\r\nF"_s + index + u'=' + files[i].name + u"\r\nS"_s + index
+            + u'=' + QString::number(files[i].stated.size()) + u"\r\nH"_s + index + u'='
+            + QString::fromLatin1(QCryptographicHash::hash(files[i].stated, QCryptographicHash::Sha256).toHex()) + u"\r\n"_s;
+    }
     return text.toUtf8();
+}
+
+// Signed with the key the fixture's client trusts.
+QByteArray manifestText(const QString &version, const QStringList &notes = {}, const QList<ManifestFile> &files = {})
+{
+    return UpdateSigning::sign(unsignedManifest(version, notes, files), LoginDialogFixture::signingSeed());
 }
 
 // Every file below root, with a digest of its content, leaving out one sub-folder.
@@ -181,7 +196,8 @@ TEST_F(SelfUpdateTest, TheDownloadPageShowsNotesAndBarsThenTheReplacementStarts)
 {
     // Offered by the platform's version record; the second file has no address.
     answerVersion(QString::fromUtf8(manifestText(u"2016.10"_s, {u"新增报价品质提示"_s, u"  "_s, u" 修正若干问题 "_s},
-                                                 {{fileUrl(u"varno"_s), u"varno"_s}, {QString(), u"data.bin"_s}})));
+                                                 {{fileUrl(u"varno"_s), u"varno"_s, "#!/bin/sh\necho new\n"},
+                                                  {QString(), u"data.bin"_s, "data"}})));
     server.setStaticFile(u"/update/GS/files/varno"_s, QByteArray("#!/bin/sh\necho new\n"));
     server.setStaticFile(u"/update/GS/files/data.bin"_s, QByteArray("data"));
     dialog = std::make_unique<TFrmLogin>();
@@ -218,10 +234,10 @@ TEST_F(SelfUpdateTest, NamesWithAPathAreNeverFetchedOrWritten)
 {
     server.setStaticFile(u"/update/GS/Update.inf"_s,
                          manifestText(u"2017"_s, {},
-                                      {{fileUrl(u"x"_s), u"../x"_s},
-                                       {fileUrl(u"x"_s), folder.filePath(u"abs.bin"_s)},
-                                       {fileUrl(u"x"_s), u"a/b"_s},
-                                       {fileUrl(u"varno"_s), u"varno"_s}}));
+                                      {{fileUrl(u"x"_s), u"../x"_s, "x"},
+                                       {fileUrl(u"x"_s), folder.filePath(u"abs.bin"_s), "x"},
+                                       {fileUrl(u"x"_s), u"a/b"_s, "x"},
+                                       {fileUrl(u"varno"_s), u"varno"_s, "new"}}));
     server.setStaticFile(u"/update/GS/files/x"_s, QByteArray("x"));
     server.setStaticFile(u"/update/GS/files/varno"_s, QByteArray("new"));
     openChecked();
@@ -245,10 +261,10 @@ TEST_F(SelfUpdateTest, WhenTheNewProgramDoesNotArriveNothingIsReplaced)
     server.setStaticFile(u"/update/GS/files/empty"_s, QByteArray());
     server.setStaticFile(u"/update/GS/files/data.bin"_s, QByteArray("data"));
     const Case cases[] = {
-        {"never arrives", {{fileUrl(u"gone"_s), u"varno"_s}}, u"新版本文件“varno”下载失败"_s, 3},
-        {"arrives empty", {{fileUrl(u"empty"_s), u"varno"_s}}, u"下载的更新中没有新版本程序"_s, 1},
-        {"not listed", {{fileUrl(u"data.bin"_s), u"data.bin"_s}}, u"下载的更新中没有新版本程序"_s, 1},
-        {"not an HTTP address", {{u"file:///etc/hostname"_s, u"varno"_s}}, u"新版本文件“varno”下载失败"_s, 0},
+        {"never arrives", {{fileUrl(u"gone"_s), u"varno"_s, "new"}}, u"新版本文件“varno”下载失败"_s, 3},
+        {"arrives empty", {{fileUrl(u"empty"_s), u"varno"_s, QByteArray()}}, u"下载的更新中没有新版本程序"_s, 1},
+        {"not listed", {{fileUrl(u"data.bin"_s), u"data.bin"_s, "data"}}, u"下载的更新中没有新版本程序"_s, 1},
+        {"not an HTTP address", {{u"file:///etc/hostname"_s, u"varno"_s, "new"}}, u"新版本文件“varno”下载失败"_s, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -281,8 +297,15 @@ TEST_F(SelfUpdateTest, AnUnreachablePlatformEndsInTheServiceMessageOrTheConnecti
     };
     const QByteArray stopped = QStringLiteral("[Status]\r\nService=0\r\nMessageCount=2\r\nMessage0=平台系统升级维护中\r\n"
                                               "Message1=预计今日18:00恢复服务\r\n").toUtf8();
+    // Markup and 824 KB of text from the status file come out as short plain text.
+    const QByteArray hostile = "[Status]\r\nService=0\r\nMessageCount=2\r\nMessage0=<a href='http://evil'><b>维护</b></a>\r\n"
+                               "Message1="
+        + QByteArray(824 * 1024, 'x') + "\r\n";
+    const QString hostileShown = u"<a href='http://evil'><b>维护</b></a>\n\n"_s;
     const Case cases[] = {
         {"service stopped", false, stopped, 99, u"平台系统升级维护中\n\n预计今日18:00恢复服务"_s},
+        {"service stopped, hostile text", false, hostile, 99,
+         hostileShown + QString(ServerText::MessageChars - hostileShown.size(), u'x') + u'…'},
         {"error value, service stopped", true, stopped, 99, u"平台系统升级维护中\n\n预计今日18:00恢复服务"_s},
         {"no status file", false, std::nullopt, -1, NoPlatform},
         {"service running", false, QByteArray("[Status]\r\nService=1\r\n"), -1, NoPlatform},
@@ -326,7 +349,7 @@ TEST_F(SelfUpdateTest, AnUpdateFolderThatCannotBeMadeEndsWith999)
 {
     writeFile(folder.filePath(u"blocker"_s), "a file where a folder should be");
     uConst::UpdatePath = folder.filePath(u"blocker/Update/"_s);
-    server.setStaticFile(u"/update/GS/Update.inf"_s, manifestText(u"2017"_s, {}, {{fileUrl(u"varno"_s), u"varno"_s}}));
+    server.setStaticFile(u"/update/GS/Update.inf"_s, manifestText(u"2017"_s, {}, {{fileUrl(u"varno"_s), u"varno"_s, "new"}}));
     openChecked();
     EXPECT_EQ(boxes.texts(), QStringList {u"更新目录建立失败，请通过管理员权限运行本系统。"_s});
     EXPECT_EQ(exits.firstCode(), 999);
@@ -359,7 +382,7 @@ TEST_F(SelfUpdateTest, TheUpdateScriptReplacesTheProgramInsideItsFolderOnly)
     // The new program, once started, leaves a mark beside itself.
     const QByteArray fresh = "#!/bin/sh\ncd \"$(dirname \"$0\")\" && echo started > started-new.txt\n";
     server.setStaticFile(u"/update/GS/Update.inf"_s,
-                         manifestText(u"2016.10"_s, {u"新版本"_s}, {{fileUrl(u"varno"_s), u"varno"_s}}));
+                         manifestText(u"2016.10"_s, {u"新版本"_s}, {{fileUrl(u"varno"_s), u"varno"_s, fresh}}));
     server.setStaticFile(u"/update/GS/files/varno"_s, fresh);
     uUpdate::environment().startReplacement = [&] {
         // As the program does, without waiting for a process to end (this one goes on).
@@ -391,4 +414,209 @@ TEST_F(SelfUpdateTest, TheUpdateScriptReplacesTheProgramInsideItsFolderOnly)
     QFile districts(uConst::DataPath + u"CA001.DAT"_s);
     ASSERT_TRUE(districts.open(QIODevice::ReadOnly));
     EXPECT_EQ(districts.readAll(), QByteArray("districts"));
+}
+
+TEST(UpdateSignature, OnlyTheKeysHalfSignsAndNothingMayFollowTheSignature)
+{
+    const QByteArray seed = LoginDialogFixture::signingSeed();
+    const QByteArray key = UpdateSigning::publicKey(seed);
+    const QByteArray body = unsignedManifest(u"2017.1"_s, {u"说明"_s}, {{u"http://h/varno"_s, u"varno"_s, "new"}});
+    const QByteArray good = UpdateSigning::sign(body, seed);
+    QByteArray flipped = good;
+    flipped[flipped.indexOf("2017.1") + 5] = '2';
+    QByteArray signatureOnly = good.mid(good.indexOf("[Signature]"));
+    struct Case
+    {
+        const char *name;
+        QByteArray manifest;
+        QByteArray key;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"signed", good, key, true},
+        {"section name in another case, LF line breaks", QByteArray(good).replace("[Signature]", "[SIGNATURE]"), key, true},
+        {"another key", good, UpdateSigning::publicKey(QByteArray(32, 'k')), false},
+        {"no key", good, QByteArray(), false},
+        {"unsigned", body, key, false},
+        {"a byte changed", flipped, key, false},
+        {"a key added after the signature", good + "U1=http://evil/x\r\n", key, false},
+        {"a section added after the signature", good + "[Url]\r\nCount=2\r\n", key, false},
+        {"two signatures", good + signatureOnly.mid(signatureOnly.indexOf("Ed25519")), key, false},
+        {"signature not base64", body + "[Signature]\r\nEd25519=!!!\r\n", key, false},
+        {"signature too short", body + "[Signature]\r\nEd25519=AAAA\r\n", key, false},
+        {"empty", QByteArray(), key, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(uUpdate::VerifyManifest(c.manifest, c.key), c.valid);
+    }
+    // What the signature covers is the text before its section.
+    QByteArray signedPart, signature;
+    ASSERT_TRUE(uUpdate::SplitManifest(good, signedPart, signature));
+    EXPECT_EQ(signedPart, body);
+    EXPECT_EQ(signature.size(), 64);
+}
+
+TEST(UpdateSignature, TheDemoSignsWithTheKeyItPublishesAndTheDefaultBuildTrustsIt)
+{
+    const QByteArray demoKey = UpdateSigning::publicKey(DemoPlatform::updateSigningSeed());
+    ASSERT_EQ(demoKey.size(), uUpdate::PublicKeySize);
+    EXPECT_TRUE(uUpdate::VerifyManifest(DemoPlatform::updateManifest(), demoKey));
+    EXPECT_EQ(uUpdate::CompiledPublicKey().size(), uUpdate::PublicKeySize);
+    EXPECT_EQ(uUpdate::CompiledPublicKey() == demoKey, uUpdate::CompiledKeyIsDemo());
+}
+
+TEST(UpdateSignature, TheToolDescribesAFolderAndItsManifestReadsBack)
+{
+    QTemporaryDir release;
+    ASSERT_TRUE(release.isValid());
+    const QByteArray program = "#!/bin/sh\necho 2017.1\n";
+    for (const auto &[name, bytes] : {std::pair {u"varno"_s, program}, std::pair {u"数据 1.bin"_s, QByteArray()}}) {
+        QFile file(release.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    UpdateSigning::Release manifest;
+    manifest.version = u"2017.1"_s;
+    manifest.notes = {u"新增 %1 提示"_s};
+    QString error;
+    ASSERT_TRUE(UpdateSigning::describeFolder(release.path(), u"http://h:81/files"_s, manifest.files, &error))
+        << error.toStdString();
+    const QByteArray seed = LoginDialogFixture::signingSeed();
+    const QByteArray text = UpdateSigning::sign(UpdateSigning::manifestBody(manifest), seed);
+    ASSERT_TRUE(uUpdate::VerifyManifest(text, UpdateSigning::publicKey(seed)));
+
+    const uUpdate::UpdateManifest read = uUpdate::UpdateManifest::parse(IniText::fromUtf8(text));
+    EXPECT_EQ(read.version, u"2017.1"_s);
+    EXPECT_EQ(read.notes, QStringList {u"新增 %1 提示"_s});
+    ASSERT_EQ(read.fileCount, 2);
+    EXPECT_EQ(read.files[0].fileName, u"varno"_s);
+    EXPECT_EQ(read.files[0].url, u"http://h:81/files/varno"_s);
+    EXPECT_EQ(read.files[0].size, program.size());
+    EXPECT_EQ(read.files[0].sha256, QCryptographicHash::hash(program, QCryptographicHash::Sha256));
+    EXPECT_EQ(read.files[1].fileName, u"数据 1.bin"_s);
+    EXPECT_EQ(QUrl(read.files[1].url).fileName(), u"数据 1.bin"_s);
+    EXPECT_EQ(read.files[1].size, 0);
+    EXPECT_TRUE(read.files[1].isCheckable());
+
+    // A key file holds one seed; the tool refuses anything else.
+    const QString keyFile = release.filePath(u"k/release.key"_s);
+    QDir().mkpath(release.filePath(u"k"_s));
+    QByteArray fresh;
+    ASSERT_TRUE(UpdateSigning::writeNewSeedFile(keyFile, &fresh, &error)) << error.toStdString();
+    EXPECT_EQ(UpdateSigning::readSeedFile(keyFile), fresh);
+    EXPECT_FALSE(UpdateSigning::writeNewSeedFile(keyFile, nullptr)); // never over an existing key
+    QFile broken(release.filePath(u"k/broken.key"_s));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("# comment\nabcd\n");
+    broken.close();
+    EXPECT_TRUE(UpdateSigning::readSeedFile(broken.fileName(), &error).isEmpty());
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(SelfUpdateTest, AHostileUpdateReplacesNothingAndTheLogInGoesOn)
+{
+    const QByteArray program = "#!/bin/sh\necho new\n";
+    const QByteArray other = "#!/bin/sh\necho bad\n"; // as long as the program
+    server.setStaticFile(u"/update/GS/files/varno"_s, program);
+    server.setStaticFile(u"/update/GS/files/other"_s, other);
+    server.setStaticFile(u"/update/GS/files/big"_s, program + QByteArray(4 * 1024 * 1024, 'x'));
+    server.setStaticFile(u"/update/GS/files/slow"_s, program);
+    server.setStaticTrickle(u"/update/GS/files/slow"_s, std::chrono::milliseconds(50));
+    server.setStaticFile(u"/update/GS/files/elsewhere"_s, program);
+    // Same server, another host name: a redirect there must not be followed.
+    const QString elsewhere = u"http://localhost:%1/update/GS/files/elsewhere"_s.arg(server.port());
+    server.setStaticRedirect(u"/update/GS/files/moved"_s, elsewhere);
+    const QList<ManifestFile> files = {{fileUrl(u"varno"_s), u"varno"_s, program}};
+    const QByteArray good = manifestText(u"2017.1"_s, {u"新版本"_s}, files);
+    QByteArray tampered = good;
+    tampered.replace(fileUrl(u"varno"_s).toUtf8(), fileUrl(u"other"_s).toUtf8());
+    const auto listing = [&](const QString &path) {
+        return manifestText(u"2017.1"_s, {}, {{fileUrl(path), u"varno"_s, program}});
+    };
+    const QString badManifest = u"新版本的更新清单未通过校验"_s;
+    const QString badFile = u"新版本文件“varno”下载失败"_s;
+    const QString noAnswer = u"更新服务器没有在限定时间内完整应答"_s;
+
+    struct Case
+    {
+        const char *name;
+        QByteArray manifest;
+        bool viaVersionRecord; // the manifest comes as "Info" of the version record
+        QString message;
+        QStringList neverFetched;
+        bool trickleManifest = false;
+    };
+    const Case cases[] = {
+        {"forged signature", UpdateSigning::sign(unsignedManifest(u"2017.1"_s, {}, files), QByteArray(32, 'f')), false,
+         badManifest, {u"/update/GS/files/varno"_s}},
+        {"forged signature in the version record",
+         UpdateSigning::sign(unsignedManifest(u"2017.1"_s, {}, files), QByteArray(32, 'f')), true, badManifest,
+         {u"/update/GS/files/varno"_s}},
+        {"unsigned", unsignedManifest(u"2017.1"_s, {}, files), false, badManifest, {u"/update/GS/files/varno"_s}},
+        {"address changed after signing", tampered, false, badManifest, {u"/update/GS/files/other"_s}},
+        {"keys added after the signature", good + "U0=" + fileUrl(u"other"_s).toUtf8() + "\r\n", false, badManifest,
+         {u"/update/GS/files/other"_s}},
+        {"signed without sizes and hashes",
+         UpdateSigning::sign("[Base]\r\nVersion=2017.1\r\n[Url]\r\nCount=1\r\nU0=" + fileUrl(u"varno"_s).toUtf8()
+                                 + "\r\nF0=varno\r\n",
+                             LoginDialogFixture::signingSeed()),
+         false, badManifest, {u"/update/GS/files/varno"_s}},
+        {"right signature, wrong file hash", listing(u"other"_s), false, badFile, {}},
+        {"oversize download", listing(u"big"_s), false, badFile, {}},
+        {"redirect to another host", listing(u"moved"_s), false, badFile, {u"/update/GS/files/elsewhere"_s}},
+        {"trickling download", listing(u"slow"_s), false, badFile, {}},
+        {"trickling manifest", good, false, noAnswer, {u"/update/GS/files/varno"_s}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        uUpdate::environment().timeoutMs = 5000;
+        uUpdate::environment().minimumBytesPerSecond = 4096;
+        if (c.trickleManifest || QByteArray(c.name).startsWith("trickling")) {
+            // The trickles send a byte every 20 or 50 ms: far too slow for these limits.
+            uUpdate::environment().timeoutMs = 300;
+            uUpdate::environment().minimumBytesPerSecond = 1024 * 1024;
+        }
+        server.setStaticTrickle(u"/update/GS/Update.inf"_s,
+                                std::chrono::milliseconds(c.trickleManifest ? 20 : 0));
+        if (c.viaVersionRecord) {
+            server.removeStaticFile(u"/update/GS/Update.inf"_s);
+            answerVersion(QString::fromUtf8(c.manifest));
+        } else {
+            server.setStaticFile(u"/update/GS/Update.inf"_s, c.manifest);
+            answerVersion(QString());
+        }
+        server.clearRequests();
+        boxes.clear();
+        const qsizetype before = server.staticFileRequests().size();
+
+        TFrmLogin &login = openChecked();
+        ASSERT_EQ(boxes.texts().size(), 1);
+        EXPECT_TRUE(boxes.texts()[0].startsWith(c.message)) << boxes.texts()[0].toStdString();
+        EXPECT_NE(login.pcLogin->currentWidget(), login.cxtbshtDownload);
+        EXPECT_EQ(login.pcLogin->currentWidget(), login.cxtbshtLogin);
+        EXPECT_TRUE(login.jvscrltxt1->toPlainText().isEmpty()); // no notes of a manifest that failed
+        EXPECT_TRUE(folderEntries(uConst::UpdatePath).isEmpty());
+        EXPECT_EQ(replacementsStarted, 0);
+        EXPECT_FALSE(exits.ended());
+        const QStringList fetched = server.staticFileRequests().mid(before);
+        for (const QString &path : c.neverFetched)
+            EXPECT_FALSE(fetched.contains(path)) << path.toStdString();
+        // A manifest that never arrived whole still leaves the version record to be asked.
+        if (c.trickleManifest) {
+            EXPECT_EQ(server.requests(FakeRoute::call(u"CheckUpdate"_s)).size(), 1);
+        }
+    }
+
+    // The same server, signed right: the program is replaced.
+    uUpdate::environment().timeoutMs = 5000;
+    server.setStaticTrickle(u"/update/GS/Update.inf"_s, std::chrono::milliseconds(0));
+    server.setStaticFile(u"/update/GS/Update.inf"_s, good);
+    boxes.clear();
+    openChecked();
+    EXPECT_EQ(boxes.texts(), QStringList {Downloaded});
+    QFile fresh(uConst::UpdatePath + u"varno"_s);
+    ASSERT_TRUE(fresh.open(QIODevice::ReadOnly));
+    EXPECT_EQ(fresh.readAll(), program);
+    EXPECT_EQ(replacementsStarted, 1);
 }

@@ -3,6 +3,8 @@
 #include "support/ExitRecorder.h"
 #include "support/ScriptedMessageBoxes.h"
 
+#include "FakePlatformServer.h"
+
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -463,6 +465,10 @@ protected:
             return {200, qCompress(QByteArray(5000, 'v')).mid(4), "Content-Encoding: deflate\r\n"};
         if (path == "/form")
             return {200, method + ' ' + body, {}};
+        if (path == "/bomb") { // 16 MiB of zeros in a few kilobytes
+            static const QByteArray bomb = qCompress(QByteArray(16 * 1024 * 1024, '\0'), 9).mid(4);
+            return {200, bomb, "Content-Encoding: deflate\r\n"};
+        }
         return {404, "not here", {}};
     }
 
@@ -484,6 +490,15 @@ TEST_F(GetHttpStreamTest, FetchesPlainAndCompressedReplies)
 
     ASSERT_TRUE(uTools::GetHttpStream(url(u"/deflated"_s), stream));
     EXPECT_EQ(stream, QByteArray(5000, 'v'));
+}
+
+TEST_F(GetHttpStreamTest, ACompressedReplyIsBoundedByWhatItInflatesTo)
+{
+    QByteArray stream;
+    bool cutOff = false;
+    // Stopped by the limit, or by Qt's own check for bombs: either way nothing comes back.
+    EXPECT_FALSE(uTools::GetHttpStream(url(u"/bomb"_s), stream, nullptr, nullptr, 30000, 1024 * 1024, &cutOff));
+    EXPECT_TRUE(stream.isEmpty());
 }
 
 TEST_F(GetHttpStreamTest, PostsTheFieldsAsAFormWhenGiven)
@@ -515,6 +530,45 @@ TEST_F(GetHttpStreamTest, FailuresAnswerFalseWithAnEmptyStreamAndAReason)
         EXPECT_FALSE(uTools::GetHttpStream(address, stream, nullptr, &error)) << address.toString().toStdString();
         EXPECT_TRUE(stream.isEmpty());
         EXPECT_FALSE(error.isEmpty());
+    }
+}
+
+TEST(GetHttpStreamLimits, AReplyTooLargeTooSlowOrFromAnotherHostIsRefused)
+{
+    FakePlatformServer server;
+    ASSERT_TRUE(server.start());
+    const QByteArray manifest = "[Base]\r\nVersion=2017.1\r\n";
+    server.setStaticFile(u"/m"_s, manifest);
+    server.setStaticFile(u"/big"_s, QByteArray(4096, 'x'));
+    server.setStaticFile(u"/slow"_s, manifest);
+    server.setStaticTrickle(u"/slow"_s, std::chrono::milliseconds(50));
+    server.setStaticRedirect(u"/same"_s, server.baseUrl().toString() + u"/m"_s);
+    // The same server under another host name.
+    server.setStaticRedirect(u"/away"_s, u"http://localhost:%1/m"_s.arg(server.port()));
+    struct Case
+    {
+        const char *path;
+        bool ok;
+        bool cutOff;
+    };
+    const Case cases[] = {
+        {"/m", true, false},   {"/same", true, false}, {"/big", false, true},
+        {"/slow", false, true}, {"/away", false, false}, {"/none", false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        QByteArray stream = "stale";
+        bool cutOff = !c.cutOff;
+        const qsizetype before = server.staticFileRequests().size();
+        EXPECT_EQ(uTools::GetHttpStream(QUrl(server.baseUrl().toString() + QString::fromLatin1(c.path)), stream, nullptr,
+                                        nullptr, 400, 1024, &cutOff),
+                  c.ok);
+        EXPECT_EQ(cutOff, c.cutOff);
+        EXPECT_EQ(stream, c.ok ? manifest : QByteArray());
+        // A redirect elsewhere is not followed: the server sees no second request.
+        if (QByteArray(c.path) == "/away") {
+            EXPECT_EQ(server.staticFileRequests().mid(before), QStringList {u"/away"_s});
+        }
     }
 }
 

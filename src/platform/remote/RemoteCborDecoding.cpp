@@ -14,8 +14,22 @@ namespace {
 // Rough memory costs of decoded items, charged against Limits::maxDecodedBytes before the
 // memory is taken.
 constexpr qint64 ValueCost = qint64(sizeof(RemoteValue));
-constexpr qint64 PayloadCost = 80; // shared payload block of a text, record, array, dataset
-constexpr qint64 EntryCost = qint64(sizeof(QString) + sizeof(RemoteValue));
+// Shared payload block of a text, record, array or dataset, with the text's own string block.
+constexpr qint64 PayloadCost = 104;
+// One dataset column: its bookkeeping (a handful of vectors) and the first blocks of its storage.
+constexpr qint64 ColumnCost = 192;
+// Text and byte cells of a dataset go into a buffer per column that grows by doubling: while it
+// grows, the old and the new buffer together hold up to three times the bytes.
+constexpr qint64 CellBytesFactor = 3;
+// The heap block of a string: its header, terminator, allocator overhead and rounding.
+constexpr qint64 StringBlockCost = 40;
+constexpr qint64 EntryCost = qint64(sizeof(QString) + sizeof(RemoteValue)) + StringBlockCost;
+// One case-folded name in a set of names: the hash slot (tables are kept at most half full, and
+// an old table lives on while a growing one is filled) and the folded copy's own block.
+constexpr qint64 FoldedEntryCost = 4 * qint64(sizeof(QString)) + 16 + StringBlockCost;
+// Names are compared one by one up to this many; beyond, a set of case-folded names keeps the
+// check of a long record or field list from growing with the square of its length.
+constexpr qsizetype LinearNameLimit = 16;
 
 class Decoder
 {
@@ -312,6 +326,7 @@ private:
         if (!enterContainer())
             return false;
         QSet<QString> folded; // used once the record grows past a few fields
+        qint64 foldedCost = 0; // charged while the set lives
         while (m_reader.hasNext()) {
             if (!expectItem())
                 return false;
@@ -321,35 +336,56 @@ private:
             QString name;
             if (!readText(name) || !charge(EntryCost + 2 * name.size()))
                 return false;
-            if (!checkNewName(record, folded, name))
+            if (!checkNewName(
+                    "field name", record.size(), [&record](qsizetype i) -> const QString & { return record.nameAt(i); }, name,
+                    folded, foldedCost))
                 return false;
             RemoteValue value;
             if (!readValue(value, childDepth))
                 return false;
             RemoteRecordAccess::appendUnchecked(record, std::move(name), std::move(value));
         }
+        m_budget += foldedCost; // the set goes with this function
         return leaveContainer();
     }
 
-    bool checkNewName(const RemoteRecord &record, QSet<QString> &folded, const QString &name)
+    // Adds the case-folded name to the set, charging its memory; duplicate tells whether it was there.
+    bool addFolded(QSet<QString> &folded, qint64 &foldedCost, const QString &name, bool &duplicate)
     {
-        constexpr qsizetype LinearLimit = 16;
+        const qint64 cost = FoldedEntryCost + 2 * qint64(name.size());
+        if (!charge(cost))
+            return false;
+        foldedCost += cost;
+        const qsizetype before = folded.size();
+        folded.insert(name.toCaseFolded());
+        duplicate = folded.size() == before;
+        return true;
+    }
+
+    // Fails when name equals one of the count names before it (nameAt(i)) without regard to case.
+    template <typename NameAt>
+    bool checkNewName(const char *what, qsizetype count, NameAt nameAt, const QString &name,
+                      QSet<QString> &folded, qint64 &foldedCost)
+    {
         bool duplicate = false;
-        if (record.size() < LinearLimit) {
-            for (qsizetype i = 0; i < record.size() && !duplicate; ++i)
-                duplicate = record.nameAt(i).compare(name, Qt::CaseInsensitive) == 0;
+        if (count < LinearNameLimit) {
+            for (qsizetype i = 0; i < count && !duplicate; ++i)
+                duplicate = nameAt(i).compare(name, Qt::CaseInsensitive) == 0;
         } else {
             if (folded.isEmpty()) {
-                for (qsizetype i = 0; i < record.size(); ++i)
-                    folded.insert(record.nameAt(i).toCaseFolded());
+                bool ignored = false; // the names so far were checked as they came
+                for (qsizetype i = 0; i < count; ++i) {
+                    if (!addFolded(folded, foldedCost, nameAt(i), ignored))
+                        return false;
+                }
             }
-            const QString key = name.toCaseFolded();
-            duplicate = folded.contains(key);
-            folded.insert(key);
+            if (!addFolded(folded, foldedCost, name, duplicate))
+                return false;
         }
         if (duplicate)
-            return fail(RemoteDecodeError::DuplicateName,
-                        u"duplicate field name \"%1\" before offset %2"_s.arg(name).arg(offset()));
+            return fail(RemoteDecodeError::DuplicateName, u"duplicate %1 \"%2\" before offset %3"_s
+                                                              .arg(QLatin1StringView(what), name)
+                                                              .arg(offset()));
         return true;
     }
 
@@ -500,7 +536,7 @@ private:
             if (key == "name") {
                 if (!m_reader.isString())
                     return fail(RemoteDecodeError::InvalidDataSet, u"dataset field %1 name is not a text"_s.arg(index));
-                if (!readText(field.name) || !charge(EntryCost + 2 * field.name.size()))
+                if (!readText(field.name) || !charge(EntryCost + ColumnCost + 2 * field.name.size()))
                     return false;
                 continue;
             }
@@ -582,14 +618,14 @@ private:
         case FieldType::Text:
             if (!m_reader.isString())
                 return cellFailure(row, col, field);
-            if (!readString(true) || !charge(m_scratch.size()))
+            if (!readString(true) || !charge(CellBytesFactor * m_scratch.size()))
                 return false;
             added = builder.addTextUtf8(m_scratch);
             break;
         case FieldType::Bytes:
             if (!m_reader.isByteArray())
                 return cellFailure(row, col, field);
-            if (!readString(false) || !charge(m_scratch.size()))
+            if (!readString(false) || !charge(CellBytesFactor * m_scratch.size()))
                 return false;
             added = builder.addBytes(m_scratch);
             break;
@@ -640,19 +676,23 @@ private:
         QList<RemoteField> fields;
         if (!enterContainer())
             return false;
+        QSet<QString> folded;
+        qint64 foldedCost = 0;
         while (m_reader.hasNext()) {
             if (fields.size() >= std::numeric_limits<int>::max())
                 return fail(RemoteDecodeError::InvalidDataSet, u"too many dataset fields"_s);
             RemoteField field;
             if (!readFieldDefinition(field, int(fields.size())))
                 return false;
-            for (const RemoteField &other : std::as_const(fields)) {
-                if (other.name.compare(field.name, Qt::CaseInsensitive) == 0)
-                    return fail(RemoteDecodeError::DuplicateName,
-                                u"duplicate dataset field name \"%1\""_s.arg(field.name));
-            }
+            if (!checkNewName(
+                    "dataset field name", fields.size(),
+                    [&fields](qsizetype i) -> const QString & { return fields.at(i).name; }, field.name, folded,
+                    foldedCost))
+                return false;
             fields.append(field);
         }
+        m_budget += foldedCost;
+        folded.clear();
         if (!leaveContainer())
             return false;
 

@@ -1,5 +1,7 @@
 #include "MessageBoxService.h"
 
+#include "ServerText.h"
+
 #include <QApplication>
 
 using namespace Qt::StringLiterals;
@@ -7,6 +9,8 @@ using namespace Qt::StringLiterals;
 QMessageBox::StandardButton WidgetMessageBoxService::show(const MessageBoxRequest &request)
 {
     QMessageBox box(request.icon, request.caption, request.text, request.buttons, QApplication::activeWindow());
+    // Texts often carry what a server said: never rendered as markup.
+    box.setTextFormat(Qt::PlainText);
     if (request.defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(request.defaultButton);
     box.setWindowModality(Qt::ApplicationModal);
@@ -48,7 +52,7 @@ QMessageBox::StandardButton show(const QString &caption, const QString &text, QM
 {
     MessageBoxRequest request;
     request.caption = caption;
-    request.text = normalizeLineBreaks(text);
+    request.text = ServerText::readable(normalizeLineBreaks(text), ServerText::MessageChars, ServerText::MessageLines);
     request.icon = icon;
     request.buttons = buttons;
     request.defaultButton = defaultButton;

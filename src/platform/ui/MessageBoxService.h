@@ -7,7 +7,7 @@
 struct MessageBoxRequest
 {
     QString caption;
-    QString text; // line breaks already "\n"
+    QString text; // line breaks already "\n"; cut to a readable length, shown as plain text
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;

@@ -465,6 +465,24 @@ TEST(RemoteCodec, RejectsMalformedDataSets)
              },
              noRows),
          RemoteDecodeError::DuplicateName, u"PARTNO"_s},
+        {"duplicate among many field names",
+         handDataSet(
+             [](QCborStreamWriter &w) {
+                 w.startArray(41);
+                 for (int i = 0; i < 41; ++i) {
+                     w.startMap(3);
+                     w.append("name"_L1);
+                     w.append(i == 40 ? u"FIELD7"_s : u"Field%1"_s.arg(i));
+                     w.append("type"_L1);
+                     w.append(6);
+                     w.append("size"_L1);
+                     w.append(0);
+                     w.endMap();
+                 }
+                 w.endArray();
+             },
+             noRows),
+         RemoteDecodeError::DuplicateName, u"FIELD7"_s},
         {"field without size",
          handDataSet(
              [](QCborStreamWriter &w) {

@@ -52,9 +52,12 @@ inline constexpr std::chrono::milliseconds SessionIdleLimit = std::chrono::minut
 // session check: calls need a key from a log-in.
 void install(FakePlatformServer &server);
 
-// The files the demo's update server serves at "/update/GS/Update.inf" and
-// "/update/status/Service.inf".
+// The files the demo's update server serves at "/update/GS/Update.inf" (signed with the demo key)
+// and "/update/status/Service.inf".
 QByteArray updateManifest();
+// The private half of the demo's update-signing key, published on purpose: it signs the demo's
+// manifests, and a client built with the default key accepts what it signs.
+QByteArray updateSigningSeed();
 QByteArray serviceStatus();
 
 } // namespace DemoPlatform

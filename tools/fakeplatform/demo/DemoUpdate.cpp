@@ -2,6 +2,7 @@
 // nothing newer is offered and the service runs, so the client goes straight to its log-in page.
 
 #include "DemoPlatform.h"
+#include "UpdateSigning.h"
 
 #include <QDateTime>
 
@@ -9,10 +10,17 @@ using namespace Qt::StringLiterals;
 
 namespace DemoPlatform {
 
+QByteArray updateSigningSeed()
+{
+    // The published demo key (demo/demo-update-signing.key): fit for the demo and tests only.
+    return QByteArray::fromHex(QByteArrayLiteral(VARNO_DEMO_UPDATE_SEED));
+}
+
 QByteArray updateManifest()
 {
     // The version of the program as first shipped: never newer than a client that runs.
-    return QByteArrayLiteral("[Base]\r\nVersion=0.1\r\n[Message]\r\nCount=0\r\n[Url]\r\nCount=0\r\n");
+    return UpdateSigning::sign(QByteArrayLiteral("[Base]\r\nVersion=0.1\r\n[Message]\r\nCount=0\r\n[Url]\r\nCount=0\r\n"),
+                               updateSigningSeed());
 }
 
 QByteArray serviceStatus()

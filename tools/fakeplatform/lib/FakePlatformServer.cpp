@@ -118,11 +118,12 @@ struct FakePlatformServer::State
     {
         // DropReply and Hold are not answers: the call goes on as usual, and then its reply is
         // lost (DropReply) or it waits for releaseHeld() before it runs (Hold).
-        enum Kind { Value, Raw, Drop, DropReply, Hold };
+        enum Kind { Value, Raw, Drop, DropReply, Hold, Misbehave };
         Kind kind = Value;
         RemoteValue value;
         QByteArray raw;
         int httpStatus = 200;
+        Misbehaviour misbehaviour = Misbehaviour::Silent; // Misbehave only
     };
     struct Script
     {
@@ -160,6 +161,7 @@ struct FakePlatformServer::State
         QString user;
         qint64 lastUsedMs = 0;
     };
+    using Misbehaviour = FakePlatformServer::Misbehaviour;
 
     mutable QMutex mutex;
     QList<Script> scripts;
@@ -177,6 +179,7 @@ struct FakePlatformServer::State
     QList<FakeRequest> log;
     int connections = 0;
     int badRequests = 0;
+    int openStreams = 0;
     bool running = false;
     quint16 port = 0;
     QString error;
@@ -244,7 +247,9 @@ struct FakePlatformServer::State
                 decision.hold = true;
             else {
                 decision.action = action;
-                return decision;
+                // An encoded answer carries what the call would have got otherwise.
+                if (action.kind != Action::Misbehave || action.misbehaviour != Misbehaviour::ContentEncoded)
+                    return decision;
             }
         }
         const bool isLogin = request.function == u"Login"_s && request.modulePath == SystemPath;
@@ -434,7 +439,13 @@ private:
             const QString path = QString::fromUtf8(http.path());
             if (path != SystemPath && path != BusinessPath) {
                 const FakeStaticFiles::Answer file = m_state->staticFiles.get(path);
-                answer(socket, FakeHttp::response(file.status, file.contentType, file.body, keepAlive), keepAlive);
+                if (file.trickle.count() > 0) {
+                    trickle(socket, FakeHttp::response(file.status, file.contentType, file.body, false, file.headers),
+                            file.body.size(), file.trickle);
+                    return;
+                }
+                answer(socket, FakeHttp::response(file.status, file.contentType, file.body, keepAlive, file.headers),
+                       keepAlive);
                 return;
             }
         }
@@ -531,6 +542,11 @@ private:
             send(socket, { how.delay, how.keepAlive, true, how.deferred }, {});
             return;
         }
+        if (action.kind == State::Action::Misbehave && action.misbehaviour != Misbehaviour::ContentEncoded) {
+            if (socket)
+                misbehave(socket.data(), action, how.keepAlive);
+            return;
+        }
         FakeRetryKeys::Reply reply;
         if (action.kind == State::Action::Raw) {
             reply = { action.httpStatus, action.raw };
@@ -553,6 +569,14 @@ private:
             const QList<Parked> waiting = m_parked.take({ decision.keyScope, decision.key });
             for (const Parked &parked : waiting)
                 send(parked.socket, parked.how, reply);
+        }
+        if (action.kind == State::Action::Misbehave) {
+            // The value the call would have got, sent with an HTTP content encoding the client never asked for.
+            State::Action encoded = action;
+            encoded.value = decision.handler ? RemoteCodec::decodeValue(reply.body).value : action.value;
+            if (socket)
+                misbehave(socket.data(), encoded, how.keepAlive);
+            return;
         }
         send(socket, how, reply);
     }
@@ -603,6 +627,92 @@ private:
             it->closing = true;
             socket->disconnectFromHost();
         }
+    }
+
+    // --- misbehaving answers (the connection stays busy: no further call is read from it) ---
+
+    void misbehave(QTcpSocket *socket, const State::Action &action, bool keepAlive)
+    {
+        switch (action.misbehaviour) {
+        case Misbehaviour::Silent:
+            return;
+        case Misbehaviour::ContentEncoded: {
+            const QByteArray body = RemoteCodec::compress(RemoteCodec::encodeValue(action.value));
+            answer(socket,
+                   FakeHttp::response(200, ReplyContentType, body, keepAlive, { { "Content-Encoding", "deflate" } }),
+                   keepAlive);
+            return;
+        }
+        case Misbehaviour::Trickle:
+            startStream(socket, "Content-Length: 1048576\r\n");
+            trickle(socket);
+            return;
+        case Misbehaviour::EndlessChunked:
+            startStream(socket, "Transfer-Encoding: chunked\r\n");
+            // Refilled whenever the client has taken most of what was sent: as fast as it reads.
+            connect(socket, &QTcpSocket::bytesWritten, socket, [this, socket] { feedEndless(socket); });
+            feedEndless(socket);
+            return;
+        }
+    }
+
+    void startStream(QTcpSocket *socket, const QByteArray &framing)
+    {
+        {
+            QMutexLocker lock(&m_state->mutex);
+            ++m_state->openStreams;
+        }
+        connect(socket, &QObject::destroyed, this, [state = m_state] {
+            QMutexLocker lock(&state->mutex);
+            --state->openStreams;
+        });
+        const QByteArray head = "HTTP/1.1 200 OK\r\nServer: varno-fakeplatform\r\nContent-Type: " + ReplyContentType
+            + "\r\n" + framing + "\r\n";
+        socket->write(head);
+    }
+
+    void trickle(QTcpSocket *socket)
+    {
+        if (socket->state() != QAbstractSocket::ConnectedState)
+            return;
+        socket->write("x", 1);
+        QTimer::singleShot(TrickleInterval, socket, [this, socket] { trickle(socket); });
+    }
+
+    void feedEndless(QTcpSocket *socket)
+    {
+        static const QByteArray chunk = [] {
+            const QByteArray data(64 * 1024, 'z');
+            const QByteArray framed = QByteArray::number(data.size(), 16) + "\r\n" + data + "\r\n";
+            return framed;
+        }();
+        constexpr qint64 Ahead = 256 * 1024;
+        while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < Ahead) {
+            socket->write(chunk);
+        }
+    }
+
+    // Sends the head of a response at once and its body one byte per interval, then closes.
+    void trickle(QTcpSocket *socket, const QByteArray &response, qsizetype bodySize, std::chrono::milliseconds interval)
+    {
+        auto it = m_connections.find(socket);
+        if (it == m_connections.end())
+            return;
+        it->closing = true;
+        const qsizetype headSize = response.size() - bodySize;
+        socket->write(response.left(headSize));
+        // Owned by the socket: a client that goes away stops it.
+        auto *timer = new QTimer(socket);
+        auto sent = std::make_shared<qsizetype>(headSize);
+        QObject::connect(timer, &QTimer::timeout, socket, [socket, timer, response, sent] {
+            if (*sent >= response.size()) {
+                timer->stop();
+                socket->disconnectFromHost();
+                return;
+            }
+            socket->write(response.mid((*sent)++, 1));
+        });
+        timer->start(interval);
     }
 
     // Closes the connection without a word: the call was read, no answer follows.
@@ -793,6 +903,20 @@ void FakePlatformServer::queueRawReply(const FakeRoute &route, const QByteArray 
     m_state->scriptFor(route).queue.append({ State::Action::Raw, {}, body, httpStatus });
 }
 
+void FakePlatformServer::queueMisbehaviour(const FakeRoute &route, Misbehaviour how, int times)
+{
+    QMutexLocker lock(&m_state->mutex);
+    State::Script &script = m_state->scriptFor(route);
+    for (int i = 0; i < times; ++i)
+        script.queue.append({ State::Action::Misbehave, {}, {}, 200, how });
+}
+
+int FakePlatformServer::openStreams() const
+{
+    QMutexLocker lock(&m_state->mutex);
+    return m_state->openStreams;
+}
+
 void FakePlatformServer::setDelay(const FakeRoute &route, std::chrono::milliseconds delay, int times)
 {
     QMutexLocker lock(&m_state->mutex);
@@ -815,6 +939,16 @@ void FakePlatformServer::setStaticFile(const QString &path, const QByteArray &co
 void FakePlatformServer::removeStaticFile(const QString &path)
 {
     m_state->staticFiles.remove(path);
+}
+
+void FakePlatformServer::setStaticRedirect(const QString &path, const QString &location)
+{
+    m_state->staticFiles.setRedirect(path, location);
+}
+
+void FakePlatformServer::setStaticTrickle(const QString &path, std::chrono::milliseconds interval)
+{
+    m_state->staticFiles.setTrickle(path, interval);
 }
 
 QStringList FakePlatformServer::staticFileRequests() const

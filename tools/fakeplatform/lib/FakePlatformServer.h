@@ -9,7 +9,7 @@
 //
 // How a call is answered, first match wins:
 //   1. a scripted one-shot action for the most specific matching route (queueReply, queueError,
-//      queueDrop, queueRawReply), used up as it is taken;
+//      queueDrop, queueRawReply, queueMisbehaviour), used up as it is taken;
 //   2. "E0001" when session checking is on and the call's "SessionKey" is not a live key;
 //   3. a call whose retry key ("Idempotency-Key") already ran for the same company user gets the
 //      stored reply of that run, runs nothing, and waits first if that run is still going on;
@@ -21,6 +21,8 @@
 // Besides the calls, it serves plain files to HTTP GET (setStaticFile), as the update server does;
 // a GET of a module path stays refused.
 // A scripted delay (setDelay) holds back whatever answer comes out, drops included.
+// A scripted misbehaviour (queueMisbehaviour) answers like a broken or hostile server: never, a
+// byte at a time, without end, or in an HTTP content encoding.
 
 #include "FakeRequest.h"
 #include "FakeRetryKeys.h"
@@ -78,6 +80,17 @@ public:
     void releaseHeld();
     // Sends these bytes as the reply body of the next matching call, as they are.
     void queueRawReply(const FakeRoute &route, const QByteArray &body, int httpStatus = 200);
+    // How a misbehaving server answers a call it has read completely (and recorded).
+    enum class Misbehaviour {
+        Silent,         // never answers; the connection stays open until the client leaves
+        Trickle,        // a 200 announcing a long body, then one byte every TrickleInterval, for ever
+        EndlessChunked, // a 200 with a chunked body that never ends, sent as fast as the client reads
+        ContentEncoded, // the answer the call would get, compressed once more ("Content-Encoding: deflate")
+    };
+    static constexpr std::chrono::milliseconds TrickleInterval { 20 };
+    void queueMisbehaviour(const FakeRoute &route, Misbehaviour how, int times = 1);
+    // Trickled and endless replies whose client has not gone away yet.
+    int openStreams() const;
     // Holds back the answers to matching calls; times < 0: every one from now on.
     void setDelay(const FakeRoute &route, std::chrono::milliseconds delay, int times = -1);
     // Forgets queued actions, delays and handlers (not users, sessions or the record).
@@ -87,6 +100,10 @@ public:
     // Serves the bytes at this path (such as "/update/GS/Update.inf"); other paths answer 404.
     void setStaticFile(const QString &path, const QByteArray &content);
     void removeStaticFile(const QString &path);
+    // Answers GET of this path with "302 Found" to location, until the path is set or removed.
+    void setStaticRedirect(const QString &path, const QString &location);
+    // Sends the file at this path one byte per interval (zero: at once again).
+    void setStaticTrickle(const QString &path, std::chrono::milliseconds interval);
     // Paths of the GET requests received, in order, served or not (not part of requests()).
     QStringList staticFileRequests() const;
 

@@ -8,6 +8,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
+#include <utility>
+
 class FakeStaticFiles
 {
 public:
@@ -16,9 +19,16 @@ public:
         int status = 404;
         QByteArray contentType;
         QByteArray body;
+        QList<std::pair<QByteArray, QByteArray>> headers;
+        // Above zero: the body goes out one byte per interval, then the connection closes.
+        std::chrono::milliseconds trickle { 0 };
     };
 
     void set(const QString &path, const QByteArray &content);
+    // Answers this path with "302 Found" to location (set() or remove() of the path ends it).
+    void setRedirect(const QString &path, const QString &location);
+    // Sends the file at this path one byte per interval (zero: at once again).
+    void setTrickle(const QString &path, std::chrono::milliseconds interval);
     void remove(const QString &path);
     // Records the request and answers the file (200) or 404.
     Answer get(const QString &path);
@@ -29,5 +39,7 @@ public:
 private:
     mutable QMutex m_mutex;
     QHash<QString, QByteArray> m_files;
+    QHash<QString, QString> m_redirects;
+    QHash<QString, std::chrono::milliseconds> m_trickles;
     QStringList m_requests;
 };

@@ -1,9 +1,11 @@
 #include "platform/remote/client/RemoteClientModule.h"
 
 #include "platform/remote/client/RemoteCallGuard.h"
+#include "platform/remote/client/RemoteCallLimits.h"
 #include "platform/remote/RemoteCodec.h"
 #include "platform/remote/client/RemoteHttp.h"
 
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QIODevice>
 #include <QMetaObject>
@@ -17,6 +19,7 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -79,6 +82,24 @@ QString describeNetworkError(QNetworkReply::NetworkError error, const QUrl &url)
     }
 }
 
+// What Qt's HTTP layer may hold of a reply that has not been read yet; our own buffer takes the
+// rest, checked against the reply limit as it grows.
+constexpr qint64 NetworkReadBufferBytes = 1024 * 1024;
+constexpr qint64 MaxReserveBytes = 16 * 1024 * 1024;
+
+// Why the reply headers alone make the reply unacceptable, or nothing.
+QString refusalFromHeaders(const QNetworkReply &reply, qint64 maxReplyBytes)
+{
+    const QByteArray encoding = reply.rawHeader("Content-Encoding").trimmed().toLower();
+    if (!encoding.isEmpty() && encoding != "identity")
+        return u"the reply came in the HTTP content encoding \"%1\", which was not asked for"_s.arg(
+            QString::fromLatin1(encoding.left(40)));
+    const QVariant length = reply.header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid() && length.toLongLong() > maxReplyBytes)
+        return u"the reply announces %1 bytes, more than the limit of %2"_s.arg(length.toLongLong()).arg(maxReplyBytes);
+    return {};
+}
+
 RemoteCallResult failure(RemoteCallStatus status, const QString &text, bool mayHaveReachedServer)
 {
     RemoteCallResult result;
@@ -111,9 +132,15 @@ QString remoteCallStatusName(RemoteCallStatus status)
 }
 
 RemoteClientModule::RemoteClientModule(QNetworkAccessManager *manager, const QUrl &baseUrl, RemoteModuleKind kind)
-    : m_manager(manager), m_url(baseUrl), m_kind(kind)
+    : m_manager(manager), m_url(baseUrl), m_kind(kind), m_timeout(RemoteCallLimits::callTimeout()),
+      m_maxReplyBytes(RemoteCallLimits::maxBodyForInflatedLimit(RemoteCodec::DefaultMaxInflatedBytes))
 {
     m_url.setPath(remoteModulePath(kind));
+}
+
+void RemoteClientModule::setTimeout(std::chrono::milliseconds timeout)
+{
+    m_timeout = timeout.count() > 0 ? timeout : RemoteCallLimits::callTimeout();
 }
 
 RemoteClientModule::~RemoteClientModule() = default;
@@ -155,23 +182,25 @@ RemoteCallResult RemoteClientModule::execute()
         m_callKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
 
     const QByteArray body = RemoteCodec::encodeCall(m_call);
+    // One limit for the whole call: re-posts do not start the clock again.
+    const QDeadlineTimer deadline(m_timeout);
     int posts = 0;
     for (int attempt = 0;; ++attempt) {
         if (!m_firstPost.isValid())
             m_firstPost.start();
-        RemoteCallResult result = postOnce(body);
+        RemoteCallResult result = postOnce(body, deadline);
         m_mayHaveRun = m_mayHaveRun || result.mayHaveReachedServer;
         posts += result.posts;
         result.posts = posts;
         const bool repostable = result.status == RemoteCallStatus::TransportFailure && !result.mayHaveReachedServer;
-        if (!repostable || attempt >= m_maxReposts)
+        if (!repostable || attempt >= m_maxReposts || deadline.hasExpired())
             return result;
         if (m_repostObserver)
             m_repostObserver(result);
     }
 }
 
-RemoteCallResult RemoteClientModule::postOnce(const QByteArray &body)
+RemoteCallResult RemoteClientModule::postOnce(const QByteArray &body, const QDeadlineTimer &deadline)
 {
     QEventLoop loop;
     bool quitRequested = false;
@@ -191,11 +220,34 @@ RemoteCallResult RemoteClientModule::postOnce(const QByteArray &body)
     // A redirect would mean posting the call a second time somewhere else.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    // The bodies are compressed by the protocol itself. Naming an encoding also turns off the
+    // network layer's own decompression, which would inflate a small hostile body without bound.
+    request.setRawHeader("Accept-Encoding", "identity");
 
     // Outlives the reply (declared first): the network layer reads it until the reply is done.
     const auto device = std::make_unique<OneShotBody>(body);
     QPointer<QNetworkReply> reply;
     bool posted = false;
+    // The body as it arrives, never longer than the limit; refusal says why it was abandoned.
+    QByteArray replyBody;
+    QString refusal;
+    const auto refuse = [&](const QString &why) {
+        refusal = why;
+        replyBody = QByteArray();
+        reply->abort(); // emits finished, which ends the loop
+    };
+    const auto takeArrived = [&] {
+        if (!refusal.isEmpty())
+            return;
+        const qint64 available = reply->bytesAvailable();
+        if (available <= 0)
+            return;
+        if (available > m_maxReplyBytes - replyBody.size()) {
+            refuse(u"the reply body passed the limit of %1 bytes"_s.arg(m_maxReplyBytes));
+            return;
+        }
+        replyBody += reply->read(available);
+    };
     // Posted from inside the loop: when the loop refuses to run because this thread was already
     // told to exit, the call is never sent.
     QMetaObject::invokeMethod(
@@ -207,6 +259,26 @@ RemoteCallResult RemoteClientModule::postOnce(const QByteArray &body)
             }
             reply = m_manager->post(request, device.get());
             posted = true;
+            // The network thread learns the limit only once its side of the request exists, which
+            // the reply sets up in an event of its own: posted after that one, the limit arrives
+            // before any byte of the answer, and the thread reads no faster than we take.
+            QMetaObject::invokeMethod(
+                reply, [r = reply.data()] { r->setReadBufferSize(NetworkReadBufferBytes); }, Qt::QueuedConnection);
+            QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
+                if (!refusal.isEmpty())
+                    return;
+                const QString why = refusalFromHeaders(*reply, m_maxReplyBytes);
+                if (!why.isEmpty()) {
+                    refuse(why);
+                    return;
+                }
+                // An announced length within the limit sizes the buffer, up to a point: a few
+                // header bytes must not make us take the whole limit before the body comes.
+                const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+                if (length.isValid())
+                    replyBody.reserve(qsizetype(qMin(length.toLongLong(), MaxReserveBytes)));
+            });
+            QObject::connect(reply, &QNetworkReply::readyRead, &loop, takeArrived);
             QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
             // Deleting the manager deletes its replies without a finished signal.
             QObject::connect(reply, &QObject::destroyed, &loop, &QEventLoop::quit);
@@ -214,14 +286,12 @@ RemoteCallResult RemoteClientModule::postOnce(const QByteArray &body)
         Qt::QueuedConnection);
 
     QTimer timer;
-    if (m_timeout.count() > 0) {
-        timer.setSingleShot(true);
-        QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
-            timedOut = true;
-            loop.quit();
-        });
-        timer.start(m_timeout);
-    }
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
+        timedOut = true;
+        loop.quit();
+    });
+    timer.start(std::chrono::milliseconds(qMax<qint64>(0, deadline.remainingTime())));
 
     loop.exec();
 
@@ -261,6 +331,18 @@ RemoteCallResult RemoteClientModule::postOnce(const QByteArray &body)
         return result;
     }
 
+    if (refusal.isEmpty()) {
+        // The last bytes may have come with the finished signal, and the headers too.
+        refusal = refusalFromHeaders(*reply, m_maxReplyBytes);
+        if (refusal.isEmpty())
+            takeArrived();
+    }
+    if (!refusal.isEmpty()) {
+        result = failure(RemoteCallStatus::BadReply, refusal, true);
+        result.posts = 1;
+        return result;
+    }
+
     const QNetworkReply::NetworkError error = reply->error();
     const QVariant statusCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!statusCode.isValid()) {
@@ -289,8 +371,13 @@ RemoteCallResult RemoteClientModule::postOnce(const QByteArray &body)
         return result;
     }
 
-    const QByteArray replyBody = reply->readAll();
-    RemoteDecoded<RemoteValue> decoded = RemoteCodec::decodeValue(replyBody);
+    std::optional<RemoteDecoded<RemoteValue>> decodedOrNot = decodeBody(std::move(replyBody));
+    if (!decodedOrNot) {
+        result = failure(RemoteCallStatus::Cancelled, u"abandoned while the reply was decoded"_s, true);
+        result.posts = 1;
+        return result;
+    }
+    RemoteDecoded<RemoteValue> &decoded = *decodedOrNot;
     if (!decoded.ok()) {
         result = failure(RemoteCallStatus::BadReply,
                          u"the reply body could not be read (%1): %2"_s.arg(remoteDecodeErrorName(decoded.error),
@@ -303,4 +390,57 @@ RemoteCallResult RemoteClientModule::postOnce(const QByteArray &body)
     result.value = std::move(decoded.value);
     result.mayHaveReachedServer = true;
     return result;
+}
+
+std::optional<RemoteDecoded<RemoteValue>> RemoteClientModule::decodeBody(QByteArray body)
+{
+    if (body.size() <= InPlaceDecodeBytes) {
+        if (m_decodeObserver)
+            m_decodeObserver();
+        return RemoteCodec::decodeValue(body);
+    }
+
+    // A large body takes long enough to decode that the calling thread's window would freeze:
+    // a worker decodes it while this thread's loop keeps turning.
+    struct Job
+    {
+        QByteArray body;
+        std::function<void()> observer;
+        RemoteDecoded<RemoteValue> decoded;
+    };
+    const auto job = std::make_shared<Job>();
+    job->body = std::move(body);
+    job->observer = m_decodeObserver;
+
+    QEventLoop loop;
+    bool abandoned = false;
+    RemoteCallGuard::Waiter waiter(&loop, [&] {
+        abandoned = true;
+        loop.quit();
+    });
+    // The worker holds its own reference to the job: it may outlive this call when we stop waiting.
+    QThread *worker = QThread::create([job] {
+        if (job->observer)
+            job->observer();
+        job->decoded = RemoteCodec::decodeValue(job->body);
+        job->body = QByteArray();
+    });
+    QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
+    worker->start();
+    if (!RemoteCallGuard::isQuitting())
+        loop.exec();
+
+    if (!worker->isFinished()) {
+        // The wait was ended from outside (the application is quitting, or the loop was told to
+        // exit): the worker finishes on its own and deletes itself; its result is not wanted.
+        QObject::disconnect(worker, nullptr, &loop, nullptr);
+        QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+        if (!worker->isFinished())
+            return std::nullopt;
+    }
+    worker->wait();
+    delete worker;
+    if (abandoned)
+        return std::nullopt;
+    return std::move(job->decoded);
 }

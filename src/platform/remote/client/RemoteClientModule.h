@@ -6,6 +6,14 @@
 // QEventLoop), so windows repaint and timers fire while it waits. It works on any thread that
 // brings its own QNetworkAccessManager (the manager must live in the calling thread).
 //
+// Every call has a time limit (RemoteCallLimits::callTimeout(), 60 s unless VARNO_CALL_TIMEOUT
+// says otherwise) for the whole call, re-posts included: a silent server and one that trickles its
+// reply a byte at a time end alike. The reply body is read as it arrives and the call is abandoned
+// as soon as it passes maxReplyBytes(), so an endless reply never grows memory past that. The
+// protocol compresses its own bodies: the request asks for no HTTP content encoding, and a reply
+// that comes encoded anyway is refused. A large body is decoded on a worker thread while the local
+// loop keeps turning.
+//
 // Automatic re-posting: a call is posted again (at most maxReposts() times, 2 by default) only
 // when it provably never reached the server: the connection was refused, the host name did not
 // resolve, or the network layer failed before it had read a single byte of the request body
@@ -23,6 +31,7 @@
 // call that may have reached the server is not sent again once RepeatWindow has passed since
 // its first post.
 
+#include "platform/remote/RemoteCodec.h"
 #include "platform/remote/RemoteValue.h"
 
 #include <QElapsedTimer>
@@ -32,7 +41,9 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 
+class QDeadlineTimer;
 class QNetworkAccessManager;
 
 // The kind of module a call is made on. The numbers are the platform's module kinds.
@@ -48,10 +59,11 @@ enum class RemoteCallStatus {
     // The server answered with a value. An error value ("E0001") is a reply, not a failure.
     Reply,
     // No complete reply came back: connection refused, host not found, connection closed or
-    // reset before the reply was complete, or the optional time-out passed.
+    // reset before the reply was complete, or the call's time limit passed.
     TransportFailure,
-    // A complete HTTP answer came back, but it holds no readable value: a status other than 200,
-    // or a body that does not decode. The request did reach the server; it is never re-posted.
+    // An HTTP answer came back, but it holds no readable value: a status other than 200, a body
+    // that does not decode, passes the size limit or comes in an HTTP content encoding. The
+    // request did reach the server; it is never re-posted.
     BadReply,
     // Not sent, or abandoned while waiting: the application is quitting, or the waiting event
     // loop was ended from outside (QCoreApplication::exit, QThread::exit), or a repeat came too
@@ -108,9 +120,17 @@ public:
     RemoteValue param(QStringView name) const;
     const RemoteFunction &call() const { return m_call; }
 
-    // No time-out by default: the call waits as long as the server takes. A positive time-out
-    // ends the wait as a transport failure (not re-posted: the server may be working on it).
-    void setTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
+    // The time limit of the whole call; running out ends the wait as a transport failure that
+    // may have reached the server (never re-posted). A limit of zero or less restores the default.
+    void setTimeout(std::chrono::milliseconds timeout);
+    std::chrono::milliseconds timeout() const { return m_timeout; }
+    // The largest reply body taken in; a longer one is abandoned as it arrives (a bad reply).
+    void setMaxReplyBytes(qint64 bytes) { m_maxReplyBytes = qMax<qint64>(1, bytes); }
+    qint64 maxReplyBytes() const { return m_maxReplyBytes; }
+    // Bodies larger than this are decoded on a worker thread.
+    static constexpr qsizetype InPlaceDecodeBytes = 16 * 1024;
+    // Called on the thread that decodes a reply body, just before it decodes (for tests).
+    void setDecodeObserver(std::function<void()> observer) { m_decodeObserver = std::move(observer); }
     void setMaxReposts(int reposts) { m_maxReposts = qMax(0, reposts); }
     int maxReposts() const { return m_maxReposts; }
     // Called just before each automatic re-post with the failure that caused it (for logging).
@@ -129,7 +149,9 @@ public:
     RemoteCallResult execute();
 
 private:
-    RemoteCallResult postOnce(const QByteArray &body);
+    RemoteCallResult postOnce(const QByteArray &body, const QDeadlineTimer &deadline);
+    // The decoded body, or nothing when the wait was ended from outside (quitting, loop ended).
+    std::optional<RemoteDecoded<RemoteValue>> decodeBody(QByteArray body);
 
     QNetworkAccessManager *m_manager;
     QUrl m_url;
@@ -140,7 +162,9 @@ private:
     QElapsedTimer m_firstPost;
     bool m_mayHaveRun = false;
     std::chrono::milliseconds m_repeatWindow = RepeatWindow;
-    std::chrono::milliseconds m_timeout { 0 };
+    std::chrono::milliseconds m_timeout;
+    qint64 m_maxReplyBytes;
+    std::function<void()> m_decodeObserver;
     int m_maxReposts = DefaultMaxReposts;
     std::function<void(const RemoteCallResult &)> m_repostObserver;
 };

@@ -1,0 +1,29 @@
+#pragma once
+// Text that comes from a server, shown in message boxes, labels and tooltips: always as plain text
+// (markup would render, links and pictures included), and cut to a length a person reads (a text
+// of a megabyte would keep the window busy laying it out).
+
+#include <QString>
+
+class QLabel;
+
+namespace ServerText {
+
+// A message box shows at most this many characters and lines.
+inline constexpr qsizetype MessageChars = 1000;
+inline constexpr int MessageLines = 30;
+// A label or tooltip shows at most this many characters.
+inline constexpr qsizetype LabelChars = 200;
+
+// The text cut after maxChars characters and, when maxLines > 0, after maxLines lines, with "…"
+// where it was cut; a text within the bounds as it is. Never splits a surrogate pair.
+QString readable(const QString &text, qsizetype maxChars, int maxLines = 0);
+
+// Sets the label to show the text as plain text, cut to maxChars.
+void setLabelText(QLabel *label, const QString &text, qsizetype maxChars = LabelChars);
+
+// Tooltips render whatever looks like markup: this one shows the text, cut to maxChars, as it is
+// (escaped into markup when it would be taken for some).
+QString plainToolTip(const QString &text, qsizetype maxChars = LabelChars);
+
+} // namespace ServerText
