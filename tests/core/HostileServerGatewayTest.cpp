@@ -1,6 +1,6 @@
 // The gateway against a server that answers slowly, never, or with replies of the wrong shape.
 
-#include "GatewayFixture.h"
+#include "support/GatewayFixture.h"
 #include "LoginTestSupport.h"
 
 #include "core/TFrmReconnect.h"
