@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QHash>
 #include <QXmlStreamReader>
-#include <QtEndian>
 
 #include <zlib.h>
 
@@ -11,14 +10,16 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// Byte by byte: GCC's bounds analysis under the sanitizers takes an unaligned read of a byte
+// array for a read past the shared empty array, and refuses to build.
 quint16 u16(const QByteArray &data, qsizetype at)
 {
-    return qFromLittleEndian<quint16>(data.constData() + at);
+    return quint16(static_cast<quint8>(data.at(at)) | static_cast<quint8>(data.at(at + 1)) << 8);
 }
 
 quint32 u32(const QByteArray &data, qsizetype at)
 {
-    return qFromLittleEndian<quint32>(data.constData() + at);
+    return quint32(u16(data, at)) | quint32(u16(data, at + 2)) << 16;
 }
 
 // Every member of the zip archive by name, inflated.
