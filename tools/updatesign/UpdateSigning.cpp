@@ -121,7 +121,7 @@ bool describeFolder(const QString &folder, const QString &baseUrl, QList<Release
 QByteArray manifestBody(const Release &release)
 {
     // Joined piece by piece: an address or note may hold "%1"-like text that arg() would replace.
-    const auto line = [](const QString &key, qsizetype index, const QString &value) {
+    const auto line = [](const QString &key, qsizetype index, const QString &value) -> QString {
         return key + QString::number(index) + u'=' + value + u"\r\n"_s;
     };
     QString text = u"[Base]\r\nVersion="_s + release.version + u"\r\n[Message]\r\nCount="_s
