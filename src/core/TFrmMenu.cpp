@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -35,9 +36,9 @@ void runTile(const std::function<void()> &action)
     try {
         action();
     } catch (const EProgramError &error) {
-        MessageBoxes::showMessage(error.message());
+        MessageBoxes::showError(error.message());
     } catch (const std::exception &error) {
-        MessageBoxes::showMessage(QString::fromUtf8(error.what()));
+        MessageBoxes::showError(QString::fromUtf8(error.what()));
     }
 }
 
@@ -139,7 +140,18 @@ TFrmMenu::TFrmMenu(TFrmMain *mainForm, QWidget *parent)
     setObjectName(u"FrmMenu"_s);
     setWindowTitle(u"主界面"_s);
 
-    auto *layout = new QVBoxLayout(this);
+    // The page scrolls when the window is smaller than its content; it fills a larger one.
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    scrHome = new QScrollArea(this);
+    scrHome->setObjectName(u"scrHome"_s);
+    scrHome->setFrameShape(QFrame::NoFrame);
+    scrHome->setWidgetResizable(true);
+    outer->addWidget(scrHome);
+    pnlHome = new QWidget(scrHome);
+    pnlHome->setObjectName(u"pnlHome"_s);
+    scrHome->setWidget(pnlHome);
+    auto *layout = new QVBoxLayout(pnlHome);
     layout->setContentsMargins(12, 8, 12, 8);
     layout->setSpacing(10);
     layout->addWidget(BuildHeader());
@@ -252,7 +264,7 @@ QToolButton *TFrmMenu::tile(const QString &caption, const QString &objectName, c
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setIcon(QIcon(badge(caption.left(1), color.darker(130), 40)));
     button->setIconSize(QSize(40, 40));
-    button->setMinimumSize(130, 84);
+    button->setMinimumSize(110, 84);
     button->setStyleSheet(u"QToolButton { background: %1; color: white; border: none; font-size: 14px; }"
                           "QToolButton:hover { background: %2; }"_s.arg(color.name(), color.lighter(115).name()));
     return button;

@@ -8,6 +8,7 @@
 #include <QString>
 
 class QLabel;
+class QScrollArea;
 class QToolButton;
 class TFrmMain;
 class VehicleTypeCards;
@@ -48,6 +49,9 @@ public:
     void ShowMainValues();
 
     // --- Layout
+    // The page inside its scroll area.
+    QScrollArea *scrHome = nullptr;
+    QWidget *pnlHome = nullptr;
     QLabel *lbTitle1 = nullptr;
     QLabel *lbTitle2 = nullptr;
     QLabel *lbTitle3 = nullptr;

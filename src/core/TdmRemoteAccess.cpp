@@ -145,7 +145,7 @@ bool TdmRemoteAccess::ExecuteWithSession(RemoteClientModule &module, RemoteValue
         return false;
     }
     if (code == u"E9999"_s) {
-        MessageBoxes::show(u"下线通知"_s, LoggedOffElsewhere, QMessageBox::NoIcon, QMessageBox::Ok);
+        MessageBoxes::show(u"下线通知"_s, LoggedOffElsewhere, QMessageBox::Warning, QMessageBox::Ok);
         ProcessExit::requestQuit(0);
         return false;
     }

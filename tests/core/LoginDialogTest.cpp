@@ -318,6 +318,9 @@ TEST_F(LoginDialogTest, ARefusedLogInSendsOneRequestAsTypedAndStaysOnThePage)
     EXPECT_TRUE(login.btnLogin->isEnabled());
     EXPECT_TRUE(progress.events().isEmpty());
     EXPECT_TRUE(messaging.calls.isEmpty());
+    // The password is ready to be typed again.
+    EXPECT_EQ(login.focusWidget(), login.edtPassword);
+    EXPECT_EQ(login.edtPassword->selectedText(), u"pw-123"_s);
 }
 
 TEST_F(LoginDialogTest, ALogInRunsTheSixLoadsInOrderAndRemembersTheUser)

@@ -403,7 +403,8 @@ TEST_F(MainWindow, ScreensNotBuiltYetSaySoPlainly)
     window->runCommand(u"报价录入"_s);
     QWidget *stand = window->openForms(QString::fromUtf16(FormNames::OfferPrice)).value(0);
     ASSERT_NE(stand, nullptr);
-    EXPECT_EQ(stand->findChild<QLabel *>(u"notAvailableText"_s)->text(), u"“报价管理”尚未完成，暂时不能使用。"_s);
+    EXPECT_EQ(stand->findChild<QLabel *>(u"notAvailableText"_s)->text(), u"此功能尚未完成，暂时不能使用。"_s);
+    EXPECT_EQ(stand->windowTitle(), u"报价管理"_s);
 
     QString modalText;
     modals.queue([&](QDialog &dialog) {
@@ -411,11 +412,11 @@ TEST_F(MainWindow, ScreensNotBuiltYetSaySoPlainly)
         dialog.reject();
     });
     window->runCommand(u"车架号码查询"_s);
-    EXPECT_EQ(modalText, u"“车架号码查询”尚未完成，暂时不能使用。"_s);
+    EXPECT_EQ(modalText, u"此功能尚未完成，暂时不能使用。"_s);
 
-    // A screen nobody registered: a message, and nothing opens.
+    // A screen nobody registered: a message without the screen's internal name, and nothing opens.
     window->runCommand(u"开单管理"_s);
-    EXPECT_EQ(boxes.texts(), QStringList {u"“TFrmPurchaseSP”尚未完成，暂时不能使用。"_s});
+    EXPECT_EQ(boxes.texts(), QStringList {u"此功能尚未完成，暂时不能使用。"_s});
     EXPECT_EQ(window->workArea->subWindowList().size(), 1);
 }
 
