@@ -3,6 +3,8 @@
 
 #include "TFrmMain.h"
 
+#include "uTools.h"
+
 #include "platform/ui/BackstageView.h"
 #include "platform/ui/ReadOnlyField.h"
 #include "platform/ui/RibbonBar.h"
@@ -182,6 +184,10 @@ void TFrmMain::BuildBackstage()
     {
         auto *layout = new QVBoxLayout(about);
         layout->addWidget(heading(u"关于我们"_s, about));
+        auto *version = new QLabel(u"当前版本："_s + uTools::GetVersionText(0, true), about);
+        version->setObjectName(u"aboutVersion"_s);
+        version->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        layout->addWidget(version);
         auto *text = new QLabel(aboutHtml(), about);
         text->setObjectName(u"aboutText"_s);
         text->setWordWrap(true);

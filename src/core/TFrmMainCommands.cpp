@@ -318,8 +318,15 @@ QWidget *TFrmMain::OpenWorkForm(int kind)
     QWidget *form = ShowWorkForm(name);
     // An open quotation workbench shows the parts still to be quoted again.
     const QList<QWidget *> workbenches = openForms(QString::fromUtf16(FormNames::OfferPrice));
-    if (!workbenches.isEmpty())
+    if (!workbenches.isEmpty()) {
         FormRegistry::runCommand(workbenches.last(), u"待报价配件"_s);
+        // Reloading puts the focus into the workbench, which would take the front from the
+        // screen just asked for.
+        if (QMdiSubWindow *asked = form && form != workbenches.last() ? workArea->windowOf(form) : nullptr) {
+            workArea->setActiveSubWindow(asked);
+            form->setFocus();
+        }
+    }
     return form;
 }
 
