@@ -10,6 +10,7 @@
 #include "platform/system/ProcessExit.h"
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/ModalDialogs.h"
+#include "platform/ui/ProgressWindow.h"
 
 #include <QCoreApplication>
 #include <QMutexLocker>
@@ -409,7 +410,11 @@ void TdmRemoteAccess::Reconnect()
         ~Reset() { flag = false; }
     } reset {FReconnecting};
     TFrmReconnect dialog;
-    ModalDialogs::exec(dialog);
+    {
+        // A progress window of the read that failed would show its edge around the dialog.
+        const ProgressWindowsHidden hidden;
+        ModalDialogs::exec(dialog);
+    }
     if (UserLogin())
         emit sessionRenewed();
 }
