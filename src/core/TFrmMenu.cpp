@@ -7,6 +7,7 @@
 #include "VehicleTypeCards.h"
 #include "uConst.h"
 #include "platform/memtable/MemTable.h"
+#include "platform/ui/IconTheme.h"
 #include "platform/ui/MessageBoxService.h"
 
 #include <QChart>
@@ -87,6 +88,23 @@ QPixmap badge(const QString &text, const QColor &color, int size)
     font.setBold(true);
     painter.setFont(font);
     painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, text);
+    return pixmap;
+}
+
+// A theme icon in white on a disc of the colour; the drawn badge without the theme.
+QPixmap tilePicture(const QString &iconName, const QString &text, const QColor &color, int size)
+{
+    const QPixmap symbol = IconTheme::tinted(iconName, size * 5 / 9, Qt::white);
+    if (symbol.isNull())
+        return badge(text, color, size);
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(color);
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(QRectF(1, 1, size - 2, size - 2));
+    painter.drawPixmap((size - symbol.width()) / 2, (size - symbol.height()) / 2, symbol);
     return pixmap;
 }
 
@@ -206,7 +224,7 @@ QWidget *TFrmMenu::BuildHeader()
     row->setContentsMargins(0, 0, 0, 0);
     imgCompany = new QLabel(header);
     imgCompany->setObjectName(u"imgCompany"_s);
-    imgCompany->setPixmap(badge(u"企"_s, QColor(0x2b, 0x57, 0x9a), 56));
+    imgCompany->setPixmap(tilePicture(u"user-home"_s, u"企"_s, QColor(0x2b, 0x57, 0x9a), 56));
     row->addWidget(imgCompany);
     auto *titles = new QVBoxLayout;
     lbTitle1 = new QLabel(header);
@@ -222,7 +240,7 @@ QWidget *TFrmMenu::BuildHeader()
     row->addLayout(titles, 1);
     imgCertificate = new QLabel(header);
     imgCertificate->setObjectName(u"imgCertificate"_s);
-    imgCertificate->setPixmap(badge(u"认证"_s, QColor(0xc0, 0x39, 0x2b), 48));
+    imgCertificate->setPixmap(tilePicture(u"view-certificate"_s, u"认证"_s, QColor(0xc0, 0x39, 0x2b), 48));
     row->addWidget(imgCertificate);
     lbTitle2 = new QLabel(header);
     lbTitle2->setObjectName(u"lbTitle2"_s);
@@ -256,13 +274,14 @@ QWidget *TFrmMenu::BuildFigures()
     return box;
 }
 
-QToolButton *TFrmMenu::tile(const QString &caption, const QString &objectName, const QColor &color)
+QToolButton *TFrmMenu::tile(const QString &caption, const QString &objectName, const QColor &color,
+                            const QString &iconName)
 {
     auto *button = new QToolButton(this);
     button->setObjectName(objectName);
     button->setText(caption);
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    button->setIcon(QIcon(badge(caption.left(1), color.darker(130), 40)));
+    button->setIcon(QIcon(tilePicture(iconName, caption.left(1), color.darker(130), 40)));
     button->setIconSize(QSize(40, 40));
     button->setMinimumSize(110, 84);
     button->setStyleSheet(u"QToolButton { background: %1; color: white; border: none; font-size: 14px; }"
@@ -276,10 +295,10 @@ QWidget *TFrmMenu::BuildTiles()
     auto *row = new QHBoxLayout(strip);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
-    btnPending = tile(u"待报价配件"_s, u"btnPending"_s, QColor(0x2b, 0x79, 0xc2));
-    btnQuoted = tile(u"已报价配件"_s, u"btnQuoted"_s, QColor(0x3a, 0x9e, 0x6f));
-    btnPurchase = tile(u"待处理采购"_s, u"btnPurchase"_s, QColor(0xd9, 0x82, 0x2b));
-    btnStock = tile(u"待备货配件"_s, u"btnStock"_s, QColor(0x8e, 0x5c, 0xb8));
+    btnPending = tile(u"待报价配件"_s, u"btnPending"_s, QColor(0x2b, 0x79, 0xc2), u"view-pim-tasks"_s);
+    btnQuoted = tile(u"已报价配件"_s, u"btnQuoted"_s, QColor(0x3a, 0x9e, 0x6f), u"view-task"_s);
+    btnPurchase = tile(u"待处理采购"_s, u"btnPurchase"_s, QColor(0xd9, 0x82, 0x2b), u"view-financial-list"_s);
+    btnStock = tile(u"待备货配件"_s, u"btnStock"_s, QColor(0x8e, 0x5c, 0xb8), u"package"_s);
     for (QToolButton *button : {btnPending, btnQuoted, btnPurchase, btnStock})
         row->addWidget(button);
 
@@ -305,7 +324,7 @@ QWidget *TFrmMenu::BuildTiles()
     auto *vrow = new QHBoxLayout(vehicles);
     imgCarBrowser = new QToolButton(vehicles);
     imgCarBrowser->setObjectName(u"imgCarBrowser"_s);
-    imgCarBrowser->setIcon(QIcon(badge(u"车"_s, QColor(0x2b, 0x57, 0x9a), 44)));
+    imgCarBrowser->setIcon(QIcon(tilePicture(u"car"_s, u"车"_s, QColor(0x2b, 0x57, 0x9a), 44)));
     imgCarBrowser->setIconSize(QSize(44, 44));
     imgCarBrowser->setAutoRaise(true);
     imgCarBrowser->setToolTip(u"车型浏览"_s);
@@ -334,7 +353,7 @@ QWidget *TFrmMenu::BuildTiles()
     imgService->setObjectName(u"imgService"_s);
     imgService->setText(u"联系专属客服"_s);
     imgService->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    imgService->setIcon(QIcon(badge(u"服"_s, QColor(0x16, 0xa0, 0x85), 40)));
+    imgService->setIcon(QIcon(tilePicture(u"audio-headset"_s, u"服"_s, QColor(0x16, 0xa0, 0x85), 40)));
     imgService->setIconSize(QSize(40, 40));
     imgService->setAutoRaise(true);
     srow->addWidget(imgService);

@@ -88,7 +88,8 @@ private:
     QWidget *BuildHeader();
     QWidget *BuildFigures();
     QWidget *BuildTiles();
-    QToolButton *tile(const QString &caption, const QString &objectName, const QColor &color);
+    // A tile: the theme icon of iconName in white on a disc (its first character without the theme).
+    QToolButton *tile(const QString &caption, const QString &objectName, const QColor &color, const QString &iconName);
 
     TFrmMain *m_main;
 };

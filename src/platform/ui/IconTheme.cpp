@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QPainter>
 #include <QResource>
 
 using namespace Qt::StringLiterals;
@@ -60,6 +61,19 @@ QIcon icon(const QString &name, const QIcon &fallback)
     if (!installed || name.isEmpty())
         return fallback;
     return QIcon::fromTheme(name, fallback);
+}
+
+QPixmap tinted(const QString &name, int size, const QColor &color)
+{
+    if (!installed || !QIcon::hasThemeIcon(name))
+        return {};
+    QPixmap picture = QIcon::fromTheme(name).pixmap(size, size);
+    if (picture.isNull())
+        return {};
+    QPainter painter(&picture);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(picture.rect(), color);
+    return picture;
 }
 
 } // namespace IconTheme

@@ -22,5 +22,8 @@ bool isInstalled();
 
 // The theme's icon of this name; the fallback when the theme is not installed or lacks it.
 QIcon icon(const QString &name, const QIcon &fallback = QIcon());
+// The theme's icon drawn in one colour (white on a coloured tile); a null picture when the theme
+// is not installed or lacks it.
+QPixmap tinted(const QString &name, int size, const QColor &color);
 
 } // namespace IconTheme

@@ -85,6 +85,11 @@ RibbonGroup::RibbonGroup(const QString &caption, QWidget *parent)
     m_caption = new QLabel(caption, this);
     m_caption->setAlignment(Qt::AlignCenter);
     m_caption->setObjectName(u"ribbonGroupCaption"_s);
+    // One height for every caption: a Latin one ("PompoVellik") would otherwise be lower than a
+    // Chinese one and drop its group's buttons by the difference.
+    QLabel probe(u"汉字Ag"_s);
+    probe.setFont(m_caption->font());
+    m_caption->setFixedHeight(qMax(probe.sizeHint().height(), m_caption->sizeHint().height()));
     outer->addWidget(m_caption);
     setFixedHeight(GroupHeight);
     setStyleSheet(u"QFrame#ribbonGroup { border-right: 1px solid #dadada; }"

@@ -3,6 +3,8 @@
 #include "platform/ui/RibbonBar.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QLabel>
 #include <QLayout>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -135,6 +137,25 @@ TEST_F(RibbonBarTest, AContextGroupAddsItsTabsAtTheEndAndTakesThemAwayAgain)
     ASSERT_EQ(changed.size(), 2);
     EXPECT_EQ(changed.last().first().value<RibbonTab *>(), trade);
     EXPECT_EQ(bar.findCommand(u"待报价配件"_s), nullptr);
+}
+
+TEST_F(RibbonBarTest, GroupsWithLatinAndChineseCaptionsLineUp)
+{
+    RibbonTab *oa = bar.addTab(u"OA平台"_s);
+    QAction account(u"我的账目"_s);
+    QAction talk(u"内部沟通"_s);
+    RibbonGroup *company = oa->addGroup(u"企业信息"_s);
+    RibbonGroup *messaging = oa->addGroup(u"PompoVellik"_s);
+    QToolButton *accountButton = company->addLargeButton(&account);
+    QToolButton *talkButton = messaging->addLargeButton(&talk);
+    bar.setCurrentTab(oa);
+    QApplication::processEvents();
+    const QLabel *first = company->findChild<QLabel *>(u"ribbonGroupCaption"_s);
+    const QLabel *second = messaging->findChild<QLabel *>(u"ribbonGroupCaption"_s);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(second->geometry(), QRect(second->x(), first->y(), second->width(), first->height()));
+    EXPECT_EQ(talkButton->y(), accountButton->y());
+    EXPECT_EQ(talkButton->height(), accountButton->height());
 }
 
 TEST_F(RibbonBarTest, ACommandFreedByItsOwnerTakesItsButtonAlong)
