@@ -77,7 +77,7 @@ QString TFrmMain::CommandIconName(const QString &caption)
         {u"输入法设置"_s, u"input-keyboard"_s},
         // Tabs that work screens bring into the ribbon
         {u"待报价配件"_s, u"view-pim-tasks"_s},
-        {u"已报价配件"_s, u"view-task"_s},
+        {u"已报价配件"_s, u"task-complete"_s},
     };
     return names.value(RibbonPlainCaption(caption));
 }

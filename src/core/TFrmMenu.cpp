@@ -296,7 +296,7 @@ QWidget *TFrmMenu::BuildTiles()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
     btnPending = tile(u"待报价配件"_s, u"btnPending"_s, QColor(0x2b, 0x79, 0xc2), u"view-pim-tasks"_s);
-    btnQuoted = tile(u"已报价配件"_s, u"btnQuoted"_s, QColor(0x3a, 0x9e, 0x6f), u"view-task"_s);
+    btnQuoted = tile(u"已报价配件"_s, u"btnQuoted"_s, QColor(0x3a, 0x9e, 0x6f), u"task-complete"_s);
     btnPurchase = tile(u"待处理采购"_s, u"btnPurchase"_s, QColor(0xd9, 0x82, 0x2b), u"view-financial-list"_s);
     btnStock = tile(u"待备货配件"_s, u"btnStock"_s, QColor(0x8e, 0x5c, 0xb8), u"package"_s);
     for (QToolButton *button : {btnPending, btnQuoted, btnPurchase, btnStock})
