@@ -182,13 +182,14 @@ void TFrmOfferPrice::BuildLayout()
 
     pnlOperate = new QGroupBox(u"报价操作"_s, pricePage);
     pnlOperate->setObjectName(u"pnlOperate"_s);
-    // Buttons two by two: the panel stays low, so that the list above keeps its room.
+    // Buttons three to a row: the panel stays low, so that the list above keeps its room.
     auto *operate = new QGridLayout(pnlOperate);
     operate->setVerticalSpacing(4);
+    operate->setContentsMargins(6, 4, 6, 4);
     chkAutoNext = new QCheckBox(u"添加价格后自动跳转到下一配件"_s, pnlOperate);
     chkAutoNext->setObjectName(u"chkAutoNext"_s);
     chkAutoNext->setChecked(true);
-    operate->addWidget(chkAutoNext, 0, 0, 1, 2);
+    operate->addWidget(chkAutoNext, 0, 0, 1, 3);
     btnAddPrice = makeButton(pnlOperate, u"btnAddPrice"_s, u"添加价格(&A)"_s);
     btnDeletePrice = makeButton(pnlOperate, u"btnDeletePrice"_s, u"删除价格(&D)"_s);
     btnEditPrice = makeButton(pnlOperate, u"btnEditPrice"_s, u"修改价格(&E)"_s);
@@ -196,8 +197,8 @@ void TFrmOfferPrice::BuildLayout()
     btnCannotQuote = makeButton(pnlOperate, u"btnCannotQuote"_s, u"无法报价(&J)"_s);
     const QList<QPushButton *> operations {btnAddPrice, btnDeletePrice, btnEditPrice, btnFinishQuote, btnCannotQuote};
     for (qsizetype i = 0; i < operations.size(); ++i)
-        operate->addWidget(operations.at(i), 1 + int(i) / 2, int(i) % 2);
-    operate->setRowStretch(1 + int(operations.size() + 1) / 2, 1);
+        operate->addWidget(operations.at(i), 1 + int(i) / 3, int(i) % 3);
+    operate->setRowStretch(1 + int(operations.size() + 2) / 3, 1);
     btnDeletePrice->setEnabled(false);
     btnEditPrice->setEnabled(false);
     priceLayout->addWidget(pnlOperate);
