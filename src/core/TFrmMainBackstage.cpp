@@ -184,10 +184,6 @@ void TFrmMain::BuildBackstage()
     {
         auto *layout = new QVBoxLayout(about);
         layout->addWidget(heading(u"关于我们"_s, about));
-        auto *version = new QLabel(u"当前版本："_s + uTools::GetVersionText(0, true), about);
-        version->setObjectName(u"aboutVersion"_s);
-        version->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        layout->addWidget(version);
         auto *text = new QLabel(aboutHtml(), about);
         text->setObjectName(u"aboutText"_s);
         text->setWordWrap(true);
@@ -195,6 +191,10 @@ void TFrmMain::BuildBackstage()
         // The link opens in the user's browser.
         text->setOpenExternalLinks(true);
         layout->addWidget(text);
+        auto *version = new QLabel(u"当前版本："_s + uTools::GetVersionText(0, true), about);
+        version->setObjectName(u"aboutVersion"_s);
+        version->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        layout->addWidget(version);
         layout->addStretch(1);
     }
     backstage->addPage(u"关于我们"_s, about);

@@ -185,7 +185,7 @@ TFrmMenu::TFrmMenu(TFrmMain *mainForm, QWidget *parent)
     chartView->setObjectName(u"chtDealRate"_s);
     chartView->setRenderHint(QPainter::Antialiasing);
     chartView->setMinimumSize(280, 240);
-    middle->addWidget(chartView, 1);
+    middle->addWidget(chartView, 2);
 
     auto *cards = new QVBoxLayout;
     lbCarTypeCount = new QLabel(this);
@@ -194,7 +194,8 @@ TFrmMenu::TFrmMenu(TFrmMain *mainForm, QWidget *parent)
     grdCarType = new VehicleTypeCards(this);
     grdCarType->setMinimumWidth(300);
     cards->addWidget(grdCarType, 1);
-    middle->addLayout(cards, 1);
+    // The cards get the larger share: their texts are longer than the pie needs room.
+    middle->addLayout(cards, 3);
     layout->addLayout(middle, 1);
     layout->addWidget(BuildTiles());
 

@@ -221,9 +221,9 @@ void TFrmOfferPrice::BuildLayout()
     splitter->addWidget(listArea);
     splitter->addWidget(bottom);
     // The list gets the room first; the user can move the line, and finds it where it was left.
-    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(0, 4);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({560, 200});
+    splitter->setSizes({640, bottom->minimumSizeHint().height()});
     new SplitterMemory(splitter,
                        dmApplicationDatabase ? dmApplicationDatabase->ReadUserLayout(splitter->objectName()) : QByteArray(),
                        [name = splitter->objectName()](const QByteArray &state) {
