@@ -462,7 +462,7 @@ TEST_F(LoginDialogTest, TheRegistrationScreenHidesTheDialogWhichComesBackAndChec
     });
     modals.queue([&](QDialog &screen) {
         EXPECT_EQ(screen.objectName(), u"companyRegisterStandIn"_s);
-        EXPECT_FALSE(screen.findChild<QLabel *>(u"notAvailableLabel"_s)->text().isEmpty());
+        EXPECT_TRUE(screen.findChild<QLabel *>(u"notAvailableLabel"_s)->text().startsWith(u"此功能尚未完成"_s));
         for (QWidget *top : QApplication::topLevelWidgets()) {
             if (qobject_cast<TFrmLogin *>(top))
                 hiddenMeanwhile = !top->isVisible();
