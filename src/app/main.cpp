@@ -3,6 +3,7 @@
 #include "core/uConst.h"
 #include "core/uMain.h"
 #include "platform/remote/client/ServerAddress.h"
+#include "platform/ui/IconTheme.h"
 #include "trading/TradingForms.h"
 
 #include <QApplication>
@@ -68,6 +69,8 @@ int main(int argc, char **argv)
     if (toolkitTexts.load(QLocale(QLocale::Chinese, QLocale::China), u"qtbase"_s, u"_"_s,
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&toolkitTexts);
+    // Without the theme the commands keep their drawn tiles.
+    IconTheme::install(IconTheme::defaultFolders(QCoreApplication::applicationDirPath()));
     uConst::InitNumberFormatting();
     uConst::InitFolders(QCoreApplication::applicationDirPath());
     RegisterScreens();

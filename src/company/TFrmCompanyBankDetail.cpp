@@ -1,6 +1,7 @@
 #include "TFrmCompanyBankDetail.h"
 
 #include "platform/memtable/MemTable.h"
+#include "platform/ui/ReadOnlyField.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -36,7 +37,7 @@ TFrmCompanyBankDetail::TFrmCompanyBankDetail(QWidget *parent)
     LimitLength(memRemark, MaxRemarkLength);
     edtCredate = new QLineEdit(this);
     edtCredate->setObjectName(u"credateEdit"_s);
-    edtCredate->setReadOnly(true);
+    ReadOnlyField::apply(edtCredate);
 
     btnSave = new QPushButton(u"保存"_s, this);
     btnSave->setObjectName(u"saveButton"_s);

@@ -9,7 +9,10 @@
 #include "platform/ui/ModalDialogs.h"
 
 #include <QAction>
+#include <QHeaderView>
 #include <QMenu>
+#include <QScreen>
+#include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -79,7 +82,21 @@ TFrmRecordList::TFrmRecordList(const RecordKind &kind, const RecordListTexts &te
     layout->setSpacing(0);
     layout->addWidget(toolBar);
     layout->addWidget(grid, 1);
-    resize(720, 420);
+    resize(qMax(720, FittingWidth()), 420);
+}
+
+int TFrmRecordList::FittingWidth() const
+{
+    // Every column at its width, beside the row header and the room of a vertical scroll bar.
+    int width = 2 * grid->frameWidth() + grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid) + 4;
+    if (!grid->verticalHeader()->isHidden())
+        width += grid->verticalHeader()->sizeHint().width();
+    for (const RecordGridColumn &column : FTexts.columns)
+        width += column.width;
+    // Never wider than the screen it opens on.
+    if (const QScreen *screen = this->screen())
+        width = qMin(width, screen->availableGeometry().width() - 40);
+    return width;
 }
 
 TFrmRecordList::~TFrmRecordList() = default;

@@ -73,6 +73,8 @@ protected:
 
 private:
     bool OpenDetail(TTableAction action, const QString &key);
+    // The width at which every column of the list shows whole.
+    int FittingWidth() const;
 
     RecordKind FKind;
     RecordListTexts FTexts;

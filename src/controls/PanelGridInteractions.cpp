@@ -203,6 +203,9 @@ QList<TqvDBLable *> TqvPanelGrid::markedLabels() const
 
 namespace {
 
+// The strip's height when the band names none of its own.
+constexpr int DefaultFilterStripHeight = 20;
+
 bool labelsContain(TqvBand *band, const QStringList &words)
 {
     for (TqvDBLable *label = band->FristLB; label; label = label->NextLB) {
@@ -260,8 +263,9 @@ void TqvPanelGrid::DoFilter(const QString &FilterValue, int)
         }
         noteHidden(master);
 
-        // A band that lost some of its sub-bands gets the strip that shows them all again.
-        const int strip = hidAny && master->ClickPanelHeight >= 1 ? master->ClickPanelHeight : 0;
+        // A band that lost some of its sub-bands gets the strip that shows them all again: of its
+        // own height, or 20 high and invisible when the band names none.
+        const int strip = !hidAny ? 0 : master->ClickPanelHeight > 0 ? master->ClickPanelHeight : DefaultFilterStripHeight;
         if (strip > 0) {
             master->resize(master->width(), master->height() + strip);
             auto *panel = new TqvBasePanel(master);
@@ -275,7 +279,7 @@ void TqvPanelGrid::DoFilter(const QString &FilterValue, int)
             panel->setCursor(Qt::PointingHandCursor);
             panel->SetCaption(u"[ 显示所有信息 ]"_s);
             panel->events.OnClick = [master](QObject *) { master->cancelFilterStrip(); };
-            panel->show();
+            panel->setVisible(master->ClickPanelHeight >= 1);
             master->FFilterClickPanel = panel;
         }
 

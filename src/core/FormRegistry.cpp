@@ -33,7 +33,7 @@ public:
     {
         setObjectName(u"notAvailableForm"_s);
         setWindowTitle(caption);
-        auto *text = new QLabel(FormRegistry::NotAvailableText(caption), this);
+        auto *text = new QLabel(FormRegistry::NotAvailableText(), this);
         text->setObjectName(u"notAvailableText"_s);
         text->setAlignment(Qt::AlignCenter);
         text->setWordWrap(true);
@@ -163,9 +163,9 @@ QList<FormRibbonTab> ribbonOf(QWidget *form)
     return tabs;
 }
 
-QString NotAvailableText(const QString &caption)
+QString NotAvailableText()
 {
-    return u"“%1”尚未完成，暂时不能使用。"_s.arg(caption);
+    return u"此功能尚未完成，暂时不能使用。"_s;
 }
 
 void addNotAvailable(const QString &name, const QString &caption, bool modal)

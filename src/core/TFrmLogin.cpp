@@ -388,8 +388,12 @@ void TFrmLogin::btnLoginClick()
         MessageBoxes::showMessage(error.message());
     }
     btnLogin->setEnabled(true);
-    if (!ok || !dmRemoteAccess->UserLogin())
+    if (!ok || !dmRemoteAccess->UserLogin()) {
+        // Mostly a mistyped password: ready to be typed again.
+        edtPassword->setFocus(Qt::OtherFocusReason);
+        edtPassword->selectAll();
         return;
+    }
 
     LoadStartupData();
     accept();
@@ -400,9 +404,9 @@ void TFrmLogin::RunLoadStep(const std::function<void()> &step)
     try {
         step();
     } catch (const EProgramError &error) {
-        MessageBoxes::showMessage(error.message());
+        MessageBoxes::showError(error.message());
     } catch (const std::exception &error) {
-        MessageBoxes::showMessage(QString::fromUtf8(error.what()));
+        MessageBoxes::showError(QString::fromUtf8(error.what()));
     }
 }
 

@@ -97,14 +97,17 @@ void TFrmLogin::CheckUpdate()
         if (outcome == UpdateOutcome::ProcessEnded)
             return;
 
-        if (outcome == UpdateOutcome::NoUpdate) {
+        // Also after a failed download: an outage of the platform must still be noticed.
+        {
             double version = 0;
             QDateTime credate;
             QString info;
             bool processEnded = false;
             if (uUpdate::CheckVersion(*dmRemoteAccess, version, credate, info, &processEnded)) {
                 pbCheckUpdate->setValue(65);
-                if (!info.isEmpty() && DownloadUpdate(info.toUtf8()) == UpdateOutcome::ProcessEnded)
+                // A download that just failed is not tried a second time.
+                if (outcome == UpdateOutcome::NoUpdate && !info.isEmpty()
+                    && DownloadUpdate(info.toUtf8()) == UpdateOutcome::ProcessEnded)
                     return;
             } else {
                 if (processEnded)

@@ -71,6 +71,11 @@ TFrmMain::TFrmMain(QWidget *parent)
     layout->addWidget(slidePanel);
     setCentralWidget(central);
     connect(workArea, &QMdiArea::subWindowActivated, this, &TFrmMain::WorkFormActivated);
+    workArea->setEmptyText(u"主界面已关闭。<br><br><a href=\"home\">重新打开主界面</a>"_s);
+    connect(workArea->emptyState(), &QLabel::linkActivated, this, [this] {
+        if (!homePage())
+            OpenHomePage();
+    });
 
     BuildSlidePanel();
     BuildBackstage();

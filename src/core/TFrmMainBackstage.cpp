@@ -3,7 +3,10 @@
 
 #include "TFrmMain.h"
 
+#include "uTools.h"
+
 #include "platform/ui/BackstageView.h"
+#include "platform/ui/ReadOnlyField.h"
 #include "platform/ui/RibbonBar.h"
 #include "platform/ui/SlidePanel.h"
 
@@ -47,7 +50,7 @@ QToolButton *pageButton(QAction *command, QWidget *parent)
 QString licenceText()
 {
     return u"Tollan系统使用协议\n\n"
-           "一、本软件供已在Tollan汽配交易平台登记的供应商企业及其员工使用，企业帐号、用户名和密码由企业自行保管，"
+           "一、本软件供已在Tollan汽配交易平台登记的供应商企业及其员工使用，企业账号、用户名和密码由企业自行保管，"
            "因保管不当造成的损失由企业承担。\n\n"
            "二、通过本软件提交的报价、采购处理、备货状态及企业资料，均以平台服务器记录为准；请在提交前核对内容。\n\n"
            "三、不得利用本软件从事违反法律法规或平台交易规则的活动，不得对软件进行反向工程或干扰平台服务。\n\n"
@@ -125,7 +128,7 @@ void TFrmMain::BuildBackstage()
         layout->addWidget(heading(u"企业信息"_s, company));
         auto *form = new QFormLayout;
         const QList<std::pair<QString, QString>> fields {
-            {u"DocNum"_s, u"企业编号"_s},      {u"Name"_s, u"企业名称"_s},        {u"ShortName"_s, u"企业简称"_s},
+            {u"DocNum"_s, u"企业账号"_s},      {u"Name"_s, u"企业名称"_s},        {u"ShortName"_s, u"企业简称"_s},
             {u"CorpKind"_s, u"企业类型"_s},    {u"LinkMan"_s, u"联系人"_s},       {u"AreaCode"_s, u"区号"_s},
             {u"Telephone"_s, u"电话"_s},       {u"ExtsNum"_s, u"分机"_s},         {u"Mobile"_s, u"手机"_s},
             {u"NatinTax"_s, u"国税登记号"_s},  {u"LandTax"_s, u"地税登记号"_s},   {u"District2"_s, u"省份"_s},
@@ -134,7 +137,7 @@ void TFrmMain::BuildBackstage()
         for (const auto &[field, caption] : fields) {
             auto *box = new QLineEdit(company);
             box->setObjectName(u"company"_s + field);
-            box->setReadOnly(true);
+            ReadOnlyField::apply(box);
             box->setMaximumWidth(420);
             form->addRow(caption + u'：', box);
             companyFields.insert(field, box);
@@ -188,6 +191,10 @@ void TFrmMain::BuildBackstage()
         // The link opens in the user's browser.
         text->setOpenExternalLinks(true);
         layout->addWidget(text);
+        auto *version = new QLabel(u"当前版本："_s + uTools::GetVersionText(0, true), about);
+        version->setObjectName(u"aboutVersion"_s);
+        version->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        layout->addWidget(version);
         layout->addStretch(1);
     }
     backstage->addPage(u"关于我们"_s, about);

@@ -10,6 +10,7 @@
 #include "TdmRemoteAccess.h"
 #include "uTools.h"
 #include "platform/memtable/MemTable.h"
+#include "platform/ui/IconTheme.h"
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/ModalDialogs.h"
 #include "platform/ui/RibbonBar.h"
@@ -34,9 +35,9 @@ void runSafely(const std::function<void()> &handler)
     try {
         handler();
     } catch (const EProgramError &error) {
-        MessageBoxes::showMessage(error.message());
+        MessageBoxes::showError(error.message());
     } catch (const std::exception &error) {
-        MessageBoxes::showMessage(QString::fromUtf8(error.what()));
+        MessageBoxes::showError(QString::fromUtf8(error.what()));
     }
 }
 
@@ -44,8 +45,49 @@ void runSafely(const std::function<void()> &handler)
 
 // --- Ribbon --------------------------------------------------------------------------------------------
 
+QString TFrmMain::CommandIconName(const QString &caption)
+{
+    static const QHash<QString, QString> names {
+        // Ribbon and quick-access toolbar
+        {u"退出系统"_s, u"application-exit"_s},
+        {u"增加部门"_s, u"group-new"_s},
+        {u"增加员工"_s, u"list-add-user"_s},
+        {u"车架号码查询"_s, u"edit-find"_s},
+        {u"报价分配"_s, u"document-share"_s},
+        {u"解决方案"_s, u"tools-wizard"_s},
+        {u"报价录入"_s, u"document-edit"_s},
+        {u"开单管理"_s, u"view-financial-list"_s},
+        {u"备货管理"_s, u"package"_s},
+        {u"我的账目"_s, u"wallet-open"_s},
+        {u"内部沟通"_s, u"dialog-messages"_s},
+        {u"沟通记录"_s, u"view-history"_s},
+        {u"提醒人员设置"_s, u"preferences-desktop-notification"_s},
+        {u"权限设置"_s, u"security-high"_s},
+        {u"企业专属客服"_s, u"audio-headset"_s},
+        {u"投诉与建议"_s, u"mail-message-new"_s},
+        {u"经营车型"_s, u"view-list-details"_s},
+        {u"车主报价单"_s, u"document-print-preview"_s},
+        // Backstage pages
+        {u"部门与员工"_s, u"system-users"_s},
+        {u"登录用户名"_s, u"user-identity"_s},
+        {u"登记企业信息"_s, u"x-office-address-book"_s},
+        {u"登记银行信息"_s, u"view-bank"_s},
+        {u"登记收货地址"_s, u"mark-location"_s},
+        {u"修改密码"_s, u"dialog-password"_s},
+        {u"输入法设置"_s, u"input-keyboard"_s},
+        // Tabs that work screens bring into the ribbon
+        {u"待报价配件"_s, u"view-pim-tasks"_s},
+        {u"已报价配件"_s, u"task-complete"_s},
+    };
+    return names.value(RibbonPlainCaption(caption));
+}
+
 QIcon TFrmMain::CommandIcon(const QString &caption, const QColor &color)
 {
+    const QString name = CommandIconName(caption);
+    if (IconTheme::isInstalled() && !name.isEmpty() && QIcon::hasThemeIcon(name))
+        return QIcon::fromTheme(name);
+
     QPixmap picture(32, 32);
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
@@ -122,7 +164,7 @@ void TFrmMain::BuildRibbon()
         if (MessagingFacade *client = Messaging::client())
             client->ShowFrmMsgList();
         else
-            uTools::ShowInfo(FormRegistry::NotAvailableText(u"PompoVellik"_s));
+            uTools::ShowInfo(FormRegistry::NotAvailableText());
     });
     guarded(u"提醒人员设置"_s, QString::fromUtf16(RightHintUsers),
             [this] { ShowModalForm(QString::fromUtf16(FormNames::SetHintUser)); });
@@ -236,7 +278,7 @@ QList<QWidget *> TFrmMain::openForms(const QString &name) const
 
 void TFrmMain::ShowNotAvailable(const QString &name)
 {
-    uTools::ShowInfo(FormRegistry::NotAvailableText(name));
+    uTools::ShowInfo(FormRegistry::NotAvailableText());
 }
 
 QWidget *TFrmMain::ShowWorkForm(const QString &name, const QString &command)
@@ -276,8 +318,15 @@ QWidget *TFrmMain::OpenWorkForm(int kind)
     QWidget *form = ShowWorkForm(name);
     // An open quotation workbench shows the parts still to be quoted again.
     const QList<QWidget *> workbenches = openForms(QString::fromUtf16(FormNames::OfferPrice));
-    if (!workbenches.isEmpty())
+    if (!workbenches.isEmpty()) {
         FormRegistry::runCommand(workbenches.last(), u"待报价配件"_s);
+        // Reloading puts the focus into the workbench, which would take the front from the
+        // screen just asked for.
+        if (QMdiSubWindow *asked = form && form != workbenches.last() ? workArea->windowOf(form) : nullptr) {
+            workArea->setActiveSubWindow(asked);
+            form->setFocus();
+        }
+    }
     return form;
 }
 
@@ -444,7 +493,7 @@ void TFrmMain::OpenServiceChat(bool complaint)
 {
     MessagingFacade *client = Messaging::client();
     if (!client) {
-        uTools::ShowInfo(FormRegistry::NotAvailableText(u"PompoVellik"_s));
+        uTools::ShowInfo(FormRegistry::NotAvailableText());
         return;
     }
     QString staff = client->GetSievID(complaint ? 2 : 1);
@@ -497,6 +546,7 @@ void TFrmMain::WorkFormActivated(QMdiSubWindow *window)
             for (const QString &caption : groupSpec.commands) {
                 // Owned by the context group: gone with it.
                 auto *action = new QAction(RibbonPlainCaption(caption), group);
+                action->setIcon(CommandIcon(caption, QColor::fromRgb(MergedTabColor).darker(160)));
                 connect(action, &QAction::triggered, this, [target, caption] {
                     if (target)
                         runSafely([&] { FormRegistry::runCommand(target, caption); });

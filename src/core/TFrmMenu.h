@@ -8,6 +8,7 @@
 #include <QString>
 
 class QLabel;
+class QScrollArea;
 class QToolButton;
 class TFrmMain;
 class VehicleTypeCards;
@@ -48,6 +49,9 @@ public:
     void ShowMainValues();
 
     // --- Layout
+    // The page inside its scroll area.
+    QScrollArea *scrHome = nullptr;
+    QWidget *pnlHome = nullptr;
     QLabel *lbTitle1 = nullptr;
     QLabel *lbTitle2 = nullptr;
     QLabel *lbTitle3 = nullptr;
@@ -84,7 +88,8 @@ private:
     QWidget *BuildHeader();
     QWidget *BuildFigures();
     QWidget *BuildTiles();
-    QToolButton *tile(const QString &caption, const QString &objectName, const QColor &color);
+    // A tile: the theme icon of iconName in white on a disc (its first character without the theme).
+    QToolButton *tile(const QString &caption, const QString &objectName, const QColor &color, const QString &iconName);
 
     TFrmMain *m_main;
 };

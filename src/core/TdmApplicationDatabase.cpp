@@ -170,6 +170,41 @@ bool TdmApplicationDatabase::GetUserPw(const QString &FUserAccount, QString &FPw
     return false;
 }
 
+namespace {
+
+// Layout values are short: anything longer did not come from this program.
+constexpr qsizetype MaxLayoutText = 4096;
+
+QString userLayoutKey(const QString &listKey)
+{
+    if (!dmRemoteAccess || !isKeyName(dmRemoteAccess->CorpAccount) || !isKeyName(dmRemoteAccess->UserGUID))
+        return {};
+    return listKey + u"\\List\\"_s + dmRemoteAccess->UserGUID + u"\\Layout"_s;
+}
+
+} // namespace
+
+QByteArray TdmApplicationDatabase::ReadUserLayout(const QString &name) const
+{
+    const QString key = userLayoutKey(dmRemoteAccess ? UserListKey(dmRemoteAccess->CorpAccount) : QString());
+    if (key.isEmpty() || !isKeyName(name))
+        return {};
+    const std::optional<QString> text = FRegistry.readValue(key, name);
+    if (!text || text->size() > MaxLayoutText)
+        return {};
+    return QByteArray::fromBase64(text->toLatin1());
+}
+
+void TdmApplicationDatabase::WriteUserLayout(const QString &name, const QByteArray &state)
+{
+    const QString key = userLayoutKey(dmRemoteAccess ? UserListKey(dmRemoteAccess->CorpAccount) : QString());
+    if (key.isEmpty() || !isKeyName(name))
+        return;
+    const QString text = QString::fromLatin1(state.toBase64());
+    if (text.size() <= MaxLayoutText)
+        FRegistry.writeValue(key, name, text);
+}
+
 QDateTime TdmApplicationDatabase::GetRegistryEnterDate(const QDateTime &curdate)
 {
     QDateTime result = curdate.addDays(-1);

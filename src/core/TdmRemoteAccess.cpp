@@ -10,6 +10,7 @@
 #include "platform/system/ProcessExit.h"
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/ModalDialogs.h"
+#include "platform/ui/ProgressWindow.h"
 
 #include <QCoreApplication>
 #include <QMutexLocker>
@@ -181,7 +182,7 @@ bool TdmRemoteAccess::ExecuteWithSession(RemoteClientModule &module, RemoteValue
         return false;
     }
     if (code == u"E9999"_s) {
-        MessageBoxes::show(u"下线通知"_s, LoggedOffElsewhere, QMessageBox::NoIcon, QMessageBox::Ok);
+        MessageBoxes::show(u"下线通知"_s, LoggedOffElsewhere, QMessageBox::Warning, QMessageBox::Ok);
         ProcessExit::requestQuit(0);
         return false;
     }
@@ -447,7 +448,11 @@ void TdmRemoteAccess::Reconnect()
         ~Reset() { flag = false; }
     } reset {FReconnecting};
     TFrmReconnect dialog;
-    ModalDialogs::exec(dialog);
+    {
+        // A progress window of the read that failed would show its edge around the dialog.
+        const ProgressWindowsHidden hidden;
+        ModalDialogs::exec(dialog);
+    }
     if (UserLogin())
         emit sessionRenewed();
 }

@@ -152,13 +152,14 @@ void TFrmOfferPrice::CannotQuote()
     RemoteValue reply;
     const bool sent = ReadEnding(QuoteEnding::CannotQuoteLines(line, dialog.Reason()), reply);
     const RemoteDataSet answer = reply.value(u"Dataset0"_s).toDataSet();
-    const int column = answer.fieldIndex(u"Msg");
-    // Without its answer the outcome is unknown: no notice may go to the buyer on a guess.
-    if (!sent || column < 0 || answer.rowCount() == 0) {
+    if (!sent) {
         ShowQueryError();
         return;
     }
-    const QString message = answer.value(0, column).asText().trimmed();
+    // The server set the line; a missing answer counts like any value other than "-1", "0" and "1".
+    const int column = answer.fieldIndex(u"Msg");
+    const QString message =
+        column < 0 || answer.rowCount() == 0 ? QString() : answer.value(0, column).asText().trimmed();
     if (message == u"-1"_s) {
         MessageBoxes::showMessage(u"此配件状态已发生改变，暂时无法执行此操作！"_s);
     } else {

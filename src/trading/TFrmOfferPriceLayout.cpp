@@ -3,9 +3,12 @@
 #include "TFrmOfferPrice.h"
 
 #include "platform/memtable/MemTable.h"
+#include "core/TdmApplicationDatabase.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/SplitterMemory.h"
 
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -179,19 +182,23 @@ void TFrmOfferPrice::BuildLayout()
 
     pnlOperate = new QGroupBox(u"报价操作"_s, pricePage);
     pnlOperate->setObjectName(u"pnlOperate"_s);
-    auto *operate = new QVBoxLayout(pnlOperate);
+    // Buttons three to a row: the panel stays low, so that the list above keeps its room.
+    auto *operate = new QGridLayout(pnlOperate);
+    operate->setVerticalSpacing(4);
+    operate->setContentsMargins(6, 4, 6, 4);
     chkAutoNext = new QCheckBox(u"添加价格后自动跳转到下一配件"_s, pnlOperate);
     chkAutoNext->setObjectName(u"chkAutoNext"_s);
     chkAutoNext->setChecked(true);
-    operate->addWidget(chkAutoNext);
+    operate->addWidget(chkAutoNext, 0, 0, 1, 3);
     btnAddPrice = makeButton(pnlOperate, u"btnAddPrice"_s, u"添加价格(&A)"_s);
     btnDeletePrice = makeButton(pnlOperate, u"btnDeletePrice"_s, u"删除价格(&D)"_s);
     btnEditPrice = makeButton(pnlOperate, u"btnEditPrice"_s, u"修改价格(&E)"_s);
     btnFinishQuote = makeButton(pnlOperate, u"btnFinishQuote"_s, u"完成报价(&B)"_s);
     btnCannotQuote = makeButton(pnlOperate, u"btnCannotQuote"_s, u"无法报价(&J)"_s);
-    for (QPushButton *button : {btnAddPrice, btnDeletePrice, btnEditPrice, btnFinishQuote, btnCannotQuote})
-        operate->addWidget(button);
-    operate->addStretch(1);
+    const QList<QPushButton *> operations {btnAddPrice, btnDeletePrice, btnEditPrice, btnFinishQuote, btnCannotQuote};
+    for (qsizetype i = 0; i < operations.size(); ++i)
+        operate->addWidget(operations.at(i), 1 + int(i) / 3, int(i) % 3);
+    operate->setRowStretch(1 + int(operations.size() + 2) / 3, 1);
     btnDeletePrice->setEnabled(false);
     btnEditPrice->setEnabled(false);
     priceLayout->addWidget(pnlOperate);
@@ -213,8 +220,16 @@ void TFrmOfferPrice::BuildLayout()
 
     splitter->addWidget(listArea);
     splitter->addWidget(bottom);
-    splitter->setStretchFactor(0, 3);
-    splitter->setStretchFactor(1, 2);
+    // The list gets the room first; the user can move the line, and finds it where it was left.
+    splitter->setStretchFactor(0, 4);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({640, bottom->minimumSizeHint().height()});
+    new SplitterMemory(splitter,
+                       dmApplicationDatabase ? dmApplicationDatabase->ReadUserLayout(splitter->objectName()) : QByteArray(),
+                       [name = splitter->objectName()](const QByteArray &state) {
+                           if (dmApplicationDatabase)
+                               dmApplicationDatabase->WriteUserLayout(name, state);
+                       });
 
     // The quoted history is a page of its own, built with the history commands.
     new QVBoxLayout(tsHistory);

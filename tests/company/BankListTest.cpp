@@ -7,6 +7,8 @@
 #include "platform/memtable/MemTable.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -61,6 +63,26 @@ protected:
 };
 
 } // namespace
+
+TEST_F(BankListTest, AtItsDefaultSizeEveryHeaderShowsWhole)
+{
+    form->actRefresh->trigger();
+    QApplication::processEvents();
+    const QHeaderView *header = form->grid->horizontalHeader();
+    const int room = form->grid->viewport()->width();
+    QStringList cut;
+    for (int section = 0; section < header->count(); ++section) {
+        if (header->isSectionHidden(section))
+            continue;
+        const QString caption = form->grid->model()->headerData(section, Qt::Horizontal).toString();
+        // The caption with a little margin on either side lies inside its section and inside the list.
+        const int needed = header->fontMetrics().horizontalAdvance(caption) + 8;
+        const int left = header->sectionViewportPosition(section);
+        if (header->sectionSize(section) < needed || left + needed > room)
+            cut << caption;
+    }
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(u' ').toStdString();
+}
 
 TEST_F(BankListTest, ShowsTheCompanysAccountsInTheListedColumns)
 {

@@ -8,10 +8,12 @@
 #include "platform/ui/ServerText.h"
 #include "platform/ui/TabbedWorkArea.h"
 
+#include <QApplication>
 #include <QChart>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QToolButton>
@@ -151,6 +153,32 @@ TEST_F(HomePage, NamesFromTheServerShowAsShortPlainText)
     EXPECT_EQ(home->imgCompany->toolTip(), home->lbTitle3->text());
 }
 
+TEST_F(HomePage, NothingIsCutInASmallWindowAndALargeOneIsFilled)
+{
+    TFrmMenu *home = openHomePage();
+    ASSERT_NE(home, nullptr);
+    for (const QSize size : {QSize(1024, 700), QSize(1920, 1080)}) {
+        SCOPED_TRACE(size.width());
+        window->resize(size);
+        QApplication::processEvents();
+        QWidget *page = home->pnlHome;
+        const QWidget *viewport = home->scrHome->viewport();
+        // The page is never squeezed below what it needs: what does not fit scrolls.
+        EXPECT_GE(page->width(), page->minimumSizeHint().width());
+        EXPECT_GE(page->height(), page->minimumSizeHint().height());
+        for (const QWidget *part : {static_cast<QWidget *>(home->lbTitle2), static_cast<QWidget *>(home->lbServicePhone),
+                                    static_cast<QWidget *>(home->grdCarType)}) {
+            const QRect onPage(part->mapTo(page, QPoint(0, 0)), part->size());
+            EXPECT_TRUE(page->rect().contains(onPage)) << part->objectName().toStdString();
+        }
+        if (size.width() >= 1920) {
+            // A large window: the page fills it and nothing scrolls.
+            EXPECT_EQ(page->width(), viewport->width());
+            EXPECT_EQ(page->height(), viewport->height());
+        }
+    }
+}
+
 TEST_F(HomePage, TheAdministratorIsGreetedAsAdministrator)
 {
     user = administrator();
@@ -252,7 +280,46 @@ TEST_F(NewsDialog, TitlesWithMarkupOrOfAMegabyteShowAsShortPlainText)
 
     dialog.CardClicked(3);
     EXPECT_EQ(dialog.lblHeader->text(), QString(ServerText::LabelChars, u'长') + u'…');
-    EXPECT_EQ(dialog.lstNews->item(3)->text(), QString(ServerText::LabelChars, u'长') + u"…\n2026-03-07"_s);
+    EXPECT_EQ(dialog.lstNews->item(3)->toolTip(), QString(ServerText::LabelChars, u'长') + u'…');
+    EXPECT_TRUE(dialog.lstNews->item(3)->text().endsWith(u"…\n2026-03-07"_s));
+}
+
+TEST_F(NewsDialog, ATitleIsCutWithAnEllipsisOnlyWhenItDoesNotFit)
+{
+    const QString shortTitle = u"平台公告"_s;
+    const QString longTitle = u"关于春节期间平台服务时间、客服值班安排及询价报价注意事项的重要通知"_s;
+    news.appendRecord({longTitle, QDateTime(QDate(2026, 3, 6), QTime(0, 0)), u"内容"_s});
+    TFrmNewsDlg dialog(&news);
+    const int room = dialog.CardTextWidth();
+    const QFontMetrics metrics = dialog.lstNews->fontMetrics();
+    ASSERT_GT(room, metrics.horizontalAdvance(shortTitle));
+    ASSERT_GT(metrics.horizontalAdvance(longTitle), room);
+
+    const QString first = dialog.lstNews->item(0)->text().section(u'\n', 0, 0);
+    const QString third = dialog.lstNews->item(2)->text().section(u'\n', 0, 0);
+    EXPECT_EQ(first, shortTitle);
+    EXPECT_EQ(dialog.lstNews->item(0)->text().section(u'\n', 1), u"2026-03-02"_s);
+    EXPECT_TRUE(third.endsWith(u'…')) << third.toStdString();
+    EXPECT_TRUE(longTitle.startsWith(third.chopped(1)));
+    EXPECT_LE(metrics.horizontalAdvance(third), room);
+    EXPECT_EQ(dialog.lstNews->item(2)->toolTip(), longTitle);
+
+    // The edge: a title exactly as wide as the room is whole; one more character is cut.
+    QString fitting;
+    for (const QChar ch : longTitle) {
+        if (metrics.horizontalAdvance(fitting + ch) > room)
+            break;
+        fitting += ch;
+    }
+    EXPECT_EQ(TFrmNewsDlg::CardTitle(fitting, metrics, room), fitting);
+    EXPECT_TRUE(TFrmNewsDlg::CardTitle(fitting + u"通知"_s, metrics, room).endsWith(u'…'));
+    // A title's own line break never pushes the date off the card.
+    EXPECT_EQ(TFrmNewsDlg::CardTitle(u"上线\n通知"_s, metrics, room), u"上线 通知"_s);
+
+    // Shown, the list really has the room that the titles were fitted to.
+    dialog.show();
+    const QListWidgetItem *item = dialog.lstNews->item(2);
+    EXPECT_GE(dialog.lstNews->visualItemRect(item).width() - 2 * (1 + 6), room);
 }
 
 TEST_F(NewsDialog, AnEmptyTableShowsNothing)

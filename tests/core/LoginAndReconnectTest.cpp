@@ -1,6 +1,7 @@
 #include "GatewayFixture.h"
 
 #include "core/TFrmReconnect.h"
+#include "platform/ui/ProgressWindow.h"
 
 #include <QPushButton>
 #include <QTimer>
@@ -148,6 +149,26 @@ TEST_F(ReconnectTest, ReloginTakesTheNewSessionAndWakesTheMessagingClient)
     const QString account = user.corp + u'|' + user.user + u'|' + user.password;
     EXPECT_EQ(facade.calls, (QStringList {u"SuspendThreads"_s, u"ThreadLogin|"_s + account, u"ChatLogin|"_s + account,
                                           u"ResumeThreads"_s}));
+}
+
+TEST_F(ReconnectTest, AProgressWindowHidesWhileTheDialogIsUp)
+{
+    loseSession();
+    QWidget owner;
+    owner.resize(400, 300);
+    owner.show();
+    ProgressWindow progress(u"初始化系统数据："_s, 100, &owner);
+    ASSERT_TRUE(progress.window()->isVisible());
+    bool hiddenMeanwhile = false;
+    modals.queue([&](QDialog &dialog) {
+        hiddenMeanwhile = !progress.window()->isVisible();
+        static_cast<TFrmReconnect &>(dialog).btnLogin->click();
+    });
+    gateway->Reconnect();
+    EXPECT_EQ(modals.shownCount(), 1);
+    EXPECT_TRUE(hiddenMeanwhile);
+    // The read goes on after the dialog: its window is back.
+    EXPECT_TRUE(progress.window()->isVisible());
 }
 
 TEST_F(ReconnectTest, TwoQuickClicksSendOneLogIn)

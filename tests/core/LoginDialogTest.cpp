@@ -318,6 +318,9 @@ TEST_F(LoginDialogTest, ARefusedLogInSendsOneRequestAsTypedAndStaysOnThePage)
     EXPECT_TRUE(login.btnLogin->isEnabled());
     EXPECT_TRUE(progress.events().isEmpty());
     EXPECT_TRUE(messaging.calls.isEmpty());
+    // The password is ready to be typed again.
+    EXPECT_EQ(login.focusWidget(), login.edtPassword);
+    EXPECT_EQ(login.edtPassword->selectedText(), u"pw-123"_s);
 }
 
 TEST_F(LoginDialogTest, ALogInRunsTheSixLoadsInOrderAndRemembersTheUser)
@@ -459,7 +462,7 @@ TEST_F(LoginDialogTest, TheRegistrationScreenHidesTheDialogWhichComesBackAndChec
     });
     modals.queue([&](QDialog &screen) {
         EXPECT_EQ(screen.objectName(), u"companyRegisterStandIn"_s);
-        EXPECT_FALSE(screen.findChild<QLabel *>(u"notAvailableLabel"_s)->text().isEmpty());
+        EXPECT_TRUE(screen.findChild<QLabel *>(u"notAvailableLabel"_s)->text().startsWith(u"此功能尚未完成"_s));
         for (QWidget *top : QApplication::topLevelWidgets()) {
             if (qobject_cast<TFrmLogin *>(top))
                 hiddenMeanwhile = !top->isVisible();

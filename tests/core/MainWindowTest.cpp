@@ -4,7 +4,9 @@
 #include "MainWindowFixture.h"
 
 #include "controls/TqvPanelGrid.h"
+#include "core/TFrmMenu.h"
 #include "core/TdmRemoteAccess.h"
+#include "core/uTools.h"
 #include "platform/ui/BackstageView.h"
 #include "platform/ui/RibbonBar.h"
 #include "platform/ui/SlidePanel.h"
@@ -12,7 +14,10 @@
 #include "platform/ui/TabbedWorkArea.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QRegularExpression>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -332,6 +337,134 @@ TEST_F(MainWindow, TheBackstageCompanyPageShowsTheCompanyRecord)
     EXPECT_TRUE(window->companyFields.value(u"Name"_s)->isReadOnly());
 }
 
+TEST_F(MainWindow, ReadOnlyCompanyDetailsLookReadOnly)
+{
+    openWindow();
+    window->backstage->openView();
+    QLineEdit *box = window->companyFields.value(u"Name"_s);
+    ASSERT_NE(box, nullptr);
+    box->setText(QString());
+    // An edit box for comparison: the same probe finds its white background.
+    QLineEdit editable(box->parentWidget());
+    editable.resize(box->size());
+    const auto insideColour = [](QLineEdit *edit) {
+        const QImage picture = edit->grab().toImage();
+        return picture.pixelColor(picture.width() - 6, picture.height() / 2);
+    };
+    ASSERT_EQ(insideColour(&editable), QColor(Qt::white));
+    EXPECT_NE(insideColour(box), QColor(Qt::white));
+    EXPECT_TRUE(box->isReadOnly());
+    // Not a stop of the Tab key like an edit box.
+    EXPECT_FALSE(box->focusPolicy() & Qt::TabFocus);
+    // The company account is named as the log-in page names it.
+    QStringList captions;
+    for (const QLabel *label : window->backstage->findChildren<QLabel *>())
+        captions << label->text();
+    EXPECT_TRUE(captions.contains(u"企业账号："_s));
+    EXPECT_FALSE(captions.contains(u"企业编号："_s));
+}
+
+TEST_F(MainWindow, TheAboutPageShowsTheProgramVersion)
+{
+    openWindow();
+    const QLabel *version = window->backstage->findChild<QLabel *>(u"aboutVersion"_s);
+    ASSERT_NE(version, nullptr);
+    EXPECT_EQ(version->text(), u"当前版本："_s + uTools::GetVersionText(0, true));
+    EXPECT_TRUE(version->text().contains(QRegularExpression(u"\\d+\\.\\d+"_s))) << version->text().toStdString();
+}
+
+TEST_F(MainWindow, EveryCommandShowsAThemeIconInBothSizes)
+{
+    openWindow();
+    QList<QAction *> shown;
+    for (const RibbonTab *tab : window->ribbon->tabs()) {
+        for (const RibbonGroup *group : tab->groups())
+            shown << group->commands();
+    }
+    shown << window->ribbon->quickAccessBar()->actions();
+    for (const QString &caption : {u"部门与员工"_s, u"登录用户名"_s, u"登记企业信息"_s, u"登记银行信息"_s, u"登记收货地址"_s,
+                                   u"修改密码"_s, u"输入法设置"_s})
+        shown << window->command(caption);
+    ASSERT_GT(shown.size(), 20);
+    for (const QAction *action : std::as_const(shown)) {
+        SCOPED_TRACE(action->text().toStdString());
+        // A theme icon has its name; the drawn letter tiles have none.
+        EXPECT_FALSE(action->icon().name().isEmpty());
+        EXPECT_EQ(action->icon().name(), TFrmMain::CommandIconName(action->text()));
+        EXPECT_FALSE(action->icon().pixmap(32, 32).isNull());
+        EXPECT_FALSE(action->icon().pixmap(16, 16).isNull());
+    }
+}
+
+TEST_F(MainWindow, AScreensRibbonTabShowsIconsOnItsButtons)
+{
+    const QString name = QString::fromUtf16(FormNames::OfferPrice);
+    FormRegistry::Entry entry;
+    entry.create = [] {
+        auto *form = new TFrmBase(nullptr, TFrmBase::Style::MdiChild);
+        form->setWindowTitle(u"报价管理"_s);
+        return static_cast<QWidget *>(form);
+    };
+    entry.ribbon = [](QWidget *) {
+        return QList<FormRibbonTab> {{u"进价管理"_s, {{u"进价管理"_s, {u"待报价配件"_s, u"已报价配件"_s}}}}};
+    };
+    FormRegistry::add(name, entry);
+    openWindow();
+    window->runCommand(u"报价录入"_s);
+    ASSERT_NE(window->mergedContext(), nullptr);
+    const QList<RibbonTab *> tabs = window->mergedContext()->tabs();
+    ASSERT_EQ(tabs.size(), 1);
+    const RibbonGroup *group = tabs.first()->groups().value(0);
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->commands().size(), 2);
+    for (QAction *action : group->commands()) {
+        EXPECT_FALSE(action->icon().name().isEmpty()) << action->text().toStdString();
+        EXPECT_EQ(group->buttonFor(action)->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    }
+}
+
+TEST_F(MainWindow, OpeningAnOpenScreenBringsItsTabToTheFront)
+{
+    openWindow();
+    const QString distribution = QString::fromUtf16(FormNames::EnquiryDistribution);
+    const QString workbench = QString::fromUtf16(FormNames::OfferPrice);
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    window->runCommand(u"报价分配"_s);
+    window->runCommand(u"报价录入"_s);
+    QWidget *bench = window->openForms(workbench).value(0);
+    ASSERT_EQ(frontForm(), bench);
+    // Like the real workbench, reloading its list puts the focus into it.
+    for (QAction *action : bench->findChildren<QAction *>()) {
+        if (action->text() == u"待报价配件"_s)
+            QObject::connect(action, &QAction::triggered, bench, [bench] { bench->findChild<QLineEdit *>()->setFocus(); });
+    }
+
+    window->runCommand(u"报价分配"_s);
+    EXPECT_EQ(frontForm(), window->openForms(distribution).value(0));
+    // The tab bar shows it in front too.
+    const QTabBar *tabs = window->workArea->findChild<QTabBar *>();
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->tabText(tabs->currentIndex()), window->openForms(distribution).value(0)->windowTitle());
+    EXPECT_EQ(window->openForms(distribution).size(), 1);
+}
+
+TEST_F(MainWindow, ClosingTheHomePageLeavesAPlainPageThatBringsItBack)
+{
+    openWindow();
+    window->tmrDelayStartupTimer();
+    ASSERT_NE(window->homePage(), nullptr);
+    EXPECT_FALSE(window->workArea->emptyState()->isVisible());
+    window->workArea->windowOf(window->homePage())->close();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return window->workArea->emptyState()->isVisible(); }, 2000));
+    EXPECT_TRUE(window->workArea->emptyState()->text().contains(u"重新打开主界面"_s));
+
+    emit window->workArea->emptyState()->linkActivated(u"home"_s);
+    ASSERT_NE(window->homePage(), nullptr);
+    EXPECT_EQ(frontForm(), static_cast<QWidget *>(window->homePage()));
+    EXPECT_FALSE(window->workArea->emptyState()->isVisible());
+}
+
 // Answers the service staff member it was given.
 class StaffFacade : public RecordingMessagingFacade
 {
@@ -403,7 +536,8 @@ TEST_F(MainWindow, ScreensNotBuiltYetSaySoPlainly)
     window->runCommand(u"报价录入"_s);
     QWidget *stand = window->openForms(QString::fromUtf16(FormNames::OfferPrice)).value(0);
     ASSERT_NE(stand, nullptr);
-    EXPECT_EQ(stand->findChild<QLabel *>(u"notAvailableText"_s)->text(), u"“报价管理”尚未完成，暂时不能使用。"_s);
+    EXPECT_EQ(stand->findChild<QLabel *>(u"notAvailableText"_s)->text(), u"此功能尚未完成，暂时不能使用。"_s);
+    EXPECT_EQ(stand->windowTitle(), u"报价管理"_s);
 
     QString modalText;
     modals.queue([&](QDialog &dialog) {
@@ -411,11 +545,11 @@ TEST_F(MainWindow, ScreensNotBuiltYetSaySoPlainly)
         dialog.reject();
     });
     window->runCommand(u"车架号码查询"_s);
-    EXPECT_EQ(modalText, u"“车架号码查询”尚未完成，暂时不能使用。"_s);
+    EXPECT_EQ(modalText, u"此功能尚未完成，暂时不能使用。"_s);
 
-    // A screen nobody registered: a message, and nothing opens.
+    // A screen nobody registered: a message without the screen's internal name, and nothing opens.
     window->runCommand(u"开单管理"_s);
-    EXPECT_EQ(boxes.texts(), QStringList {u"“TFrmPurchaseSP”尚未完成，暂时不能使用。"_s});
+    EXPECT_EQ(boxes.texts(), QStringList {u"此功能尚未完成，暂时不能使用。"_s});
     EXPECT_EQ(window->workArea->subWindowList().size(), 1);
 }
 

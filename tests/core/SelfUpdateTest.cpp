@@ -169,15 +169,13 @@ TEST_F(SelfUpdateTest, TheManifestDecidesWhetherAnUpdateIsTried)
         EXPECT_EQ(login.pcLogin->currentWidget(), login.cxtbshtLogin);
         EXPECT_EQ(login.pbCheckUpdate->value(), 100);
         EXPECT_FALSE(exits.ended());
-        // Without an update the platform's version record is asked, once, without a session; after
-        // an update that came to nothing the log-in page follows at once.
+        // The platform's version record is asked, once, without a session: also after an update
+        // that came to nothing, so that an outage of the platform is still noticed.
         const QList<FakeRequest> checks = server.requests(FakeRoute::call(u"CheckUpdate"_s));
-        ASSERT_EQ(checks.size(), c.update ? 0 : 1);
-        if (!c.update) {
-            EXPECT_EQ(checks[0].modulePath, u"/$System"_s);
-            EXPECT_EQ(checks[0].text(u"Code"), u"GS"_s);
-            EXPECT_FALSE(checks[0].hasParam(u"SessionKey"));
-        }
+        ASSERT_EQ(checks.size(), 1);
+        EXPECT_EQ(checks[0].modulePath, u"/$System"_s);
+        EXPECT_EQ(checks[0].text(u"Code"), u"GS"_s);
+        EXPECT_FALSE(checks[0].hasParam(u"SessionKey"));
         if (c.update) {
             // Nothing listed, so no new program arrived: told, and nothing replaced.
             EXPECT_FALSE(login.lblNewVersion->text().isEmpty());
@@ -270,6 +268,7 @@ TEST_F(SelfUpdateTest, WhenTheNewProgramDoesNotArriveNothingIsReplaced)
         SCOPED_TRACE(c.name);
         server.setStaticFile(u"/update/GS/Update.inf"_s, manifestText(u"2017.1"_s, {}, c.files));
         boxes.clear();
+        server.clearRequests();
         const qsizetype before = server.staticFileRequests().size();
 
         TFrmLogin &login = openChecked();
@@ -277,7 +276,9 @@ TEST_F(SelfUpdateTest, WhenTheNewProgramDoesNotArriveNothingIsReplaced)
         EXPECT_TRUE(boxes.texts()[0].startsWith(c.message)) << boxes.texts()[0].toStdString();
         const QStringList fetched = server.staticFileRequests().mid(before);
         EXPECT_EQ(fetched.count(QUrl(c.files[0].url).path()), c.firstFileRequests);
-        // On to the log-in page with an empty update folder; no version record asked after a failure.
+        // The platform is still asked for its version record; on to the log-in page with an empty
+        // update folder.
+        EXPECT_EQ(server.requests(FakeRoute::call(u"CheckUpdate"_s)).size(), 1);
         EXPECT_EQ(login.pcLogin->currentWidget(), login.cxtbshtLogin);
         EXPECT_TRUE(folderEntries(uConst::UpdatePath).isEmpty());
         EXPECT_EQ(replacementsStarted, 0);
@@ -343,6 +344,34 @@ TEST_F(SelfUpdateTest, AnUnreachablePlatformEndsInTheServiceMessageOrTheConnecti
         }
         EXPECT_EQ(server.requests(FakeRoute::call(u"Login"_s)).size(), 0);
     }
+}
+
+TEST_F(SelfUpdateTest, AFailedDownloadStillFindsAStoppedService)
+{
+    server.setStaticFile(u"/update/GS/Update.inf"_s, manifestText(u"2017.1"_s, {}, {{fileUrl(u"gone"_s), u"varno"_s}}));
+    server.queueDrop(FakeRoute::call(u"CheckUpdate"_s));
+    server.setStaticFile(u"/update/status/Service.inf"_s,
+                         QStringLiteral("[Status]\r\nService=0\r\nMessageCount=1\r\nMessage0=平台系统升级维护中\r\n").toUtf8());
+
+    openChecked();
+    ASSERT_EQ(boxes.texts().size(), 2);
+    EXPECT_TRUE(boxes.texts()[0].startsWith(u"新版本文件“varno”下载失败"_s)) << boxes.texts()[0].toStdString();
+    EXPECT_EQ(boxes.texts()[1], u"平台系统升级维护中"_s);
+    ASSERT_FALSE(exits.exits().isEmpty());
+    EXPECT_EQ(exits.exits().first().code, 99);
+    EXPECT_EQ(server.requests(FakeRoute::call(u"Login"_s)).size(), 0);
+}
+
+TEST_F(SelfUpdateTest, AfterAFailedDownloadTheVersionRecordStartsNoSecondDownload)
+{
+    server.setStaticFile(u"/update/GS/Update.inf"_s, manifestText(u"2017.1"_s, {}, {{fileUrl(u"gone"_s), u"varno"_s}}));
+    answerVersion(QString::fromUtf8(manifestText(u"2017.1"_s, {}, {{fileUrl(u"other"_s), u"varno"_s}})));
+    const qsizetype before = server.staticFileRequests().size();
+
+    TFrmLogin &login = openChecked();
+    EXPECT_EQ(boxes.texts().size(), 1);
+    EXPECT_EQ(server.staticFileRequests().mid(before).count(u"/update/GS/files/other"_s), 0);
+    EXPECT_EQ(login.pcLogin->currentWidget(), login.cxtbshtLogin);
 }
 
 TEST_F(SelfUpdateTest, AnUpdateFolderThatCannotBeMadeEndsWith999)

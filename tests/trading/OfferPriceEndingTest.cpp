@@ -289,15 +289,24 @@ TEST_F(OfferPriceEndingTest, CannotQuoteSendsTheReasonAndActsOnTheAnswer)
     const struct
     {
         const char *name;
-        QString msg;
+        RemoteValue answer;
         QString message;
         QStringList notices;
     } cases[] = {
-        {"changed meanwhile", u"-1"_s, u"此配件状态已发生改变，暂时无法执行此操作！"_s, {}},
-        {"the enquiry goes on", u"0"_s, u"此配件状态已设为无法报价！"_s, {}},
-        {"the enquiry ended", u"1"_s, u"此配件状态已设为无法报价！"_s,
+        {"changed meanwhile", cannotQuoteAnswer(u"-1"_s), u"此配件状态已发生改变，暂时无法执行此操作！"_s, {}},
+        {"the enquiry goes on", cannotQuoteAnswer(u"0"_s), u"此配件状态已设为无法报价！"_s, {}},
+        {"the enquiry ended", cannotQuoteAnswer(u"1"_s), u"此配件状态已设为无法报价！"_s,
          {notice(QuoteEnding::FinishedNotice(car), u"INQ-1"_s, u"MAN-INQ-1"_s)}},
-        {"nothing in the enquiry could be quoted", u"2"_s, u"此配件状态已设为无法报价！"_s,
+        {"nothing in the enquiry could be quoted", cannotQuoteAnswer(u"2"_s), u"此配件状态已设为无法报价！"_s,
+         {notice(QuoteEnding::NothingQuotableNotice(car), u"INQ-1"_s, u"MAN-INQ-1"_s)}},
+        // A reply that names no value counts as any other value.
+        {"a reply without \"Msg\"",
+         FakeReplies::dataSets({RemoteDataSetBuilder({{u"Other"_s, FieldType::Text, 10}}).finish()}),
+         u"此配件状态已设为无法报价！"_s, {notice(QuoteEnding::NothingQuotableNotice(car), u"INQ-1"_s, u"MAN-INQ-1"_s)}},
+        {"a \"Msg\" table without rows",
+         FakeReplies::dataSets({RemoteDataSetBuilder({{u"Msg"_s, FieldType::Text, 10}}).finish()}),
+         u"此配件状态已设为无法报价！"_s, {notice(QuoteEnding::NothingQuotableNotice(car), u"INQ-1"_s, u"MAN-INQ-1"_s)}},
+        {"a reply without any table", FakeReplies::dataSets({}), u"此配件状态已设为无法报价！"_s,
          {notice(QuoteEnding::NothingQuotableNotice(car), u"INQ-1"_s, u"MAN-INQ-1"_s)}},
     };
     for (const auto &c : cases) {
@@ -306,7 +315,7 @@ TEST_F(OfferPriceEndingTest, CannotQuoteSendsTheReasonAndActsOnTheAnswer)
         server.clearRequests();
         boxes.clear();
         messaging.calls.clear();
-        server.queueReply(ending(u"2"_s), cannotQuoteAnswer(c.msg));
+        server.queueReply(ending(u"2"_s), c.answer);
         QString question;
         modals.queue([&question](QDialog &dialog) {
             auto &stop = static_cast<TFrmStopOfferPrice &>(dialog);

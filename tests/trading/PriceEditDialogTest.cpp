@@ -230,18 +230,37 @@ TEST_F(PriceEditDialogTest, ThePlatformPriceFollowsPriceAndDiscount)
         QString price;
         QString rate;
         QString platform;
+        QString refusal;
     } cases[] = {
-        {u"200"_s, u"15"_s, u"170"_s},
-        {u"200"_s, QString(), u"200"_s},
-        {u"12.34"_s, u"5"_s, u"11.723"_s},
-        {u"88"_s, u"100"_s, u"0"_s},
+        {u"200"_s, u"15"_s, u"170"_s, {}},
+        {u"200"_s, QString(), u"200"_s, {}},
+        {u"12.34"_s, u"5"_s, u"11.723"_s, {}},
+        {u"88"_s, u"100"_s, u"0"_s, {}},
+        // Out of range: no price is previewed and the refusal shows at once.
+        {u"88"_s, u"120"_s, QString(), u"优惠率必须在0到100之间！"_s},
+        {u"88"_s, u"100.01"_s, QString(), u"优惠率必须在0到100之间！"_s},
+        {u"88"_s, u"-5"_s, QString(), u"优惠率必须在0到100之间！"_s},
     };
     for (const auto &c : cases) {
         TFrmPriceEdit d;
         d.jvclcdtInPrice->setText(c.price);
         d.jvclcdtDsctRate->setText(c.rate);
         EXPECT_EQ(d.jvclcdtPrice->text(), c.platform) << c.price.toStdString() << " less " << c.rate.toStdString();
+        EXPECT_EQ(d.lblDsctRateRefusal->text(), c.refusal) << c.rate.toStdString();
+        EXPECT_TRUE(boxes.texts().isEmpty()) << "no box while typing";
     }
+}
+
+TEST_F(PriceEditDialogTest, CorrectingAnOutOfRangeRateBringsThePriceBack)
+{
+    TFrmPriceEdit d;
+    d.jvclcdtInPrice->setText(u"200"_s);
+    QTest::keyClicks(d.jvclcdtDsctRate, u"150"_s);
+    EXPECT_TRUE(d.jvclcdtPrice->text().isEmpty());
+    EXPECT_FALSE(d.lblDsctRateRefusal->text().isEmpty());
+    QTest::keyClick(d.jvclcdtDsctRate, Qt::Key_Backspace);
+    EXPECT_EQ(d.jvclcdtPrice->text(), u"170"_s);
+    EXPECT_TRUE(d.lblDsctRateRefusal->text().isEmpty());
 }
 
 TEST_F(PriceEditDialogTest, OrderingDecidesTheOrderDaysSent)

@@ -51,6 +51,25 @@ ProgressWindow::ProgressWindow(const QString &title, int maximum, QWidget *owner
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+ProgressWindowsHidden::ProgressWindowsHidden()
+{
+    const QList<QWidget *> windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (window->objectName() == u"progressWindow"_s && window->isVisible()) {
+            window->hide();
+            m_hidden.append(window);
+        }
+    }
+}
+
+ProgressWindowsHidden::~ProgressWindowsHidden()
+{
+    for (const QPointer<QWidget> &window : std::as_const(m_hidden)) {
+        if (window)
+            window->show();
+    }
+}
+
 ProgressWindow::~ProgressWindow()
 {
     close();

@@ -133,4 +133,25 @@ TEST(TabbedWorkArea, AFormThatFreesItselfTakesItsTabAlong)
     EXPECT_TRUE(QTest::qWaitFor([&] { return watched.isNull() && area.subWindowList().isEmpty(); }, 2000));
 }
 
+TEST(TabbedWorkArea, WithoutTabsThePlainEmptyPageShows)
+{
+    TabbedWorkArea area;
+    area.setEmptyText(u"没有打开的窗口"_s);
+    area.resize(600, 400);
+    area.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return area.emptyState()->isVisible(); }, 2000));
+    EXPECT_EQ(area.emptyState()->text(), u"没有打开的窗口"_s);
+    EXPECT_EQ(area.emptyState()->geometry(), area.viewport()->rect());
+
+    auto *form = new QWidget;
+    form->setWindowTitle(u"主界面"_s);
+    area.addForm(form);
+    EXPECT_FALSE(area.emptyState()->isVisible());
+
+    area.subWindowList().first()->close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return area.emptyState()->isVisible(); }, 2000));
+    area.resize(700, 500);
+    EXPECT_EQ(area.emptyState()->geometry(), area.viewport()->rect());
+}
+
 } // namespace

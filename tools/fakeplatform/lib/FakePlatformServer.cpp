@@ -307,7 +307,7 @@ struct FakePlatformServer::State
             }
         }
         if (!corpKnown)
-            return FakeReplies::refusal(u"企业帐号不存在。"_s);
+            return FakeReplies::refusal(u"企业账号不存在。"_s);
         if (!match || match->password != pass)
             return FakeReplies::refusal(u"用户名或密码错误。"_s);
 
