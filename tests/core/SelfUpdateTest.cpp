@@ -348,7 +348,7 @@ TEST_F(SelfUpdateTest, AnUnreachablePlatformEndsInTheServiceMessageOrTheConnecti
 
 TEST_F(SelfUpdateTest, AFailedDownloadStillFindsAStoppedService)
 {
-    server.setStaticFile(u"/update/GS/Update.inf"_s, manifestText(u"2017.1"_s, {}, {{fileUrl(u"gone"_s), u"varno"_s}}));
+    server.setStaticFile(u"/update/GS/Update.inf"_s, manifestText(u"2017.1"_s, {}, {{fileUrl(u"gone"_s), u"varno"_s, QByteArray("new program")}}));
     server.queueDrop(FakeRoute::call(u"CheckUpdate"_s));
     server.setStaticFile(u"/update/status/Service.inf"_s,
                          QStringLiteral("[Status]\r\nService=0\r\nMessageCount=1\r\nMessage0=平台系统升级维护中\r\n").toUtf8());
@@ -364,8 +364,8 @@ TEST_F(SelfUpdateTest, AFailedDownloadStillFindsAStoppedService)
 
 TEST_F(SelfUpdateTest, AfterAFailedDownloadTheVersionRecordStartsNoSecondDownload)
 {
-    server.setStaticFile(u"/update/GS/Update.inf"_s, manifestText(u"2017.1"_s, {}, {{fileUrl(u"gone"_s), u"varno"_s}}));
-    answerVersion(QString::fromUtf8(manifestText(u"2017.1"_s, {}, {{fileUrl(u"other"_s), u"varno"_s}})));
+    server.setStaticFile(u"/update/GS/Update.inf"_s, manifestText(u"2017.1"_s, {}, {{fileUrl(u"gone"_s), u"varno"_s, QByteArray("new program")}}));
+    answerVersion(QString::fromUtf8(manifestText(u"2017.1"_s, {}, {{fileUrl(u"other"_s), u"varno"_s, QByteArray("new program")}})));
     const qsizetype before = server.staticFileRequests().size();
 
     TFrmLogin &login = openChecked();
