@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Start-up benchmark: starts the real program against the demo server under an X server, waits
 for its log-in window to be mapped and reports the time and the peak memory (VmHWM) of the
-process then, next to a bare Qt dialog's (bare_dialog), the two started in turn.
+process then, next to a bare Qt dialog's (bare_dialog) and the same dialog showing a line of Chinese
+text in regular and bold weight (the CJK fonts every Chinese window loads), started in turn.
 
     bench/startup_bench.py [--build build] [--runs 30] [--program-only]
 
@@ -21,12 +22,13 @@ import socket
 import statistics
 import subprocess
 import sys
+import tempfile
 import threading
 import time
 
 PROGRAM_TITLE = "Tollan系统 - 供应商端"
 BARE_TITLE = "bare dialog"
-MAP_LINE = re.compile(r"MapNotify event.* window (0x[0-9a-f]+),")
+MAPPED_WINDOW = re.compile(r"\bevent 0x[0-9a-f]+, window (0x[0-9a-f]+)")
 
 
 def free_port():
@@ -53,10 +55,16 @@ class MapWatcher:
         threading.Thread(target=self._read, daemon=True).start()
 
     def _read(self):
+        # xev prints "MapNotify event, ..." and the mapped window on the next line.
+        mapping = False
         for line in self.proc.stdout:
-            m = MAP_LINE.search(line)
+            if line.startswith("MapNotify event"):
+                mapping = True
+                continue
+            m = MAPPED_WINDOW.search(line) if mapping else None
             if m:
                 self.events.put((time.monotonic(), m.group(1)))
+            mapping = False
 
     def drain(self):
         while not self.events.empty():
@@ -125,6 +133,10 @@ def main():
                         help="seconds after the window appeared at which the peak is read again")
     parser.add_argument("--display", help="an X display to use instead of starting Xvfb")
     parser.add_argument("--program-only", action="store_true", help="start only the program (count hangs)")
+    parser.add_argument("--fresh", action="store_true",
+                        help="every start in a new program folder (no Data, Cache, ... from the start before)")
+    parser.add_argument("--no-update-server", action="store_true",
+                        help="leave the update server to the program's default")
     args = parser.parse_args()
 
     for tool in ("xev", "xdotool", "stdbuf") + (() if args.display else ("Xvfb",)):
@@ -136,6 +148,23 @@ def main():
     for path in (program, server) + (() if args.program_only else (bare,)):
         if not os.access(path, os.X_OK):
             raise SystemExit(f"{path} is not built")
+
+    # The program keeps its folders beside the executable: it runs from a folder of its own, from a
+    # copy, so that a rebuild during the run changes nothing.
+    work = tempfile.mkdtemp(prefix="varno-startup-")
+    original = os.path.join(work, "varno.bin")
+    shutil.copy2(program, original)
+
+    def program_copy(run):
+        folder = os.path.join(work, f"run{run}" if args.fresh else "program")
+        path = os.path.join(folder, "varno")
+        if not os.path.exists(path):
+            os.makedirs(folder, exist_ok=True)
+            try:
+                os.link(original, path)
+            except OSError:
+                shutil.copy2(original, path)
+        return path
 
     started = []
     try:
@@ -154,15 +183,18 @@ def main():
         time.sleep(0.3)
 
         address = f"127.0.0.1:{port}"
-        cases = [("program", [program, "--server", address, "--update-server", address], PROGRAM_TITLE)]
+        updates = [] if args.no_update_server else ["--update-server", address]
+        cases = [("program", ["--server", address] + updates, PROGRAM_TITLE)]
         if not args.program_only:
-            cases.append(("bare dialog", [bare], BARE_TITLE))
+            cases.append(("bare dialog", [], BARE_TITLE))
+            cases.append(("bare dialog with Chinese text", ["--text"], BARE_TITLE))
         results = {name: [] for name, _, _ in cases}
         missing = {name: 0 for name, _, _ in cases}
         for run in range(args.runs):
             # In turn, the order swapped every run, so that drifts of the machine hit both alike.
             order = cases if run % 2 == 0 else list(reversed(cases))
-            for name, command, title in order:
+            for name, arguments, title in order:
+                command = [program_copy(run) if name == "program" else bare] + arguments
                 outcome = one_start(command, title, display, watcher, args.timeout, args.settle)
                 if outcome is None:
                     missing[name] += 1
@@ -174,6 +206,7 @@ def main():
         for proc in reversed(started):
             proc.terminate()
             proc.wait()
+        shutil.rmtree(work, ignore_errors=True)
 
     print(f"{args.runs} starts each; median (min-max)")
     for name, _, _ in cases:
@@ -187,12 +220,14 @@ def main():
         print(f"  time to the window  {t[0]:7.1f} ms ({t[1]:.1f}-{t[2]:.1f})")
         print(f"  peak memory then    {m[0]:7.1f} MiB ({m[1]:.1f}-{m[2]:.1f})")
         print(f"  peak {args.settle} s later  {a[0]:7.1f} MiB ({a[1]:.1f}-{a[2]:.1f})")
-    if not args.program_only and results["program"] and results["bare dialog"]:
+    for reference in ("bare dialog", "bare dialog with Chinese text"):
+        if args.program_only or not results["program"] or not results[reference]:
+            continue
         tp = statistics.median(r[0] for r in results["program"])
-        tb = statistics.median(r[0] for r in results["bare dialog"])
+        tb = statistics.median(r[0] for r in results[reference])
         mp = statistics.median(r[1] for r in results["program"] if r[1])
-        mb = statistics.median(r[1] for r in results["bare dialog"] if r[1])
-        print(f"program / bare dialog: time {tp / tb:.2f}x, peak memory {mp / mb:.2f}x")
+        mb = statistics.median(r[1] for r in results[reference] if r[1])
+        print(f"program / {reference}: time {tp / tb:.2f}x, peak memory {mp / mb:.2f}x")
     return 1 if any(missing.values()) else 0
 
 
