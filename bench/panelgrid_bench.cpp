@@ -4,8 +4,8 @@
 // and paint, and check-all over a grid with sub-bands with its repaint. The build is also timed
 // with a scan of the detail table per band instead of the key index, alternating with it.
 //
-// Judged figures: "ms_per_100_bands" of a build (goal at most 10 up to 20,000 bands), the time of
-// a page step (goal at most 5 ms), and "us_per_band" of check-all (goal: flat from 1,000 to 20,000
+// Judged figures: "per_100_bands" of a build (goal at most 10 ms up to 20,000 bands), the time of
+// a page step (goal at most 5 ms), and "per_band" of check-all (goal: flat from 1,000 to 20,000
 // bands). "bands_painted" counts the paint events bands received in one iteration.
 
 #include "controls/TqvBand.h"
@@ -142,7 +142,7 @@ void reportPerBands(benchmark::State &state, int bands, int painted)
 {
     state.counters["bands"] = bands;
     state.counters["bands_painted"] = painted;
-    state.counters["ms_per_100_bands"] = benchmark::Counter(double(state.iterations()) * bands / 100.0,
+    state.counters["per_100_bands"] = benchmark::Counter(double(state.iterations()) * bands / 100.0,
                                                             benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
@@ -222,7 +222,7 @@ void CheckAll(benchmark::State &state)
     }
     state.SetComplexityN(bands);
     state.counters["bands"] = bands;
-    state.counters["us_per_band"] = benchmark::Counter(double(state.iterations()) * bands,
+    state.counters["per_band"] = benchmark::Counter(double(state.iterations()) * bands,
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     benchmark::DoNotOptimize(calls);
 }

@@ -52,23 +52,6 @@ void TqvSubDataLink::RecordChanged(int position)
 // ---------------------------------------------------------------------------------------------
 // Grid
 
-namespace {
-
-// Shows the grid again when a build ends, also when it ends by an exception.
-class HiddenWhileBuilding
-{
-public:
-    explicit HiddenWhileBuilding(QWidget *grid) : m_grid(grid) { m_grid->hide(); }
-    ~HiddenWhileBuilding() { m_grid->show(); }
-    HiddenWhileBuilding(const HiddenWhileBuilding &) = delete;
-    HiddenWhileBuilding &operator=(const HiddenWhileBuilding &) = delete;
-
-private:
-    QWidget *m_grid;
-};
-
-} // namespace
-
 TqvPanelGrid::TqvPanelGrid(QWidget *parent) : TqvCustomPanel(parent), FZelDataLink(new TqvDataLink(this))
 {
 }
@@ -303,10 +286,7 @@ void TqvPanelGrid::open()
     BandNameNum = 0;
     for (TqvSubDataLink *link : std::as_const(SubDataSourceList))
         link->isOpen = false;
-    {
-        HiddenWhileBuilding hidden(this);
-        ItemsDynamicAppen(MasterDataSource());
-    }
+    ItemsDynamicAppen(MasterDataSource());
     applyHeight();
     for (TqvSubDataLink *link : std::as_const(SubDataSourceList))
         link->isOpen = true;
@@ -322,10 +302,7 @@ void TqvPanelGrid::masterActiveChanged()
     if (!table || !table->isActive())
         return;
     BandNameNum = 0;
-    {
-        HiddenWhileBuilding hidden(this);
-        ItemsDynamicAppen(table);
-    }
+    ItemsDynamicAppen(table);
     TqvScrollBox *box = TqvScrollBox::boxOf(this);
     if (box)
         box->ensureWidgetVisible(box->Head ? box->Head.data() : this, 0, 0);
@@ -353,16 +330,20 @@ void TqvPanelGrid::ItemsDynamicAppen(MemTable *DataSet)
     // A second build without close() first must not leave the previous bands behind.
     freeBands();
     freeSubLinks();
+    // New bands go into hidden blocks: nothing shows or paints until the build ends, when the
+    // blocks in view are shown (also when the build ends by an exception).
     m_building = true;
     struct Done
     {
-        bool &flag;
-        ~Done() { flag = false; }
-    } done{m_building};
+        TqvPanelGrid &grid;
+        ~Done()
+        {
+            grid.m_building = false;
+            grid.updateShownBands();
+        }
+    } done{*this};
     PanelGridBuilder builder(*this);
     builder.build(DataSet);
-    m_building = false;
-    updateShownBands();
 }
 
 TqvBand *TqvPanelGrid::GetItems(int Index) const
