@@ -17,6 +17,7 @@
 #include "platform/memtable/MemTable.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -133,6 +134,16 @@ void settle()
     QCoreApplication::processEvents();
 }
 
+// settle(), and more event processing until bands have painted (at most a second).
+void settleUntilPainted(const PaintCounter &counter)
+{
+    settle();
+    QElapsedTimer waited;
+    waited.start();
+    while (counter.bands == 0 && waited.elapsed() < 1000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+}
+
 int bandCount(TqvPanelGrid *grid)
 {
     return int(grid->createdBands().size());
@@ -160,7 +171,7 @@ void BuildAndPaint(benchmark::State &state)
     for (auto _ : state) {
         counter.bands = 0;
         g.grid->open();
-        settle();
+        settleUntilPainted(counter);
         state.PauseTiming();
         bands = bandCount(g.grid);
         painted = counter.bands;
