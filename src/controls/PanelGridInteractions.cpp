@@ -81,7 +81,7 @@ private:
 
 void TqvBand::DoCtlLBclick()
 {
-    const ShownBandsUpdate shown(BGridPanel);
+    const ShownBandsUpdate shownAfterwards(BGridPanel);
     const bool expanding = TreeState == TTreeState::qvClose;
     TreeState = expanding ? TTreeState::qvExtended : TTreeState::qvClose;
     setTreeGlyph();
@@ -122,7 +122,7 @@ void TqvPanelGrid::TreeExtendedALL()
 {
     if (!gFirstBand)
         return;
-    const ShownBandsUpdate shown(this);
+    const ShownBandsUpdate shownAfterwards(this);
     for (TqvBand *band = gFirstBand->IndexNextBand; band; band = band->IndexNextBand) {
         if (band->IsFirst)
             continue;
@@ -244,7 +244,7 @@ void TqvPanelGrid::DoFilter(const QString &FilterValue, int)
     const QStringList words = FilterValue.split(QRegularExpression(u"[, ]+"_s), Qt::SkipEmptyParts);
     if (words.isEmpty() || !gFirstBand)
         return;
-    const ShownBandsUpdate shown(this);
+    const ShownBandsUpdate shownAfterwards(this);
 
     bool hidAny = false;
     // Hides what does not match; answers whether the band stays shown.
@@ -329,7 +329,7 @@ void TqvPanelGrid::DoFilter(const QString &FilterValue, int)
 
 void TqvBand::DoFilterSinglecancel()
 {
-    const ShownBandsUpdate shown(BGridPanel);
+    const ShownBandsUpdate shownAfterwards(BGridPanel);
     for (TqvBand *band = IndexNextBand; band && band != BNextBand; band = band->IndexNextBand) {
         band->move(band->x(), band->y() + band->m_filterMove);
         band->m_filterMove = 0;
@@ -347,7 +347,7 @@ void TqvBand::cancelFilterStrip()
     if (!strip)
         return;
     const int height = strip->height();
-    const ShownBandsUpdate shown(BGridPanel);
+    const ShownBandsUpdate shownAfterwards(BGridPanel);
     DoFilterSinglecancel();
     FFilterClickPanel = nullptr;
     // The strip is inside its own click: free it once the click is over.
