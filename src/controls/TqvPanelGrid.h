@@ -145,8 +145,9 @@ public:
     // The blocks of created bands in creation order (each holds BandsPerBlock bands at most).
     const std::vector<QWidget *> &bandBlocks() const { return m_blocks; }
     // Shows the blocks in or near the view and hides the others; the grid's own interactions call
-    // it, moves of the grid or its ancestors too. A screen that moves or hides created bands itself
-    // gets it once its events are processed.
+    // it, moves of the grid or its ancestors too. Bands in view that a screen moves, resizes, shows
+    // or hides are followed once the events are processed; a screen that moves bands from out of
+    // view into it calls it itself (Qt reports no moves of widgets that are not shown).
     void updateShownBands();
 
 protected:

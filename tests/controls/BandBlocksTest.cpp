@@ -159,6 +159,22 @@ TEST_F(BandBlocksTest, CollapsingAndMarkingShowTheBandsThatCameIntoView)
     EXPECT_LE(viewTop(marked) + marked->height(), box->viewport()->height());
 }
 
+TEST_F(BandBlocksTest, ABandAScreenResizesIsFollowedOnceTheEventsAreProcessed)
+{
+    // A member band of the first block grows to the right, where nothing else lies: once the events
+    // are processed, the mouse finds it there.
+    TqvBand *band = bands.at(TqvPanelGrid::BandsPerBlock - 1);
+    ASSERT_NE(band->BParentBand, nullptr);
+    scrollTo(band->mapTo(box->content(), QPoint(0, 0)).y() - 50);
+    ASSERT_TRUE(band->isVisible());
+    const int oldWidth = band->width();
+    band->resize(oldWidth + 15, band->height());
+    QApplication::processEvents();
+    const QPoint grown = band->mapTo(box->viewport(), QPoint(oldWidth + 7, band->height() / 2));
+    EXPECT_EQ(bandAt(box->viewport(), grown), band);
+
+}
+
 TEST_F(BandBlocksTest, CheckAllReachesEveryBandAndRepaintsOnlyTheShownOnes)
 {
     auto *all = new TqvCheckBox(&window);
