@@ -10,6 +10,7 @@
 #include "TqvPanelGrid.h"
 #include "TqvScrollBox.h"
 
+#include <QPointer>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -56,6 +57,23 @@ void shiftBlock(TqvBand *band, int dy)
     forEachSub(band, [&](TqvBand *sub) { shiftBlock(sub, dy); });
 }
 
+// Brings the shown bands up to date when an interaction that moved or showed bands ends.
+class ShownBandsUpdate
+{
+public:
+    explicit ShownBandsUpdate(TqvPanelGrid *grid) : m_grid(grid) { }
+    ~ShownBandsUpdate()
+    {
+        if (m_grid)
+            m_grid->updateShownBands();
+    }
+    ShownBandsUpdate(const ShownBandsUpdate &) = delete;
+    ShownBandsUpdate &operator=(const ShownBandsUpdate &) = delete;
+
+private:
+    QPointer<TqvPanelGrid> m_grid;
+};
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -63,6 +81,7 @@ void shiftBlock(TqvBand *band, int dy)
 
 void TqvBand::DoCtlLBclick()
 {
+    const ShownBandsUpdate shownAfterwards(BGridPanel);
     const bool expanding = TreeState == TTreeState::qvClose;
     TreeState = expanding ? TTreeState::qvExtended : TTreeState::qvClose;
     setTreeGlyph();
@@ -103,6 +122,7 @@ void TqvPanelGrid::TreeExtendedALL()
 {
     if (!gFirstBand)
         return;
+    const ShownBandsUpdate shownAfterwards(this);
     for (TqvBand *band = gFirstBand->IndexNextBand; band; band = band->IndexNextBand) {
         if (band->IsFirst)
             continue;
@@ -165,6 +185,7 @@ void TqvPanelGrid::Mark(TqvBand *, const QString &keyWord, bool markNext)
             markLabel(label);
             if (band->isHidden() && band->BParentBand)
                 expandCollapsedAncestors(band);
+            updateShownBands();
             scrollToBand(band);
             // The next search continues after this band; after the last band there is nothing more.
             FmarkBand = band->IndexNextBand;
@@ -226,6 +247,7 @@ void TqvPanelGrid::DoFilter(const QString &FilterValue, int)
     const QStringList words = FilterValue.split(QRegularExpression(u"[, ]+"_s), Qt::SkipEmptyParts);
     if (words.isEmpty() || !gFirstBand)
         return;
+    const ShownBandsUpdate shownAfterwards(this);
 
     bool hidAny = false;
     // Hides what does not match; answers whether the band stays shown.
@@ -311,6 +333,7 @@ void TqvPanelGrid::DoFilter(const QString &FilterValue, int)
 
 void TqvBand::DoFilterSinglecancel()
 {
+    const ShownBandsUpdate shownAfterwards(BGridPanel);
     for (TqvBand *band = IndexNextBand; band && band != BNextBand; band = band->IndexNextBand) {
         band->move(band->x(), band->y() + band->m_filterMove);
         band->m_filterMove = 0;
@@ -328,6 +351,7 @@ void TqvBand::cancelFilterStrip()
     if (!strip)
         return;
     const int height = strip->height();
+    const ShownBandsUpdate shownAfterwards(BGridPanel);
     DoFilterSinglecancel();
     FFilterClickPanel = nullptr;
     // The strip is inside its own click: free it once the click is over.

@@ -50,18 +50,26 @@ QString TdmApplicationDatabase::UserListKey(const QString &corpAccount)
 
 void TdmApplicationDatabase::InitRegistry()
 {
-    FRegistry.editKey(RegistryRoot(), true, [](SettingsNode &root) {
-        if (!root.hasValue(u"CreDate"_s))
-            root.setValue(u"CreDate"_s, SettingsStore::dateTimeText(QDateTime::currentDateTime()));
-        if (const std::optional<QString> id = root.value(u"LicID"_s)) {
-            uConst::InstallID = *id;
-        } else {
-            uConst::InstallID = uTools::NewGUIDText();
-            root.setValue(u"LicID"_s, uConst::InstallID);
-        }
-        if (!root.hasValue(u"Company"_s))
-            root.setValue(u"Company"_s, u"Tollan"_s);
-    });
+    // A start that finds the installation values in place writes nothing: a write waits for the
+    // store's lock (seconds while another program holds it) and flushes the file to disk, all before
+    // the log-in window shows.
+    const std::optional<SettingsNode> existing = FRegistry.readKey(RegistryRoot());
+    const bool complete = existing && existing->hasValue(u"CreDate"_s) && existing->hasValue(u"LicID"_s)
+        && existing->hasValue(u"Company"_s);
+    if (!complete) {
+        FRegistry.editKey(RegistryRoot(), true, [](SettingsNode &root) {
+            if (!root.hasValue(u"CreDate"_s))
+                root.setValue(u"CreDate"_s, SettingsStore::dateTimeText(QDateTime::currentDateTime()));
+            if (const std::optional<QString> id = root.value(u"LicID"_s)) {
+                uConst::InstallID = *id;
+            } else {
+                uConst::InstallID = uTools::NewGUIDText();
+                root.setValue(u"LicID"_s, uConst::InstallID);
+            }
+            if (!root.hasValue(u"Company"_s))
+                root.setValue(u"Company"_s, u"Tollan"_s);
+        });
+    }
     // Read back rather than trusted: when the store could not be written, nothing was kept.
     const std::optional<SettingsNode> root = FRegistry.readKey(RegistryRoot());
     if (!root)

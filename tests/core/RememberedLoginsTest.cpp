@@ -12,6 +12,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 using namespace Qt::StringLiterals;
 
 // Found by argument-dependent lookup, so beside the type in the global namespace.
@@ -82,7 +84,15 @@ TEST_F(RememberedLoginsTest, FirstStartWritesTheInstallationValuesAndLaterStarts
 
     ASSERT_TRUE(store().writeValue(Root, u"LastCorpAccount"_s, u"0987654321"_s));
     uConst::InstallID.clear();
+    // With the values in place a start only reads: no wait for the store's lock, no new file.
+    const QString file = m_dir.filePath(u"user-settings.json"_s);
+    struct stat written = {};
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &written), 0);
     auto second = start();
+    EXPECT_FALSE(QFile::exists(file + u".lock"_s));
+    struct stat after = {};
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, written.st_ino) << "the settings file was replaced";
     EXPECT_EQ(store().readKey(Root)->valueNames(),
               (QStringList{u"CreDate"_s, u"LicID"_s, u"Company"_s, u"LastCorpAccount"_s}));
     EXPECT_EQ(store().readValue(Root, u"CreDate"_s), root->value(u"CreDate"_s));
