@@ -10,6 +10,7 @@ constexpr DemoArea Areas[] = {
     { "update", &installDemoUpdate },
     { "home", &installDemoHome },
     { "company bank", &installDemoCompanyBank },
+    { "company departments", &installDemoCompanyDepartments },
     { "quotation", &installDemoQuotation },
     { "users", &installDemoUsers },
 };

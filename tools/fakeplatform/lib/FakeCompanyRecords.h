@@ -1,0 +1,27 @@
+#pragma once
+// Handlers that serve a company's own records from FakeTables the way the platform does:
+// departments and staff, delivery addresses with their districts, the company profile and the
+// business scope. Tests and the demo company share them; each works on tables that the caller
+// defines and fills (table codes and fields named below).
+
+#include "FakeRequest.h"
+#include "FakeTables.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+namespace FakeCompanyRecords {
+
+// "GetCompanyDepartMent" over table "BCRL" (key "DocEntry"; "CorpID", "ParentID", "Name",
+// "DocNum"): 1 fields, 2 one row, 3 and 4 the company's rows, 5 delete (with the department's
+// staff in "BCFL"), 6 and 7 the rows that already use a name, 8 number a department.
+FakeHandler departments(const std::shared_ptr<FakeTables> &tables, const QString &corpGUID);
+
+// "GetCompanyStaffKH" over table "BCFL" (key "DocEntry"; "CorpID", "DepID", "Name", "DocNum"):
+// 1 fields, 2 one row and its department, 3 the staff of "DepID1".."DepIDn", 4 the picker's list
+// ("SelKind" 1 all, 2 "SearchText" in number or name, 3 "DocEntry"), 5 delete, 6 number.
+FakeHandler staff(const std::shared_ptr<FakeTables> &tables, const QString &corpGUID);
+
+} // namespace FakeCompanyRecords
