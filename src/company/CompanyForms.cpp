@@ -3,6 +3,7 @@
 #include "TFrmCompanyBankManage.h"
 #include "TFrmCompanyDepartDetail.h"
 #include "TFrmCompanyDepartment.h"
+#include "TFrmCompanyDlvAdressManage.h"
 #include "TFrmCompanyStaff.h"
 #include "core/FormRegistry.h"
 
@@ -50,6 +51,8 @@ void Register()
                       listEntry<TFrmCompanyBankManage>([](TFrmCompanyBankManage &list) { list.RefreshList(); }));
     FormRegistry::add(QString::fromUtf16(FormNames::CompanyDepartment),
                       listEntry<TFrmCompanyDepartment>([](TFrmCompanyDepartment &screen) { screen.RefreshDepartments(); }));
+    FormRegistry::add(QString::fromUtf16(FormNames::CompanyDlvAdressManage),
+                      listEntry<TFrmCompanyDlvAdressManage>([](TFrmCompanyDlvAdressManage &list) { list.RefreshList(); }));
     FormRegistry::add(QString::fromUtf16(FormNames::CompanyDepartDetail), detailEntry<TFrmCompanyDepartDetail>());
     FormRegistry::add(QString::fromUtf16(FormNames::CompanyStaff), detailEntry<TFrmCompanyStaff>());
 }

@@ -11,6 +11,7 @@ constexpr DemoArea Areas[] = {
     { "home", &installDemoHome },
     { "company bank", &installDemoCompanyBank },
     { "company departments", &installDemoCompanyDepartments },
+    { "company addresses", &installDemoCompanyAddresses },
     { "quotation", &installDemoQuotation },
     { "users", &installDemoUsers },
 };

@@ -67,5 +67,6 @@ void installDemoUpdate(FakePlatformServer &server, const std::shared_ptr<DemoSta
 void installDemoHome(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
 void installDemoCompanyBank(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
 void installDemoCompanyDepartments(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
+void installDemoCompanyAddresses(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
 void installDemoQuotation(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
 void installDemoUsers(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);

@@ -118,4 +118,98 @@ FakeHandler staff(const std::shared_ptr<FakeTables> &tables, const QString &corp
     };
 }
 
+FakeHandler districts(const std::shared_ptr<const QList<FakeDistrict>> &districts)
+{
+    return [districts](const FakeRequest &request) -> RemoteValue {
+        const QString action = request.paramsValue(u"DataAction"_s);
+        const QString parent = request.paramsValue(u"parentid"_s);
+        int level = 0;
+        if (action == u"1")
+            level = 2;
+        else if (action == u"2")
+            level = 3;
+        else if (action == u"3")
+            level = 4;
+        else
+            return FakeReplies::result(false);
+        QList<QVariantList> rows;
+        for (const FakeDistrict &district : *districts) {
+            if (district.level == level && (level == 2 || district.parentKey == parent))
+                rows.append({ district.key, district.name });
+        }
+        return FakeReplies::dataSets(
+            { FakeReplies::table({ { u"DocEntry"_s, FieldType::Text, 36 }, { u"name"_s, FieldType::Text, 100 } }, rows) });
+    };
+}
+
+FakeHandler deliveryAddresses(const std::shared_ptr<FakeTables> &tables, const QString &corpGUID,
+                              const std::shared_ptr<const QList<FakeDistrict>> &districts,
+                              const QStringList &defaultDistricts)
+{
+    const QString table = u"BCPL4"_s;
+    QHash<QString, QString> names;
+    for (const FakeDistrict &district : *districts)
+        names.insert(district.key, district.name);
+    return [tables, corpGUID, table, names, defaultDistricts](const FakeRequest &request) -> RemoteValue {
+        const QString action = request.paramsValue(u"DataAction"_s);
+        const auto ofCompany = [&corpGUID](const MemRow &row) { return text(row, u"DocEntry") == corpGUID; };
+        if (action == u"1") {
+            const QList<RemoteField> fields { { u"District2"_s, FieldType::Text, 36 },
+                                              { u"District3"_s, FieldType::Text, 36 },
+                                              { u"District4"_s, FieldType::Text, 36 } };
+            QVariantList row;
+            for (int i = 0; i < 3; ++i)
+                row.append(defaultDistricts.value(i));
+            return FakeReplies::dataSets({ tables->fieldsOnly(table), FakeReplies::table(fields, { row }) });
+        }
+        if (action == u"2")
+            return FakeReplies::dataSets({ tables->rows(table, u"DatarowID"_s, request.paramsValue(u"DatarowID"_s)) });
+        if (action == u"31") {
+            QList<QVariantList> rows;
+            tables->rowsWhere(table, [&](const MemRow &row) {
+                if (!ofCompany(row))
+                    return false;
+                QStringList phone;
+                for (QStringView part : { u"AreaCode", u"LinkTel", u"ExtsNum" }) {
+                    if (!text(row, part).isEmpty())
+                        phone.append(text(row, part));
+                }
+                const int isdef = row.fieldIndex(u"isdef");
+                rows.append({ text(row, u"DatarowID"), !row.isNull(isdef) && row.asBoolean(isdef), text(row, u"Linkman"),
+                              text(row, u"LinkPhone"), phone.join(u'-'),
+                              names.value(text(row, u"District2")) + names.value(text(row, u"District3"))
+                                  + names.value(text(row, u"District4")) + text(row, u"StrAddr") });
+                return false;
+            });
+            return FakeReplies::dataSets({ FakeReplies::table({ { u"DatarowID"_s, FieldType::Text, 36 },
+                                                                { u"IsDef"_s, FieldType::Boolean, 0 },
+                                                                { u"Linkman"_s, FieldType::Text, 25 },
+                                                                { u"LinkPhone"_s, FieldType::Text, 11 },
+                                                                { u"TelPhone"_s, FieldType::Text, 30 },
+                                                                { u"ShowAddress"_s, FieldType::Text, 400 } },
+                                                              rows) });
+        }
+        if (action == u"5")
+            return FakeReplies::result(tables->deleteRow(table, request.paramsValue(u"DatarowID"_s)));
+        if (action == u"7") {
+            const QString key = request.paramsValue(u"DefID"_s);
+            const bool on = request.paramsValue(u"IsDef"_s) == u"1";
+            if (tables->value(table, key, u"DatarowID"_s).isNull())
+                return FakeReplies::result(false);
+            if (on) {
+                QStringList others;
+                tables->rowsWhere(table, [&](const MemRow &row) {
+                    if (ofCompany(row) && text(row, u"DatarowID") != key)
+                        others.append(text(row, u"DatarowID"));
+                    return false;
+                });
+                for (const QString &other : std::as_const(others))
+                    tables->setValue(table, other, u"isdef"_s, false);
+            }
+            return FakeReplies::result(tables->setValue(table, key, u"isdef"_s, on));
+        }
+        return FakeReplies::result(false);
+    };
+}
+
 } // namespace FakeCompanyRecords

@@ -24,4 +24,26 @@ FakeHandler departments(const std::shared_ptr<FakeTables> &tables, const QString
 // ("SelKind" 1 all, 2 "SearchText" in number or name, 3 "DocEntry"), 5 delete, 6 number.
 FakeHandler staff(const std::shared_ptr<FakeTables> &tables, const QString &corpGUID);
 
+// One district of the platform's tables: level 2 provinces, 3 cities, 4 counties.
+struct FakeDistrict
+{
+    int level = 2;
+    QString key;
+    QString parentKey; // empty for provinces
+    QString name;
+};
+
+// "GetDistrict": 1 the provinces, 2 the cities and 3 the counties of "parentid"; rows "DocEntry",
+// "name".
+FakeHandler districts(const std::shared_ptr<const QList<FakeDistrict>> &districts);
+
+// "GetCompanyDlvAddress" over table "BCPL4" (key "DatarowID"; "DocEntry" the company, "District2"
+// to "District4", "StrAddr", "Linkman", "AreaCode", "LinkTel", "ExtsNum", "LinkPhone", "isdef"):
+// 1 fields and the default districts, 2 one row, 31 the company's list as shown (with the
+// composed "TelPhone" and "ShowAddress"), 5 delete, 7 set or clear the default ("DefID", "IsDef";
+// setting one clears the others).
+FakeHandler deliveryAddresses(const std::shared_ptr<FakeTables> &tables, const QString &corpGUID,
+                              const std::shared_ptr<const QList<FakeDistrict>> &districts,
+                              const QStringList &defaultDistricts);
+
 } // namespace FakeCompanyRecords
