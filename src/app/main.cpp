@@ -32,7 +32,6 @@ void RegisterScreens()
         {FormNames::CompanyBusiness, u"经营车型", true},
         {FormNames::SetHintUser, u"提醒人员设置", true},
         {FormNames::UserInfoManage, u"登录用户名", true},
-        {FormNames::CompanyWellRegister, u"登记企业信息", true},
         {FormNames::UserManagement, u"个人设置", true},
         {FormNames::VINFastSearch, u"车架号码查询", true},
         {FormNames::CarTypeViewOrigin, u"车型浏览", true},

@@ -5,6 +5,7 @@
 #include "TFrmCompanyDepartment.h"
 #include "TFrmCompanyDlvAdressManage.h"
 #include "TFrmCompanyStaff.h"
+#include "TFrmCompanyWellRegister.h"
 #include "core/FormRegistry.h"
 
 using namespace Qt::StringLiterals;
@@ -53,6 +54,13 @@ void Register()
                       listEntry<TFrmCompanyDepartment>([](TFrmCompanyDepartment &screen) { screen.RefreshDepartments(); }));
     FormRegistry::add(QString::fromUtf16(FormNames::CompanyDlvAdressManage),
                       listEntry<TFrmCompanyDlvAdressManage>([](TFrmCompanyDlvAdressManage &list) { list.RefreshList(); }));
+    FormRegistry::Entry profile;
+    profile.create = [] { return static_cast<QWidget *>(new TFrmCompanyWellRegister()); };
+    profile.prepare = [](QWidget *form, const FormRequest &) {
+        if (auto *dialog = qobject_cast<TFrmCompanyWellRegister *>(form))
+            dialog->GetDetail();
+    };
+    FormRegistry::add(QString::fromUtf16(FormNames::CompanyWellRegister), profile);
     FormRegistry::add(QString::fromUtf16(FormNames::CompanyDepartDetail), detailEntry<TFrmCompanyDepartDetail>());
     FormRegistry::add(QString::fromUtf16(FormNames::CompanyStaff), detailEntry<TFrmCompanyStaff>());
 }

@@ -12,6 +12,7 @@ constexpr DemoArea Areas[] = {
     { "company bank", &installDemoCompanyBank },
     { "company departments", &installDemoCompanyDepartments },
     { "company addresses", &installDemoCompanyAddresses },
+    { "company profile", &installDemoCompanyProfile },
     { "quotation", &installDemoQuotation },
     { "users", &installDemoUsers },
 };

@@ -68,5 +68,6 @@ void installDemoHome(FakePlatformServer &server, const std::shared_ptr<DemoState
 void installDemoCompanyBank(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
 void installDemoCompanyDepartments(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
 void installDemoCompanyAddresses(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
+void installDemoCompanyProfile(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
 void installDemoQuotation(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
 void installDemoUsers(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);

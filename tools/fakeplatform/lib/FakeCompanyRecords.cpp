@@ -118,6 +118,14 @@ FakeHandler staff(const std::shared_ptr<FakeTables> &tables, const QString &corp
     };
 }
 
+FakeHandler companyProfile(const std::shared_ptr<FakeTables> &tables, const QString &corpGUID)
+{
+    return [tables, corpGUID](const FakeRequest &) -> RemoteValue {
+        return FakeReplies::dataSets({ tables->rows(u"BCPL"_s, u"DocEntry"_s, corpGUID),
+                                       tables->rows(u"BCPL5"_s, u"DocEntry"_s, corpGUID) });
+    };
+}
+
 FakeHandler districts(const std::shared_ptr<const QList<FakeDistrict>> &districts)
 {
     return [districts](const FakeRequest &request) -> RemoteValue {

@@ -24,6 +24,10 @@ FakeHandler departments(const std::shared_ptr<FakeTables> &tables, const QString
 // ("SelKind" 1 all, 2 "SearchText" in number or name, 3 "DocEntry"), 5 delete, 6 number.
 FakeHandler staff(const std::shared_ptr<FakeTables> &tables, const QString &corpGUID);
 
+// "GetCompanyInfo" with "DataAction=2": the company row of table "BCPL" (key "DocEntry") and its
+// invoice-title row of table "BCPL5" (key "DatarowID", "DocEntry" the company).
+FakeHandler companyProfile(const std::shared_ptr<FakeTables> &tables, const QString &corpGUID);
+
 // One district of the platform's tables: level 2 provinces, 3 cities, 4 counties.
 struct FakeDistrict
 {
