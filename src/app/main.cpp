@@ -29,7 +29,6 @@ void RegisterScreens()
         {FormNames::SpStock, u"备货管理", false},
         {FormNames::RightSet, u"权限设置", false},
         {FormNames::CorpAccount, u"我的账目", true},
-        {FormNames::CompanyBusiness, u"经营车型", true},
         {FormNames::SetHintUser, u"提醒人员设置", true},
         {FormNames::UserInfoManage, u"登录用户名", true},
         {FormNames::UserManagement, u"个人设置", true},

@@ -1,6 +1,7 @@
 #include "CompanyForms.h"
 
 #include "TFrmCompanyBankManage.h"
+#include "TFrmCompanyBusiness.h"
 #include "TFrmCompanyDepartDetail.h"
 #include "TFrmCompanyDepartment.h"
 #include "TFrmCompanyDlvAdressManage.h"
@@ -54,6 +55,14 @@ void Register()
                       listEntry<TFrmCompanyDepartment>([](TFrmCompanyDepartment &screen) { screen.RefreshDepartments(); }));
     FormRegistry::add(QString::fromUtf16(FormNames::CompanyDlvAdressManage),
                       listEntry<TFrmCompanyDlvAdressManage>([](TFrmCompanyDlvAdressManage &list) { list.RefreshList(); }));
+    FormRegistry::Entry scope;
+    scope.create = [] { return static_cast<QWidget *>(new TFrmCompanyBusiness()); };
+    scope.prepare = [](QWidget *form, const FormRequest &) {
+        if (auto *screen = qobject_cast<TFrmCompanyBusiness *>(form))
+            screen->GetSupplierBusiness();
+    };
+    FormRegistry::add(QString::fromUtf16(FormNames::CompanyBusiness), scope);
+
     FormRegistry::Entry profile;
     profile.create = [] { return static_cast<QWidget *>(new TFrmCompanyWellRegister()); };
     profile.prepare = [](QWidget *form, const FormRequest &) {

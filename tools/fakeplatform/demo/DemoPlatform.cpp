@@ -13,6 +13,7 @@ constexpr DemoArea Areas[] = {
     { "company departments", &installDemoCompanyDepartments },
     { "company addresses", &installDemoCompanyAddresses },
     { "company profile", &installDemoCompanyProfile },
+    { "company business", &installDemoCompanyBusiness },
     { "quotation", &installDemoQuotation },
     { "users", &installDemoUsers },
 };

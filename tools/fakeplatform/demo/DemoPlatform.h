@@ -69,5 +69,6 @@ void installDemoCompanyBank(FakePlatformServer &server, const std::shared_ptr<De
 void installDemoCompanyDepartments(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
 void installDemoCompanyAddresses(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
 void installDemoCompanyProfile(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
+void installDemoCompanyBusiness(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
 void installDemoQuotation(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
 void installDemoUsers(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);

@@ -3,6 +3,7 @@
 #include "platform/memtable/MemTable.h"
 
 #include <QSet>
+#include <QUuid>
 
 using namespace Qt::StringLiterals;
 
@@ -123,6 +124,50 @@ FakeHandler companyProfile(const std::shared_ptr<FakeTables> &tables, const QStr
     return [tables, corpGUID](const FakeRequest &) -> RemoteValue {
         return FakeReplies::dataSets({ tables->rows(u"BCPL"_s, u"DocEntry"_s, corpGUID),
                                        tables->rows(u"BCPL5"_s, u"DocEntry"_s, corpGUID) });
+    };
+}
+
+FakeHandler supplierScope(const std::shared_ptr<FakeTables> &tables, const QString &corpGUID)
+{
+    return [tables, corpGUID](const FakeRequest &request) -> RemoteValue {
+        const QString action = request.paramsValue(u"DataAction"_s);
+        const QString supplier = request.paramsValue(u"DocEntry"_s);
+        const auto lines = [&] { return tables->rows(u"BSLI2"_s, u"DocEntry"_s, supplier); };
+        if (action == u"3")
+            return FakeReplies::dataSets({ tables->rows(u"BSUP"_s, u"CorpID"_s, corpGUID) });
+        if (action == u"4")
+            return FakeReplies::dataSets({ lines() });
+        if (action == u"7") {
+            const QString search = request.paramsValue(u"SearchName"_s);
+            return FakeReplies::dataSets(
+                { tables->rowsWhere(u"BSTY"_s, [&](const MemRow &row) { return text(row, u"Name").contains(search); }) });
+        }
+        if (action != u"6" || tables->value(u"BSUP"_s, supplier, u"DocEntry"_s).isNull())
+            return FakeReplies::result(false);
+        bool ok = false;
+        const int count = request.paramsValue(u"ItemCount"_s).toInt(&ok);
+        if (!ok || count < 0 || count > 10000)
+            return FakeReplies::result(false);
+        const QString kind = request.paramsValue(u"EditKind"_s);
+        for (int i = 1; i <= count; ++i) {
+            const QString n = QString::number(i);
+            if (kind == u"Add") {
+                const QString model = request.paramsValue(u"DocEntryFKey"_s + n);
+                // Only models the platform knows, under the name it knows them by.
+                if (tables->value(u"BSTY"_s, model, u"DocEntry"_s).isNull()
+                    || tables->value(u"BSTY"_s, model, u"FItemID"_s).toString() != request.paramsValue(u"FQVID"_s + n)
+                    || tables->value(u"BSTY"_s, model, u"Name"_s).toString() != request.paramsValue(u"FQVName"_s + n))
+                    return FakeReplies::result(false);
+                tables->addRow(u"BSLI2"_s, { QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), supplier, 0,
+                                             request.paramsValue(u"TypeID"_s), request.paramsValue(u"FQVName"_s + n),
+                                             u"0"_s, u"1"_s, request.paramsValue(u"FQVID"_s + n) });
+            } else if (kind == u"Del") {
+                tables->deleteRow(u"BSLI2"_s, request.paramsValue(u"DatarowID"_s + n));
+            } else {
+                return FakeReplies::result(false);
+            }
+        }
+        return FakeReplies::dataSets({ lines() });
     };
 }
 

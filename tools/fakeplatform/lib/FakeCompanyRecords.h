@@ -28,6 +28,13 @@ FakeHandler staff(const std::shared_ptr<FakeTables> &tables, const QString &corp
 // invoice-title row of table "BCPL5" (key "DatarowID", "DocEntry" the company).
 FakeHandler companyProfile(const std::shared_ptr<FakeTables> &tables, const QString &corpGUID);
 
+// "GetSupplierManageSP" over tables "BSUP" (supplier rows: "DocEntry", "FItemID", "ShortName",
+// "CorpID"), "BSLI2" (scope lines: "DatarowID", "DocEntry" the supplier, "Sele", "TypeID",
+// "FSTName", "Flag", "Source", "FQVID") and "BSTY" (the models to choose: "Check", "DocEntry",
+// "DocNum", "FItemID", "Name"): 3 the company's supplier row, 4 its lines, 7 the models whose name
+// holds "SearchName", 6 with "EditKind=Add" or "EditKind=Del" a change answered with the lines.
+FakeHandler supplierScope(const std::shared_ptr<FakeTables> &tables, const QString &corpGUID);
+
 // One district of the platform's tables: level 2 provinces, 3 cities, 4 counties.
 struct FakeDistrict
 {
