@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -90,13 +91,19 @@ TFrmCompanyDepartDetail::TFrmCompanyDepartDetail(QWidget *parent)
 
     EnterMovesFocus({ edtName });
     FormCreate();
+    edtName->setFocus();
 }
 
 void TFrmCompanyDepartDetail::ShowMorePanel(bool shown)
 {
     chkMore->setVisible(!shown);
-    chkMore->setChecked(shown);
+    {
+        // Shown by the opener: the name stays the first box to fill.
+        const QSignalBlocker quiet(chkMore);
+        chkMore->setChecked(shown);
+    }
     pnlMore->setVisible(shown);
+    edtName->setFocus();
 }
 
 void TFrmCompanyDepartDetail::SetParentName(const QString &name)

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -128,12 +129,18 @@ TFrmCompanyStaff::TFrmCompanyStaff(QWidget *parent) : TFrmRecordDetail(RecordKin
     EnterMovesFocus({ edtName, cbbSex, edtAreaCode, edtTelephone, edtMobile1, edtCDocNum, edtQQ, edtMobile2,
                       edtMobile3, edtEmail, edtPostCode, edtAddress });
     FormCreate();
+    edtName->setFocus();
 }
 
 void TFrmCompanyStaff::ShowMorePanel(bool shown)
 {
-    chkMore->setChecked(shown);
+    {
+        // Shown by the opener: the name stays the first box to fill.
+        const QSignalBlocker quiet(chkMore);
+        chkMore->setChecked(shown);
+    }
     pnlMore->setVisible(shown);
+    edtName->setFocus();
 }
 
 void TFrmCompanyStaff::SetDepartment(const QString &key, const QString &name)
