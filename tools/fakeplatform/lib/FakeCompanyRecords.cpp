@@ -230,8 +230,8 @@ FakeHandler deliveryAddresses(const std::shared_ptr<FakeTables> &tables, const Q
                 const int isdef = row.fieldIndex(u"isdef");
                 rows.append({ text(row, u"DatarowID"), !row.isNull(isdef) && row.asBoolean(isdef), text(row, u"Linkman"),
                               text(row, u"LinkPhone"), phone.join(u'-'),
-                              names.value(text(row, u"District2")) + names.value(text(row, u"District3"))
-                                  + names.value(text(row, u"District4")) + text(row, u"StrAddr") });
+                              QString(names.value(text(row, u"District2")) + names.value(text(row, u"District3"))
+                                      + names.value(text(row, u"District4")) + text(row, u"StrAddr")) });
                 return false;
             });
             return FakeReplies::dataSets({ FakeReplies::table({ { u"DatarowID"_s, FieldType::Text, 36 },
