@@ -199,7 +199,7 @@ QStringList TFrmCompanyDepartment::StaffRequestLines() const
     QStringList lines { u"DataAction=3"_s };
     const QStringList keys = FTree.KeyWithDescendants(FocusedDepartment());
     for (qsizetype i = 0; i < keys.size(); ++i)
-        lines << u"DepID%1=%2"_s.arg(i + 1).arg(keys[i]);
+        lines << u"DepID"_s + QString::number(i + 1) + u'=' + keys[i];
     lines << u"DepCount="_s + QString::number(keys.size()) << u"ResultDataset=1"_s;
     return lines;
 }
