@@ -8,6 +8,7 @@
 #include "company/TFrmCompanyDepartment.h"
 #include "company/TFrmCompanyStaff.h"
 #include "company/TFrmCompanyStaffSel.h"
+#include "company/DepartmentTree.h"
 #include "company/RecordGridView.h"
 #include "platform/memtable/MemTable.h"
 
@@ -434,4 +435,41 @@ TEST_F(DepartmentTest, TheStaffPickerSearchesByKeywordAndSaysWhenNothingMatches)
     EXPECT_FALSE(picker.SelectStaff());
     EXPECT_EQ(boxes.texts(), (QStringList { u"请先选择您要选定的员工。"_s }));
     EXPECT_TRUE(picker.SelectedName().isEmpty());
+}
+
+// ---- the tree itself -------------------------------------------------------------------------
+
+TEST(DepartmentTreeTest, EveryRowIsShownWhateverItsParentSays)
+{
+    struct Case
+    {
+        const char *what;
+        QList<DepartmentTree::Node> nodes;
+        QStringList roots;
+        QStringList belowA; // A and the nodes below it, in tree order
+    };
+    const Case cases[] = {
+        { "ParentsListedAfterChildren",
+          { { u"C"_s, u"B"_s, u"c"_s }, { u"A"_s, {}, u"a"_s }, { u"B"_s, u"A"_s, u"b"_s }, { u"D"_s, u"A"_s, u"d"_s } },
+          { u"A"_s }, { u"A"_s, u"B"_s, u"C"_s, u"D"_s } },
+        { "UnknownParent", { { u"A"_s, {}, u"a"_s }, { u"B"_s, u"GONE"_s, u"b"_s } }, { u"A"_s, u"B"_s }, { u"A"_s } },
+        { "OwnParent", { { u"A"_s, u"A"_s, u"a"_s }, { u"B"_s, u"A"_s, u"b"_s } }, { u"A"_s }, { u"A"_s, u"B"_s } },
+        // A loop of parents: broken at its first row, the rest hangs below it.
+        { "Loop", { { u"A"_s, u"C"_s, u"a"_s }, { u"B"_s, u"A"_s, u"b"_s }, { u"C"_s, u"B"_s, u"c"_s } }, { u"A"_s },
+          { u"A"_s, u"B"_s, u"C"_s } },
+        { "KeyTwice", { { u"A"_s, {}, u"a"_s }, { u"A"_s, u"A"_s, u"again"_s } }, { u"A"_s }, { u"A"_s } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        DepartmentTree tree;
+        tree.Build(c.nodes);
+        EXPECT_EQ(tree.Roots(), c.roots);
+        EXPECT_EQ(tree.KeyWithDescendants(u"A"_s), c.belowA);
+        // Every distinct row has its item.
+        QSet<QString> keys;
+        for (const DepartmentTree::Node &node : c.nodes)
+            keys.insert(node.key);
+        QTreeWidget widget;
+        EXPECT_EQ(tree.Fill(&widget).size(), keys.size());
+    }
 }
