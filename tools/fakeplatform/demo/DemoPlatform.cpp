@@ -10,6 +10,10 @@ constexpr DemoArea Areas[] = {
     { "update", &installDemoUpdate },
     { "home", &installDemoHome },
     { "company bank", &installDemoCompanyBank },
+    { "company departments", &installDemoCompanyDepartments },
+    { "company addresses", &installDemoCompanyAddresses },
+    { "company profile", &installDemoCompanyProfile },
+    { "company business", &installDemoCompanyBusiness },
     { "quotation", &installDemoQuotation },
     { "users", &installDemoUsers },
 };
