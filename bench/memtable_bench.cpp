@@ -29,20 +29,20 @@ constexpr int Rows = 100000;
 
 RemoteDataSet makeDataSet(int rows)
 {
-    static const QStringList names = { u"前刹车片"_s, u"机油滤清器"_s, u"空气滤芯"_s, u"火花塞"_s, u"雨刮片"_s,
-                                       u"正时皮带"_s, u"减震器总成"_s, u"大灯总成"_s, u"水泵"_s, u"离合器片"_s };
+    static const QStringList names = {u"前刹车片"_s, u"机油滤清器"_s, u"空气滤芯"_s, u"火花塞"_s, u"雨刮片"_s,
+                                      u"正时皮带"_s, u"减震器总成"_s, u"大灯总成"_s, u"水泵"_s,   u"离合器片"_s};
     std::mt19937 random(20160501);
     RemoteDataSetBuilder b({
-        { u"DocEntry"_s, FieldType::Text, 36 },
-        { u"PartNo"_s, FieldType::Text, 20 },
-        { u"PartName"_s, FieldType::Text, 60 },
-        { u"Qty"_s, FieldType::Integer, 0 },
-        { u"Price"_s, FieldType::Currency, 0 },
-        { u"Weight"_s, FieldType::Float, 0 },
-        { u"InStock"_s, FieldType::Boolean, 0 },
-        { u"Credate"_s, FieldType::DateTime, 0 },
-        { u"Status"_s, FieldType::Integer, 0 },
-        { u"Remark"_s, FieldType::Text, 200 },
+        {u"DocEntry"_s, FieldType::Text, 36},
+        {u"PartNo"_s, FieldType::Text, 20},
+        {u"PartName"_s, FieldType::Text, 60},
+        {u"Qty"_s, FieldType::Integer, 0},
+        {u"Price"_s, FieldType::Currency, 0},
+        {u"Weight"_s, FieldType::Float, 0},
+        {u"InStock"_s, FieldType::Boolean, 0},
+        {u"Credate"_s, FieldType::DateTime, 0},
+        {u"Status"_s, FieldType::Integer, 0},
+        {u"Remark"_s, FieldType::Text, 200},
     });
     b.reserveRows(rows);
     const qint64 start = 1462060800000; // 2016-05-01 00:00:00 wall clock
@@ -95,7 +95,7 @@ const Fixture &fixture()
 // The floor: zlib alone, into a buffer of the known size.
 void bareInflate(const QByteArray &body, QByteArray &out)
 {
-    z_stream z {};
+    z_stream z{};
     inflateInit(&z);
     z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(body.constData()));
     z.avail_in = uInt(body.size());

@@ -92,7 +92,10 @@ MemBookmark MemRow::bookmark() const
 // ---------------------------------------------------------------------------------------------
 // Structure
 
-MemTable::MemTable(QObject *parent) : QObject(parent) { }
+MemTable::MemTable(QObject *parent)
+    : QObject(parent)
+{
+}
 
 MemTable::~MemTable() = default;
 
@@ -214,7 +217,8 @@ int MemTable::fieldOf(MemFieldRef field) const
     if (field.byName())
         return fieldIndex(field.name());
     if (field.index() < 0 || field.index() >= m_fields.size())
-        throw MemTableError(u"Field number %1 out of range (the table has %2 fields)"_s.arg(field.index()).arg(m_fields.size()));
+        throw MemTableError(
+            u"Field number %1 out of range (the table has %2 fields)"_s.arg(field.index()).arg(m_fields.size()));
     return field.index();
 }
 
@@ -779,9 +783,9 @@ bool MemTable::slotLess(quint32 a, quint32 b, const std::vector<quint32> &rank) 
 int MemTable::sortedPosition(quint32 slot) const
 {
     const std::vector<quint32> rank = naturalRanks();
-    return int(std::lower_bound(m_view.begin(), m_view.end(), slot,
-                                [&](quint32 a, quint32 b) { return slotLess(a, b, rank); })
-               - m_view.begin());
+    return int(
+        std::lower_bound(m_view.begin(), m_view.end(), slot, [&](quint32 a, quint32 b) { return slotLess(a, b, rank); })
+        - m_view.begin());
 }
 
 void MemTable::rebuildView(const Predicate &filter, const QList<MemSortKey> &sortKeys)
@@ -859,13 +863,14 @@ void MemTable::clearSort()
 
 bool MemTable::locate(QStringView field, const QVariant &value, MemLocateOptions options)
 {
-    return locate(QStringList { field.toString() }, QVariantList { value }, options);
+    return locate(QStringList{field.toString()}, QVariantList{value}, options);
 }
 
 bool MemTable::locate(const QStringList &fieldNames, const QVariantList &values, MemLocateOptions options)
 {
     if (fieldNames.size() != values.size() || fieldNames.isEmpty())
-        throw MemTableError(u"Locate needs one value per field (%1 fields, %2 values)"_s.arg(fieldNames.size()).arg(values.size()));
+        throw MemTableError(
+            u"Locate needs one value per field (%1 fields, %2 values)"_s.arg(fieldNames.size()).arg(values.size()));
     struct Target
     {
         int field;
@@ -875,7 +880,7 @@ bool MemTable::locate(const QStringList &fieldNames, const QVariantList &values,
     std::vector<Target> targets;
     for (int i = 0; i < fieldNames.size(); ++i) {
         const int f = fieldIndex(fieldNames[i]);
-        Target t { f, {}, {} };
+        Target t{f, {}, {}};
         try {
             t.cell = MemValue::fromVariant(m_fields[f], values[i]);
         } catch (const MemTableError &) {
@@ -942,7 +947,7 @@ bool MemTable::locate(const QStringList &fieldNames, const QVariantList &values,
 
 void MemTable::logInsert(quint32 slot)
 {
-    m_log[slot] = LogEntry { Change::Inserted, ++m_logSequence, {} };
+    m_log[slot] = LogEntry{Change::Inserted, ++m_logSequence, {}};
 }
 
 void MemTable::logModify(quint32 slot, std::vector<MemCell> original)
@@ -950,7 +955,7 @@ void MemTable::logModify(quint32 slot, std::vector<MemCell> original)
     // A row already in the log keeps its first state; a new entry needs tracking on.
     if (m_log.count(slot) != 0 || !m_tracking)
         return;
-    m_log[slot] = LogEntry { Change::Modified, ++m_logSequence, std::move(original) };
+    m_log[slot] = LogEntry{Change::Modified, ++m_logSequence, std::move(original)};
 }
 
 void MemTable::logDelete(quint32 slot)
@@ -964,7 +969,7 @@ void MemTable::logDelete(quint32 slot)
         return;
     }
     if (m_tracking)
-        m_log[slot] = LogEntry { Change::Deleted, ++m_logSequence, storedRow(slot) };
+        m_log[slot] = LogEntry{Change::Deleted, ++m_logSequence, storedRow(slot)};
 }
 
 void MemTable::clearChanges()
@@ -1007,8 +1012,8 @@ MemTableDelta MemTable::delta(QStringView keyField) const
             const MemCell now = storedCell(slot, f);
             const MemCell &was = entry.original[size_t(f)];
             if (!memCellEqual(m_fields[f].type, now, was))
-                m.changes.append({ m_fields[f].name, MemValue::toVariant(m_fields[f].type, was),
-                                   MemValue::toVariant(m_fields[f].type, now) });
+                m.changes.append({m_fields[f].name, MemValue::toVariant(m_fields[f].type, was),
+                                  MemValue::toVariant(m_fields[f].type, now)});
         }
         if (m.changes.isEmpty()) // edited back to what it was
             continue;

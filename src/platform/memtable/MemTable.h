@@ -52,7 +52,11 @@ public:
 
 private:
     friend class MemTable;
-    MemRow(const MemTable *table, quint32 slot) : m_table(table), m_slot(slot) { }
+    MemRow(const MemTable *table, quint32 slot)
+        : m_table(table)
+        , m_slot(slot)
+    {
+    }
     const MemTable *m_table;
     quint32 m_slot;
 };
@@ -213,7 +217,7 @@ private:
     struct LogEntry
     {
         Change change;
-        quint64 sequence; // when the row first entered the log
+        quint64 sequence;              // when the row first entered the log
         std::vector<MemCell> original; // the row before its first change (Modified, Deleted)
     };
 

@@ -23,7 +23,7 @@ TEST(MemTableFilter, PredicateHidesRowsAndFollowsPosts)
     EXPECT_TRUE(table.isFiltered());
     EXPECT_EQ(table.recNo(), 1) << "a new filter starts at the first row";
     EXPECT_EQ(table.recordCount(), 3);
-    EXPECT_EQ(keys(table), (QStringList { u"k1"_s, u"k2"_s, u"k5"_s }));
+    EXPECT_EQ(keys(table), (QStringList{u"k1"_s, u"k2"_s, u"k5"_s}));
 
     // A row that stops passing leaves the view when posted.
     table.setRecNo(2);
@@ -34,14 +34,14 @@ TEST(MemTableFilter, PredicateHidesRowsAndFollowsPosts)
     EXPECT_EQ(table.asString(u"DocEntry"), u"k5"_s);
 
     // A new row that does not pass is stored but not shown.
-    table.appendRecord({ u"k6"_s, u"x"_s, -1 });
+    table.appendRecord({u"k6"_s, u"x"_s, -1});
     EXPECT_EQ(table.recordCount(), 2);
-    table.appendRecord({ u"k7"_s, u"y"_s, 1 });
-    EXPECT_EQ(keys(table), (QStringList { u"k1"_s, u"k5"_s, u"k7"_s }));
+    table.appendRecord({u"k7"_s, u"y"_s, 1});
+    EXPECT_EQ(keys(table), (QStringList{u"k1"_s, u"k5"_s, u"k7"_s}));
 
     table.clearFilter();
     EXPECT_FALSE(table.isFiltered());
-    EXPECT_EQ(keys(table), (QStringList { u"k1"_s, u"k2"_s, u"k3"_s, u"k4"_s, u"k5"_s, u"k6"_s, u"k7"_s }));
+    EXPECT_EQ(keys(table), (QStringList{u"k1"_s, u"k2"_s, u"k3"_s, u"k4"_s, u"k5"_s, u"k6"_s, u"k7"_s}));
 }
 
 TEST(MemTableFilter, AFilterThatCannotReadTheRowsIsRefusedAndTheOldOneStays)
@@ -50,7 +50,7 @@ TEST(MemTableFilter, AFilterThatCannotReadTheRowsIsRefusedAndTheOldOneStays)
     fillParts(table);
     table.setFilter([](const MemRow &row) { return row.asBoolean(u"Active"); });
     EXPECT_THROW(table.setFilter([](const MemRow &row) { return row.asInteger(u"NoSuchField") > 0; }), MemTableError);
-    EXPECT_EQ(keys(table), (QStringList { u"k1"_s, u"k4"_s }));
+    EXPECT_EQ(keys(table), (QStringList{u"k1"_s, u"k4"_s}));
     EXPECT_TRUE(table.isFiltered());
 }
 
@@ -63,22 +63,23 @@ struct SortCase
 TEST(MemTableSort, OrdersByOneOrMoreFieldsStablyWithNullsFirst)
 {
     const QList<SortCase> cases = {
-        { { { u"PartNo"_s } }, { u"k3"_s, u"k5"_s, u"k1"_s, u"k2"_s, u"k4"_s } },
-        { { { u"partno"_s, Qt::AscendingOrder, Qt::CaseInsensitive } }, { u"k3"_s, u"k2"_s, u"k5"_s, u"k1"_s, u"k4"_s } },
-        { { { u"Qty"_s, Qt::DescendingOrder } }, { u"k2"_s, u"k5"_s, u"k1"_s, u"k4"_s, u"k3"_s } },
-        { { { u"Qty"_s, Qt::DescendingOrder }, { u"PartNo"_s } }, { u"k5"_s, u"k2"_s, u"k1"_s, u"k4"_s, u"k3"_s } },
-        { { { u"Price"_s } }, { u"k3"_s, u"k4"_s, u"k2"_s, u"k5"_s, u"k1"_s } },
-        { { { u"Credate"_s, Qt::DescendingOrder } }, { u"k5"_s, u"k4"_s, u"k2"_s, u"k1"_s, u"k3"_s } },
-        { { { u"Weight"_s } }, { u"k3"_s, u"k2"_s, u"k1"_s, u"k5"_s, u"k4"_s } },
-        { { { u"Active"_s } }, { u"k3"_s, u"k2"_s, u"k5"_s, u"k1"_s, u"k4"_s } },
-        { { { u"Photo"_s } }, { u"k3"_s, u"k2"_s, u"k1"_s, u"k4"_s, u"k5"_s } },
-        { {}, { u"k1"_s, u"k2"_s, u"k3"_s, u"k4"_s, u"k5"_s } },
+        {{{u"PartNo"_s}}, {u"k3"_s, u"k5"_s, u"k1"_s, u"k2"_s, u"k4"_s}},
+        {{{u"partno"_s, Qt::AscendingOrder, Qt::CaseInsensitive}}, {u"k3"_s, u"k2"_s, u"k5"_s, u"k1"_s, u"k4"_s}},
+        {{{u"Qty"_s, Qt::DescendingOrder}}, {u"k2"_s, u"k5"_s, u"k1"_s, u"k4"_s, u"k3"_s}},
+        {{{u"Qty"_s, Qt::DescendingOrder}, {u"PartNo"_s}}, {u"k5"_s, u"k2"_s, u"k1"_s, u"k4"_s, u"k3"_s}},
+        {{{u"Price"_s}}, {u"k3"_s, u"k4"_s, u"k2"_s, u"k5"_s, u"k1"_s}},
+        {{{u"Credate"_s, Qt::DescendingOrder}}, {u"k5"_s, u"k4"_s, u"k2"_s, u"k1"_s, u"k3"_s}},
+        {{{u"Weight"_s}}, {u"k3"_s, u"k2"_s, u"k1"_s, u"k5"_s, u"k4"_s}},
+        {{{u"Active"_s}}, {u"k3"_s, u"k2"_s, u"k5"_s, u"k1"_s, u"k4"_s}},
+        {{{u"Photo"_s}}, {u"k3"_s, u"k2"_s, u"k1"_s, u"k4"_s, u"k5"_s}},
+        {{}, {u"k1"_s, u"k2"_s, u"k3"_s, u"k4"_s, u"k5"_s}},
     };
     for (const SortCase &c : cases) {
         MemTable table;
         fillParts(table);
         table.sortBy(c.keys);
-        EXPECT_EQ(keys(table), c.expected) << (c.keys.isEmpty() ? std::string("natural") : c.keys.first().field.toStdString());
+        EXPECT_EQ(keys(table), c.expected)
+            << (c.keys.isEmpty() ? std::string("natural") : c.keys.first().field.toStdString());
     }
 }
 
@@ -87,9 +88,9 @@ TEST(MemTableSort, KeepsTheCurrentRowAndPlacesPostedRows)
     MemTable table;
     fillParts(table);
     table.setRecNo(4); // k4
-    table.sortBy({ { u"Qty"_s } });
+    table.sortBy({{u"Qty"_s}});
     EXPECT_EQ(table.asString(u"DocEntry"), u"k4"_s);
-    EXPECT_EQ(keys(table), (QStringList { u"k3"_s, u"k4"_s, u"k1"_s, u"k2"_s, u"k5"_s }));
+    EXPECT_EQ(keys(table), (QStringList{u"k3"_s, u"k4"_s, u"k1"_s, u"k2"_s, u"k5"_s}));
 
     ASSERT_TRUE(table.locate(u"DocEntry", u"k1"_s));
     table.edit();
@@ -98,33 +99,39 @@ TEST(MemTableSort, KeepsTheCurrentRowAndPlacesPostedRows)
     EXPECT_EQ(table.asString(u"DocEntry"), u"k1"_s) << "the cursor follows the moved row";
     EXPECT_EQ(table.recNo(), 5);
 
-    table.appendRecord({ u"k6"_s, u"z"_s, 12 }); // equal to k2 and k5: after them
+    table.appendRecord({u"k6"_s, u"z"_s, 12}); // equal to k2 and k5: after them
     EXPECT_EQ(table.recNo(), 5);
-    EXPECT_EQ(keys(table), (QStringList { u"k3"_s, u"k4"_s, u"k2"_s, u"k5"_s, u"k6"_s, u"k1"_s }));
+    EXPECT_EQ(keys(table), (QStringList{u"k3"_s, u"k4"_s, u"k2"_s, u"k5"_s, u"k6"_s, u"k1"_s}));
 
-    EXPECT_THROW(table.sortBy({ { u"Nope"_s } }), MemTableError);
+    EXPECT_THROW(table.sortBy({{u"Nope"_s}}), MemTableError);
     EXPECT_EQ(table.sortKeys().size(), 1);
 
     table.clearSort();
-    EXPECT_EQ(keys(table), (QStringList { u"k1"_s, u"k2"_s, u"k3"_s, u"k4"_s, u"k5"_s, u"k6"_s }));
+    EXPECT_EQ(keys(table), (QStringList{u"k1"_s, u"k2"_s, u"k3"_s, u"k4"_s, u"k5"_s, u"k6"_s}));
 }
 
 TEST(MemTableSort, ManyRowsMatchAStableReferenceSort)
 {
     MemTable table;
-    table.defineFields({ { u"Id"_s, FieldType::Integer, 0 }, { u"Group"_s, FieldType::Integer, 0 }, { u"Name"_s, FieldType::Text, 0 } });
+    table.defineFields(
+        {{u"Id"_s, FieldType::Integer, 0}, {u"Group"_s, FieldType::Integer, 0}, {u"Name"_s, FieldType::Text, 0}});
     QRandomGenerator random(20160501);
-    struct Row { int id; int group; QString name; };
+    struct Row
+    {
+        int id;
+        int group;
+        QString name;
+    };
     std::vector<Row> rows;
     const QString letters = u"aAbBcC刹车"_s;
     for (int i = 0; i < 2000; ++i) {
         QString name;
         for (int n = int(random.bounded(3)); n >= 0; --n)
             name += letters[int(random.bounded(letters.size()))];
-        rows.push_back({ i, int(random.bounded(7)), name });
-        table.appendRecord({ i, rows.back().group, name });
+        rows.push_back({i, int(random.bounded(7)), name});
+        table.appendRecord({i, rows.back().group, name});
     }
-    table.sortBy({ { u"Group"_s, Qt::DescendingOrder }, { u"Name"_s, Qt::AscendingOrder, Qt::CaseInsensitive } });
+    table.sortBy({{u"Group"_s, Qt::DescendingOrder}, {u"Name"_s, Qt::AscendingOrder, Qt::CaseInsensitive}});
     std::stable_sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) {
         if (a.group != b.group)
             return a.group > b.group;
@@ -147,34 +154,35 @@ TEST(MemTableLocate, FindsTheFirstMatchingVisibleRow)
 {
     const Currency one = Currency::fromUnits(10000);
     const QList<LocateCase> cases = {
-        { { u"PartNo"_s }, { u"a-100"_s }, {}, u"k2"_s },
-        { { u"partno"_s }, { u"A-100"_s }, {}, u"k5"_s },
-        { { u"PartNo"_s }, { u"A-100"_s }, MemLocateOption::CaseInsensitive, u"k2"_s },
-        { { u"PartNo"_s }, { u"a-1"_s }, {}, {} },
-        { { u"PartNo"_s }, { u"a-1"_s }, MemLocateOption::PartialKey, u"k2"_s },
-        { { u"PartNo"_s }, { u"A-1"_s }, MemLocateOption::PartialKey, u"k5"_s },
-        { { u"PartNo"_s }, { u"b-2"_s }, MemLocateOption::PartialKey | MemLocateOption::CaseInsensitive, u"k1"_s },
-        { { u"PartNo"_s }, { u"刹车"_s }, MemLocateOption::PartialKey, u"k4"_s },
-        { { u"PartNo"_s }, { u"刹车"_s }, {}, {} },
-        { { u"Qty"_s }, { 12 }, {}, u"k2"_s },
-        { { u"Qty"_s }, { u"-3"_s }, {}, u"k4"_s },
-        { { u"Qty"_s }, { u"abc"_s }, {}, {} },
-        { { u"Qty"_s, u"PartNo"_s }, { 12, u"A-100"_s }, {}, u"k5"_s },
-        { { u"Qty"_s, u"PartNo"_s }, { 5, u"A-100"_s }, {}, {} },
-        { { u"Price"_s }, { QVariant::fromValue(one) }, {}, u"k5"_s },
-        { { u"Price"_s }, { 1.0 }, {}, u"k5"_s },
-        { { u"Qty"_s }, { QVariant() }, {}, u"k3"_s },
-        { { u"Credate"_s }, { at(4) }, {}, u"k4"_s },
-        { { u"Active"_s }, { false }, {}, u"k2"_s },
-        { { u"Weight"_s }, { 0.25 }, {}, u"k2"_s },
-        { { u"Photo"_s }, { QByteArray("x") }, {}, u"k4"_s },
+        {{u"PartNo"_s}, {u"a-100"_s}, {}, u"k2"_s},
+        {{u"partno"_s}, {u"A-100"_s}, {}, u"k5"_s},
+        {{u"PartNo"_s}, {u"A-100"_s}, MemLocateOption::CaseInsensitive, u"k2"_s},
+        {{u"PartNo"_s}, {u"a-1"_s}, {}, {}},
+        {{u"PartNo"_s}, {u"a-1"_s}, MemLocateOption::PartialKey, u"k2"_s},
+        {{u"PartNo"_s}, {u"A-1"_s}, MemLocateOption::PartialKey, u"k5"_s},
+        {{u"PartNo"_s}, {u"b-2"_s}, MemLocateOption::PartialKey | MemLocateOption::CaseInsensitive, u"k1"_s},
+        {{u"PartNo"_s}, {u"刹车"_s}, MemLocateOption::PartialKey, u"k4"_s},
+        {{u"PartNo"_s}, {u"刹车"_s}, {}, {}},
+        {{u"Qty"_s}, {12}, {}, u"k2"_s},
+        {{u"Qty"_s}, {u"-3"_s}, {}, u"k4"_s},
+        {{u"Qty"_s}, {u"abc"_s}, {}, {}},
+        {{u"Qty"_s, u"PartNo"_s}, {12, u"A-100"_s}, {}, u"k5"_s},
+        {{u"Qty"_s, u"PartNo"_s}, {5, u"A-100"_s}, {}, {}},
+        {{u"Price"_s}, {QVariant::fromValue(one)}, {}, u"k5"_s},
+        {{u"Price"_s}, {1.0}, {}, u"k5"_s},
+        {{u"Qty"_s}, {QVariant()}, {}, u"k3"_s},
+        {{u"Credate"_s}, {at(4)}, {}, u"k4"_s},
+        {{u"Active"_s}, {false}, {}, u"k2"_s},
+        {{u"Weight"_s}, {0.25}, {}, u"k2"_s},
+        {{u"Photo"_s}, {QByteArray("x")}, {}, u"k4"_s},
     };
     for (const LocateCase &c : cases) {
         MemTable table;
         fillParts(table);
         table.setRecNo(3);
         const bool found = table.locate(c.fields, c.values, c.options);
-        EXPECT_EQ(found, !c.found.isEmpty()) << c.fields.join(u',').toStdString() << " = " << c.values.first().toString().toStdString();
+        EXPECT_EQ(found, !c.found.isEmpty())
+            << c.fields.join(u',').toStdString() << " = " << c.values.first().toString().toStdString();
         EXPECT_EQ(table.asString(u"DocEntry"), found ? c.found : u"k3"_s) << "a failed locate does not move";
     }
 }
@@ -186,8 +194,8 @@ TEST(MemTableLocate, SkipsFilteredRowsAndRefusesBadArguments)
     table.setFilter([](const MemRow &row) { return row.asString(u"DocEntry") != u"k2"_s; });
     EXPECT_TRUE(table.locate(u"Qty", 12));
     EXPECT_EQ(table.asString(u"DocEntry"), u"k5"_s);
-    EXPECT_THROW(table.locate(QStringList { u"Qty"_s, u"PartNo"_s }, QVariantList { 12 }), MemTableError);
-    EXPECT_THROW(table.locate(QStringList {}, QVariantList {}), MemTableError);
+    EXPECT_THROW(table.locate(QStringList{u"Qty"_s, u"PartNo"_s}, QVariantList{12}), MemTableError);
+    EXPECT_THROW(table.locate(QStringList{}, QVariantList{}), MemTableError);
 }
 
 } // namespace
