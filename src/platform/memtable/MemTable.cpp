@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <compare>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -14,6 +15,12 @@ namespace {
 
 // Visible positions are ints (item models count rows in ints).
 constexpr quint32 MaxRows = quint32(std::numeric_limits<int>::max());
+
+// Room between the ranks of neighbouring rows: 2^31 rows appended one by one stay below 2^63.
+constexpr quint64 RankGap = quint64(1) << 32;
+
+// Shifted rows whose positions are set again at once; past this the map is left to its next lookup.
+constexpr int PositionNoteLimit = 1024;
 
 int compareBlobs(QByteArrayView a, QByteArrayView b)
 {
@@ -136,8 +143,11 @@ void MemTable::installColumns(const QList<MemField> &fields, std::vector<MemColu
     m_columns = std::move(columns);
     m_slotCount = rows;
     m_natural.resize(rows);
-    for (quint32 i = 0; i < rows; ++i)
+    m_rank.resize(rows);
+    for (quint32 i = 0; i < rows; ++i) {
         m_natural[i] = i;
+        m_rank[i] = (quint64(i) + 1) * RankGap;
+    }
     // A sort survives a redefinition only when all its fields still exist.
     m_sortFields.clear();
     for (const MemSortKey &key : std::as_const(m_sortKeys)) {
@@ -179,6 +189,10 @@ void MemTable::resetContents(bool dropFields)
         m_generation = 1;
     m_natural.clear();
     m_natural.shrink_to_fit();
+    m_rank.clear();
+    m_rank.shrink_to_fit();
+    m_bulkDirty = false;
+    m_bulkEdited.clear();
     m_view.clear();
     m_view.shrink_to_fit();
     m_positionOfSlot.clear();
@@ -247,6 +261,7 @@ qsizetype MemTable::memoryUsage() const
     for (const MemColumn &c : m_columns)
         total += c.memoryUsage();
     total += qsizetype((m_natural.capacity() + m_view.capacity() + m_positionOfSlot.capacity()) * sizeof(quint32));
+    total += qsizetype(m_rank.capacity() * sizeof(quint64));
     return total;
 }
 
@@ -382,13 +397,38 @@ MemRow MemTable::row(int position) const
 
 int MemTable::viewPosition(quint32 slot) const
 {
-    if (m_positionsStale) {
-        m_positionOfSlot.assign(m_slotCount, -1);
-        for (size_t i = 0; i < m_view.size(); ++i)
-            m_positionOfSlot[m_view[i]] = qint32(i);
-        m_positionsStale = false;
+    if (slot >= m_slotCount)
+        return -1;
+    if (!m_positionsStale) {
+        const qint32 position = m_positionOfSlot[slot];
+        if (position < 0 || (size_t(position) < m_view.size() && m_view[size_t(position)] == slot))
+            return position;
     }
-    return slot < m_positionOfSlot.size() ? m_positionOfSlot[slot] : -1;
+    rebuildPositions();
+    return m_positionOfSlot[slot];
+}
+
+void MemTable::rebuildPositions() const
+{
+    m_positionOfSlot.assign(m_slotCount, -1);
+    for (size_t i = 0; i < m_view.size(); ++i)
+        m_positionOfSlot[m_view[i]] = qint32(i);
+    m_positionsStale = false;
+    ++m_work.positionRebuilds;
+}
+
+void MemTable::setPosition(quint32 slot, qint32 position)
+{
+    if (!m_positionsStale)
+        m_positionOfSlot[slot] = position;
+}
+
+void MemTable::notePositions(int first, int last)
+{
+    if (m_positionsStale || last < first || last - first >= PositionNoteLimit)
+        return; // a stale entry no longer matches the view, so its next lookup rebuilds the map
+    for (int p = first; p <= last; ++p)
+        m_positionOfSlot[m_view[size_t(p)]] = qint32(p);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -619,6 +659,67 @@ void MemTable::appendRecord(const QVariantList &values)
     post();
 }
 
+void MemTable::beginBulkUpdate()
+{
+    ++m_bulkCount;
+}
+
+void MemTable::endBulkUpdate()
+{
+    if (m_bulkCount == 0 || --m_bulkCount > 0 || !m_bulkDirty)
+        return;
+    m_bulkDirty = false;
+    std::vector<quint32> edited;
+    edited.swap(m_bulkEdited);
+    const MemBookmark keep = bookmark();
+    const int keepPosition = m_current;
+
+    std::vector<quint32> failing;
+    if (m_filter) {
+        for (quint32 slot : edited) {
+            if (viewPosition(slot) < 0) // deleted meanwhile
+                continue;
+            bool accepted = true;
+            try {
+                accepted = accepts(slot);
+            } catch (...) {
+                // This runs from destructors: a filter that cannot read the row keeps it visible.
+            }
+            if (!accepted)
+                failing.push_back(slot);
+        }
+    }
+    if (!failing.empty()) {
+        std::vector<quint8> drop(m_slotCount, 0);
+        for (quint32 slot : failing)
+            drop[slot] = 1;
+        m_view.erase(std::remove_if(m_view.begin(), m_view.end(), [&](quint32 slot) { return drop[slot] != 0; }),
+                     m_view.end());
+        m_positionsStale = true;
+        if (!m_sortKeys.isEmpty())
+            sortView();
+        const int position = positionOf(keep);
+        if (position >= 0)
+            m_current = position;
+        else
+            m_current = m_view.empty() ? -1 : std::clamp(keepPosition, 0, int(m_view.size()) - 1);
+        m_bof = m_eof = m_view.empty();
+        notifyReset();
+        notifyCurrent();
+        return;
+    }
+    if (m_sortKeys.isEmpty())
+        return;
+    if (!quiet())
+        emit layoutAboutToBeChanged();
+    sortView();
+    if (const int position = positionOf(keep); position >= 0)
+        m_current = position;
+    if (!quiet())
+        emit layoutChanged();
+    notifyCurrent();
+}
+
 void MemTable::empty()
 {
     resetContents(false);
@@ -632,39 +733,66 @@ quint32 MemTable::addSlot(const std::vector<MemCell> &cells)
         throw MemTableError(u"The table cannot hold more rows"_s);
     for (size_t i = 0; i < m_columns.size(); ++i)
         m_columns[i].appendCell(cells[i]);
-    m_positionsStale = true;
+    m_rank.push_back(0); // set when the row is placed
+    if (!m_positionsStale)
+        m_positionOfSlot.push_back(-1);
     return m_slotCount++;
 }
 
-std::vector<quint32> MemTable::naturalRanks() const
+std::vector<quint32>::iterator MemTable::naturalPlace(quint32 slot)
 {
-    std::vector<quint32> rank(m_slotCount, std::numeric_limits<quint32>::max());
+    return std::lower_bound(m_natural.begin(), m_natural.end(), m_rank[slot],
+                            [this](quint32 s, quint64 rank) { return m_rank[s] < rank; });
+}
+
+void MemTable::renumberNatural()
+{
     for (size_t i = 0; i < m_natural.size(); ++i)
-        rank[m_natural[i]] = quint32(i);
-    return rank;
+        m_rank[m_natural[i]] = (quint64(i) + 1) * RankGap;
+    ++m_work.rankRebuilds;
 }
 
 int MemTable::placeNewRow(quint32 slot, std::optional<quint32> before)
 {
-    auto anchor = before ? std::find(m_natural.begin(), m_natural.end(), *before) : m_natural.end();
-    m_natural.insert(anchor, slot);
+    if (before) {
+        auto anchor = naturalPlace(*before);
+        auto lowRank = [&] { return anchor == m_natural.begin() ? quint64(0) : m_rank[*(anchor - 1)]; };
+        if (m_rank[*before] - lowRank() < 2) {
+            renumberNatural();
+            anchor = naturalPlace(*before);
+        }
+        m_rank[slot] = lowRank() + (m_rank[*before] - lowRank()) / 2;
+        m_work.shifted += quint64(m_natural.end() - anchor);
+        m_natural.insert(anchor, slot);
+    } else {
+        m_rank[slot] = (m_natural.empty() ? 0 : m_rank[m_natural.back()]) + RankGap;
+        m_natural.push_back(slot);
+    }
     if (!accepts(slot))
         return -1;
     int position;
-    if (!m_sortKeys.isEmpty()) {
+    if (!m_sortKeys.isEmpty() && !inBulkUpdate()) {
         position = sortedPosition(slot);
     } else if (!before) {
         position = int(m_view.size());
-    } else {
-        const std::vector<quint32> rank = naturalRanks();
-        position = int(std::lower_bound(m_view.begin(), m_view.end(), rank[slot],
-                                        [&](quint32 s, quint32 r) { return rank[s] < r; })
+    } else if (const int anchorPosition = viewPosition(*before); anchorPosition >= 0) {
+        position = anchorPosition;
+    } else if (m_sortKeys.isEmpty()) {
+        // Unsorted, the view keeps the natural order.
+        position = int(std::lower_bound(m_view.begin(), m_view.end(), m_rank[slot],
+                                        [this](quint32 s, quint64 rank) { return m_rank[s] < rank; })
                        - m_view.begin());
+    } else {
+        position = int(m_view.size());
     }
+    if (inBulkUpdate() && !m_sortKeys.isEmpty())
+        m_bulkDirty = true;
     if (!quiet())
         emit rowsAboutToBeInserted(position, position);
+    m_work.shifted += quint64(m_view.size() - size_t(position));
     m_view.insert(m_view.begin() + position, slot);
-    m_positionsStale = true;
+    setPosition(slot, position);
+    notePositions(position + 1, int(m_view.size()) - 1);
     if (!quiet())
         emit rowsInserted(position, position);
     return position;
@@ -675,33 +803,51 @@ int MemTable::placeChangedRow(quint32 slot)
     const int from = viewPosition(slot);
     if (from < 0) // a row hidden by the filter stays hidden until the filter is set again
         return -1;
+    if (inBulkUpdate()) {
+        // Stays where it is; the end of the update applies the filter and the sort once.
+        if (m_filter) {
+            m_bulkEdited.push_back(slot);
+            m_bulkDirty = true;
+        }
+        if (!m_sortKeys.isEmpty())
+            m_bulkDirty = true;
+        if (!quiet())
+            emit rowChanged(from);
+        return from;
+    }
     if (!accepts(slot)) {
         if (!quiet())
             emit rowsAboutToBeRemoved(from, from);
+        m_work.shifted += quint64(m_view.size() - size_t(from) - 1);
         m_view.erase(m_view.begin() + from);
-        m_positionsStale = true;
+        setPosition(slot, -1);
+        notePositions(from, int(m_view.size()) - 1);
         if (!quiet())
             emit rowsRemoved(from, from);
         return -1;
     }
-    if (m_sortKeys.isEmpty()) {
+    // Still in order with its neighbours (always so when the edit left the sort fields alone): it stays.
+    const int count = int(m_view.size());
+    const bool afterPrevious = m_sortKeys.isEmpty() || from == 0 || slotLess(m_view[size_t(from - 1)], slot);
+    const bool beforeNext = m_sortKeys.isEmpty() || from + 1 == count || slotLess(slot, m_view[size_t(from + 1)]);
+    if (afterPrevious && beforeNext) {
         if (!quiet())
             emit rowChanged(from);
         return from;
     }
-    m_view.erase(m_view.begin() + from);
-    const int to = sortedPosition(slot);
-    m_view.insert(m_view.begin() + from, slot);
-    if (to == from) {
-        if (!quiet())
-            emit rowChanged(from);
-        return from;
-    }
+    // The others are in order: a binary search on the side the row leaves for.
+    const auto less = [this](quint32 a, quint32 b) { return slotLess(a, b); };
+    const auto begin = m_view.begin();
+    const int to = !afterPrevious ? int(std::lower_bound(begin, begin + from, slot, less) - begin)
+                                  : int(std::lower_bound(begin + from + 1, m_view.end(), slot, less) - begin) - 1;
     if (!quiet())
         emit rowAboutToBeMoved(from, to);
-    m_view.erase(m_view.begin() + from);
-    m_view.insert(m_view.begin() + to, slot);
-    m_positionsStale = true;
+    if (to < from)
+        std::rotate(begin + to, begin + from, begin + from + 1);
+    else
+        std::rotate(begin + from, begin + from + 1, begin + to + 1);
+    m_work.shifted += quint64(std::abs(to - from));
+    notePositions(std::min(from, to), std::max(from, to));
     if (!quiet()) {
         emit rowMoved(from, to);
         emit rowChanged(to);
@@ -712,19 +858,22 @@ int MemTable::placeChangedRow(quint32 slot)
 void MemTable::removeSlot(quint32 slot)
 {
     const int position = viewPosition(slot);
-    m_natural.erase(std::find(m_natural.begin(), m_natural.end(), slot));
+    const auto place = naturalPlace(slot);
+    m_work.shifted += quint64(m_natural.end() - place - 1);
+    m_natural.erase(place);
     if (position >= 0) {
         if (!quiet())
             emit rowsAboutToBeRemoved(position, position);
+        m_work.shifted += quint64(m_view.size() - size_t(position) - 1);
         m_view.erase(m_view.begin() + position);
-        m_positionsStale = true;
+        setPosition(slot, -1);
+        notePositions(position, int(m_view.size()) - 1);
         if (!quiet())
             emit rowsRemoved(position, position);
     }
     // The dead row's texts become garbage that a later compaction reclaims.
     for (MemColumn &c : m_columns)
         c.setCell(slot, MemCell());
-    m_positionsStale = true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -735,8 +884,9 @@ bool MemTable::accepts(quint32 slot) const
     return !m_filter || m_filter(MemRow(this, slot));
 }
 
-bool MemTable::slotLess(quint32 a, quint32 b, const std::vector<quint32> &rank) const
+bool MemTable::slotLess(quint32 a, quint32 b) const
 {
+    ++m_work.comparisons;
     for (int k = 0; k < int(m_sortFields.size()); ++k) {
         const int f = m_sortFields[size_t(k)];
         const MemColumn &column = m_columns[size_t(f)];
@@ -773,15 +923,22 @@ bool MemTable::slotLess(quint32 a, quint32 b, const std::vector<quint32> &rank) 
         if (c != 0)
             return m_sortKeys[k].order == Qt::DescendingOrder ? c > 0 : c < 0;
     }
-    return rank[a] < rank[b];
+    return m_rank[a] < m_rank[b];
 }
 
 int MemTable::sortedPosition(quint32 slot) const
 {
-    const std::vector<quint32> rank = naturalRanks();
     return int(std::lower_bound(m_view.begin(), m_view.end(), slot,
-                                [&](quint32 a, quint32 b) { return slotLess(a, b, rank); })
+                                [this](quint32 a, quint32 b) { return slotLess(a, b); })
                - m_view.begin());
+}
+
+void MemTable::sortView()
+{
+    // Ties are broken by the natural rank, so the order is total and a plain sort is stable.
+    std::sort(m_view.begin(), m_view.end(), [this](quint32 a, quint32 b) { return slotLess(a, b); });
+    m_positionsStale = true;
+    ++m_work.viewSorts;
 }
 
 void MemTable::rebuildView(const Predicate &filter, const QList<MemSortKey> &sortKeys)
@@ -797,12 +954,12 @@ void MemTable::rebuildView(const Predicate &filter, const QList<MemSortKey> &sor
     } else {
         view = m_natural;
     }
-    if (!sortKeys.isEmpty()) {
-        const std::vector<quint32> rank = naturalRanks();
-        std::sort(view.begin(), view.end(), [&](quint32 a, quint32 b) { return slotLess(a, b, rank); });
-    }
     m_view.swap(view);
     m_positionsStale = true;
+    m_bulkDirty = false;
+    m_bulkEdited.clear();
+    if (!sortKeys.isEmpty())
+        sortView();
 }
 
 void MemTable::setFilter(Predicate predicate)
@@ -842,9 +999,11 @@ void MemTable::sortBy(const QList<MemSortKey> &keys)
         emit layoutAboutToBeChanged();
     m_sortKeys = keys;
     m_sortFields = std::move(fields);
-    const std::vector<quint32> rank = naturalRanks();
-    std::sort(m_view.begin(), m_view.end(), [&](quint32 a, quint32 b) { return slotLess(a, b, rank); });
-    m_positionsStale = true;
+    sortView(); // without keys, back to the natural order
+    // Inside a bulk update, rows edited under a filter still need their check at the end.
+    if (!m_filter)
+        m_bulkEdited.clear();
+    m_bulkDirty = !m_bulkEdited.empty();
     if (const int position = positionOf(keep); position >= 0)
         m_current = position;
     if (!quiet())
