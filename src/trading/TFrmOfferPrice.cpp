@@ -242,13 +242,17 @@ bool TFrmOfferPrice::LoadPendingParts()
                 rows.reserve(kbmtblQVPart->recordCount());
                 for (int i = 0; i < kbmtblQVPart->recordCount(); ++i)
                     rows << kbmtblQVPart->row(i).bookmark();
-                for (const MemBookmark &row : std::as_const(rows)) {
-                    kbmtblQVPart->gotoBookmark(row);
-                    kbmtblQVPart->edit();
-                    kbmtblQVPart->setValue(u"CarImg", vehiclePictures.contains(kbmtblQVPart->asString(u"InquiryID")));
-                    kbmtblQVPart->setValue(u"PartImg", partPictures.contains(kbmtblQVPart->asString(u"DocEntry")));
-                    kbmtblQVPart->setValue(u"PrcNum", prices.value(kbmtblQVPart->asString(u"DatarowID"), 0));
-                    kbmtblQVPart->post();
+                {
+                    // A sorted list finds the marked lines their places once, after the walk.
+                    MemBulkUpdate bulk(*kbmtblQVPart);
+                    for (const MemBookmark &row : std::as_const(rows)) {
+                        kbmtblQVPart->gotoBookmark(row);
+                        kbmtblQVPart->edit();
+                        kbmtblQVPart->setValue(u"CarImg", vehiclePictures.contains(kbmtblQVPart->asString(u"InquiryID")));
+                        kbmtblQVPart->setValue(u"PartImg", partPictures.contains(kbmtblQVPart->asString(u"DocEntry")));
+                        kbmtblQVPart->setValue(u"PrcNum", prices.value(kbmtblQVPart->asString(u"DatarowID"), 0));
+                        kbmtblQVPart->post();
+                    }
                 }
                 ApplySearchFilter();
                 kbmtblQVPart->first();

@@ -935,9 +935,11 @@ int MemTable::sortedPosition(quint32 slot) const
 
 void MemTable::sortView()
 {
+    m_positionsStale = true;
+    if (m_view.size() < 2)
+        return;
     // Ties are broken by the natural rank, so the order is total and a plain sort is stable.
     std::sort(m_view.begin(), m_view.end(), [this](quint32 a, quint32 b) { return slotLess(a, b); });
-    m_positionsStale = true;
     ++m_work.viewSorts;
 }
 
