@@ -98,13 +98,13 @@ TEST(MemTableScale, MixedEditsInsertsAndDeletesOnASortedFilteredTableMatchARefer
             break;
         }
         case 2: { // insert before the current row (in natural order), or append
-            const bool before = random.bounded(2) == 0;
-            before ? table.insert() : table.append();
+            const bool beforeCurrent = random.bounded(2) == 0;
+            beforeCurrent ? table.insert() : table.append();
             table.setValue(u"Id", nextId);
             table.setValue(u"Qty", qty);
             table.post();
             const RefRow row { nextId++, qty, shown(qty) };
-            if (before)
+            if (beforeCurrent)
                 ref.insert(ref.begin() + refIndex(currentId), row);
             else
                 ref.push_back(row);
