@@ -11,7 +11,8 @@
 // each with the list unsorted and sorted by the price count, which the walk itself fills in. Google
 // Benchmark fits each family's growth over 10,000, 50,000 and 100,000 lines. A summary then times the
 // 100,000-line refresh sorted and unsorted in alternation and prints the ratio it is judged by
-// (target: sorted within 1.2x unsorted; select-all sorted under 250 ms).
+// (target: sorted within 1.2x unsorted; select-all sorted under 250 ms). A run given
+// --benchmark_filter skips the summary.
 
 #include "FakePlatformServer.h"
 #include "QuotationTables.h"
@@ -276,12 +277,17 @@ int main(int argc, char **argv)
     }
 
     registerFamilies();
+    // A run narrowed to some benchmarks (for a profile, say) skips the long summary.
+    bool narrowed = false;
+    for (int i = 1; i < argc; ++i)
+        narrowed = narrowed || QByteArrayView(argv[i]).startsWith("--benchmark_filter");
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    summary(5);
+    if (!narrowed)
+        summary(5);
 
     dmRemoteAccess = nullptr;
     MessageBoxes::setService(nullptr);

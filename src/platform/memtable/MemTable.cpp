@@ -4,6 +4,7 @@
 #include <QUtf8StringView>
 
 #include <algorithm>
+#include <array>
 #include <compare>
 #include <cstdlib>
 #include <cstring>
@@ -139,7 +140,7 @@ void MemTable::installColumns(const QList<MemField> &fields, std::vector<MemColu
     m_fields = fields;
     m_fieldByFoldedName.clear();
     for (int i = 0; i < fields.size(); ++i)
-        m_fieldByFoldedName.insert(fields[i].name.toCaseFolded(), i);
+        m_fieldByFoldedName.emplace(fields[i].name.toCaseFolded(), i);
     m_columns = std::move(columns);
     m_slotCount = rows;
     m_natural.resize(rows);
@@ -173,7 +174,7 @@ void MemTable::resetContents(bool dropFields)
 {
     m_state = MemTableState::Browse;
     m_buffer.clear();
-    m_bufferOriginal.clear();
+    m_bufferSet.clear();
     m_insertBefore.reset();
     if (dropFields) {
         m_fields.clear();
@@ -210,7 +211,17 @@ const MemField &MemTable::field(MemFieldRef field) const
 
 int MemTable::findField(QStringView name) const
 {
-    return m_fieldByFoldedName.value(name.toString().toCaseFolded(), -1);
+    // Field names are nearly always short ASCII, whose case folding is lower case: folded on the stack.
+    std::array<char16_t, 64> folded;
+    bool ascii = name.size() <= qsizetype(folded.size());
+    for (qsizetype i = 0; ascii && i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        ascii = c < 0x80;
+        folded[size_t(i)] = (c >= u'A' && c <= u'Z') ? char16_t(c + (u'a' - u'A')) : c;
+    }
+    const auto it = ascii ? m_fieldByFoldedName.find(QStringView(folded.data(), name.size()))
+                          : m_fieldByFoldedName.find(QStringView(name.toString().toCaseFolded()));
+    return it == m_fieldByFoldedName.end() ? -1 : it->second;
 }
 
 int MemTable::fieldIndex(QStringView name) const
@@ -246,13 +257,25 @@ std::vector<MemCell> MemTable::storedRow(quint32 slot) const
     return cells;
 }
 
+bool MemTable::readsStored(int field) const
+{
+    return m_state == MemTableState::Browse || (m_state == MemTableState::Edit && m_bufferSet[size_t(field)] == 0);
+}
+
 MemCell MemTable::currentCell(int field) const
 {
-    if (m_state != MemTableState::Browse)
+    if (!readsStored(field))
         return m_buffer[size_t(field)];
     if (m_current < 0)
         return {};
     return storedCell(m_view[size_t(m_current)], field);
+}
+
+MemCell &MemTable::bufferCell(int field)
+{
+    if (m_state == MemTableState::Edit)
+        m_bufferSet[size_t(field)] = 1;
+    return m_buffer[size_t(field)];
 }
 
 qsizetype MemTable::memoryUsage() const
@@ -448,6 +471,13 @@ QVariant MemTable::value(MemFieldRef field) const
 QString MemTable::asString(MemFieldRef field) const
 {
     const int i = fieldOf(field);
+    if (m_fields[i].type == FieldType::Text && readsStored(i)) { // no intermediate copy for the common case
+        if (m_current < 0)
+            return {};
+        const MemColumn &column = m_columns[size_t(i)];
+        const quint32 slot = m_view[size_t(m_current)];
+        return column.isNull(slot) ? QString() : QString::fromUtf8(column.blob(slot));
+    }
     return MemValue::asString(m_fields[i].type, currentCell(i));
 }
 
@@ -491,7 +521,8 @@ void MemTable::setValue(MemFieldRef field, const QVariant &value)
 {
     const int i = fieldOf(field);
     requireEditing();
-    m_buffer[size_t(i)] = MemValue::fromVariant(m_fields[i], value);
+    MemCell cell = MemValue::fromVariant(m_fields[i], value);
+    bufferCell(i) = std::move(cell);
     notifyCurrent();
 }
 
@@ -499,15 +530,15 @@ void MemTable::setNull(MemFieldRef field)
 {
     const int i = fieldOf(field);
     requireEditing();
-    m_buffer[size_t(i)] = MemCell();
+    bufferCell(i) = MemCell();
     notifyCurrent();
 }
 
 void MemTable::clearFields()
 {
     requireEditing();
-    for (MemCell &c : m_buffer)
-        c = MemCell();
+    for (int i = 0; i < int(m_buffer.size()); ++i)
+        bufferCell(i) = MemCell();
     notifyCurrent();
 }
 
@@ -520,8 +551,10 @@ void MemTable::edit()
         return;
     if (m_current < 0)
         throw MemTableError(u"There is no current record to edit"_s);
-    m_buffer = storedRow(m_view[size_t(m_current)]);
-    m_bufferOriginal = m_buffer;
+    // Only the fields the caller sets are held; the others read the stored row, so that an edit
+    // copies no texts.
+    m_buffer.assign(m_columns.size(), MemCell());
+    m_bufferSet.assign(m_columns.size(), 0);
     m_state = MemTableState::Edit;
     notifyCurrent();
 }
@@ -577,15 +610,18 @@ void MemTable::post()
     const quint32 slot = m_view[size_t(m_current)];
     std::vector<int> changed;
     for (size_t i = 0; i < m_buffer.size(); ++i) {
-        if (!memCellEqual(m_fields[int(i)].type, m_buffer[i], m_bufferOriginal[i]))
+        if (m_bufferSet[i] != 0 && !memCellEqual(m_fields[int(i)].type, m_buffer[i], storedCell(slot, int(i))))
             changed.push_back(int(i));
     }
-    std::vector<MemCell> original = std::move(m_bufferOriginal);
     std::vector<MemCell> buffer = std::move(m_buffer);
     m_state = MemTableState::Browse;
     m_buffer.clear();
-    m_bufferOriginal.clear();
+    m_bufferSet.clear();
     if (!changed.empty()) {
+        // The row before its first change, only when the change log will keep it.
+        std::vector<MemCell> original;
+        if (m_tracking && m_log.count(slot) == 0)
+            original = storedRow(slot);
         for (int i : changed)
             m_columns[size_t(i)].setCell(slot, buffer[size_t(i)]);
         logModify(slot, std::move(original));
@@ -611,7 +647,7 @@ void MemTable::cancel()
         return;
     m_state = MemTableState::Browse;
     m_buffer.clear();
-    m_bufferOriginal.clear();
+    m_bufferSet.clear();
     m_insertBefore.reset();
     notifyCurrent();
 }

@@ -243,6 +243,10 @@ private:
     int fieldOf(MemFieldRef field) const;
     MemCell storedCell(quint32 slot, int field) const;
     MemCell currentCell(int field) const;
+    // The current record's field reads the stored row (not the edit buffer).
+    bool readsStored(int field) const;
+    // The edit buffer's cell, marked as set.
+    MemCell &bufferCell(int field);
     std::vector<MemCell> storedRow(quint32 slot) const;
     bool quiet() const { return m_disableCount > 0; }
     void notifyCurrent();
@@ -278,7 +282,18 @@ private:
     void logDelete(quint32 slot);
 
     QList<MemField> m_fields;
-    QHash<QString, int> m_fieldByFoldedName;
+    // Looked up by a view, so that a name given as a literal costs no allocation.
+    struct NameHash
+    {
+        using is_transparent = void;
+        size_t operator()(QStringView name) const { return qHash(name); }
+    };
+    struct NameEqual
+    {
+        using is_transparent = void;
+        bool operator()(QStringView a, QStringView b) const { return a == b; }
+    };
+    std::unordered_map<QString, int, NameHash, NameEqual> m_fieldByFoldedName;
     std::vector<MemColumn> m_columns;
     quint32 m_slotCount = 0;
     quint32 m_generation = 1;
@@ -301,8 +316,8 @@ private:
     bool m_bof = true;
     bool m_eof = true;
     MemTableState m_state = MemTableState::Browse;
-    std::vector<MemCell> m_buffer;
-    std::vector<MemCell> m_bufferOriginal;
+    std::vector<MemCell> m_buffer;      // the pending insert, or the fields set since edit()
+    std::vector<quint8> m_bufferSet;    // Edit: which fields of m_buffer are set (the others read the stored row)
     std::optional<quint32> m_insertBefore;
 
     Predicate m_filter;
