@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <compare>
 #include <cstdlib>
 #include <cstring>
@@ -192,7 +193,7 @@ void MemTable::resetContents(bool dropFields)
     m_natural.shrink_to_fit();
     m_rank.clear();
     m_rank.shrink_to_fit();
-    m_bulkDirty = false;
+    m_bulkNeedsSort = false;
     m_bulkEdited.clear();
     m_view.clear();
     m_view.shrink_to_fit();
@@ -625,8 +626,11 @@ void MemTable::post()
         for (int i : changed)
             m_columns[size_t(i)].setCell(slot, buffer[size_t(i)]);
         logModify(slot, std::move(original));
+        const bool orderMayChange = std::any_of(changed.begin(), changed.end(), [this](int f) {
+            return std::find(m_sortFields.begin(), m_sortFields.end(), f) != m_sortFields.end();
+        });
         const int before = m_current;
-        const int position = placeChangedRow(slot);
+        const int position = placeChangedRow(slot, orderMayChange);
         if (position >= 0) {
             m_current = position;
             m_bof = m_eof = false;
@@ -702,9 +706,10 @@ void MemTable::beginBulkUpdate()
 
 void MemTable::endBulkUpdate()
 {
-    if (m_bulkCount == 0 || --m_bulkCount > 0 || !m_bulkDirty)
+    if (m_bulkCount == 0 || --m_bulkCount > 0 || (!m_bulkNeedsSort && m_bulkEdited.empty()))
         return;
-    m_bulkDirty = false;
+    const bool needsSort = m_bulkNeedsSort;
+    m_bulkNeedsSort = false;
     std::vector<quint32> edited;
     edited.swap(m_bulkEdited);
     const MemBookmark keep = bookmark();
@@ -732,7 +737,7 @@ void MemTable::endBulkUpdate()
         m_view.erase(std::remove_if(m_view.begin(), m_view.end(), [&](quint32 slot) { return drop[slot] != 0; }),
                      m_view.end());
         m_positionsStale = true;
-        if (!m_sortKeys.isEmpty())
+        if (needsSort)
             sortView();
         const int position = positionOf(keep);
         if (position >= 0)
@@ -744,7 +749,7 @@ void MemTable::endBulkUpdate()
         notifyCurrent();
         return;
     }
-    if (m_sortKeys.isEmpty())
+    if (!needsSort)
         return;
     if (!quiet())
         emit layoutAboutToBeChanged();
@@ -822,7 +827,7 @@ int MemTable::placeNewRow(quint32 slot, std::optional<quint32> before)
         position = int(m_view.size());
     }
     if (inBulkUpdate() && !m_sortKeys.isEmpty())
-        m_bulkDirty = true;
+        m_bulkNeedsSort = true;
     if (!quiet())
         emit rowsAboutToBeInserted(position, position);
     m_work.shifted += quint64(m_view.size() - size_t(position));
@@ -834,19 +839,17 @@ int MemTable::placeNewRow(quint32 slot, std::optional<quint32> before)
     return position;
 }
 
-int MemTable::placeChangedRow(quint32 slot)
+int MemTable::placeChangedRow(quint32 slot, bool orderMayChange)
 {
     const int from = viewPosition(slot);
     if (from < 0) // a row hidden by the filter stays hidden until the filter is set again
         return -1;
+    orderMayChange = orderMayChange && !m_sortKeys.isEmpty();
     if (inBulkUpdate()) {
         // Stays where it is; the end of the update applies the filter and the sort once.
-        if (m_filter) {
+        if (m_filter)
             m_bulkEdited.push_back(slot);
-            m_bulkDirty = true;
-        }
-        if (!m_sortKeys.isEmpty())
-            m_bulkDirty = true;
+        m_bulkNeedsSort = m_bulkNeedsSort || orderMayChange;
         if (!quiet())
             emit rowChanged(from);
         return from;
@@ -862,10 +865,10 @@ int MemTable::placeChangedRow(quint32 slot)
             emit rowsRemoved(from, from);
         return -1;
     }
-    // Still in order with its neighbours (always so when the edit left the sort fields alone): it stays.
+    // Unchanged sort fields, or still in order with its neighbours: it stays.
     const int count = int(m_view.size());
-    const bool afterPrevious = m_sortKeys.isEmpty() || from == 0 || slotLess(m_view[size_t(from - 1)], slot);
-    const bool beforeNext = m_sortKeys.isEmpty() || from + 1 == count || slotLess(slot, m_view[size_t(from + 1)]);
+    const bool afterPrevious = !orderMayChange || from == 0 || slotLess(m_view[size_t(from - 1)], slot);
+    const bool beforeNext = !orderMayChange || from + 1 == count || slotLess(slot, m_view[size_t(from + 1)]);
     if (afterPrevious && beforeNext) {
         if (!quiet())
             emit rowChanged(from);
@@ -974,9 +977,57 @@ void MemTable::sortView()
     m_positionsStale = true;
     if (m_view.size() < 2)
         return;
+    ++m_work.viewSorts;
+    if (sortViewByNumber())
+        return;
     // Ties are broken by the natural rank, so the order is total and a plain sort is stable.
     std::sort(m_view.begin(), m_view.end(), [this](quint32 a, quint32 b) { return slotLess(a, b); });
-    ++m_work.viewSorts;
+}
+
+bool MemTable::sortViewByNumber()
+{
+    // One number key (the usual click on a grid header): the keys are read once into a flat array,
+    // so that the sort compares neighbouring memory instead of reaching into the columns.
+    if (m_sortFields.size() != 1)
+        return false;
+    const MemColumn &column = m_columns[size_t(m_sortFields[0])];
+    const FieldType type = column.type();
+    if (type == FieldType::Text || type == FieldType::Bytes)
+        return false;
+    struct Entry
+    {
+        quint64 key; // ordered as unsigned numbers
+        quint64 rank;
+        quint32 slot;
+        bool present; // not null
+    };
+    constexpr quint64 SignBit = quint64(1) << 63;
+    std::vector<Entry> entries;
+    entries.reserve(m_view.size());
+    for (quint32 slot : m_view) {
+        quint64 key = 0;
+        const bool present = !column.isNull(slot);
+        if (present && type == FieldType::Float) {
+            // The bits of a double in the order of std::strong_order (negatives reversed).
+            const quint64 bits = std::bit_cast<quint64>(column.real(slot));
+            key = (bits & SignBit) != 0 ? ~bits : bits | SignBit;
+        } else if (present) {
+            key = quint64(column.integer(slot)) ^ SignBit;
+        }
+        entries.push_back({key, m_rank[slot], slot, present});
+    }
+    const bool descending = m_sortKeys[0].order == Qt::DescendingOrder;
+    std::sort(entries.begin(), entries.end(), [this, descending](const Entry &a, const Entry &b) {
+        ++m_work.comparisons;
+        if (a.present != b.present || a.key != b.key) {
+            const bool aFirst = a.present != b.present ? !a.present : a.key < b.key; // nulls first
+            return descending ? !aFirst : aFirst;
+        }
+        return a.rank < b.rank;
+    });
+    for (size_t i = 0; i < entries.size(); ++i)
+        m_view[i] = entries[i].slot;
+    return true;
 }
 
 void MemTable::rebuildView(const Predicate &filter, const QList<MemSortKey> &sortKeys)
@@ -994,7 +1045,7 @@ void MemTable::rebuildView(const Predicate &filter, const QList<MemSortKey> &sor
     }
     m_view.swap(view);
     m_positionsStale = true;
-    m_bulkDirty = false;
+    m_bulkNeedsSort = false;
     m_bulkEdited.clear();
     if (!sortKeys.isEmpty())
         sortView();
@@ -1016,7 +1067,8 @@ void MemTable::clearFilter()
 {
     postIfEditing();
     const MemBookmark keep = bookmark();
-    rebuildView(nullptr, m_sortKeys);
+    if (m_filter) // without one every row is shown already, in order
+        rebuildView(nullptr, m_sortKeys);
     m_filter = nullptr;
     const int position = positionOf(keep);
     m_current = position >= 0 ? position : (m_view.empty() ? -1 : 0);
@@ -1039,9 +1091,9 @@ void MemTable::sortBy(const QList<MemSortKey> &keys)
     m_sortFields = std::move(fields);
     sortView(); // without keys, back to the natural order
     // Inside a bulk update, rows edited under a filter still need their check at the end.
+    m_bulkNeedsSort = false;
     if (!m_filter)
         m_bulkEdited.clear();
-    m_bulkDirty = !m_bulkEdited.empty();
     if (const int position = positionOf(keep); position >= 0)
         m_current = position;
     if (!quiet())

@@ -261,13 +261,15 @@ private:
     // Puts a new slot into the natural order (before `before`, or at the end) and the view.
     int placeNewRow(quint32 slot, std::optional<quint32> before);
     // Re-checks a changed row against the filter and the sort; answers its new position or -1.
-    int placeChangedRow(quint32 slot);
+    // orderMayChange: a sort field changed.
+    int placeChangedRow(quint32 slot, bool orderMayChange);
     void removeSlot(quint32 slot);
     bool accepts(quint32 slot) const;
     bool slotLess(quint32 a, quint32 b) const;
     // Where a row not in the view belongs in the sorted view.
     int sortedPosition(quint32 slot) const;
     void sortView();
+    bool sortViewByNumber();
     void renumberNatural();
     std::vector<quint32>::iterator naturalPlace(quint32 slot);
     void rebuildView(const Predicate &filter, const QList<MemSortKey> &sortKeys);
@@ -309,8 +311,8 @@ private:
     mutable MemTableWork m_work;
 
     int m_bulkCount = 0;
-    bool m_bulkDirty = false;             // the view needs its sort or filter applied at the end
-    std::vector<quint32> m_bulkEdited;    // rows posted during the update (for the filter check)
+    bool m_bulkNeedsSort = false;      // a sort field changed or a row was added during the update
+    std::vector<quint32> m_bulkEdited; // rows posted during the update under a filter (checked at the end)
 
     int m_current = -1;
     bool m_bof = true;

@@ -283,7 +283,7 @@ void MemTable::applyDelta(const MemTableDelta &delta)
             for (auto &[f, cell] : update.cells)
                 m_columns[size_t(f)].setCell(update.slot, cell);
             logModify(update.slot, std::move(original));
-            placeChangedRow(update.slot);
+            placeChangedRow(update.slot, true);
         }
         for (const std::vector<MemCell> &cells : inserts) {
             const quint32 slot = addSlot(cells);

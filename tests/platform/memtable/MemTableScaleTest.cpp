@@ -158,7 +158,7 @@ TEST(MemTableScale, EditsThatLeaveTheSortFieldsAloneNeitherMoveRowsNorRebuildThe
     const MemTableWork &after = table.work();
     EXPECT_EQ(viewIds(table), order);
     EXPECT_LE(after.positionRebuilds - before.positionRebuilds, 1u);
-    EXPECT_LE(after.comparisons - before.comparisons, quint64(2 * Rows));
+    EXPECT_EQ(after.comparisons, before.comparisons) << "a row whose sort fields did not change is not compared";
     EXPECT_EQ(after.shifted, before.shifted);
     EXPECT_EQ(after.viewSorts, before.viewSorts);
 }
@@ -235,6 +235,22 @@ TEST(MemTableScale, ABulkUpdateOfEveryRowSortsOnceFiltersOnceAndKeepsTheCurrentR
     EXPECT_EQ(resets, 0);
     EXPECT_EQ(layouts, 1);
     EXPECT_EQ(table.row(table.recordCount() - 1).asInteger(u"Qty"), 1);
+
+    // Edits that leave the sort fields alone need no sort at the end.
+    const quint64 sorts = table.work().viewSorts;
+    layouts = 0;
+    {
+        MemBulkUpdate bulk(table);
+        for (int i = 0; i < table.recordCount(); ++i) {
+            table.setRecNo(i + 1);
+            table.edit();
+            table.setValue(u"Name", u"renamed"_s);
+            table.post();
+        }
+    }
+    EXPECT_EQ(table.work().viewSorts, sorts);
+    EXPECT_EQ(layouts, 0);
+    EXPECT_EQ(resets, 0);
 }
 
 TEST(MemTableScale, RepeatedInsertsAtOnePlaceRenumberRarelyAndKeepTheOrder)
