@@ -10,7 +10,8 @@
 //   - SelectAll: a click on "报价全选" (every line ticked or unticked) and its events and paint;
 // each with the list unsorted and sorted by the price count, which the walk itself fills in. Google
 // Benchmark fits each family's growth over 10,000, 50,000 and 100,000 lines. A summary then times the
-// 100,000-line refresh sorted and unsorted in alternation and prints the ratio it is judged by
+// 100,000-line refresh and select-all unsorted, sorted by the price count and sorted by the part name,
+// the three taking turns, and prints the ratios they are judged by
 // (target: sorted within 1.2x unsorted; select-all sorted under 250 ms). A run given
 // --benchmark_filter skips the summary.
 
@@ -35,6 +36,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <iterator>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -109,8 +111,8 @@ void settle()
     QCoreApplication::processEvents(); // the events and the paint that follow the command
 }
 
-// A shown workbench holding `lines` lines, sorted by the price count or not.
-std::unique_ptr<TFrmOfferPrice> openWorkbench(int lines, bool sorted)
+// A shown workbench holding `lines` lines, sorted by the grid column (a number or a text one) or not.
+std::unique_ptr<TFrmOfferPrice> openWorkbench(int lines, QStringView sortColumn)
 {
     serveLines(lines);
     auto form = std::make_unique<TFrmOfferPrice>();
@@ -120,9 +122,9 @@ std::unique_ptr<TFrmOfferPrice> openWorkbench(int lines, bool sorted)
     settle();
     if (form->kbmtblQVPart->recordCount() != lines)
         std::abort();
-    if (sorted) {
+    if (!sortColumn.isEmpty()) {
         // As the user does it: a click on the column's header.
-        emit form->grdQVPart->view()->horizontalHeader()->sectionClicked(form->grdQVPart->columnOf(u"PrcNum"));
+        emit form->grdQVPart->view()->horizontalHeader()->sectionClicked(form->grdQVPart->columnOf(sortColumn));
         settle();
         if (form->kbmtblQVPart->sortKeys().isEmpty())
             std::abort();
@@ -139,7 +141,7 @@ void refresh(TFrmOfferPrice &form)
 void BM_Refresh(benchmark::State &state, bool sorted)
 {
     const int lines = int(state.range(0));
-    const auto form = openWorkbench(lines, sorted);
+    const auto form = openWorkbench(lines, sorted ? u"PrcNum" : u"");
     for (auto _ : state)
         refresh(*form);
     state.SetComplexityN(lines);
@@ -148,7 +150,7 @@ void BM_Refresh(benchmark::State &state, bool sorted)
 void BM_SelectAll(benchmark::State &state, bool sorted)
 {
     const int lines = int(state.range(0));
-    const auto form = openWorkbench(lines, sorted);
+    const auto form = openWorkbench(lines, sorted ? u"PrcNum" : u"");
     for (auto _ : state) {
         form->chkAllQuote->click(); // ticks the priced lines, or unticks every line
         settle();
@@ -185,44 +187,57 @@ Spread spread(std::vector<double> values)
     return {values.front(), values[values.size() / 2], values.back()};
 }
 
-// The judged ratios, with the two cases alternating so that a change in the machine's load falls
-// on both alike.
-void summary(int pairs)
+// The judged ratios, with the cases taking turns (the order rotates each round) so that a change
+// in the machine's load falls on all alike: unsorted, sorted by the price count (which the refresh's
+// walk changes on every line) and sorted by the part name (a text column the walk leaves alone).
+void summary(int rounds)
 {
     constexpr int Lines = 100000;
-    const auto unsorted = openWorkbench(Lines, false);
-    const auto sorted = openWorkbench(Lines, true);
-    std::vector<double> plain, ordered, ratios, tickPlain, tickOrdered;
-    for (int i = 0; i < pairs; ++i) {
+    struct Case
+    {
+        const char *name;
+        std::unique_ptr<TFrmOfferPrice> form;
+        std::vector<double> refresh, tick, ratio;
+    };
+    Case cases[] = {{"unsorted", openWorkbench(Lines, u""), {}, {}, {}},
+                    {"sorted by price count", openWorkbench(Lines, u"PrcNum"), {}, {}, {}},
+                    {"sorted by part name", openWorkbench(Lines, u"QVPartName"), {}, {}, {}}};
+    constexpr int Count = int(std::size(cases));
+    for (int round = 0; round < rounds; ++round) {
         QElapsedTimer timer;
-        const bool sortedFirst = i % 2 == 1;
-        double a = 0, b = 0;
-        for (int k = 0; k < 2; ++k) {
-            TFrmOfferPrice &form = (k == 0) == sortedFirst ? *sorted : *unsorted;
+        for (int k = 0; k < Count; ++k) {
+            Case &c = cases[(round + k) % Count];
             timer.start();
-            refresh(form);
-            ((k == 0) == sortedFirst ? b : a) = msSince(timer);
+            refresh(*c.form);
+            c.refresh.push_back(msSince(timer));
         }
-        plain.push_back(a);
-        ordered.push_back(b);
-        ratios.push_back(b / a);
-        for (TFrmOfferPrice *form : {unsorted.get(), sorted.get()}) {
+        for (int k = 0; k < Count; ++k) {
+            Case &c = cases[(round + k) % Count];
             timer.start();
-            form->chkAllQuote->click();
+            c.form->chkAllQuote->click();
             settle();
-            (form == sorted.get() ? tickOrdered : tickPlain).push_back(msSince(timer));
-            form->chkAllQuote->click(); // back to no ticks
+            c.tick.push_back(msSince(timer));
+            c.form->chkAllQuote->click(); // back to no ticks
             settle();
         }
+        for (Case &c : cases)
+            c.ratio.push_back(c.refresh.back() / cases[0].refresh.back());
     }
-    const Spread p = spread(plain), o = spread(ordered), r = spread(ratios), tp = spread(tickPlain),
-                 to = spread(tickOrdered);
-    std::printf("\nWorkbench, %d lines, %d alternating pairs (min / median / max)\n", Lines, pairs);
-    std::printf("  refresh unsorted     %8.1f / %8.1f / %8.1f ms\n", p.low, p.median, p.high);
-    std::printf("  refresh sorted       %8.1f / %8.1f / %8.1f ms\n", o.low, o.median, o.high);
-    std::printf("  sorted / unsorted    %8.2f / %8.2f / %8.2fx (target <= 1.2x)\n", r.low, r.median, r.high);
-    std::printf("  select-all unsorted  %8.1f / %8.1f / %8.1f ms\n", tp.low, tp.median, tp.high);
-    std::printf("  select-all sorted    %8.1f / %8.1f / %8.1f ms (target < 250 ms)\n", to.low, to.median, to.high);
+    std::printf("\nWorkbench, %d lines, %d rounds, the cases taking turns (min / median / max)\n", Lines, rounds);
+    for (const Case &c : cases) {
+        const Spread r = spread(c.refresh);
+        std::printf("  refresh, %-22s %8.1f / %8.1f / %8.1f ms\n", c.name, r.low, r.median, r.high);
+    }
+    for (int i = 1; i < Count; ++i) {
+        const Spread q = spread(cases[i].ratio);
+        std::printf("  %-22s / unsorted %6.2f / %6.2f / %6.2fx round by round (target <= 1.2x)\n", cases[i].name,
+                    q.low, q.median, q.high);
+    }
+    for (const Case &c : cases) {
+        const Spread t = spread(c.tick);
+        std::printf("  select-all, %-22s %6.1f / %6.1f / %6.1f ms (target < 250 ms)\n", c.name, t.low, t.median,
+                    t.high);
+    }
 }
 
 } // namespace
@@ -287,7 +302,7 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (!narrowed)
-        summary(5);
+        summary(7);
 
     dmRemoteAccess = nullptr;
     MessageBoxes::setService(nullptr);

@@ -978,7 +978,7 @@ void MemTable::sortView()
     if (m_view.size() < 2)
         return;
     ++m_work.viewSorts;
-    if (sortViewByNumber())
+    if (sortViewByNumber() || sortViewByCaselessText())
         return;
     // Ties are broken by the natural rank, so the order is total and a plain sort is stable.
     std::sort(m_view.begin(), m_view.end(), [this](quint32 a, quint32 b) { return slotLess(a, b); });
@@ -1023,6 +1023,43 @@ bool MemTable::sortViewByNumber()
             const bool aFirst = a.present != b.present ? !a.present : a.key < b.key; // nulls first
             return descending ? !aFirst : aFirst;
         }
+        return a.rank < b.rank;
+    });
+    for (size_t i = 0; i < entries.size(); ++i)
+        m_view[i] = entries[i].slot;
+    return true;
+}
+
+bool MemTable::sortViewByCaselessText()
+{
+    // One text key without regard to case (what a grid header sorts by): comparing UTF-8 that way
+    // converts both texts per comparison, so each row's text is converted once instead. The order is
+    // the same: a caseless comparison of UTF-8 is one of the converted texts.
+    if (m_sortFields.size() != 1 || m_sortKeys[0].caseSensitivity != Qt::CaseInsensitive)
+        return false;
+    const MemColumn &column = m_columns[size_t(m_sortFields[0])];
+    if (column.type() != FieldType::Text)
+        return false;
+    struct Entry
+    {
+        QString text;
+        quint64 rank;
+        quint32 slot;
+        bool present; // not null
+    };
+    std::vector<Entry> entries;
+    entries.reserve(m_view.size());
+    for (quint32 slot : m_view) {
+        const bool present = !column.isNull(slot);
+        entries.push_back({present ? QString::fromUtf8(column.blob(slot)) : QString(), m_rank[slot], slot, present});
+    }
+    const bool descending = m_sortKeys[0].order == Qt::DescendingOrder;
+    std::sort(entries.begin(), entries.end(), [this, descending](const Entry &a, const Entry &b) {
+        ++m_work.comparisons;
+        const int c = a.present != b.present ? (a.present ? 1 : -1)
+                                             : QString::compare(a.text, b.text, Qt::CaseInsensitive);
+        if (c != 0)
+            return descending ? c > 0 : c < 0;
         return a.rank < b.rank;
     });
     for (size_t i = 0; i < entries.size(); ++i)

@@ -270,6 +270,7 @@ private:
     int sortedPosition(quint32 slot) const;
     void sortView();
     bool sortViewByNumber();
+    bool sortViewByCaselessText();
     void renumberNatural();
     std::vector<quint32>::iterator naturalPlace(quint32 slot);
     void rebuildView(const Predicate &filter, const QList<MemSortKey> &sortKeys);
