@@ -77,13 +77,16 @@ RemoteValue makePendingReply(int lines)
         const QString dstr = u"5D1C2B3A-0000-4000-8000-"_s + n + u"0001"_s;
         const QString part = u"7E2D3C4B-0000-4000-8000-"_s + n + u"0002"_s;
         const QString inquiry = u"9F3E4D5C-0000-4000-8000-"_s + u"%1"_s.arg(i / 8, 8, 10, QChar(u'0')) + u"0003"_s;
-        table.appendRow({dstr, part, inquiry, u"CAR-"_s + inquiry, 0, u"LSVNV2182K2123456"_s,
-                         u"大众朗逸 2019款 1.5L 自动舒适版"_s, partNames[i % partNames.size()], u"18G807217GRU"_s,
-                         u"QBXG-01"_s, u"原车喷漆件"_s, 1 + i % 4, u"AF7BF6D2-30C8-49B6-B6C6-7D71FAAD9D05"_s,
-                         start.addSecs(i), u"69CCD9AE-0AD5-484B-A3A5-D203162EB9D6"_s, QString(),
-                         u"692AA887-893F-4F11-9EEF-F43E3C78473F"_s, 1.0, u"CHAT-"_s + inquiry,
-                         u"ORDER-"_s + inquiry, u"XJ-"_s + n, u"CORP-0001"_s, u"MAN-0001"_s, u"QV-"_s + part, true,
-                         true, 9, false});
+        const QString car = u"CAR-"_s + inquiry;
+        const QString chat = u"CHAT-"_s + inquiry;
+        const QString order = u"ORDER-"_s + inquiry;
+        const QString docNum = u"XJ-"_s + n;
+        const QString qvPart = u"QV-"_s + part;
+        table.appendRow({dstr, part, inquiry, car, 0, u"LSVNV2182K2123456"_s, u"大众朗逸 2019款 1.5L 自动舒适版"_s,
+                         partNames[i % partNames.size()], u"18G807217GRU"_s, u"QBXG-01"_s, u"原车喷漆件"_s, 1 + i % 4,
+                         u"AF7BF6D2-30C8-49B6-B6C6-7D71FAAD9D05"_s, start.addSecs(i),
+                         u"69CCD9AE-0AD5-484B-A3A5-D203162EB9D6"_s, QString(), u"692AA887-893F-4F11-9EEF-F43E3C78473F"_s,
+                         1.0, chat, order, docNum, u"CORP-0001"_s, u"MAN-0001"_s, qvPart, true, true, 9, false});
         if (i % 3 == 0)
             counts.appendRow({dstr, 1 + i % 5});
         if (i % 8 == 0 && (i / 8) % 4 == 0)

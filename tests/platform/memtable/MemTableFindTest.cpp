@@ -163,7 +163,7 @@ TEST(MemTableSort, OneNumberOrCaselessTextKeyOrdersLikeTheGeneralComparison)
     }
     for (const QString &field : { u"Int"_s, u"Real"_s, u"Money"_s, u"When"_s, u"Flag"_s, u"Name"_s }) {
         for (const Qt::SortOrder order : { Qt::AscendingOrder, Qt::DescendingOrder }) {
-            SCOPED_TRACE((field + (order == Qt::AscendingOrder ? u" ascending"_s : u" descending"_s)).toStdString());
+            SCOPED_TRACE(field.toStdString() + (order == Qt::AscendingOrder ? " ascending" : " descending"));
             table.sortBy({ { field, order, Qt::CaseInsensitive }, { u"Same"_s } });
             const QStringList general = column(table, u"Id"_s);
             table.sortBy({ { field, order, Qt::CaseInsensitive } });
