@@ -29,6 +29,8 @@
 #include <QStackedWidget>
 #include <QTimer>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -242,18 +244,17 @@ bool TFrmOfferPrice::LoadPendingParts()
                 rows.reserve(kbmtblQVPart->recordCount());
                 for (int i = 0; i < kbmtblQVPart->recordCount(); ++i)
                     rows << kbmtblQVPart->row(i).bookmark();
-                {
-                    // A sorted list finds the marked lines their places once, after the walk.
-                    MemBulkUpdate bulk(*kbmtblQVPart);
-                    for (const MemBookmark &row : std::as_const(rows)) {
-                        kbmtblQVPart->gotoBookmark(row);
-                        kbmtblQVPart->edit();
-                        kbmtblQVPart->setValue(u"CarImg", vehiclePictures.contains(kbmtblQVPart->asString(u"InquiryID")));
-                        kbmtblQVPart->setValue(u"PartImg", partPictures.contains(kbmtblQVPart->asString(u"DocEntry")));
-                        kbmtblQVPart->setValue(u"PrcNum", prices.value(kbmtblQVPart->asString(u"DatarowID"), 0));
-                        kbmtblQVPart->post();
-                    }
+                // A sorted list finds the marked lines their places once, after the walk.
+                std::optional<MemBulkUpdate> bulk(std::in_place, *kbmtblQVPart);
+                for (const MemBookmark &row : std::as_const(rows)) {
+                    kbmtblQVPart->gotoBookmark(row);
+                    kbmtblQVPart->edit();
+                    kbmtblQVPart->setValue(u"CarImg", vehiclePictures.contains(kbmtblQVPart->asString(u"InquiryID")));
+                    kbmtblQVPart->setValue(u"PartImg", partPictures.contains(kbmtblQVPart->asString(u"DocEntry")));
+                    kbmtblQVPart->setValue(u"PrcNum", prices.value(kbmtblQVPart->asString(u"DatarowID"), 0));
+                    kbmtblQVPart->post();
                 }
+                bulk.reset();
                 ApplySearchFilter();
                 kbmtblQVPart->first();
                 loaded = true;
