@@ -78,53 +78,63 @@ TEST(MemTableScale, MixedEditsInsertsAndDeletesOnASortedFilteredTableMatchARefer
     auto refIndex = [&](int id) {
         return std::find_if(ref.begin(), ref.end(), [id](const RefRow &r) { return r.id == id; }) - ref.begin();
     };
-    const MemTableWork before = table.work();
-    for (int op = 0; op < Operations; ++op) {
-        table.setRecNo(int(random.bounded(table.recordCount())) + 1);
-        const int currentId = int(table.asInteger(u"Id"));
-        const int qty = int(random.bounded(500));
-        switch (random.bounded(4)) {
-        case 0: // edit the sort field
-        case 1: {
-            table.edit();
-            table.setValue(u"Qty", qty);
-            table.post();
-            RefRow &r = ref[size_t(refIndex(currentId))];
-            r.qty = qty;
-            r.visible = shown(qty);
-            if (r.visible) {
-                ASSERT_EQ(table.asInteger(u"Id"), currentId) << "the cursor follows the moved row";
+    auto run = [&](int operations, bool checkOnTheWay) {
+        for (int op = 0; op < operations; ++op) {
+            table.setRecNo(int(random.bounded(table.recordCount())) + 1);
+            const int currentId = int(table.asInteger(u"Id"));
+            const int qty = int(random.bounded(500));
+            switch (random.bounded(4)) {
+            case 0: // edit the sort field
+            case 1: {
+                table.edit();
+                table.setValue(u"Qty", qty);
+                table.post();
+                RefRow &r = ref[size_t(refIndex(currentId))];
+                r.qty = qty;
+                r.visible = shown(qty);
+                if (r.visible) {
+                    ASSERT_EQ(table.asInteger(u"Id"), currentId) << "the cursor follows the moved row";
+                }
+                break;
             }
-            break;
+            case 2: { // insert before the current row (in natural order), or append
+                const bool beforeCurrent = random.bounded(2) == 0;
+                beforeCurrent ? table.insert() : table.append();
+                table.setValue(u"Id", nextId);
+                table.setValue(u"Qty", qty);
+                table.post();
+                const RefRow row { nextId++, qty, shown(qty) };
+                if (beforeCurrent)
+                    ref.insert(ref.begin() + refIndex(currentId), row);
+                else
+                    ref.push_back(row);
+                break;
+            }
+            default:
+                table.deleteRecord();
+                ref.erase(ref.begin() + refIndex(currentId));
+                break;
+            }
+            if (checkOnTheWay && op % 500 == 0) {
+                ASSERT_EQ(viewIds(table), expectedView(ref)) << "after operation " << op;
+            }
         }
-        case 2: { // insert before the current row (in natural order), or append
-            const bool beforeCurrent = random.bounded(2) == 0;
-            beforeCurrent ? table.insert() : table.append();
-            table.setValue(u"Id", nextId);
-            table.setValue(u"Qty", qty);
-            table.post();
-            const RefRow row { nextId++, qty, shown(qty) };
-            if (beforeCurrent)
-                ref.insert(ref.begin() + refIndex(currentId), row);
-            else
-                ref.push_back(row);
-            break;
-        }
-        default:
-            table.deleteRecord();
-            ref.erase(ref.begin() + refIndex(currentId));
-            break;
-        }
-        if (op % 500 == 0) {
-            ASSERT_EQ(viewIds(table), expectedView(ref)) << "after operation " << op;
-        }
-    }
+    };
+    const MemTableWork before = table.work();
+    run(Operations, true);
     ASSERT_EQ(viewIds(table), expectedView(ref));
     // Each operation compares with its neighbours and searches: O(log n) comparisons, never a sort.
     const MemTableWork after = table.work();
     EXPECT_LE(after.comparisons - before.comparisons, quint64(Operations * (4 + 2 * log2n(Rows * 2))));
     EXPECT_EQ(after.viewSorts, before.viewSorts);
     EXPECT_EQ(after.rankRebuilds, before.rankRebuilds);
+
+    // The same inside a bulk update: rows stay put until its end, which leaves the same view.
+    {
+        MemBulkUpdate bulk(table);
+        run(Operations, false);
+    }
+    ASSERT_EQ(viewIds(table), expectedView(ref)) << "after the bulk update";
 
     table.clearFilter();
     table.clearSort();
