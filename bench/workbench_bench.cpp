@@ -8,7 +8,8 @@
 //   - Refresh: "待报价配件" again (the read, the reply's decode and copy, the walk that marks every line
 //     with its pictures and price count, the grid reset) and the events and paint that follow;
 //   - SelectAll: a click on "报价全选" (every line ticked or unticked) and its events and paint;
-// each with the list unsorted and sorted by the price count, which the walk itself fills in. Google
+// each with the list unsorted, sorted by the price count (which the walk itself fills in) and sorted by
+// the part name (a text column the walk leaves alone). Google
 // Benchmark fits each family's growth over 10,000, 50,000 and 100,000 lines. A summary then times the
 // 100,000-line refresh and select-all unsorted, sorted by the price count and sorted by the part name,
 // the three taking turns, and prints the ratios they are judged by
@@ -39,6 +40,8 @@
 #include <iterator>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -141,19 +144,19 @@ void refresh(TFrmOfferPrice &form)
     settle();
 }
 
-void BM_Refresh(benchmark::State &state, bool sorted)
+void BM_Refresh(benchmark::State &state, const QString &sortColumn)
 {
     const int lines = int(state.range(0));
-    const auto form = openWorkbench(lines, sorted ? u"PrcNum" : u"");
+    const auto form = openWorkbench(lines, sortColumn);
     for (auto _ : state)
         refresh(*form);
     state.SetComplexityN(lines);
 }
 
-void BM_SelectAll(benchmark::State &state, bool sorted)
+void BM_SelectAll(benchmark::State &state, const QString &sortColumn)
 {
     const int lines = int(state.range(0));
-    const auto form = openWorkbench(lines, sorted ? u"PrcNum" : u"");
+    const auto form = openWorkbench(lines, sortColumn);
     for (auto _ : state) {
         form->chkAllQuote->click(); // ticks the priced lines, or unticks every line
         settle();
@@ -163,12 +166,13 @@ void BM_SelectAll(benchmark::State &state, bool sorted)
 
 void registerFamilies()
 {
-    for (const bool sorted : {false, true}) {
-        const std::string suffix = sorted ? "Sorted" : "Unsorted";
-        benchmark::RegisterBenchmark(("Refresh" + suffix).c_str(), BM_Refresh, sorted)
+    const std::pair<const char *, QString> orders[] = {
+        {"Unsorted", QString()}, {"ByPriceCount", u"PrcNum"_s}, {"ByPartName", u"QVPartName"_s}};
+    for (const auto &[suffix, column] : orders) {
+        benchmark::RegisterBenchmark((std::string("Refresh") + suffix).c_str(), BM_Refresh, column)
             ->Arg(10000)->Arg(50000)->Arg(100000)
             ->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime()->Complexity(benchmark::oNLogN);
-        benchmark::RegisterBenchmark(("SelectAll" + suffix).c_str(), BM_SelectAll, sorted)
+        benchmark::RegisterBenchmark((std::string("SelectAll") + suffix).c_str(), BM_SelectAll, column)
             ->Arg(10000)->Arg(50000)->Arg(100000)
             ->Iterations(4)->Unit(benchmark::kMillisecond)->UseRealTime()->Complexity(benchmark::oNLogN);
     }
