@@ -238,14 +238,14 @@ bool TFrmOfferPrice::LoadPendingParts()
                 auto enable = qScopeGuard([this] { kbmtblQVPart->enableControls(); });
                 // Every line gets its marks, also those a search hides; walked by bookmarks so that
                 // a sort on these columns cannot move a line past the walk.
+                // A sorted list is sorted once, after the walk: until then the lines keep their order.
+                std::optional<MemBulkUpdate> bulk(std::in_place, *kbmtblQVPart);
                 kbmtblQVPart->clearFilter();
                 kbmtblQVPart->copyFromDataSet(lines);
                 QList<MemBookmark> rows;
                 rows.reserve(kbmtblQVPart->recordCount());
                 for (int i = 0; i < kbmtblQVPart->recordCount(); ++i)
                     rows << kbmtblQVPart->row(i).bookmark();
-                // A sorted list finds the marked lines their places once, after the walk.
-                std::optional<MemBulkUpdate> bulk(std::in_place, *kbmtblQVPart);
                 for (const MemBookmark &row : std::as_const(rows)) {
                     kbmtblQVPart->gotoBookmark(row);
                     kbmtblQVPart->edit();

@@ -77,12 +77,11 @@ TEST_F(OfferPriceScaleTest, ARefreshAndSelectAllOnASortedListWalkTheLinesOnce)
     EXPECT_EQ(list.recNo(), 1);
 
     const double nLogN = Lines * std::log2(double(Lines));
-    // Clearing the search and the copy sort the list, the marked lines are sorted once more at the
-    // end of the walk; no line moves on its own.
-    EXPECT_LE(afterRefresh.viewSorts - beforeRefresh.viewSorts, 3u);
+    // The list is sorted once, after the copy and the walk; no line moves on its own.
+    EXPECT_EQ(afterRefresh.viewSorts - beforeRefresh.viewSorts, 1u);
     EXPECT_LE(afterRefresh.positionRebuilds - beforeRefresh.positionRebuilds, 3u);
     EXPECT_EQ(afterRefresh.shifted, beforeRefresh.shifted);
-    EXPECT_LE(afterRefresh.comparisons - beforeRefresh.comparisons, quint64(4 * nLogN));
+    EXPECT_LE(afterRefresh.comparisons - beforeRefresh.comparisons, quint64(2 * nLogN));
 
     f.chkAllQuote->click();
     const MemTableWork afterTicks = list.work();

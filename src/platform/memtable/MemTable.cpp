@@ -1082,9 +1082,10 @@ void MemTable::rebuildView(const Predicate &filter, const QList<MemSortKey> &sor
     }
     m_view.swap(view);
     m_positionsStale = true;
-    m_bulkNeedsSort = false;
     m_bulkEdited.clear();
-    if (!sortKeys.isEmpty())
+    // Inside a bulk update the rows keep the natural order until its end, which sorts them once.
+    m_bulkNeedsSort = inBulkUpdate() && !sortKeys.isEmpty();
+    if (!sortKeys.isEmpty() && !inBulkUpdate())
         sortView();
 }
 

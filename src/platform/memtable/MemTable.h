@@ -149,11 +149,12 @@ public:
 
     // ---- Bulk update. On a sorted or filtered table a posted edit moves its row to its place,
     // which costs up to the number of rows it passes. Between begin and end (they nest; see
-    // MemBulkUpdate) posted rows stay where they are; the outermost end checks the edited rows
-    // against the filter once and, when a sort field changed or rows were added, sorts the view
-    // once; it keeps the current row current and sends layoutChanged() (tableReset() when rows
-    // left the view). A row walk that edits every row then costs O(n log n) in all, however the
-    // table is sorted. A filter that raises on a row at the end keeps that row visible.
+    // MemBulkUpdate) posted rows stay where they are, and a copy, a load or a new filter leaves
+    // the rows in their natural order; the outermost end checks the edited rows against the
+    // filter once and, when the order may have changed, sorts the view once; it keeps the current
+    // row current and sends layoutChanged() (tableReset() when rows left the view). A load
+    // followed by a walk that edits every row then costs one sort, however the table is sorted.
+    // A filter that raises on a row at the end keeps that row visible.
     void beginBulkUpdate();
     void endBulkUpdate();
     bool inBulkUpdate() const { return m_bulkCount > 0; }

@@ -246,9 +246,25 @@ TEST(MemTableScale, ABulkUpdateOfEveryRowSortsOnceFiltersOnceAndKeepsTheCurrentR
     EXPECT_EQ(layouts, 1);
     EXPECT_EQ(table.row(table.recordCount() - 1).asInteger(u"Qty"), 1);
 
+    // A new filter inside the update leaves the rows in natural order; the end sorts them once.
+    quint64 sorts = table.work().viewSorts;
+    {
+        MemBulkUpdate bulk(table);
+        table.setFilter([](const MemRow &row) { return row.asInteger(u"Qty") % 2 == 0; });
+        const std::vector<int> ids = viewIds(table);
+        EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end())) << "natural order (ids were appended in order)";
+        EXPECT_EQ(table.work().viewSorts, sorts);
+    }
+    EXPECT_EQ(table.work().viewSorts, sorts + 1);
+    std::vector<int> qtys;
+    for (int i = 0; i < table.recordCount(); ++i)
+        qtys.push_back(int(table.row(i).asInteger(u"Qty")));
+    EXPECT_TRUE(std::is_sorted(qtys.rbegin(), qtys.rend())) << "descending after the end";
+
     // Edits that leave the sort fields alone need no sort at the end.
-    const quint64 sorts = table.work().viewSorts;
+    sorts = table.work().viewSorts;
     layouts = 0;
+    resets = 0;
     {
         MemBulkUpdate bulk(table);
         for (int i = 0; i < table.recordCount(); ++i) {
