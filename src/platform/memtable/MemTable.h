@@ -209,7 +209,8 @@ public:
     // dataset copy.
     void loadFromDevice(QIODevice *device);
 
-    // Bytes held by rows, columns, arenas, bitmaps and the view (not the field definitions).
+    // Bytes held by rows, columns, arenas, bitmaps, the natural order and the view (not the field
+    // definitions).
     qsizetype memoryUsage() const;
     const MemTableWork &work() const { return m_work; }
 
@@ -313,7 +314,7 @@ private:
     mutable MemTableWork m_work;
 
     int m_bulkCount = 0;
-    bool m_bulkNeedsSort = false;      // a sort field changed or a row was added during the update
+    bool m_bulkNeedsSort = false;      // the order may have changed during the update (edit, insert, load, filter)
     std::vector<quint32> m_bulkEdited; // rows posted during the update under a filter (checked at the end)
 
     int m_current = -1;
