@@ -152,7 +152,8 @@ public:
     // MemBulkUpdate) posted rows stay where they are, and a copy, a load or a new filter leaves
     // the rows in their natural order; the outermost end checks the edited rows against the
     // filter once and, when the order may have changed, sorts the view once; it keeps the current
-    // row current and sends layoutChanged() (tableReset() when rows left the view). A load
+    // row current and sends layoutChanged() (tableReset() when rows left the view), so a caller
+    // that loaded inside the update and wants the first row calls first() after the end. A load
     // followed by a walk that edits every row then costs one sort, however the table is sorted.
     // A filter that raises on a row at the end keeps that row visible.
     void beginBulkUpdate();
