@@ -7,7 +7,9 @@
 #include <QPainter>
 
 RecordGridView::RecordGridView(MemTable *table, const QList<RecordGridColumn> &columns, QWidget *parent)
-    : QTableView(parent), m_table(table), m_columns(columns)
+    : QTableView(parent)
+    , m_table(table)
+    , m_columns(columns)
 {
     m_model = new MemTableModel(table, this);
     for (const RecordGridColumn &column : columns)
@@ -25,11 +27,10 @@ RecordGridView::RecordGridView(MemTable *table, const QList<RecordGridColumn> &c
         followTable();
     });
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, &RecordGridView::followTable);
-    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &current) {
-                if (current.isValid() && m_table && m_table->recNo() != current.row() + 1)
-                    m_table->setRecNo(current.row() + 1);
-            });
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &current) {
+        if (current.isValid() && m_table && m_table->recNo() != current.row() + 1)
+            m_table->setRecNo(current.row() + 1);
+    });
     arrangeColumns();
     followTable();
 }

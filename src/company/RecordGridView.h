@@ -24,7 +24,11 @@ class RecordGridView : public QTableView
 public:
     RecordGridView(MemTable *table, const QList<RecordGridColumn> &columns, QWidget *parent = nullptr);
 
-    void setEmptyText(const QString &text) { m_emptyText = text; viewport()->update(); }
+    void setEmptyText(const QString &text)
+    {
+        m_emptyText = text;
+        viewport()->update();
+    }
     QString emptyText() const { return m_emptyText; }
     // No rows: the empty-list text is what the grid shows.
     bool showsEmptyText() const;
