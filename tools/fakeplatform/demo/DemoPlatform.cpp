@@ -6,16 +6,8 @@ namespace {
 
 // Every area of the demo, in the order they are installed.
 constexpr DemoArea Areas[] = {
-    {"accounts", &installDemoAccounts},
-    {"update", &installDemoUpdate},
-    {"home", &installDemoHome},
-    {"company bank", &installDemoCompanyBank},
-    {"company departments", &installDemoCompanyDepartments},
-    {"company addresses", &installDemoCompanyAddresses},
-    {"company profile", &installDemoCompanyProfile},
-    {"company business", &installDemoCompanyBusiness},
-    {"quotation", &installDemoQuotation},
-    {"users", &installDemoUsers},
+    {"accounts", &installDemoAccounts},        {"update", &installDemoUpdate},       {"home", &installDemoHome},
+    {"company bank", &installDemoCompanyBank}, {"quotation", &installDemoQuotation}, {"users", &installDemoUsers},
 };
 
 } // namespace
