@@ -1,18 +1,28 @@
-// Panel grid: build of an unpaged grid with one sub-band level (3 detail rows per master record)
-// with the key index and with a scan per band, a page step of a paged grid, and check-all.
+// Panel grid: what the user waits for. Every case times the operation together with the event
+// processing and painting that follow it: the build of an unpaged grid (one sub-band level, 3
+// detail rows per master record) until it is painted, a page step of a paged grid with its events
+// and paint, and check-all over a grid with sub-bands with its repaint. The build is also timed
+// with a scan of the detail table per band instead of the key index, alternating with it.
+//
+// Judged figures: "per_100_bands" of a build (goal at most 10 ms up to 20,000 bands), the time of
+// a page step (goal at most 5 ms), and "per_band" of check-all (goal: flat from 1,000 to 20,000
+// bands). "bands_painted" counts the paint events bands received in one iteration.
 
 #include "controls/TqvBand.h"
 #include "controls/TqvBtnPanel.h"
 #include "controls/TqvCheckBox.h"
 #include "controls/TqvDBLable.h"
 #include "controls/TqvPanelGrid.h"
+#include "controls/TqvScrollBox.h"
 #include "platform/memtable/MemTable.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -29,10 +39,11 @@ struct Tables
 
     Tables(int masters, int detailsPerMaster)
     {
-        master->defineFields({{u"DocEntry"_s, FieldType::Text, 36}, {u"Name"_s, FieldType::Text, 40},
+        master->defineFields({{u"DocEntry"_s, FieldType::Text, 36},
+                              {u"Name"_s, FieldType::Text, 40},
                               {u"Remark"_s, FieldType::Text, 40}});
-        detail->defineFields({{u"DepID"_s, FieldType::Text, 36}, {u"Name"_s, FieldType::Text, 40},
-                              {u"Qty"_s, FieldType::Float, 0}});
+        detail->defineFields(
+            {{u"DepID"_s, FieldType::Text, 36}, {u"Name"_s, FieldType::Text, 40}, {u"Qty"_s, FieldType::Float, 0}});
         master->disableControls();
         detail->disableControls();
         for (int i = 0; i < masters; ++i)
@@ -47,18 +58,37 @@ struct Tables
     }
 };
 
-// A grid like the contact list: a master band with two labels, a tree button and a check box, a
-// sub-band with two labels, and a count label over the sub-records.
+// Counts the paint events that reach bands.
+class PaintCounter : public QObject
+{
+public:
+    int bands = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && qobject_cast<TqvBand *>(watched))
+            ++bands;
+        return false;
+    }
+};
+
+// A grid like the contact list, in a scroll box of a 400 x 800 window: a master band with two
+// labels, a tree button and a check box, a sub-band with two labels and a check box, and a count
+// label over the sub-records.
 struct Grid
 {
     QWidget window;
+    TqvScrollBox *box;
     TqvPanelGrid *grid;
 
     Grid(MemTable *master, MemTable *detail)
     {
         window.resize(400, 800);
-        grid = new TqvPanelGrid(&window);
-        grid->setGeometry(0, 0, 320, 800);
+        box = new TqvScrollBox(&window);
+        box->setGeometry(0, 0, 400, 760);
+        grid = box->ItemsAppen();
+        grid->setGeometry(0, 0, 320, 740);
         TqvBand *band = grid->ItemsAppen();
         band->setGeometry(0, 0, 300, 30);
         band->DataSource = master;
@@ -85,6 +115,8 @@ struct Grid
         }
         grid->SetMasterDataSource(master);
         window.show();
+        // The window has painted once before anything is timed.
+        QCoreApplication::processEvents();
     }
 
     void label(TqvBand *band, const QString &field, int left)
@@ -96,79 +128,75 @@ struct Grid
     }
 };
 
+// The events a user action is followed by, painting included; deferred deletions too.
+void settle()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+// settle(), and more event processing until bands have painted (at most a second).
+void settleUntilPainted(const PaintCounter &counter)
+{
+    settle();
+    QElapsedTimer waited;
+    waited.start();
+    while (counter.bands == 0 && waited.elapsed() < 1000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+}
+
 int bandCount(TqvPanelGrid *grid)
 {
     return int(grid->createdBands().size());
 }
 
-void reportPer100Bands(benchmark::State &state, int bands)
+void reportPerBands(benchmark::State &state, int bands, int painted)
 {
     state.counters["bands"] = bands;
-    state.counters["per_100_bands"] =
-        benchmark::Counter(double(state.iterations()) * bands / 100.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["bands_painted"] = painted;
+    state.counters["per_100_bands"] = benchmark::Counter(double(state.iterations()) * bands / 100.0,
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void buildUnpaged(benchmark::State &state, bool keyIndex)
+// range(0): master records (4 bands each); range(1) 1: key index, 0: a scan per band.
+void BuildAndPaint(benchmark::State &state)
 {
     const int masters = int(state.range(0));
     Tables tables(masters, DetailRowsPerMaster);
     Grid g(tables.master.get(), tables.detail.get());
-    g.grid->setKeyIndexEnabled(keyIndex);
+    g.grid->setKeyIndexEnabled(state.range(1) != 0);
+    PaintCounter counter;
+    qApp->installEventFilter(&counter);
     int bands = 0;
+    int painted = 0;
     for (auto _ : state) {
+        counter.bands = 0;
         g.grid->open();
+        settleUntilPainted(counter);
         state.PauseTiming();
         bands = bandCount(g.grid);
+        painted = counter.bands;
         g.grid->close();
-        QCoreApplication::processEvents();
+        settle();
         state.ResumeTiming();
     }
-    reportPer100Bands(state, bands);
-}
-
-void BuildUnpagedWithKeyIndex(benchmark::State &state)
-{
-    buildUnpaged(state, true);
-}
-
-void BuildUnpagedWithScan(benchmark::State &state)
-{
-    buildUnpaged(state, false);
-}
-
-// The band-free part of the build: finding the detail rows of every master row.
-void SubBandMatchingOnly(benchmark::State &state)
-{
-    const int masters = int(state.range(0));
-    Tables tables(masters, DetailRowsPerMaster);
-    Grid g(tables.master.get(), tables.detail.get());
-    // A template without items makes the build nearly all matching and band creation.
-    g.grid->gFirstBand->FristLB = nullptr;
-    g.grid->gFirstBand->BSubBand->FristLB = nullptr;
-    g.grid->setKeyIndexEnabled(state.range(1) != 0);
-    for (auto _ : state) {
-        g.grid->open();
-        state.PauseTiming();
-        g.grid->close();
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
-    }
+    qApp->removeEventFilter(&counter);
+    reportPerBands(state, bands, painted);
     state.SetLabel(state.range(1) ? "key index" : "scan per band");
 }
 
-// range(0) 1: each step is followed, inside the timing, by the event processing (and painting) a
-// click gets; 0: the step alone, the events processed outside the timing.
+// Next page of a 5,000-record grid with MaxRow 20 (80 bands a page), events and paint included.
 void PageStep(benchmark::State &state)
 {
-    const bool withEvents = state.range(0) != 0;
     Tables tables(5000, DetailRowsPerMaster);
     Grid g(tables.master.get(), tables.detail.get());
     auto *pager = new TqvBtnPanel(&g.window);
+    pager->setGeometry(0, 760, 400, 40);
     pager->PanelGrid = g.grid;
     g.grid->gBottomBtn = pager;
     g.grid->MaxRow = 20;
     g.grid->open();
-    QCoreApplication::processEvents();
+    settle();
     int step = 0;
     for (auto _ : state) {
         // Forward through the pages, back to the first one from time to time.
@@ -176,52 +204,82 @@ void PageStep(benchmark::State &state)
             pager->FirstClick();
         else
             pager->NextClick();
-        if (withEvents) {
-            QCoreApplication::processEvents();
-        } else {
-            state.PauseTiming();
-            QCoreApplication::processEvents();
-            state.ResumeTiming();
-        }
+        settle();
     }
     state.counters["bands_per_page"] = bandCount(g.grid);
-    state.SetLabel(withEvents ? "step + events and painting" : "step alone");
 }
 
+// Check-all and uncheck-all in turn over a grid with one sub-band level, with the repaint.
 void CheckAll(benchmark::State &state)
 {
     const int masters = int(state.range(0));
-    Tables tables(masters, 0);
-    Grid g(tables.master.get(), nullptr);
+    Tables tables(masters, DetailRowsPerMaster);
+    Grid g(tables.master.get(), tables.detail.get());
     auto *all = new TqvCheckBox(&g.window);
+    all->setGeometry(0, 770, 20, 20);
+    all->show();
     g.grid->qvCheckBox = all;
     int calls = 0;
     g.grid->gFirstBand->OnCheck = [&calls](TqvBand *, bool) { ++calls; };
+    g.grid->gFirstBand->BSubBand->OnCheck = [&calls](TqvBand *, bool) { ++calls; };
     g.grid->open();
+    settle();
+    const int bands = bandCount(g.grid);
     bool checked = false;
     for (auto _ : state) {
         checked = !checked;
         all->SetChecked(checked);
         g.grid->gridCheckClicked();
+        settle();
     }
-    state.SetComplexityN(masters);
+    state.SetComplexityN(bands);
+    state.counters["bands"] = bands;
+    state.counters["per_band"] = benchmark::Counter(double(state.iterations()) * bands,
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     benchmark::DoNotOptimize(calls);
 }
 
 } // namespace
 
-BENCHMARK(BuildUnpagedWithKeyIndex)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BuildUnpagedWithScan)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
-BENCHMARK(SubBandMatchingOnly)->Args({1000, 1})->Args({1000, 0})->Args({5000, 1})->Args({5000, 0})->Unit(benchmark::kMillisecond);
-BENCHMARK(PageStep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(CheckAll)->Arg(1250)->Arg(2500)->Arg(5000)->Arg(10000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+// 250 to 5,000 master records: 1,000 to 20,000 bands.
+BENCHMARK(BuildAndPaint)
+    ->Args({250, 1})
+    ->Args({250, 0})
+    ->Args({1000, 1})
+    ->Args({1000, 0})
+    ->Args({2500, 1})
+    ->Args({5000, 1})
+    ->Args({5000, 0})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(PageStep)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(CheckAll)
+    ->Arg(250)
+    ->Arg(1000)
+    ->Arg(2500)
+    ->Arg(5000)
+    ->Complexity(benchmark::oN)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    // Paired cases run interleaved, three times each, unless the command line says otherwise.
+    std::vector<char *> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    char repetitions[] = "--benchmark_repetitions=3";
+    bool own = false;
+    for (int i = 1; i < argc; ++i)
+        own = own || QByteArray(argv[i]).startsWith("--benchmark_repetitions");
+    if (!own) {
+        args.insert(args.begin() + 1, repetitions);
+        args.insert(args.begin() + 1, interleave);
+    }
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

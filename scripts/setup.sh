@@ -5,7 +5,8 @@ set -eu
 
 PACKAGES="
 build-essential cmake ninja-build ccache pkg-config git
-qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-translations-l10n libqt6opengl6-dev libxkbcommon-dev
+qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-svg-dev qt6-translations-l10n libqt6opengl6-dev libxkbcommon-dev
+breeze-icon-theme-rcc
 libgl-dev libglx-dev libvulkan-dev
 zlib1g-dev libpng-dev libjpeg-dev nettle-dev libxlsxwriter-dev
 googletest libgtest-dev libgmock-dev libbenchmark-dev

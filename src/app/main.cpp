@@ -1,8 +1,9 @@
-#include "company/TFrmCompanyBankManage.h"
+#include "company/CompanyForms.h"
 #include "core/FormRegistry.h"
 #include "core/uConst.h"
 #include "core/uMain.h"
 #include "platform/remote/client/ServerAddress.h"
+#include "platform/ui/IconTheme.h"
 #include "trading/TradingForms.h"
 
 #include <QApplication>
@@ -29,33 +30,19 @@ void RegisterScreens()
         {FormNames::SpStock, u"备货管理", false},
         {FormNames::RightSet, u"权限设置", false},
         {FormNames::CorpAccount, u"我的账目", true},
-        {FormNames::CompanyBusiness, u"经营车型", true},
         {FormNames::SetHintUser, u"提醒人员设置", true},
-        {FormNames::CompanyDepartDetail, u"增加部门", true},
-        {FormNames::CompanyStaff, u"增加员工", true},
-        {FormNames::CompanyDepartment, u"部门与员工", true},
         {FormNames::UserInfoManage, u"登录用户名", true},
-        {FormNames::CompanyWellRegister, u"登记企业信息", true},
-        {FormNames::CompanyDlvAdressManage, u"登记收货地址", true},
         {FormNames::UserManagement, u"个人设置", true},
         {FormNames::VINFastSearch, u"车架号码查询", true},
         {FormNames::CarTypeViewOrigin, u"车型浏览", true},
     };
     for (const auto &screen : notYetBuilt)
-        FormRegistry::addNotAvailable(QString::fromUtf16(screen.name), QString::fromUtf16(screen.caption), screen.modal);
+        FormRegistry::addNotAvailable(QString::fromUtf16(screen.name), QString::fromUtf16(screen.caption),
+                                      screen.modal);
 
     TradingForms::Register();
 
-    FormRegistry::Entry banks;
-    banks.create = [] { return static_cast<QWidget *>(new TFrmCompanyBankManage()); };
-    banks.runCommand = [](QWidget *form, const QString &caption) {
-        auto *list = qobject_cast<TFrmCompanyBankManage *>(form);
-        if (!list || caption != u"刷新列表"_s)
-            return false;
-        list->RefreshList();
-        return true;
-    };
-    FormRegistry::add(QString::fromUtf16(FormNames::CompanyBankManage), banks);
+    CompanyForms::Register();
 }
 
 } // namespace
@@ -68,6 +55,8 @@ int main(int argc, char **argv)
     if (toolkitTexts.load(QLocale(QLocale::Chinese, QLocale::China), u"qtbase"_s, u"_"_s,
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&toolkitTexts);
+    // Without the theme the commands keep their drawn tiles.
+    IconTheme::install(IconTheme::defaultFolders(QCoreApplication::applicationDirPath()));
     uConst::InitNumberFormatting();
     uConst::InitFolders(QCoreApplication::applicationDirPath());
     RegisterScreens();

@@ -5,9 +5,31 @@
 
 #include <QHeaderView>
 #include <QPainter>
+#include <QStyledItemDelegate>
+
+namespace {
+
+// Shows a column's values through the column's display function.
+class DisplayDelegate : public QStyledItemDelegate
+{
+public:
+    DisplayDelegate(std::function<QString(const QString &)> display, QObject *parent)
+        : QStyledItemDelegate(parent)
+        , m_display(std::move(display))
+    {
+    }
+    QString displayText(const QVariant &value, const QLocale &) const override { return m_display(value.toString()); }
+
+private:
+    std::function<QString(const QString &)> m_display;
+};
+
+} // namespace
 
 RecordGridView::RecordGridView(MemTable *table, const QList<RecordGridColumn> &columns, QWidget *parent)
-    : QTableView(parent), m_table(table), m_columns(columns)
+    : QTableView(parent)
+    , m_table(table)
+    , m_columns(columns)
 {
     m_model = new MemTableModel(table, this);
     for (const RecordGridColumn &column : columns)
@@ -25,11 +47,10 @@ RecordGridView::RecordGridView(MemTable *table, const QList<RecordGridColumn> &c
         followTable();
     });
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, &RecordGridView::followTable);
-    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &current) {
-                if (current.isValid() && m_table && m_table->recNo() != current.row() + 1)
-                    m_table->setRecNo(current.row() + 1);
-            });
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &current) {
+        if (current.isValid() && m_table && m_table->recNo() != current.row() + 1)
+            m_table->setRecNo(current.row() + 1);
+    });
     arrangeColumns();
     followTable();
 }
@@ -49,6 +70,13 @@ void RecordGridView::arrangeColumns()
         setColumnHidden(logical, false);
         header->moveSection(header->visualIndex(logical), shown);
         setColumnWidth(logical, column.width);
+        for (const auto &[field, display] : std::as_const(m_displays)) {
+            if (field.compare(column.field, Qt::CaseInsensitive) != 0)
+                continue;
+            QAbstractItemDelegate *old = itemDelegateForColumn(logical);
+            setItemDelegateForColumn(logical, new DisplayDelegate(display, this));
+            delete old;
+        }
         ++shown;
     }
 }
@@ -61,6 +89,12 @@ void RecordGridView::followTable()
     if (row >= 0 && row < m_model->rowCount())
         selectRow(row);
     viewport()->update();
+}
+
+void RecordGridView::setDisplay(const QString &field, std::function<QString(const QString &)> display)
+{
+    m_displays.append({field, std::move(display)});
+    arrangeColumns();
 }
 
 bool RecordGridView::showsEmptyText() const
@@ -88,8 +122,15 @@ QString RecordGridView::shownText(int row, int shownColumn) const
         const int logical = header->logicalIndex(visual);
         if (isColumnHidden(logical))
             continue;
-        if (seen++ == shownColumn)
-            return m_model->index(row, logical).data().toString();
+        if (seen++ != shownColumn)
+            continue;
+        const QModelIndex index = m_model->index(row, logical);
+        const QString field = m_table ? m_table->fields().value(logical).name : QString();
+        for (const auto &[displayed, display] : m_displays) {
+            if (displayed.compare(field, Qt::CaseInsensitive) == 0)
+                return display(index.data().toString());
+        }
+        return index.data().toString();
     }
     return QString();
 }

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QTableView>
 
+#include <functional>
+
 class MemTable;
 class MemTableModel;
 
@@ -24,7 +26,11 @@ class RecordGridView : public QTableView
 public:
     RecordGridView(MemTable *table, const QList<RecordGridColumn> &columns, QWidget *parent = nullptr);
 
-    void setEmptyText(const QString &text) { m_emptyText = text; viewport()->update(); }
+    void setEmptyText(const QString &text)
+    {
+        m_emptyText = text;
+        viewport()->update();
+    }
     QString emptyText() const { return m_emptyText; }
     // No rows: the empty-list text is what the grid shows.
     bool showsEmptyText() const;
@@ -46,4 +52,5 @@ private:
     MemTableModel *m_model;
     QList<RecordGridColumn> m_columns;
     QString m_emptyText;
+    QList<std::pair<QString, std::function<QString(const QString &)>>> m_displays;
 };

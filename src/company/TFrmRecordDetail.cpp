@@ -17,7 +17,11 @@ namespace {
 // Turns the change log back on however the load ends.
 struct TrackingOff
 {
-    explicit TrackingOff(MemTable &tracked) : table(tracked) { table.setTrackChanges(false); }
+    explicit TrackingOff(MemTable &tracked)
+        : table(tracked)
+    {
+        table.setTrackChanges(false);
+    }
     ~TrackingOff() { table.setTrackChanges(true); }
     MemTable &table;
 };
@@ -25,7 +29,8 @@ struct TrackingOff
 } // namespace
 
 TFrmRecordDetail::TFrmRecordDetail(const RecordKind &kind, QWidget *parent)
-    : TFrmBase(parent, Style::Dialog), FKind(kind)
+    : TFrmBase(parent, Style::Dialog)
+    , FKind(kind)
 {
     kbmtblResult = new MemTable(this);
     kbmtblResult->setObjectName(u"kbmtblResult"_s);
@@ -37,8 +42,8 @@ TFrmRecordDetail::~TFrmRecordDetail() = default;
 QStringList TFrmRecordDetail::LoadLines() const
 {
     if (TableAction == TTableAction::TaEdit)
-        return { u"DataAction=2"_s, FKind.keyField + u'=' + DocEntry };
-    return { u"DataAction=1"_s };
+        return {u"DataAction=2"_s, FKind.keyField + u'=' + DocEntry};
+    return {u"DataAction=1"_s};
 }
 
 void TFrmRecordDetail::LoadTable(const RemoteValue &reply, const QString &dataSetName, MemTable &table)
@@ -79,7 +84,7 @@ bool TFrmRecordDetail::GetDetail()
 
 QList<TFrmRecordDetail::SavedTable> TFrmRecordDetail::SavedTables() const
 {
-    return { SavedTable { kbmtblResult, FKind.tableCode, FKind.keyField } };
+    return {SavedTable{kbmtblResult, FKind.tableCode, FKind.keyField}};
 }
 
 void TFrmRecordDetail::WriteRecord()
@@ -151,6 +156,7 @@ TFrmRecordDetail::SaveResult TFrmRecordDetail::SaveRecord()
         ShowText(problem->message);
         if (problem->control)
             problem->control->setFocus();
+        EntryRefused(*problem);
         return SaveResult::Refused;
     }
 
@@ -159,7 +165,23 @@ TFrmRecordDetail::SaveResult TFrmRecordDetail::SaveRecord()
     FSaving = true;
     if (FSaveButton)
         FSaveButton->setEnabled(false);
+    const auto endSave = [this] {
+        FSaving = false;
+        if (FSaveButton)
+            FSaveButton->setEnabled(true);
+    };
     bool saved = false;
+    switch (CheckOnServer()) {
+    case ServerCheck::Passed:
+        break;
+    case ServerCheck::Refused:
+        endSave();
+        return SaveResult::Refused;
+    case ServerCheck::Failed:
+        ShowText(QString::fromUtf16(SaveFailedText));
+        endSave();
+        return SaveResult::Failed;
+    }
     try {
         WriteRecord();
         saved = SaveDelta();
@@ -174,15 +196,15 @@ TFrmRecordDetail::SaveResult TFrmRecordDetail::SaveRecord()
     // The server numbers a new record only once it holds it.
     if (saved && TableAction == TTableAction::TaAppend && !FNumbered && !FKind.numberAction.isEmpty()) {
         FNumbered = true;
-        const QStringList lines { u"DataAction="_s + FKind.numberAction, u"DocEntry="_s + DocEntry };
+        const QStringList lines{u"DataAction="_s + FKind.numberAction, u"DocEntry="_s + DocEntry};
         if (!dmRemoteAccess->UpdateTable(lines, FKind.businessName))
             uTools::ShowInfo(FKind.numberFailedText + QString::fromUtf16(uConst::ServiceTelephone));
     }
+    if (saved)
+        RecordSaved();
     ShowText(saved ? QString::fromUtf16(SavedText) : QString::fromUtf16(SaveFailedText));
 
-    FSaving = false;
-    if (FSaveButton)
-        FSaveButton->setEnabled(true);
+    endSave();
     return saved ? SaveResult::Saved : SaveResult::Failed;
 }
 

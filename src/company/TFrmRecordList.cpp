@@ -9,7 +9,10 @@
 #include "platform/ui/ModalDialogs.h"
 
 #include <QAction>
+#include <QHeaderView>
 #include <QMenu>
+#include <QScreen>
+#include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -25,7 +28,9 @@ QIcon toolbarIcon(int image)
 } // namespace
 
 TFrmRecordList::TFrmRecordList(const RecordKind &kind, const RecordListTexts &texts, QWidget *parent)
-    : TFrmBase(parent, Style::Dialog), FKind(kind), FTexts(texts)
+    : TFrmBase(parent, Style::Dialog)
+    , FKind(kind)
+    , FTexts(texts)
 {
     setWindowTitle(texts.title);
     kbmtblManage = new MemTable(this);
@@ -79,15 +84,29 @@ TFrmRecordList::TFrmRecordList(const RecordKind &kind, const RecordListTexts &te
     layout->setSpacing(0);
     layout->addWidget(toolBar);
     layout->addWidget(grid, 1);
-    resize(720, 420);
+    resize(qMax(720, FittingWidth()), 420);
+}
+
+int TFrmRecordList::FittingWidth() const
+{
+    // Every column at its width, beside the row header and the room of a vertical scroll bar.
+    int width = 2 * grid->frameWidth() + grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid) + 4;
+    if (!grid->verticalHeader()->isHidden())
+        width += grid->verticalHeader()->sizeHint().width();
+    for (const RecordGridColumn &column : FTexts.columns)
+        width += column.width;
+    // Never wider than the screen it opens on.
+    if (const QScreen *screen = this->screen())
+        width = qMin(width, screen->availableGeometry().width() - 40);
+    return width;
 }
 
 TFrmRecordList::~TFrmRecordList() = default;
 
 bool TFrmRecordList::LoadList()
 {
-    const QStringList lines { u"DataAction="_s + FKind.listAction, u"CorpGUID="_s + dmRemoteAccess->CorpGUID,
-                              u"ResultDataset=1"_s };
+    const QStringList lines{u"DataAction="_s + FKind.listAction, u"CorpGUID="_s + dmRemoteAccess->CorpGUID,
+                            u"ResultDataset=1"_s};
     RemoteValue reply;
     if (!dmRemoteAccess->ReadTable(FKind.businessName, lines, reply))
         return false;
@@ -118,12 +137,17 @@ bool TFrmRecordList::OpenDetail(TTableAction action, const QString &key)
     std::unique_ptr<TFrmRecordDetail> detail = NewDetail();
     detail->TableAction = action;
     detail->DocEntry = key;
-    detail->GetDetail();
+    PrepareDetail(*detail);
     const bool saved = ModalDialogs::exec(*detail) == QDialog::Accepted;
     detail.reset();
     if (saved)
         RefreshList();
     return saved;
+}
+
+void TFrmRecordList::PrepareDetail(TFrmRecordDetail &detail)
+{
+    detail.GetDetail();
 }
 
 bool TFrmRecordList::AddRecord()
@@ -147,7 +171,8 @@ bool TFrmRecordList::DeleteRecord()
         != QMessageBox::Yes)
         return false;
     actPopupDelete->setEnabled(false);
-    const bool deleted = dmRemoteAccess->UpdateTable({ u"DataAction=5"_s, FKind.keyField + u'=' + key }, FKind.businessName);
+    const bool deleted =
+        dmRemoteAccess->UpdateTable({u"DataAction=5"_s, FKind.keyField + u'=' + key}, FKind.businessName);
     actPopupDelete->setEnabled(true);
     if (!deleted) {
         uTools::ShowInfo(FTexts.deleteFailedText);

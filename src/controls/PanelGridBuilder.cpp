@@ -139,7 +139,9 @@ void PanelGridBuilder::linkCreated(TqvBand *band)
 TqvBand *PanelGridBuilder::clone(TqvBand *templ, MemTable *table, const MemRow &row, int number)
 {
     TqvPanelGrid &g = m_grid;
-    auto *band = new TqvBand(g.bandHost());
+    auto *band = new TqvBand(g.blockForNewBand());
+    // Shown as far as the band goes: it appears when its block does, unless a screen hides it.
+    band->show();
     band->BandSubIndex = number;
     band->SetColor(templ->Color());
     band->copyLookFrom(*templ);

@@ -10,6 +10,7 @@
 #include "TqvPanelGrid.h"
 #include "TqvScrollBox.h"
 
+#include <QPointer>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -20,7 +21,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The direct sub-bands of a band.
-template<typename F>
+template <typename F>
 void forEachSub(TqvBand *band, F f)
 {
     for (TqvBand *sub = band->BSubBand; sub; sub = sub->BNextBand)
@@ -56,6 +57,26 @@ void shiftBlock(TqvBand *band, int dy)
     forEachSub(band, [&](TqvBand *sub) { shiftBlock(sub, dy); });
 }
 
+// Brings the shown bands up to date when an interaction that moved or showed bands ends.
+class ShownBandsUpdate
+{
+public:
+    explicit ShownBandsUpdate(TqvPanelGrid *grid)
+        : m_grid(grid)
+    {
+    }
+    ~ShownBandsUpdate()
+    {
+        if (m_grid)
+            m_grid->updateShownBands();
+    }
+    ShownBandsUpdate(const ShownBandsUpdate &) = delete;
+    ShownBandsUpdate &operator=(const ShownBandsUpdate &) = delete;
+
+private:
+    QPointer<TqvPanelGrid> m_grid;
+};
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -63,6 +84,7 @@ void shiftBlock(TqvBand *band, int dy)
 
 void TqvBand::DoCtlLBclick()
 {
+    const ShownBandsUpdate shownAfterwards(BGridPanel);
     const bool expanding = TreeState == TTreeState::qvClose;
     TreeState = expanding ? TTreeState::qvExtended : TTreeState::qvClose;
     setTreeGlyph();
@@ -72,8 +94,8 @@ void TqvBand::DoCtlLBclick()
     // filter, only when they matched it.
     std::function<void(TqvBand *)> applyBelow = [&](TqvBand *parent) {
         forEachSub(parent, [&](TqvBand *sub) {
-            const bool show = !parent->isHidden() && parent->TreeState == TTreeState::qvExtended
-                && (!filtered || sub->m_hadFilter);
+            const bool show =
+                !parent->isHidden() && parent->TreeState == TTreeState::qvExtended && (!filtered || sub->m_hadFilter);
             sub->setVisible(show);
             applyBelow(sub);
         });
@@ -90,7 +112,7 @@ void TqvBand::DoCtlLBclick()
     int dy;
     if (!expanding) {
         m_move = heightIf(FooterLine1, FooterLineHeight1) + (next->y() - (y() + height()))
-            + heightIf(FooterLine2, FooterLineHeight2);
+                 + heightIf(FooterLine2, FooterLineHeight2);
         dy = -(m_move + strip);
     } else {
         dy = m_move + strip;
@@ -103,6 +125,7 @@ void TqvPanelGrid::TreeExtendedALL()
 {
     if (!gFirstBand)
         return;
+    const ShownBandsUpdate shownAfterwards(this);
     for (TqvBand *band = gFirstBand->IndexNextBand; band; band = band->IndexNextBand) {
         if (band->IsFirst)
             continue;
@@ -113,17 +136,15 @@ void TqvPanelGrid::TreeExtendedALL()
     }
 }
 
-void TqvPanelGrid::treeCloseALL()
-{
-}
+void TqvPanelGrid::treeCloseALL() {}
 
 // ---------------------------------------------------------------------------------------------
 // Marks
 
 void TqvPanelGrid::markLabel(TqvDBLable *label)
 {
-    const bool known = std::any_of(m_marked.cbegin(), m_marked.cend(),
-                                   [label](const MarkedLabel &m) { return m.label == label; });
+    const bool known =
+        std::any_of(m_marked.cbegin(), m_marked.cend(), [label](const MarkedLabel &m) { return m.label == label; });
     if (!known)
         m_marked.append({label, label->ParentColor(), label->Transparent(), label->Color()});
     label->SetParentColor(false);
@@ -165,6 +186,7 @@ void TqvPanelGrid::Mark(TqvBand *, const QString &keyWord, bool markNext)
             markLabel(label);
             if (band->isHidden() && band->BParentBand)
                 expandCollapsedAncestors(band);
+            updateShownBands();
             scrollToBand(band);
             // The next search continues after this band; after the last band there is nothing more.
             FmarkBand = band->IndexNextBand;
@@ -203,6 +225,9 @@ QList<TqvDBLable *> TqvPanelGrid::markedLabels() const
 
 namespace {
 
+// The strip's height when the band names none of its own.
+constexpr int DefaultFilterStripHeight = 20;
+
 bool labelsContain(TqvBand *band, const QStringList &words)
 {
     for (TqvDBLable *label = band->FristLB; label; label = label->NextLB) {
@@ -223,6 +248,7 @@ void TqvPanelGrid::DoFilter(const QString &FilterValue, int)
     const QStringList words = FilterValue.split(QRegularExpression(u"[, ]+"_s), Qt::SkipEmptyParts);
     if (words.isEmpty() || !gFirstBand)
         return;
+    const ShownBandsUpdate shownAfterwards(this);
 
     bool hidAny = false;
     // Hides what does not match; answers whether the band stays shown.
@@ -260,8 +286,11 @@ void TqvPanelGrid::DoFilter(const QString &FilterValue, int)
         }
         noteHidden(master);
 
-        // A band that lost some of its sub-bands gets the strip that shows them all again.
-        const int strip = hidAny && master->ClickPanelHeight >= 1 ? master->ClickPanelHeight : 0;
+        // A band that lost some of its sub-bands gets the strip that shows them all again: of its
+        // own height, or 20 high and invisible when the band names none.
+        const int strip = !hidAny                        ? 0
+                          : master->ClickPanelHeight > 0 ? master->ClickPanelHeight
+                                                         : DefaultFilterStripHeight;
         if (strip > 0) {
             master->resize(master->width(), master->height() + strip);
             auto *panel = new TqvBasePanel(master);
@@ -275,7 +304,7 @@ void TqvPanelGrid::DoFilter(const QString &FilterValue, int)
             panel->setCursor(Qt::PointingHandCursor);
             panel->SetCaption(u"[ 显示所有信息 ]"_s);
             panel->events.OnClick = [master](QObject *) { master->cancelFilterStrip(); };
-            panel->show();
+            panel->setVisible(master->ClickPanelHeight >= 1);
             master->FFilterClickPanel = panel;
         }
 
@@ -307,6 +336,7 @@ void TqvPanelGrid::DoFilter(const QString &FilterValue, int)
 
 void TqvBand::DoFilterSinglecancel()
 {
+    const ShownBandsUpdate shownAfterwards(BGridPanel);
     for (TqvBand *band = IndexNextBand; band && band != BNextBand; band = band->IndexNextBand) {
         band->move(band->x(), band->y() + band->m_filterMove);
         band->m_filterMove = 0;
@@ -324,6 +354,7 @@ void TqvBand::cancelFilterStrip()
     if (!strip)
         return;
     const int height = strip->height();
+    const ShownBandsUpdate shownAfterwards(BGridPanel);
     DoFilterSinglecancel();
     FFilterClickPanel = nullptr;
     // The strip is inside its own click: free it once the click is over.

@@ -10,8 +10,10 @@
 #include "TqvPanelGrid.h"
 #include "platform/ui/MessageBoxService.h"
 
+#include <QHideEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QShowEvent>
 
 using namespace Qt::StringLiterals;
 
@@ -22,7 +24,8 @@ namespace {
 class BandTreeButton : public TQvSpeedButton
 {
 public:
-    explicit BandTreeButton(TqvBand *band) : TQvSpeedButton(band)
+    explicit BandTreeButton(TqvBand *band)
+        : TQvSpeedButton(band)
     {
         setCursor(Qt::PointingHandCursor);
         SetFlat(true);
@@ -76,7 +79,8 @@ QString twoDecimals(double value)
 
 } // namespace
 
-TqvBand::TqvBand(QWidget *parent) : TqvCustomPanel(parent)
+TqvBand::TqvBand(QWidget *parent)
+    : TqvCustomPanel(parent)
 {
 }
 
@@ -140,7 +144,7 @@ void TqvBand::setTreeGlyph()
 {
     if (m_treeButton)
         PanelGlyphs::LoadGlyph(m_treeButton, TreeState == TTreeState::qvClose ? PanelGlyphs::TreeCollapsed
-                                                                               : PanelGlyphs::TreeExpanded);
+                                                                              : PanelGlyphs::TreeExpanded);
 }
 
 void TqvBand::setChecked(bool checked)
@@ -189,6 +193,36 @@ void TqvBand::focusOutEvent(QFocusEvent *event)
 {
     TqvCustomPanel::focusOutEvent(event);
     QvDispatch::notify(this, OnExit);
+}
+
+// A created band that moves, resizes, shows or hides may enter or leave the view: the grid shows
+// the blocks of bands in view again once the events are processed.
+void TqvBand::moveEvent(QMoveEvent *event)
+{
+    TqvCustomPanel::moveEvent(event);
+    if (!IsFirst && BGridPanel)
+        BGridPanel->bandChanged();
+}
+
+void TqvBand::resizeEvent(QResizeEvent *event)
+{
+    TqvCustomPanel::resizeEvent(event);
+    if (!IsFirst && BGridPanel)
+        BGridPanel->bandChanged();
+}
+
+void TqvBand::showEvent(QShowEvent *event)
+{
+    TqvCustomPanel::showEvent(event);
+    if (!IsFirst && BGridPanel && !event->spontaneous())
+        BGridPanel->bandChanged();
+}
+
+void TqvBand::hideEvent(QHideEvent *event)
+{
+    TqvCustomPanel::hideEvent(event);
+    if (!IsFirst && BGridPanel && !event->spontaneous())
+        BGridPanel->bandChanged();
 }
 
 // ---------------------------------------------------------------------------------------------

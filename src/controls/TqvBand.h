@@ -129,8 +129,8 @@ public:
     bool ItemUpdate();
     // Creates Band's items from _DesBand's (reading the current record of _DesBand's data), or
     // refreshes them when both are the same band.
-    void ItemsDynamicAppen(TqvBand *Band, TqvBand *_DesBand, int &_LBNameNum, int &_ButtonNameNum,
-                           int &_ImageNameNum, int &_LineNameNum);
+    void ItemsDynamicAppen(TqvBand *Band, TqvBand *_DesBand, int &_LBNameNum, int &_ButtonNameNum, int &_ImageNameNum,
+                           int &_LineNameNum);
 
     // Builders for templates written in code; each numbers its item with the counter (then
     // increased) and appends it to the band's list.
@@ -147,6 +147,10 @@ protected:
     void Click() override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     friend class TqvPanelGrid;

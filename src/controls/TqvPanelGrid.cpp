@@ -7,12 +7,17 @@
 #include "TqvCheckBox.h"
 #include "TqvScrollBox.h"
 
+#include <QApplication>
+#include <QRegion>
+
 using namespace Qt::StringLiterals;
 
 // ---------------------------------------------------------------------------------------------
 // Data links
 
-TqvDataLink::TqvDataLink(TqvPanelGrid *grid) : QObject(grid), ZelPanelGrid(grid)
+TqvDataLink::TqvDataLink(TqvPanelGrid *grid)
+    : QObject(grid)
+    , ZelPanelGrid(grid)
 {
 }
 
@@ -33,7 +38,10 @@ void TqvDataLink::ActiveChanged()
 }
 
 TqvSubDataLink::TqvSubDataLink(TqvPanelGrid *grid, TqvBand *subBandTemplate)
-    : QObject(grid), ZelBand(subBandTemplate), ZelGridPanel(grid), m_table(subBandTemplate->DataSource)
+    : QObject(grid)
+    , ZelBand(subBandTemplate)
+    , ZelGridPanel(grid)
+    , m_table(subBandTemplate->DataSource)
 {
     if (m_table)
         connect(m_table, &MemTable::rowChanged, this, &TqvSubDataLink::RecordChanged);
@@ -49,24 +57,9 @@ void TqvSubDataLink::RecordChanged(int position)
 // ---------------------------------------------------------------------------------------------
 // Grid
 
-namespace {
-
-// Shows the grid again when a build ends, also when it ends by an exception.
-class HiddenWhileBuilding
-{
-public:
-    explicit HiddenWhileBuilding(QWidget *grid) : m_grid(grid) { m_grid->hide(); }
-    ~HiddenWhileBuilding() { m_grid->show(); }
-    HiddenWhileBuilding(const HiddenWhileBuilding &) = delete;
-    HiddenWhileBuilding &operator=(const HiddenWhileBuilding &) = delete;
-
-private:
-    QWidget *m_grid;
-};
-
-} // namespace
-
-TqvPanelGrid::TqvPanelGrid(QWidget *parent) : TqvCustomPanel(parent), FZelDataLink(new TqvDataLink(this))
+TqvPanelGrid::TqvPanelGrid(QWidget *parent)
+    : TqvCustomPanel(parent)
+    , FZelDataLink(new TqvDataLink(this))
 {
 }
 
@@ -99,11 +92,157 @@ QWidget *TqvPanelGrid::bandHost()
     return m_host;
 }
 
+QWidget *TqvPanelGrid::blockForNewBand()
+{
+    // Qt compares every widget it repaints with the widgets above it on the same parent, so
+    // thousands of bands on one parent paint in quadratic time; blocks of a bounded size keep
+    // every parent small. A block covers the whole layer, so band positions stay grid
+    // positions; its mask (the shape of its shown bands) keeps the blocks from covering each
+    // other's bands for the mouse.
+    QWidget *host = bandHost();
+    if (m_blocks.empty() || m_bandsInLastBlock >= BandsPerBlock) {
+        auto *block = new QWidget(host);
+        block->setObjectName(u"bandBlock"_s);
+        block->setGeometry(host->rect());
+        block->hide();
+        m_blocks.push_back(block);
+        m_bandsInLastBlock = 0;
+    }
+    ++m_bandsInLastBlock;
+    return m_blocks.back();
+}
+
+QRect TqvPanelGrid::shownArea() const
+{
+    QRect area = rect();
+    QPoint offset;
+    for (const QWidget *w = this; !w->isWindow() && w->parentWidget(); w = w->parentWidget()) {
+        offset += w->pos();
+        area &= w->parentWidget()->rect().translated(-offset);
+    }
+    return area;
+}
+
+void TqvPanelGrid::watchAncestors()
+{
+    // Scrolling moves an ancestor (the scroll box's content), not the grid.
+    QList<QPointer<QWidget>> chain;
+    for (QWidget *w = parentWidget(); w; w = w->isWindow() ? nullptr : w->parentWidget())
+        chain.append(w);
+    if (chain == m_watched)
+        return;
+    for (const QPointer<QWidget> &w : std::as_const(m_watched)) {
+        if (w)
+            w->removeEventFilter(this);
+    }
+    for (const QPointer<QWidget> &w : std::as_const(chain))
+        w->installEventFilter(this);
+    m_watched = chain;
+}
+
+void TqvPanelGrid::updateShownBands()
+{
+    m_shownUpdatePending = false;
+    if (!m_host || m_blocks.empty())
+        return;
+    watchAncestors();
+    // Showing and hiding blocks shows and hides their bands: that is no change to follow.
+    m_updatingShown = true;
+    struct Done
+    {
+        bool &flag;
+        ~Done() { flag = false; }
+    } done{m_updatingShown};
+    QRect area = shownArea();
+    // Half a view more above and below, so that a small scroll shows bands already in place.
+    const int margin = qMax(area.height(), 100) / 2;
+    area.adjust(0, -margin, 0, margin);
+    const QWidget *focus = QApplication::focusWidget();
+    for (QWidget *block : m_blocks) {
+        QRect bounds;
+        for (const QObject *child : block->children()) {
+            if (!child->isWidgetType())
+                continue;
+            const auto *band = static_cast<const QWidget *>(child);
+            if (!band->isHidden())
+                bounds |= band->geometry();
+        }
+        // A block that holds the focus stays: hiding it would move the focus.
+        const bool show = !bounds.isEmpty() && (bounds.intersects(area) || (focus && block->isAncestorOf(focus)));
+        if (show) {
+            QRegion shape;
+            for (const QObject *child : block->children()) {
+                if (!child->isWidgetType())
+                    continue;
+                const auto *band = static_cast<const QWidget *>(child);
+                if (!band->isHidden())
+                    shape += band->geometry();
+            }
+            if (block->mask() != shape)
+                block->setMask(shape);
+        }
+        if (block->isHidden() == show)
+            block->setVisible(show);
+    }
+}
+
+void TqvPanelGrid::bandChanged()
+{
+    if (m_building || m_updatingShown || m_shownUpdatePending || !m_host)
+        return;
+    m_shownUpdatePending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_shownUpdatePending)
+                updateShownBands();
+        },
+        Qt::QueuedConnection);
+}
+
+bool TqvPanelGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != this && m_host && !m_building) {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+            updateShownBands();
+            break;
+        case QEvent::ParentChange:
+            bandChanged();
+            break;
+        default:
+            break;
+        }
+    }
+    return TqvCustomPanel::eventFilter(watched, event);
+}
+
 void TqvPanelGrid::resizeEvent(QResizeEvent *event)
 {
     TqvCustomPanel::resizeEvent(event);
-    if (m_host)
+    if (m_host) {
         m_host->setGeometry(rect());
+        for (QWidget *block : m_blocks)
+            block->setGeometry(m_host->rect());
+        if (!m_building)
+            updateShownBands();
+    }
+}
+
+void TqvPanelGrid::moveEvent(QMoveEvent *event)
+{
+    TqvCustomPanel::moveEvent(event);
+    if (m_host && !m_building)
+        updateShownBands();
+}
+
+void TqvPanelGrid::showEvent(QShowEvent *event)
+{
+    TqvCustomPanel::showEvent(event);
+    if (m_host && !m_building)
+        updateShownBands();
 }
 
 void TqvPanelGrid::freeBands()
@@ -120,6 +259,9 @@ void TqvPanelGrid::freeBands()
     m_markAtEnd = false;
     m_marked.clear();
     m_lastCreated = nullptr;
+    m_blocks.clear();
+    m_bandsInLastBlock = 0;
+    m_shownUpdatePending = false;
     if (m_host) {
         QWidget *host = m_host;
         m_host = nullptr;
@@ -150,10 +292,7 @@ void TqvPanelGrid::open()
     BandNameNum = 0;
     for (TqvSubDataLink *link : std::as_const(SubDataSourceList))
         link->isOpen = false;
-    {
-        HiddenWhileBuilding hidden(this);
-        ItemsDynamicAppen(MasterDataSource());
-    }
+    ItemsDynamicAppen(MasterDataSource());
     applyHeight();
     for (TqvSubDataLink *link : std::as_const(SubDataSourceList))
         link->isOpen = true;
@@ -169,10 +308,7 @@ void TqvPanelGrid::masterActiveChanged()
     if (!table || !table->isActive())
         return;
     BandNameNum = 0;
-    {
-        HiddenWhileBuilding hidden(this);
-        ItemsDynamicAppen(table);
-    }
+    ItemsDynamicAppen(table);
     TqvScrollBox *box = TqvScrollBox::boxOf(this);
     if (box)
         box->ensureWidgetVisible(box->Head ? box->Head.data() : this, 0, 0);
@@ -200,12 +336,18 @@ void TqvPanelGrid::ItemsDynamicAppen(MemTable *DataSet)
     // A second build without close() first must not leave the previous bands behind.
     freeBands();
     freeSubLinks();
+    // New bands go into hidden blocks: nothing shows or paints until the build ends, when the
+    // blocks in view are shown (also when the build ends by an exception).
     m_building = true;
     struct Done
     {
-        bool &flag;
-        ~Done() { flag = false; }
-    } done{m_building};
+        TqvPanelGrid &grid;
+        ~Done()
+        {
+            grid.m_building = false;
+            grid.updateShownBands();
+        }
+    } done{*this};
     PanelGridBuilder builder(*this);
     builder.build(DataSet);
 }

@@ -139,8 +139,22 @@ public:
     void bandCheckClicked(TqvBand *band);
     void gridCheckClicked();
 
+    // Created bands sit in blocks of at most this many; only the blocks in or near the part of the
+    // grid its window shows are shown, so showing and painting follow the bands in view, not all.
+    static constexpr int BandsPerBlock = 32;
+    // The blocks of created bands in creation order (each holds BandsPerBlock bands at most).
+    const std::vector<QWidget *> &bandBlocks() const { return m_blocks; }
+    // Shows the blocks in or near the view and hides the others; the grid's own interactions call
+    // it, moves of the grid or its ancestors too. Bands in view that a screen moves, resizes, shows
+    // or hides are followed once the events are processed; a screen that moves bands from out of
+    // view into it calls it itself (Qt reports no moves of widgets that are not shown).
+    void updateShownBands();
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     friend class TqvBand;
@@ -157,6 +171,13 @@ private:
     };
 
     QWidget *bandHost();
+    // The block the next created band goes into.
+    QWidget *blockForNewBand();
+    // The part of the grid inside all its ancestors, in the grid's coordinates.
+    QRect shownArea() const;
+    void watchAncestors();
+    // A created band moved, resized, showed or hid outside the grid's own handling.
+    void bandChanged();
     void freeBands();
     void freeSubLinks();
     void masterActiveChanged();
@@ -171,6 +192,11 @@ private:
     void checkUpwards(TqvBand *band);
 
     QWidget *m_host = nullptr;
+    std::vector<QWidget *> m_blocks;
+    int m_bandsInLastBlock = 0;
+    bool m_shownUpdatePending = false;
+    bool m_updatingShown = false;
+    QList<QPointer<QWidget>> m_watched;
     TqvBand *m_lastCreated = nullptr;
     QPoint m_designPos;
     bool m_designPosKnown = false;

@@ -22,7 +22,7 @@ std::unique_ptr<QDialog> makeStandIn()
     auto dialog = std::make_unique<QDialog>();
     dialog->setObjectName(u"companyRegisterStandIn"_s);
     dialog->setWindowTitle(u"新企业用户注册"_s);
-    auto *text = new QLabel(u"企业注册功能暂未开放，请联系Tollan客服开通企业账号。"_s, dialog.get());
+    auto *text = new QLabel(u"此功能尚未完成，暂时不能使用。如需开通企业账号，请联系Tollan客服。"_s, dialog.get());
     text->setObjectName(u"notAvailableLabel"_s);
     text->setWordWrap(true);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, dialog.get());

@@ -33,7 +33,7 @@ public:
     {
         setObjectName(u"notAvailableForm"_s);
         setWindowTitle(caption);
-        auto *text = new QLabel(FormRegistry::NotAvailableText(caption), this);
+        auto *text = new QLabel(FormRegistry::NotAvailableText(), this);
         text->setObjectName(u"notAvailableText"_s);
         text->setAlignment(Qt::AlignCenter);
         text->setWordWrap(true);
@@ -147,11 +147,11 @@ QList<FormRibbonTab> ribbonOf(QWidget *form)
     for (const RibbonTab *tab : own->tabs()) {
         if (!own->isTabVisible(tab))
             continue;
-        FormRibbonTab tabLayout {tab->caption(), {}};
+        FormRibbonTab tabLayout{tab->caption(), {}};
         for (const RibbonGroup *group : tab->groups()) {
             if (group->isHidden())
                 continue;
-            FormRibbonGroup groupSpec {group->caption(), {}};
+            FormRibbonGroup groupSpec{group->caption(), {}};
             for (const QAction *command : group->commands()) {
                 if (command->isVisible())
                     groupSpec.commands.append(command->text());
@@ -163,14 +163,14 @@ QList<FormRibbonTab> ribbonOf(QWidget *form)
     return tabs;
 }
 
-QString NotAvailableText(const QString &caption)
+QString NotAvailableText()
 {
-    return u"“%1”尚未完成，暂时不能使用。"_s.arg(caption);
+    return u"此功能尚未完成，暂时不能使用。"_s;
 }
 
 void addNotAvailable(const QString &name, const QString &caption, bool modal)
 {
-    add(name, Entry {[caption, modal]() -> QWidget * { return new NotAvailableForm(caption, modal); }, {}, {}, {}});
+    add(name, Entry{[caption, modal]() -> QWidget * { return new NotAvailableForm(caption, modal); }, {}, {}, {}});
 }
 
 } // namespace FormRegistry

@@ -73,8 +73,8 @@ bool runCommand(QWidget *form, const QString &caption);
 // visible tabs, groups and commands of its own RibbonBar; empty for a screen without ribbon.
 QList<FormRibbonTab> ribbonOf(QWidget *form);
 
-// What the user is told about a screen that is not part of the program yet.
-QString NotAvailableText(const QString &caption);
+// What the user is told about a screen that is not part of the program yet: never an internal name.
+QString NotAvailableText();
 // Registers a stand-in for a screen that is not built yet: a work screen (modal false) or a dialog
 // that says plainly that the screen is not available yet.
 void addNotAvailable(const QString &name, const QString &caption, bool modal);

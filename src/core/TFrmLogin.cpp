@@ -5,13 +5,13 @@
 #include "ProgramError.h"
 #include "TdmApplicationDatabase.h"
 #include "TdmRemoteAccess.h"
-#include "uConst.h"
-#include "uDistrictFiles.h"
-#include "uTools.h"
 #include "platform/system/ProcessExit.h"
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/ModalDialogs.h"
 #include "platform/ui/ProgressWindow.h"
+#include "uConst.h"
+#include "uDistrictFiles.h"
+#include "uTools.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -379,7 +379,7 @@ void TFrmLogin::btnLoginClick()
     {
         bool &flag;
         ~Running() { flag = false; }
-    } running {m_loggingIn};
+    } running{m_loggingIn};
     m_loggingIn = true;
     bool ok = false;
     try {
@@ -388,8 +388,12 @@ void TFrmLogin::btnLoginClick()
         MessageBoxes::showMessage(error.message());
     }
     btnLogin->setEnabled(true);
-    if (!ok || !dmRemoteAccess->UserLogin())
+    if (!ok || !dmRemoteAccess->UserLogin()) {
+        // Mostly a mistyped password: ready to be typed again.
+        edtPassword->setFocus(Qt::OtherFocusReason);
+        edtPassword->selectAll();
         return;
+    }
 
     LoadStartupData();
     accept();
@@ -400,9 +404,9 @@ void TFrmLogin::RunLoadStep(const std::function<void()> &step)
     try {
         step();
     } catch (const EProgramError &error) {
-        MessageBoxes::showMessage(error.message());
+        MessageBoxes::showError(error.message());
     } catch (const std::exception &error) {
-        MessageBoxes::showMessage(QString::fromUtf8(error.what()));
+        MessageBoxes::showError(QString::fromUtf8(error.what()));
     }
 }
 
@@ -416,17 +420,19 @@ void TFrmLogin::LoadStartupData()
     // Closed when it goes out of scope, whatever a step does.
     ProgressWindow progress(u"初始化系统数据："_s, 100, this);
     const std::pair<int, std::function<void()>> steps[] = {
-        { 20, [] { dmApplicationDatabase->GetCompany(); } },
-        { 30, [] { dmApplicationDatabase->GetCurrentUserRights(); } },
-        { 40, [&] {
-              dmApplicationDatabase->AddUser(corp, dmRemoteAccess->UserAccount, dmRemoteAccess->UserPw, savePassword);
-          } },
-        { 50, [&] {
-              RemoteValue reply;
-              messagingClient().ThreadLogin(corp, user, password, reply);
-          } },
-        { 60, [] { dmApplicationDatabase->GetMainUIValues(); } },
-        { 90, [] { dmApplicationDatabase->GetMainUINews(); } },
+        {20, [] { dmApplicationDatabase->GetCompany(); }},
+        {30, [] { dmApplicationDatabase->GetCurrentUserRights(); }},
+        {40,
+         [&] {
+             dmApplicationDatabase->AddUser(corp, dmRemoteAccess->UserAccount, dmRemoteAccess->UserPw, savePassword);
+         }},
+        {50,
+         [&] {
+             RemoteValue reply;
+             messagingClient().ThreadLogin(corp, user, password, reply);
+         }},
+        {60, [] { dmApplicationDatabase->GetMainUIValues(); }},
+        {90, [] { dmApplicationDatabase->GetMainUINews(); }},
     };
     for (const auto &[position, step] : steps) {
         progress.setPosition(position);

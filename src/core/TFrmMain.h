@@ -80,8 +80,11 @@ public:
     QAction *command(const QString &caption) const;
     // Triggers a command as a click would; false when there is no such command.
     bool runCommand(const QString &caption);
-    // The picture of a command: its first character on a tile of its tab's colour.
+    // The picture of a command: its icon of the icon theme; without the theme (or for a caption
+    // the theme has nothing for) its first character on a tile of its tab's colour.
     static QIcon CommandIcon(const QString &caption, const QColor &color);
+    // The theme's name of a command's icon (empty for an unknown caption).
+    static QString CommandIconName(const QString &caption);
 
     // --- News and the start-up notice
     QStringList FslTitle;

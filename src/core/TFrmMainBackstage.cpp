@@ -3,7 +3,10 @@
 
 #include "TFrmMain.h"
 
+#include "uTools.h"
+
 #include "platform/ui/BackstageView.h"
+#include "platform/ui/ReadOnlyField.h"
 #include "platform/ui/RibbonBar.h"
 #include "platform/ui/SlidePanel.h"
 
@@ -47,7 +50,7 @@ QToolButton *pageButton(QAction *command, QWidget *parent)
 QString licenceText()
 {
     return u"Tollan系统使用协议\n\n"
-           "一、本软件供已在Tollan汽配交易平台登记的供应商企业及其员工使用，企业帐号、用户名和密码由企业自行保管，"
+           "一、本软件供已在Tollan汽配交易平台登记的供应商企业及其员工使用，企业账号、用户名和密码由企业自行保管，"
            "因保管不当造成的损失由企业承担。\n\n"
            "二、通过本软件提交的报价、采购处理、备货状态及企业资料，均以平台服务器记录为准；请在提交前核对内容。\n\n"
            "三、不得利用本软件从事违反法律法规或平台交易规则的活动，不得对软件进行反向工程或干扰平台服务。\n\n"
@@ -71,30 +74,28 @@ void TFrmMain::BuildBackstage()
     connect(ribbon, &RibbonBar::applicationButtonClicked, backstage, &BackstageView::openView);
 
     // Commands of the pages.
-    guarded(u"部门与员工"_s, QString::fromUtf16(RightStaff), [this] {
-        ShowModalForm(QString::fromUtf16(FormNames::CompanyDepartment), {}, u"刷新列表"_s);
-    });
-    guarded(u"登录用户名"_s, QString::fromUtf16(RightUsers), [this] {
-        ShowModalForm(QString::fromUtf16(FormNames::UserInfoManage), {}, u"刷新列表"_s);
-    });
+    guarded(u"部门与员工"_s, QString::fromUtf16(RightStaff),
+            [this] { ShowModalForm(QString::fromUtf16(FormNames::CompanyDepartment), {}, u"刷新列表"_s); });
+    guarded(u"登录用户名"_s, QString::fromUtf16(RightUsers),
+            [this] { ShowModalForm(QString::fromUtf16(FormNames::UserInfoManage), {}, u"刷新列表"_s); });
     guarded(u"登记企业信息"_s, QString::fromUtf16(RightCompany), [this] {
         ShowModalForm(QString::fromUtf16(FormNames::CompanyWellRegister), {}, {}, &TFrmMain::FillCompanyProfile);
     });
-    guarded(u"登记银行信息"_s, QString::fromUtf16(RightBankAddress), [this] {
-        ShowModalForm(QString::fromUtf16(FormNames::CompanyBankManage), {}, u"刷新列表"_s);
-    });
-    guarded(u"登记收货地址"_s, QString::fromUtf16(RightBankAddress), [this] {
-        ShowModalForm(QString::fromUtf16(FormNames::CompanyDlvAdressManage), {}, u"刷新列表"_s);
-    });
+    guarded(u"登记银行信息"_s, QString::fromUtf16(RightBankAddress),
+            [this] { ShowModalForm(QString::fromUtf16(FormNames::CompanyBankManage), {}, u"刷新列表"_s); });
+    guarded(u"登记收货地址"_s, QString::fromUtf16(RightBankAddress),
+            [this] { ShowModalForm(QString::fromUtf16(FormNames::CompanyDlvAdressManage), {}, u"刷新列表"_s); });
     addCommand(u"修改密码"_s, [this] {
-        ShowModalForm(QString::fromUtf16(FormNames::UserManagement), FormRequest {TTableAction::TaRead, u"登录密码修改"_s});
+        ShowModalForm(QString::fromUtf16(FormNames::UserManagement),
+                      FormRequest{TTableAction::TaRead, u"登录密码修改"_s});
     });
     addCommand(u"输入法设置"_s, [this] {
-        ShowModalForm(QString::fromUtf16(FormNames::UserManagement), FormRequest {TTableAction::TaRead, u"输入法设置"_s});
+        ShowModalForm(QString::fromUtf16(FormNames::UserManagement),
+                      FormRequest{TTableAction::TaRead, u"输入法设置"_s});
     });
 
-    for (const QString &caption : {u"部门与员工"_s, u"登录用户名"_s, u"登记企业信息"_s, u"登记银行信息"_s, u"登记收货地址"_s,
-                                   u"修改密码"_s, u"输入法设置"_s})
+    for (const QString &caption : {u"部门与员工"_s, u"登录用户名"_s, u"登记企业信息"_s, u"登记银行信息"_s,
+                                   u"登记收货地址"_s, u"修改密码"_s, u"输入法设置"_s})
         command(caption)->setIcon(CommandIcon(caption, QColor(0x8e, 0x5c, 0xb8)));
 
     // "用户管理"
@@ -124,17 +125,17 @@ void TFrmMain::BuildBackstage()
         auto *layout = new QVBoxLayout(company);
         layout->addWidget(heading(u"企业信息"_s, company));
         auto *form = new QFormLayout;
-        const QList<std::pair<QString, QString>> fields {
-            {u"DocNum"_s, u"企业编号"_s},      {u"Name"_s, u"企业名称"_s},        {u"ShortName"_s, u"企业简称"_s},
-            {u"CorpKind"_s, u"企业类型"_s},    {u"LinkMan"_s, u"联系人"_s},       {u"AreaCode"_s, u"区号"_s},
-            {u"Telephone"_s, u"电话"_s},       {u"ExtsNum"_s, u"分机"_s},         {u"Mobile"_s, u"手机"_s},
-            {u"NatinTax"_s, u"国税登记号"_s},  {u"LandTax"_s, u"地税登记号"_s},   {u"District2"_s, u"省份"_s},
-            {u"District3"_s, u"城市"_s},       {u"District4"_s, u"区县"_s},
+        const QList<std::pair<QString, QString>> fields{
+            {u"DocNum"_s, u"企业账号"_s},     {u"Name"_s, u"企业名称"_s},      {u"ShortName"_s, u"企业简称"_s},
+            {u"CorpKind"_s, u"企业类型"_s},   {u"LinkMan"_s, u"联系人"_s},     {u"AreaCode"_s, u"区号"_s},
+            {u"Telephone"_s, u"电话"_s},      {u"ExtsNum"_s, u"分机"_s},       {u"Mobile"_s, u"手机"_s},
+            {u"NatinTax"_s, u"国税登记号"_s}, {u"LandTax"_s, u"地税登记号"_s}, {u"District2"_s, u"省份"_s},
+            {u"District3"_s, u"城市"_s},      {u"District4"_s, u"区县"_s},
         };
         for (const auto &[field, caption] : fields) {
             auto *box = new QLineEdit(company);
             box->setObjectName(u"company"_s + field);
-            box->setReadOnly(true);
+            ReadOnlyField::apply(box);
             box->setMaximumWidth(420);
             form->addRow(caption + u'：', box);
             companyFields.insert(field, box);
@@ -188,6 +189,10 @@ void TFrmMain::BuildBackstage()
         // The link opens in the user's browser.
         text->setOpenExternalLinks(true);
         layout->addWidget(text);
+        auto *version = new QLabel(u"当前版本："_s + uTools::GetVersionText(0, true), about);
+        version->setObjectName(u"aboutVersion"_s);
+        version->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        layout->addWidget(version);
         layout->addStretch(1);
     }
     backstage->addPage(u"关于我们"_s, about);
@@ -212,8 +217,8 @@ void TFrmMain::BuildSlidePanel()
     auto *help = new QTextBrowser;
     help->setObjectName(u"pageHelp"_s);
     help->setPlainText(u"遇到问题时，可点击“售后平台”中的“企业专属客服”与平台客服沟通，"
-                       "或通过“投诉与建议”提交您的意见。\n\n客服中心电话："_s +
-                       QString::fromUtf16(uConst::ServiceTelephone));
+                       "或通过“投诉与建议”提交您的意见。\n\n客服中心电话："_s
+                       + QString::fromUtf16(uConst::ServiceTelephone));
     slidePanel->addPage(help, u"帮助说明"_s);
 
     // The dictionary page: its commands are not offered.

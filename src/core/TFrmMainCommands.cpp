@@ -8,13 +8,14 @@
 #include "TFrmMenu.h"
 #include "TdmApplicationDatabase.h"
 #include "TdmRemoteAccess.h"
-#include "uTools.h"
 #include "platform/memtable/MemTable.h"
+#include "platform/ui/IconTheme.h"
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/ModalDialogs.h"
 #include "platform/ui/RibbonBar.h"
 #include "platform/ui/SlidePanel.h"
 #include "platform/ui/TabbedWorkArea.h"
+#include "uTools.h"
 
 #include <QAction>
 #include <QApplication>
@@ -34,9 +35,9 @@ void runSafely(const std::function<void()> &handler)
     try {
         handler();
     } catch (const EProgramError &error) {
-        MessageBoxes::showMessage(error.message());
+        MessageBoxes::showError(error.message());
     } catch (const std::exception &error) {
-        MessageBoxes::showMessage(QString::fromUtf8(error.what()));
+        MessageBoxes::showError(QString::fromUtf8(error.what()));
     }
 }
 
@@ -44,8 +45,49 @@ void runSafely(const std::function<void()> &handler)
 
 // --- Ribbon --------------------------------------------------------------------------------------------
 
+QString TFrmMain::CommandIconName(const QString &caption)
+{
+    static const QHash<QString, QString> names{
+        // Ribbon and quick-access toolbar
+        {u"退出系统"_s, u"application-exit"_s},
+        {u"增加部门"_s, u"group-new"_s},
+        {u"增加员工"_s, u"list-add-user"_s},
+        {u"车架号码查询"_s, u"edit-find"_s},
+        {u"报价分配"_s, u"document-share"_s},
+        {u"解决方案"_s, u"tools-wizard"_s},
+        {u"报价录入"_s, u"document-edit"_s},
+        {u"开单管理"_s, u"view-financial-list"_s},
+        {u"备货管理"_s, u"package"_s},
+        {u"我的账目"_s, u"wallet-open"_s},
+        {u"内部沟通"_s, u"dialog-messages"_s},
+        {u"沟通记录"_s, u"view-history"_s},
+        {u"提醒人员设置"_s, u"preferences-desktop-notification"_s},
+        {u"权限设置"_s, u"security-high"_s},
+        {u"企业专属客服"_s, u"audio-headset"_s},
+        {u"投诉与建议"_s, u"mail-message-new"_s},
+        {u"经营车型"_s, u"view-list-details"_s},
+        {u"车主报价单"_s, u"document-print-preview"_s},
+        // Backstage pages
+        {u"部门与员工"_s, u"system-users"_s},
+        {u"登录用户名"_s, u"user-identity"_s},
+        {u"登记企业信息"_s, u"x-office-address-book"_s},
+        {u"登记银行信息"_s, u"view-bank"_s},
+        {u"登记收货地址"_s, u"mark-location"_s},
+        {u"修改密码"_s, u"dialog-password"_s},
+        {u"输入法设置"_s, u"input-keyboard"_s},
+        // Tabs that work screens bring into the ribbon
+        {u"待报价配件"_s, u"view-pim-tasks"_s},
+        {u"已报价配件"_s, u"task-complete"_s},
+    };
+    return names.value(RibbonPlainCaption(caption));
+}
+
 QIcon TFrmMain::CommandIcon(const QString &caption, const QColor &color)
 {
+    const QString name = CommandIconName(caption);
+    if (IconTheme::isInstalled() && !name.isEmpty() && QIcon::hasThemeIcon(name))
+        return QIcon::fromTheme(name);
+
     QPixmap picture(32, 32);
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
@@ -53,7 +95,7 @@ QIcon TFrmMain::CommandIcon(const QString &caption, const QColor &color)
     painter.setPen(Qt::NoPen);
     painter.setBrush(color);
     painter.drawRoundedRect(QRectF(1, 1, 30, 30), 7, 7);
-    QFont font(QStringList {u"Noto Sans CJK SC"_s, u"Microsoft YaHei"_s});
+    QFont font(QStringList{u"Noto Sans CJK SC"_s, u"Microsoft YaHei"_s});
     font.setPixelSize(16);
     font.setBold(true);
     painter.setFont(font);
@@ -104,10 +146,10 @@ void TFrmMain::BuildRibbon()
     // Commands (the backstage buttons are made with their pages).
     addCommand(u"退出系统"_s, [this] { close(); });
     guarded(u"增加部门"_s, QString::fromUtf16(RightStaff), [this] {
-        ShowModalForm(QString::fromUtf16(FormNames::CompanyDepartDetail), FormRequest {TTableAction::TaAppend, {}});
+        ShowModalForm(QString::fromUtf16(FormNames::CompanyDepartDetail), FormRequest{TTableAction::TaAppend, {}});
     });
     guarded(u"增加员工"_s, QString::fromUtf16(RightStaff), [this] {
-        ShowModalForm(QString::fromUtf16(FormNames::CompanyStaff), FormRequest {TTableAction::TaAppend, {}});
+        ShowModalForm(QString::fromUtf16(FormNames::CompanyStaff), FormRequest{TTableAction::TaAppend, {}});
     });
     addCommand(u"车架号码查询"_s, [this] { ShowModalForm(QString::fromUtf16(FormNames::VINFastSearch)); });
     addCommand(u"报价分配"_s, [this] { OpenWorkForm(1); });
@@ -122,7 +164,7 @@ void TFrmMain::BuildRibbon()
         if (MessagingFacade *client = Messaging::client())
             client->ShowFrmMsgList();
         else
-            uTools::ShowInfo(FormRegistry::NotAvailableText(u"PompoVellik"_s));
+            uTools::ShowInfo(FormRegistry::NotAvailableText());
     });
     guarded(u"提醒人员设置"_s, QString::fromUtf16(RightHintUsers),
             [this] { ShowModalForm(QString::fromUtf16(FormNames::SetHintUser)); });
@@ -134,7 +176,7 @@ void TFrmMain::BuildRibbon()
     guarded(u"经营车型"_s, QString::fromUtf16(RightScope),
             [this] { ShowModalForm(QString::fromUtf16(FormNames::CompanyBusiness)); });
     // A command of a hidden group that has never done anything.
-    addCommand(u"车主报价单"_s, [] { });
+    addCommand(u"车主报价单"_s, [] {});
 
     struct GroupSpec
     {
@@ -149,9 +191,11 @@ void TFrmMain::BuildRibbon()
         bool visible = true;
         QColor color = QColor(0x2b, 0x57, 0x9a);
     };
-    const QList<TabSpec> tabs {
+    const QList<TabSpec> tabs{
         {u"主界面",
-         {{u"系统", {u"退出系统"_s}}, {u"快速增加", {u"增加部门"_s, u"增加员工"_s}}, {u"快速查询", {u"车架号码查询"_s}}}},
+         {{u"系统", {u"退出系统"_s}},
+          {u"快速增加", {u"增加部门"_s, u"增加员工"_s}},
+          {u"快速查询", {u"车架号码查询"_s}}}},
         {u"交易平台",
          {{u"价格功能", {u"报价分配"_s, u"解决方案"_s, u"报价录入"_s}}, {u"采购备货", {u"开单管理"_s, u"备货管理"_s}}},
          true,
@@ -236,7 +280,7 @@ QList<QWidget *> TFrmMain::openForms(const QString &name) const
 
 void TFrmMain::ShowNotAvailable(const QString &name)
 {
-    uTools::ShowInfo(FormRegistry::NotAvailableText(name));
+    uTools::ShowInfo(FormRegistry::NotAvailableText());
 }
 
 QWidget *TFrmMain::ShowWorkForm(const QString &name, const QString &command)
@@ -276,8 +320,15 @@ QWidget *TFrmMain::OpenWorkForm(int kind)
     QWidget *form = ShowWorkForm(name);
     // An open quotation workbench shows the parts still to be quoted again.
     const QList<QWidget *> workbenches = openForms(QString::fromUtf16(FormNames::OfferPrice));
-    if (!workbenches.isEmpty())
+    if (!workbenches.isEmpty()) {
         FormRegistry::runCommand(workbenches.last(), u"待报价配件"_s);
+        // Reloading puts the focus into the workbench, which would take the front from the
+        // screen just asked for.
+        if (QMdiSubWindow *asked = form && form != workbenches.last() ? workArea->windowOf(form) : nullptr) {
+            workArea->setActiveSubWindow(asked);
+            form->setFocus();
+        }
+    }
     return form;
 }
 
@@ -337,7 +388,7 @@ TFrmMenu *TFrmMain::OpenHomePage()
 
 QString TFrmMain::ProfileKindText(qint64 kind, bool *known)
 {
-    static const QStringList texts {u"汽修企业"_s, u"汽配供应商"_s, u"Tollan"_s, u"汽配物流商"_s};
+    static const QStringList texts{u"汽修企业"_s, u"汽配供应商"_s, u"Tollan"_s, u"汽配物流商"_s};
     if (known)
         *known = kind >= 0 && kind < texts.size();
     return kind >= 0 && kind < texts.size() ? texts.at(kind) : QString();
@@ -345,7 +396,7 @@ QString TFrmMain::ProfileKindText(qint64 kind, bool *known)
 
 QString TFrmMain::BackstageKindText(qint64 kind, bool *known)
 {
-    static const QStringList texts {u"汽修企业"_s, u"汽配供应商"_s, u"汽修设备商"_s, u"汽配物流商"_s};
+    static const QStringList texts{u"汽修企业"_s, u"汽配供应商"_s, u"汽修设备商"_s, u"汽配物流商"_s};
     if (known)
         *known = kind >= 0 && kind < texts.size();
     return kind >= 0 && kind < texts.size() ? texts.at(kind) : QString();
@@ -353,7 +404,7 @@ QString TFrmMain::BackstageKindText(qint64 kind, bool *known)
 
 QString TFrmMain::SourceText(qint64 source, const QString &othSourc, bool *known)
 {
-    static const QStringList texts {u"Kavrin老客户"_s, u"朋友介绍"_s, u"网络来源"_s};
+    static const QStringList texts{u"Kavrin老客户"_s, u"朋友介绍"_s, u"网络来源"_s};
     if (known)
         *known = source >= 0 && source <= 3;
     if (source == 3)
@@ -366,9 +417,9 @@ namespace {
 // The thirteen fields that the profile form and the backstage page show as they are.
 const QStringList &companyTextFields()
 {
-    static const QStringList fields {u"DocNum"_s,    u"Name"_s,     u"LinkMan"_s,   u"ShortName"_s, u"AreaCode"_s,
-                                     u"Telephone"_s, u"ExtsNum"_s,  u"Mobile"_s,    u"NatinTax"_s,  u"LandTax"_s,
-                                     u"District2"_s, u"District3"_s, u"District4"_s};
+    static const QStringList fields{u"DocNum"_s,    u"Name"_s,      u"LinkMan"_s,  u"ShortName"_s, u"AreaCode"_s,
+                                    u"Telephone"_s, u"ExtsNum"_s,   u"Mobile"_s,   u"NatinTax"_s,  u"LandTax"_s,
+                                    u"District2"_s, u"District3"_s, u"District4"_s};
     return fields;
 }
 
@@ -444,7 +495,7 @@ void TFrmMain::OpenServiceChat(bool complaint)
 {
     MessagingFacade *client = Messaging::client();
     if (!client) {
-        uTools::ShowInfo(FormRegistry::NotAvailableText(u"PompoVellik"_s));
+        uTools::ShowInfo(FormRegistry::NotAvailableText());
         return;
     }
     QString staff = client->GetSievID(complaint ? 2 : 1);
@@ -497,6 +548,7 @@ void TFrmMain::WorkFormActivated(QMdiSubWindow *window)
             for (const QString &caption : groupSpec.commands) {
                 // Owned by the context group: gone with it.
                 auto *action = new QAction(RibbonPlainCaption(caption), group);
+                action->setIcon(CommandIcon(caption, QColor::fromRgb(MergedTabColor).darker(160)));
                 connect(action, &QAction::triggered, this, [target, caption] {
                     if (target)
                         runSafely([&] { FormRegistry::runCommand(target, caption); });

@@ -5,10 +5,11 @@
 #include "TdmApplicationDatabase.h"
 #include "TdmRemoteAccess.h"
 #include "VehicleTypeCards.h"
-#include "uConst.h"
 #include "platform/memtable/MemTable.h"
+#include "platform/ui/IconTheme.h"
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/ServerText.h"
+#include "uConst.h"
 
 #include <QChart>
 #include <QChartView>
@@ -20,6 +21,7 @@
 #include <QPainter>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -36,9 +38,9 @@ void runTile(const std::function<void()> &action)
     try {
         action();
     } catch (const EProgramError &error) {
-        MessageBoxes::showMessage(error.message());
+        MessageBoxes::showError(error.message());
     } catch (const std::exception &error) {
-        MessageBoxes::showMessage(QString::fromUtf8(error.what()));
+        MessageBoxes::showError(QString::fromUtf8(error.what()));
     }
 }
 
@@ -83,11 +85,28 @@ QPixmap badge(const QString &text, const QColor &color, int size)
     painter.setPen(Qt::NoPen);
     painter.drawEllipse(QRectF(1, 1, size - 2, size - 2));
     painter.setPen(Qt::white);
-    QFont font(QStringList {u"Noto Sans CJK SC"_s});
+    QFont font(QStringList{u"Noto Sans CJK SC"_s});
     font.setPixelSize(size / 3);
     font.setBold(true);
     painter.setFont(font);
     painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, text);
+    return pixmap;
+}
+
+// A theme icon in white on a disc of the colour; the drawn badge without the theme.
+QPixmap tilePicture(const QString &iconName, const QString &text, const QColor &color, int size)
+{
+    const QPixmap symbol = IconTheme::tinted(iconName, size * 5 / 9, Qt::white);
+    if (symbol.isNull())
+        return badge(text, color, size);
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(color);
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(QRectF(1, 1, size - 2, size - 2));
+    painter.drawPixmap((size - symbol.width()) / 2, (size - symbol.height()) / 2, symbol);
     return pixmap;
 }
 
@@ -104,7 +123,8 @@ QString valueText(const QString &field)
         return {};
     const int index = values->findField(field);
     const MemRow row = values->row(0);
-    return index < 0 || row.isNull(index) ? QString() : ServerText::readable(row.asString(index), ServerText::LabelChars);
+    return index < 0 || row.isNull(index) ? QString()
+                                          : ServerText::readable(row.asString(index), ServerText::LabelChars);
 }
 
 // Two decimals of a number field; an empty or missing value counts as 0.
@@ -136,12 +156,24 @@ QString certificateDate(const QString &field)
 } // namespace
 
 TFrmMenu::TFrmMenu(TFrmMain *mainForm, QWidget *parent)
-    : TFrmBase(parent, Style::MdiChild), m_main(mainForm)
+    : TFrmBase(parent, Style::MdiChild)
+    , m_main(mainForm)
 {
     setObjectName(u"FrmMenu"_s);
     setWindowTitle(u"主界面"_s);
 
-    auto *layout = new QVBoxLayout(this);
+    // The page scrolls when the window is smaller than its content; it fills a larger one.
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    scrHome = new QScrollArea(this);
+    scrHome->setObjectName(u"scrHome"_s);
+    scrHome->setFrameShape(QFrame::NoFrame);
+    scrHome->setWidgetResizable(true);
+    outer->addWidget(scrHome);
+    pnlHome = new QWidget(scrHome);
+    pnlHome->setObjectName(u"pnlHome"_s);
+    scrHome->setWidget(pnlHome);
+    auto *layout = new QVBoxLayout(pnlHome);
     layout->setContentsMargins(12, 8, 12, 8);
     layout->setSpacing(10);
     layout->addWidget(BuildHeader());
@@ -157,7 +189,7 @@ TFrmMenu::TFrmMenu(TFrmMain *mainForm, QWidget *parent)
     chartView->setObjectName(u"chtDealRate"_s);
     chartView->setRenderHint(QPainter::Antialiasing);
     chartView->setMinimumSize(280, 240);
-    middle->addWidget(chartView, 1);
+    middle->addWidget(chartView, 2);
 
     auto *cards = new QVBoxLayout;
     lbCarTypeCount = new QLabel(this);
@@ -166,7 +198,8 @@ TFrmMenu::TFrmMenu(TFrmMain *mainForm, QWidget *parent)
     grdCarType = new VehicleTypeCards(this);
     grdCarType->setMinimumWidth(300);
     cards->addWidget(grdCarType, 1);
-    middle->addLayout(cards, 1);
+    // The cards get the larger share: their texts are longer than the pie needs room.
+    middle->addLayout(cards, 3);
     layout->addLayout(middle, 1);
     layout->addWidget(BuildTiles());
 
@@ -196,7 +229,7 @@ QWidget *TFrmMenu::BuildHeader()
     row->setContentsMargins(0, 0, 0, 0);
     imgCompany = new QLabel(header);
     imgCompany->setObjectName(u"imgCompany"_s);
-    imgCompany->setPixmap(badge(u"企"_s, QColor(0x2b, 0x57, 0x9a), 56));
+    imgCompany->setPixmap(tilePicture(u"user-home"_s, u"企"_s, QColor(0x2b, 0x57, 0x9a), 56));
     row->addWidget(imgCompany);
     auto *titles = new QVBoxLayout;
     lbTitle1 = new QLabel(header);
@@ -212,7 +245,7 @@ QWidget *TFrmMenu::BuildHeader()
     row->addLayout(titles, 1);
     imgCertificate = new QLabel(header);
     imgCertificate->setObjectName(u"imgCertificate"_s);
-    imgCertificate->setPixmap(badge(u"认证"_s, QColor(0xc0, 0x39, 0x2b), 48));
+    imgCertificate->setPixmap(tilePicture(u"view-certificate"_s, u"认证"_s, QColor(0xc0, 0x39, 0x2b), 48));
     row->addWidget(imgCertificate);
     lbTitle2 = new QLabel(header);
     lbTitle2->setObjectName(u"lbTitle2"_s);
@@ -246,15 +279,16 @@ QWidget *TFrmMenu::BuildFigures()
     return box;
 }
 
-QToolButton *TFrmMenu::tile(const QString &caption, const QString &objectName, const QColor &color)
+QToolButton *TFrmMenu::tile(const QString &caption, const QString &objectName, const QColor &color,
+                            const QString &iconName)
 {
     auto *button = new QToolButton(this);
     button->setObjectName(objectName);
     button->setText(caption);
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    button->setIcon(QIcon(badge(caption.left(1), color.darker(130), 40)));
+    button->setIcon(QIcon(tilePicture(iconName, caption.left(1), color.darker(130), 40)));
     button->setIconSize(QSize(40, 40));
-    button->setMinimumSize(130, 84);
+    button->setMinimumSize(110, 84);
     button->setStyleSheet(u"QToolButton { background: %1; color: white; border: none; font-size: 14px; }"
                           "QToolButton:hover { background: %2; }"_s.arg(color.name(), color.lighter(115).name()));
     return button;
@@ -266,10 +300,10 @@ QWidget *TFrmMenu::BuildTiles()
     auto *row = new QHBoxLayout(strip);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
-    btnPending = tile(u"待报价配件"_s, u"btnPending"_s, QColor(0x2b, 0x79, 0xc2));
-    btnQuoted = tile(u"已报价配件"_s, u"btnQuoted"_s, QColor(0x3a, 0x9e, 0x6f));
-    btnPurchase = tile(u"待处理采购"_s, u"btnPurchase"_s, QColor(0xd9, 0x82, 0x2b));
-    btnStock = tile(u"待备货配件"_s, u"btnStock"_s, QColor(0x8e, 0x5c, 0xb8));
+    btnPending = tile(u"待报价配件"_s, u"btnPending"_s, QColor(0x2b, 0x79, 0xc2), u"view-pim-tasks"_s);
+    btnQuoted = tile(u"已报价配件"_s, u"btnQuoted"_s, QColor(0x3a, 0x9e, 0x6f), u"task-complete"_s);
+    btnPurchase = tile(u"待处理采购"_s, u"btnPurchase"_s, QColor(0xd9, 0x82, 0x2b), u"view-financial-list"_s);
+    btnStock = tile(u"待备货配件"_s, u"btnStock"_s, QColor(0x8e, 0x5c, 0xb8), u"package"_s);
     for (QToolButton *button : {btnPending, btnQuoted, btnPurchase, btnStock})
         row->addWidget(button);
 
@@ -295,7 +329,7 @@ QWidget *TFrmMenu::BuildTiles()
     auto *vrow = new QHBoxLayout(vehicles);
     imgCarBrowser = new QToolButton(vehicles);
     imgCarBrowser->setObjectName(u"imgCarBrowser"_s);
-    imgCarBrowser->setIcon(QIcon(badge(u"车"_s, QColor(0x2b, 0x57, 0x9a), 44)));
+    imgCarBrowser->setIcon(QIcon(tilePicture(u"car"_s, u"车"_s, QColor(0x2b, 0x57, 0x9a), 44)));
     imgCarBrowser->setIconSize(QSize(44, 44));
     imgCarBrowser->setAutoRaise(true);
     imgCarBrowser->setToolTip(u"车型浏览"_s);
@@ -324,7 +358,7 @@ QWidget *TFrmMenu::BuildTiles()
     imgService->setObjectName(u"imgService"_s);
     imgService->setText(u"联系专属客服"_s);
     imgService->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    imgService->setIcon(QIcon(badge(u"服"_s, QColor(0x16, 0xa0, 0x85), 40)));
+    imgService->setIcon(QIcon(tilePicture(u"audio-headset"_s, u"服"_s, QColor(0x16, 0xa0, 0x85), 40)));
     imgService->setIconSize(QSize(40, 40));
     imgService->setAutoRaise(true);
     srow->addWidget(imgService);
@@ -390,8 +424,8 @@ void TFrmMenu::ShowMainValues()
     lbCar1->setText(valueText(u"Car1"_s));
     lbCar2->setText(valueText(u"Car2"_s));
     lbCar3->setText(valueText(u"Car3"_s));
-    imgCertificate->setToolTip(u"认证有效期："_s + certificateDate(u"AStartDate"_s) + u'-' +
-                               certificateDate(u"AEndDate"_s));
+    imgCertificate->setToolTip(u"认证有效期："_s + certificateDate(u"AStartDate"_s) + u'-'
+                               + certificateDate(u"AEndDate"_s));
 
     chtDealRate->setTitle(QString());
     serDealRate->clear();

@@ -8,6 +8,7 @@
 #include <QString>
 
 class QLabel;
+class QScrollArea;
 class QToolButton;
 class TFrmMain;
 class VehicleTypeCards;
@@ -36,8 +37,8 @@ public:
     struct DealRate
     {
         QString title;
-        double done = 0;    // "成交数"
-        double notDone = 0; // "未成交数"
+        double done = 0;       // "成交数"
+        double notDone = 0;    // "未成交数"
         bool computed = false; // false: the "成交率 0%" pie
     };
     // A count that is zero, negative, empty or not a number gives the "成交率 0%" pie: there is no
@@ -48,6 +49,9 @@ public:
     void ShowMainValues();
 
     // --- Layout
+    // The page inside its scroll area.
+    QScrollArea *scrHome = nullptr;
+    QWidget *pnlHome = nullptr;
     QLabel *lbTitle1 = nullptr;
     QLabel *lbTitle2 = nullptr;
     QLabel *lbTitle3 = nullptr;
@@ -69,10 +73,10 @@ public:
     QChart *chtDealRate = nullptr;
     QPieSeries *serDealRate = nullptr;
     VehicleTypeCards *grdCarType = nullptr;
-    QToolButton *btnPending = nullptr;   // quotation workbench, "待报价配件"
-    QToolButton *btnQuoted = nullptr;    // quotation workbench, "已报价配件"
-    QToolButton *btnPurchase = nullptr;  // purchase lines, "待处理"
-    QToolButton *btnStock = nullptr;     // stock preparation, "待备货"
+    QToolButton *btnPending = nullptr;    // quotation workbench, "待报价配件"
+    QToolButton *btnQuoted = nullptr;     // quotation workbench, "已报价配件"
+    QToolButton *btnPurchase = nullptr;   // purchase lines, "待处理"
+    QToolButton *btnStock = nullptr;      // stock preparation, "待备货"
     QToolButton *imgCarBrowser = nullptr; // vehicle model browser
     QToolButton *imgService = nullptr;    // "联系专属客服"
 
@@ -84,7 +88,8 @@ private:
     QWidget *BuildHeader();
     QWidget *BuildFigures();
     QWidget *BuildTiles();
-    QToolButton *tile(const QString &caption, const QString &objectName, const QColor &color);
+    // A tile: the theme icon of iconName in white on a disc (its first character without the theme).
+    QToolButton *tile(const QString &caption, const QString &objectName, const QColor &color, const QString &iconName);
 
     TFrmMain *m_main;
 };

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -47,7 +48,8 @@ QString startDateText(const MemTable &table, const MemRow *row)
 } // namespace
 
 TFrmNewsDlg::TFrmNewsDlg(MemTable *news, QWidget *parent)
-    : QDialog(parent), m_news(news)
+    : QDialog(parent)
+    , m_news(news)
 {
     setObjectName(u"FrmNewsDlg"_s);
     setWindowTitle(u"公告"_s);
@@ -57,7 +59,8 @@ TFrmNewsDlg::TFrmNewsDlg(MemTable *news, QWidget *parent)
     lstNews->setObjectName(u"lstNews"_s);
     lstNews->setFixedWidth(220);
     lstNews->setSpacing(3);
-    lstNews->setWordWrap(true);
+    // Titles are fitted to the card by CardTitle; the list itself never cuts or wraps them.
+    lstNews->setTextElideMode(Qt::ElideNone);
     lstNews->setStyleSheet(u"QListWidget::item { border: 1px solid #d0d7e2; padding: 6px; }"
                            "QListWidget::item:selected { background: #dbe8f7; color: black; }"_s);
     lblHeader = new QLabel(this);
@@ -90,15 +93,34 @@ TFrmNewsDlg::TFrmNewsDlg(MemTable *news, QWidget *parent)
     if (m_news && m_news->isActive()) {
         for (int i = 0; i < m_news->recordCount(); ++i) {
             const MemRow row = m_news->row(i);
-            auto *item = new QListWidgetItem(ServerText::readable(rowText(*m_news, row, u"Title"_s), ServerText::LabelChars)
-                                             + u'\n' + startDateText(*m_news, &row));
+            const QString title = ServerText::readable(rowText(*m_news, row, u"Title"_s), ServerText::LabelChars);
+            auto *item = new QListWidgetItem(CardTitle(title, lstNews->fontMetrics(), CardTextWidth()) + u'\n'
+                                             + startDateText(*m_news, &row));
+            item->setToolTip(title);
             // Room for the title line and the date line of the card.
             item->setSizeHint(QSize(0, lstNews->fontMetrics().height() * 2 + 16));
             lstNews->addItem(item);
         }
     }
-    connect(lstNews, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { CardClicked(lstNews->row(item)); });
+    connect(lstNews, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem *item) { CardClicked(lstNews->row(item)); });
     ShowCurrent();
+}
+
+int TFrmNewsDlg::CardTextWidth() const
+{
+    // The list's fixed width less its frame, a scroll bar, the spacing around a card and the
+    // card's border and padding (see the style sheet).
+    const int scrollBar = lstNews->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, lstNews);
+    return lstNews->width() - 2 * lstNews->frameWidth() - scrollBar - 2 * lstNews->spacing() - 2 * (1 + 6) - 2;
+}
+
+QString TFrmNewsDlg::CardTitle(const QString &title, const QFontMetrics &metrics, int width)
+{
+    // A title is one line: its own line breaks would push the date out of the card.
+    QString line = title;
+    line.replace(u'\r', u' ').replace(u'\n', u' ');
+    return metrics.horizontalAdvance(line) <= width ? line : metrics.elidedText(line, Qt::ElideRight, width);
 }
 
 QString TFrmNewsDlg::DateTimeText(const QDateTime &value)

@@ -6,6 +6,7 @@
 #include <QDialog>
 
 class MemTable;
+class QFontMetrics;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -27,6 +28,10 @@ public:
     void ShowCurrent();
     // A click on the card of this row (0-based).
     void CardClicked(int row);
+    // The width a card's text has in the list.
+    int CardTextWidth() const;
+    // A title as its card shows it: whole when it fits the width, else cut with "…".
+    static QString CardTitle(const QString &title, const QFontMetrics &metrics, int width);
 
     QListWidget *lstNews = nullptr;
     QLabel *lblHeader = nullptr;

@@ -50,18 +50,26 @@ QString TdmApplicationDatabase::UserListKey(const QString &corpAccount)
 
 void TdmApplicationDatabase::InitRegistry()
 {
-    FRegistry.editKey(RegistryRoot(), true, [](SettingsNode &root) {
-        if (!root.hasValue(u"CreDate"_s))
-            root.setValue(u"CreDate"_s, SettingsStore::dateTimeText(QDateTime::currentDateTime()));
-        if (const std::optional<QString> id = root.value(u"LicID"_s)) {
-            uConst::InstallID = *id;
-        } else {
-            uConst::InstallID = uTools::NewGUIDText();
-            root.setValue(u"LicID"_s, uConst::InstallID);
-        }
-        if (!root.hasValue(u"Company"_s))
-            root.setValue(u"Company"_s, u"Tollan"_s);
-    });
+    // A start that finds the installation values in place writes nothing: a write waits for the
+    // store's lock (seconds while another program holds it) and flushes the file to disk, all before
+    // the log-in window shows.
+    const std::optional<SettingsNode> existing = FRegistry.readKey(RegistryRoot());
+    const bool complete = existing && existing->hasValue(u"CreDate"_s) && existing->hasValue(u"LicID"_s)
+                          && existing->hasValue(u"Company"_s);
+    if (!complete) {
+        FRegistry.editKey(RegistryRoot(), true, [](SettingsNode &root) {
+            if (!root.hasValue(u"CreDate"_s))
+                root.setValue(u"CreDate"_s, SettingsStore::dateTimeText(QDateTime::currentDateTime()));
+            if (const std::optional<QString> id = root.value(u"LicID"_s)) {
+                uConst::InstallID = *id;
+            } else {
+                uConst::InstallID = uTools::NewGUIDText();
+                root.setValue(u"LicID"_s, uConst::InstallID);
+            }
+            if (!root.hasValue(u"Company"_s))
+                root.setValue(u"Company"_s, u"Tollan"_s);
+        });
+    }
     // Read back rather than trusted: when the store could not be written, nothing was kept.
     const std::optional<SettingsNode> root = FRegistry.readKey(RegistryRoot());
     if (!root)
@@ -168,6 +176,41 @@ bool TdmApplicationDatabase::GetUserPw(const QString &FUserAccount, QString &FPw
         }
     }
     return false;
+}
+
+namespace {
+
+// Layout values are short: anything longer did not come from this program.
+constexpr qsizetype MaxLayoutText = 4096;
+
+QString userLayoutKey(const QString &listKey)
+{
+    if (!dmRemoteAccess || !isKeyName(dmRemoteAccess->CorpAccount) || !isKeyName(dmRemoteAccess->UserGUID))
+        return {};
+    return listKey + u"\\List\\"_s + dmRemoteAccess->UserGUID + u"\\Layout"_s;
+}
+
+} // namespace
+
+QByteArray TdmApplicationDatabase::ReadUserLayout(const QString &name) const
+{
+    const QString key = userLayoutKey(dmRemoteAccess ? UserListKey(dmRemoteAccess->CorpAccount) : QString());
+    if (key.isEmpty() || !isKeyName(name))
+        return {};
+    const std::optional<QString> text = FRegistry.readValue(key, name);
+    if (!text || text->size() > MaxLayoutText)
+        return {};
+    return QByteArray::fromBase64(text->toLatin1());
+}
+
+void TdmApplicationDatabase::WriteUserLayout(const QString &name, const QByteArray &state)
+{
+    const QString key = userLayoutKey(dmRemoteAccess ? UserListKey(dmRemoteAccess->CorpAccount) : QString());
+    if (key.isEmpty() || !isKeyName(name))
+        return;
+    const QString text = QString::fromLatin1(state.toBase64());
+    if (text.size() <= MaxLayoutText)
+        FRegistry.writeValue(key, name, text);
 }
 
 QDateTime TdmApplicationDatabase::GetRegistryEnterDate(const QDateTime &curdate)

@@ -49,6 +49,10 @@ public:
     QDateTime GetRegistryEnterDate(const QDateTime &curdate);
     // The program name in the settings path.
     static QString VersionCode2App();
+    // Screen layouts (splitter positions and the like) of the logged-in user, by name; empty when
+    // none was kept or no one is logged in.
+    QByteArray ReadUserLayout(const QString &name) const;
+    void WriteUserLayout(const QString &name, const QByteArray &state);
 
     // --- Reference tables and the rights check ---
     // Filled by the log-in road after log-in and not refreshed afterwards (the district table on

@@ -3,8 +3,8 @@
 #include "TdmApplicationDatabase.h"
 
 #include "TdmRemoteAccess.h"
-#include "uTools.h"
 #include "platform/memtable/MemTable.h"
+#include "uTools.h"
 
 using namespace Qt::StringLiterals;
 
@@ -24,7 +24,8 @@ void TdmApplicationDatabase::CreateReferenceTables()
     };
     kbmtblCompany = make(u"kbmtblCompany"_s);
     mtCustomRight = make(u"mtCustomRight"_s);
-    mtCustomRight->defineFields({MemField {u"RightID"_s, FieldType::Text, 36}, MemField {u"Enabled"_s, FieldType::Boolean, 0}});
+    mtCustomRight->defineFields(
+        {MemField{u"RightID"_s, FieldType::Text, 36}, MemField{u"Enabled"_s, FieldType::Boolean, 0}});
     kbmtblValues = make(u"kbmtblValues"_s);
     kbmtblNews = make(u"kbmtblNews"_s);
     kbmtblCarType = make(u"kbmtblCarType"_s);
@@ -36,7 +37,8 @@ void TdmApplicationDatabase::CreateReferenceTables()
 
 bool TdmApplicationDatabase::CheckOperateRights(const QString &RightsName) const
 {
-    if (dmRemoteAccess && dmRemoteAccess->UserAccount.compare(QStringView(AdministratorAccount), Qt::CaseInsensitive) == 0)
+    if (dmRemoteAccess
+        && dmRemoteAccess->UserAccount.compare(QStringView(AdministratorAccount), Qt::CaseInsensitive) == 0)
         return true;
     if (RightsName.trimmed().isEmpty())
         return false;
@@ -74,7 +76,8 @@ bool TdmApplicationDatabase::GetCurrentUserRights()
     // "Dataset1" lists every right; "Dataset0" holds the user's own settings, which win.
     uTools::DataSetToMemTable(replyTable(reply, u"Dataset1"), *mtCustomRight);
     if (mtCustomRight->findField(u"RightID") < 0 || mtCustomRight->findField(u"Enabled") < 0)
-        mtCustomRight->defineFields({MemField {u"RightID"_s, FieldType::Text, 36}, MemField {u"Enabled"_s, FieldType::Boolean, 0}});
+        mtCustomRight->defineFields(
+            {MemField{u"RightID"_s, FieldType::Text, 36}, MemField{u"Enabled"_s, FieldType::Boolean, 0}});
     if (granted.findField(u"RightID") < 0 || granted.findField(u"Enabled") < 0)
         return true;
     for (int i = 0; i < granted.recordCount(); ++i) {

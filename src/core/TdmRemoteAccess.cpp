@@ -3,14 +3,15 @@
 #include "MessagingFacade.h"
 #include "ProgramError.h"
 #include "TFrmReconnect.h"
-#include "uConst.h"
-#include "uTools.h"
 #include "platform/remote/client/RemoteCallGuard.h"
 #include "platform/remote/client/RemoteClientModule.h"
 #include "platform/system/InputMethods.h"
 #include "platform/system/ProcessExit.h"
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/ModalDialogs.h"
+#include "platform/ui/ProgressWindow.h"
+#include "uConst.h"
+#include "uTools.h"
 
 #include <QCoreApplication>
 #include <QMutexLocker>
@@ -56,8 +57,8 @@ bool isLoginReply(const RemoteValue &reply)
     const RemoteValue key = reply.value(u"SessionKey");
     if (key.type() != RemoteValueType::Text || key.toText().trimmed().isEmpty())
         return false;
-    for (const QStringView field : {u"CorpGUID", u"CorpName", u"CorpShortName", u"UserGUID", u"UserName",
-                                    u"UserShowName", u"DefImeName"}) {
+    for (const QStringView field :
+         {u"CorpGUID", u"CorpName", u"CorpShortName", u"UserGUID", u"UserName", u"UserShowName", u"DefImeName"}) {
         if (!isTextOrNothing(reply.value(field)))
             return false;
     }
@@ -182,7 +183,7 @@ bool TdmRemoteAccess::ExecuteWithSession(RemoteClientModule &module, RemoteValue
         return false;
     }
     if (code == u"E9999"_s) {
-        MessageBoxes::show(u"下线通知"_s, LoggedOffElsewhere, QMessageBox::NoIcon, QMessageBox::Ok);
+        MessageBoxes::show(u"下线通知"_s, LoggedOffElsewhere, QMessageBox::Warning, QMessageBox::Ok);
         ProcessExit::requestQuit(0);
         return false;
     }
@@ -307,8 +308,8 @@ bool TdmRemoteAccess::UpdateBlob(const QString &ParamTable, const QString &Param
                                  const QByteArray *ParamBlob, const QString &ParamText, RemoteValue &QuickValue)
 {
     QuickValue = RemoteValue();
-    if (ParamTable.trimmed().isEmpty() || ParamKeyFieldName.trimmed().isEmpty() ||
-        ParamKeyFieldValue.trimmed().isEmpty() || ParamUpdateField.trimmed().isEmpty())
+    if (ParamTable.trimmed().isEmpty() || ParamKeyFieldName.trimmed().isEmpty()
+        || ParamKeyFieldValue.trimmed().isEmpty() || ParamUpdateField.trimmed().isEmpty())
         throw EProgramError(EmptyParams);
     if (ParamBlob && !ParamText.isEmpty())
         throw EProgramError(EmptyParams);
@@ -450,7 +451,8 @@ void TdmRemoteAccess::Reconnect()
 {
     if (QThread::currentThread() != thread()) {
         // Dialogs live on the main thread; a worker waits there until the dialog is done.
-        QMetaObject::invokeMethod(this, [this] { Reconnect(); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { Reconnect(); }, Qt::BlockingQueuedConnection);
         return;
     }
     if (FReconnecting)
@@ -463,9 +465,13 @@ void TdmRemoteAccess::Reconnect()
     {
         bool &flag;
         ~Reset() { flag = false; }
-    } reset {FReconnecting};
+    } reset{FReconnecting};
     TFrmReconnect dialog;
-    ModalDialogs::exec(dialog);
+    {
+        // A progress window of the read that failed would show its edge around the dialog.
+        const ProgressWindowsHidden hidden;
+        ModalDialogs::exec(dialog);
+    }
     if (UserLogin())
         emit sessionRenewed();
 }

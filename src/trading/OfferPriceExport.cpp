@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLibrary>
 #include <QUuid>
 
 #include <xlsxwriter.h>
@@ -20,11 +21,55 @@ OfferPriceExport::SaveFileChooser &installedChooser()
     return chooser;
 }
 
+// The spreadsheet library is loaded by the first export, not with the program: it and the crypto
+// library it needs would add to the memory of every start for a command few users take.
+struct XlsxLibrary
+{
+    decltype(&workbook_new) workbookNew = nullptr;
+    decltype(&workbook_add_worksheet) addWorksheet = nullptr;
+    decltype(&workbook_close) closeWorkbook = nullptr;
+    decltype(&worksheet_set_column) setColumn = nullptr;
+    decltype(&worksheet_write_string) writeString = nullptr;
+    decltype(&worksheet_write_number) writeNumber = nullptr;
+    decltype(&lxw_strerror) errorText = nullptr;
+
+    bool complete() const
+    {
+        return workbookNew && addWorksheet && closeWorkbook && setColumn && writeString && writeNumber && errorText;
+    }
+};
+
+template <typename F>
+void resolve(QLibrary &library, F &function, const char *name)
+{
+    function = reinterpret_cast<F>(library.resolve(name));
+}
+
+// None when the library or one of its functions is missing.
+const XlsxLibrary *xlsxLibrary()
+{
+    static const XlsxLibrary loaded = [] {
+        XlsxLibrary x;
+        QLibrary library(u"xlsxwriter"_s, 4);
+        if (!library.load())
+            return x;
+        resolve(library, x.workbookNew, "workbook_new");
+        resolve(library, x.addWorksheet, "workbook_add_worksheet");
+        resolve(library, x.closeWorkbook, "workbook_close");
+        resolve(library, x.setColumn, "worksheet_set_column");
+        resolve(library, x.writeString, "worksheet_write_string");
+        resolve(library, x.writeNumber, "worksheet_write_number");
+        resolve(library, x.errorText, "lxw_strerror");
+        return x;
+    }();
+    return loaded.complete() ? &loaded : nullptr;
+}
+
 // libxlsxwriter wants UTF-8 C strings that live until the cell is written.
-lxw_error writeText(lxw_worksheet *sheet, int row, int column, const QString &text)
+lxw_error writeText(const XlsxLibrary &x, lxw_worksheet *sheet, int row, int column, const QString &text)
 {
     const QByteArray utf8 = text.toUtf8();
-    return worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(column), utf8.constData(), nullptr);
+    return x.writeString(sheet, lxw_row_t(row), lxw_col_t(column), utf8.constData(), nullptr);
 }
 
 } // namespace
@@ -62,46 +107,53 @@ QString fileNameFor(const QString &chosen)
 bool write(const QString &fileName, const EnquirySheet &sheet, QString *error)
 {
     const QFileInfo target(fileName);
-    const QString partial = target.absoluteDir().filePath(
-        u".~"_s + target.fileName() + u'.' + QUuid::createUuid().toString(QUuid::Id128) + u".part"_s);
+    const QString partial = target.absoluteDir().filePath(u".~"_s + target.fileName() + u'.'
+                                                          + QUuid::createUuid().toString(QUuid::Id128) + u".part"_s);
     const QByteArray partialPath = QFile::encodeName(partial);
 
-    lxw_workbook *workbook = workbook_new(partialPath.constData());
+    const XlsxLibrary *library = xlsxLibrary();
+    if (!library) {
+        if (error)
+            *error = u"无法载入 Excel 导出所需的程序库 (libxlsxwriter)"_s;
+        return false;
+    }
+    const XlsxLibrary &x = *library;
+    lxw_workbook *workbook = x.workbookNew(partialPath.constData());
     if (!workbook) {
         if (error)
             *error = u"无法创建工作簿"_s;
         return false;
     }
-    lxw_worksheet *worksheet = workbook_add_worksheet(workbook, nullptr);
+    lxw_worksheet *worksheet = x.addWorksheet(workbook, nullptr);
     lxw_error result = worksheet ? LXW_NO_ERROR : LXW_ERROR_MEMORY_MALLOC_FAILED;
     auto check = [&result](lxw_error step) {
         if (result == LXW_NO_ERROR)
             result = step;
     };
     if (worksheet) {
-        check(worksheet_set_column(worksheet, 0, 0, 18, nullptr));
-        check(worksheet_set_column(worksheet, 1, 1, 20, nullptr));
-        check(worksheet_set_column(worksheet, 2, 2, 30, nullptr));
-        check(writeText(worksheet, 0, 0, u"车型名称:"_s + sheet.carName));
-        check(writeText(worksheet, 1, 0, u"车架号(VIN):"_s + sheet.vin));
+        check(x.setColumn(worksheet, 0, 0, 18, nullptr));
+        check(x.setColumn(worksheet, 1, 1, 20, nullptr));
+        check(x.setColumn(worksheet, 2, 2, 30, nullptr));
+        check(writeText(x, worksheet, 0, 0, u"车型名称:"_s + sheet.carName));
+        check(writeText(x, worksheet, 1, 0, u"车架号(VIN):"_s + sheet.vin));
         // Row 3 stays empty; the column titles follow.
-        check(writeText(worksheet, 3, 0, u"序号"_s));
-        check(writeText(worksheet, 3, 1, u"配件编码"_s));
-        check(writeText(worksheet, 3, 2, u"配件名称"_s));
+        check(writeText(x, worksheet, 3, 0, u"序号"_s));
+        check(writeText(x, worksheet, 3, 1, u"配件编码"_s));
+        check(writeText(x, worksheet, 3, 2, u"配件名称"_s));
         for (int i = 0; i < sheet.partNames.size(); ++i) {
             const int row = 4 + i;
-            check(worksheet_write_number(worksheet, lxw_row_t(row), 0, double(i + 1), nullptr));
-            check(writeText(worksheet, row, 1, u"    "_s));
-            check(writeText(worksheet, row, 2, sheet.partNames[i]));
+            check(x.writeNumber(worksheet, lxw_row_t(row), 0, double(i + 1), nullptr));
+            check(writeText(x, worksheet, row, 1, u"    "_s));
+            check(writeText(x, worksheet, row, 2, sheet.partNames[i]));
         }
     }
     // Closing writes the file and frees the workbook in every case.
-    const lxw_error closed = workbook_close(workbook);
+    const lxw_error closed = x.closeWorkbook(workbook);
     check(closed);
     if (result != LXW_NO_ERROR) {
         QFile::remove(partial);
         if (error)
-            *error = QString::fromUtf8(lxw_strerror(result));
+            *error = QString::fromUtf8(x.errorText(result));
         return false;
     }
     if (QFile::exists(fileName) && !QFile::remove(fileName)) {

@@ -99,7 +99,8 @@ PendingParts::Result PendingParts::Fill(const RemoteValue &reply, const Tables &
         tables.docImages.copyFromDataSet(docImages);
         tables.config.copyFromDataSet(config);
         tables.configText.load(tables.config);
-        // Every line is shown again, also those a search hid before.
+        // Every line is shown again, also those a search hid before; a sorted list is sorted once.
+        MemBulkUpdate bulk(tables.lines);
         tables.lines.clearFilter();
         tables.lines.copyFromDataSet(markedLines);
     } catch (const MemTableError &) {

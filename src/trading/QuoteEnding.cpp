@@ -57,12 +57,8 @@ QStringList FinishBatchLines(const QList<ChosenLine> &lines)
 QStringList CannotQuoteLines(const ChosenLine &line, const QString &reason)
 {
     // The server finds the line by its part line and enquiry; the assignment key stays empty.
-    return {u"DataAction=2"_s,
-            u"ResultDataset=1"_s,
-            u"Kind=0"_s,
-            u"DatarowID="_s,
-            u"PartID="_s + line.DocEntry,
-            u"InquiryID="_s + line.InquiryID,
+    return {u"DataAction=2"_s,      u"ResultDataset=1"_s,         u"Kind=0"_s,
+            u"DatarowID="_s,        u"PartID="_s + line.DocEntry, u"InquiryID="_s + line.InquiryID,
             u"NoPrcRsn="_s + reason};
 }
 
@@ -79,13 +75,15 @@ QStringList PauseBatchLines(const QList<ChosenLine> &lines)
     return params;
 }
 
-QString CarNameOf(const QList<ChosenLine> &lines, const QString &inquiryId)
+QHash<QString, QString> CarNamesByEnquiry(const QList<ChosenLine> &lines)
 {
+    QHash<QString, QString> names;
+    names.reserve(lines.size());
     for (const ChosenLine &line : lines) {
-        if (line.InquiryID == inquiryId)
-            return line.CarName;
+        if (!names.contains(line.InquiryID))
+            names.insert(line.InquiryID, line.CarName);
     }
-    return {};
+    return names;
 }
 
 QString FinishedNotice(const QString &carName)

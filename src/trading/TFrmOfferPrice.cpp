@@ -51,7 +51,8 @@ std::unique_ptr<OfferPriceCommands> OfferPriceCommands::create()
     return std::make_unique<OfferPriceCommands>();
 }
 
-TFrmOfferPrice::TFrmOfferPrice(QWidget *parent) : TFrmBase(parent, Style::MdiChild)
+TFrmOfferPrice::TFrmOfferPrice(QWidget *parent)
+    : TFrmBase(parent, Style::MdiChild)
 {
     setObjectName(u"FrmOfferPrice"_s);
     setWindowTitle(u"报价管理"_s);
@@ -365,9 +366,8 @@ void TFrmOfferPrice::ApplySearchFilter()
     if (!m_searchFiltered || !kbmtblQVPart->isActive() || kbmtblQVPart->findField(u"QVPartName") < 0)
         return;
     const QString search = FSearchQVPart;
-    kbmtblQVPart->setFilter([search](const MemRow &row) {
-        return row.asString(u"QVPartName").toUpper().contains(search);
-    });
+    kbmtblQVPart->setFilter(
+        [search](const MemRow &row) { return row.asString(u"QVPartName").toUpper().contains(search); });
 }
 
 void TFrmOfferPrice::WhileDisabled(QPushButton *button, const std::function<void()> &command)

@@ -115,10 +115,11 @@ void TFrmOfferPrice::BatchFinish()
     kbmtblResult->copyFromDataSet(replyTable(reply, u"Dataset0"));
     ShowQuoteSubmitted();
     if (kbmtblResult->findField(u"DocEntry") >= 0 && kbmtblResult->findField(u"CustInputMan") >= 0) {
+        const QHash<QString, QString> carNames = QuoteEnding::CarNamesByEnquiry(chosen);
         for (int i = 0; i < kbmtblResult->recordCount(); ++i) {
             const MemRow row = kbmtblResult->row(i);
             const QString enquiry = row.asString(u"DocEntry");
-            QuoteEnding::SendNotice(QuoteEnding::FinishedNotice(QuoteEnding::CarNameOf(chosen, enquiry)), enquiry,
+            QuoteEnding::SendNotice(QuoteEnding::FinishedNotice(carNames.value(enquiry)), enquiry,
                                     row.asString(u"CustInputMan"));
         }
     }
@@ -133,13 +134,15 @@ void TFrmOfferPrice::CannotQuote()
     const QString partName = kbmtblQVPart->asString(u"QVPartName");
     TFrmStopOfferPrice dialog(this);
     if (kbmtblInPrice->isActive() && kbmtblInPrice->recordCount() > 0) {
-        ServerText::setLabelText(dialog.lblShow, u"配件【"_s + ServerText::readable(partName, ServerText::LabelChars)
-                                                     + u"】已有进价，您确定仍要设为无法完成报价吗？"_s,
+        ServerText::setLabelText(dialog.lblShow,
+                                 u"配件【"_s + ServerText::readable(partName, ServerText::LabelChars)
+                                     + u"】已有进价，您确定仍要设为无法完成报价吗？"_s,
                                  ServerText::MessageChars);
         dialog.lblShow->setStyleSheet(u"color: red;"_s);
     } else {
-        ServerText::setLabelText(dialog.lblShow, u"您确定要将配件【"_s + ServerText::readable(partName, ServerText::LabelChars)
-                                                     + u"】设为无法完成报价吗？"_s,
+        ServerText::setLabelText(dialog.lblShow,
+                                 u"您确定要将配件【"_s + ServerText::readable(partName, ServerText::LabelChars)
+                                     + u"】设为无法完成报价吗？"_s,
                                  ServerText::MessageChars);
     }
     if (ModalDialogs::exec(dialog) != TFrmStopOfferPrice::ConfirmedResult)
@@ -148,13 +151,10 @@ void TFrmOfferPrice::CannotQuote()
     if (!ReadEnding(QuoteEnding::CannotQuoteLines(line, dialog.Reason()), reply))
         return;
     const RemoteDataSet answer = replyTable(reply, u"Dataset0");
+    // The server set the line; a missing answer counts like any value other than "-1", "0" and "1".
     const int column = answer.fieldIndex(u"Msg");
-    // Without its answer the outcome is unknown: no notice may go to the buyer on a guess.
-    if (column < 0 || answer.rowCount() == 0) {
-        TdmRemoteAccess::ShowQueryError();
-        return;
-    }
-    const QString message = answer.value(0, column).asText().trimmed();
+    const QString message =
+        column < 0 || answer.rowCount() == 0 ? QString() : answer.value(0, column).asText().trimmed();
     if (message == u"-1"_s) {
         MessageBoxes::showMessage(u"此配件状态已发生改变，暂时无法执行此操作！"_s);
     } else {

@@ -2,10 +2,13 @@
 
 #include "TFrmOfferPrice.h"
 
+#include "core/TdmApplicationDatabase.h"
 #include "platform/memtable/MemTable.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/SplitterMemory.h"
 
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -94,7 +97,8 @@ void TFrmOfferPrice::BuildLayout()
     btnExport = makeButton(tsPending, u"btnExport"_s, u"导出到Excel(&L)"_s);
     btnExport->setToolTip(u"导出当前车型所有配件记录"_s);
     btnBatchPause = makeButton(tsPending, u"btnBatchPause"_s, u"批量暂停报价(&Q)"_s);
-    for (QPushButton *button : {btnRefresh, btnBatchFinish, btnCarImage, btnPartImage, btnConfig, btnExport, btnBatchPause})
+    for (QPushButton *button :
+         {btnRefresh, btnBatchFinish, btnCarImage, btnPartImage, btnConfig, btnExport, btnBatchPause})
         toolBar->addWidget(button);
     toolBar->addStretch(1);
     btnBatchFinish->setEnabled(false);
@@ -179,19 +183,23 @@ void TFrmOfferPrice::BuildLayout()
 
     pnlOperate = new QGroupBox(u"报价操作"_s, pricePage);
     pnlOperate->setObjectName(u"pnlOperate"_s);
-    auto *operate = new QVBoxLayout(pnlOperate);
+    // Buttons three to a row: the panel stays low, so that the list above keeps its room.
+    auto *operate = new QGridLayout(pnlOperate);
+    operate->setVerticalSpacing(4);
+    operate->setContentsMargins(6, 4, 6, 4);
     chkAutoNext = new QCheckBox(u"添加价格后自动跳转到下一配件"_s, pnlOperate);
     chkAutoNext->setObjectName(u"chkAutoNext"_s);
     chkAutoNext->setChecked(true);
-    operate->addWidget(chkAutoNext);
+    operate->addWidget(chkAutoNext, 0, 0, 1, 3);
     btnAddPrice = makeButton(pnlOperate, u"btnAddPrice"_s, u"添加价格(&A)"_s);
     btnDeletePrice = makeButton(pnlOperate, u"btnDeletePrice"_s, u"删除价格(&D)"_s);
     btnEditPrice = makeButton(pnlOperate, u"btnEditPrice"_s, u"修改价格(&E)"_s);
     btnFinishQuote = makeButton(pnlOperate, u"btnFinishQuote"_s, u"完成报价(&B)"_s);
     btnCannotQuote = makeButton(pnlOperate, u"btnCannotQuote"_s, u"无法报价(&J)"_s);
-    for (QPushButton *button : {btnAddPrice, btnDeletePrice, btnEditPrice, btnFinishQuote, btnCannotQuote})
-        operate->addWidget(button);
-    operate->addStretch(1);
+    const QList<QPushButton *> operations{btnAddPrice, btnDeletePrice, btnEditPrice, btnFinishQuote, btnCannotQuote};
+    for (qsizetype i = 0; i < operations.size(); ++i)
+        operate->addWidget(operations.at(i), 1 + int(i) / 3, int(i) % 3);
+    operate->setRowStretch(1 + int(operations.size() + 2) / 3, 1);
     btnDeletePrice->setEnabled(false);
     btnEditPrice->setEnabled(false);
     priceLayout->addWidget(pnlOperate);
@@ -200,7 +208,8 @@ void TFrmOfferPrice::BuildLayout()
     auto *hintPage = new QWidget(pgcPrice);
     hintPage->setObjectName(u"tsPriceHint"_s);
     auto *hintLayout = new QVBoxLayout(hintPage);
-    QLabel *hint = makeLabel(hintPage, u"lblPriceHint"_s, u"点击“选择”列，不读取价格信息；点击其它列可查看并操作价格信息"_s);
+    QLabel *hint =
+        makeLabel(hintPage, u"lblPriceHint"_s, u"点击“选择”列，不读取价格信息；点击其它列可查看并操作价格信息"_s);
     hint->setAlignment(Qt::AlignCenter);
     hintLayout->addWidget(hint);
     pgcPrice->addWidget(hintPage);
@@ -213,8 +222,16 @@ void TFrmOfferPrice::BuildLayout()
 
     splitter->addWidget(listArea);
     splitter->addWidget(bottom);
-    splitter->setStretchFactor(0, 3);
-    splitter->setStretchFactor(1, 2);
+    // The list gets the room first; the user can move the line, and finds it where it was left.
+    splitter->setStretchFactor(0, 4);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({640, bottom->minimumSizeHint().height()});
+    new SplitterMemory(
+        splitter, dmApplicationDatabase ? dmApplicationDatabase->ReadUserLayout(splitter->objectName()) : QByteArray(),
+        [name = splitter->objectName()](const QByteArray &state) {
+            if (dmApplicationDatabase)
+                dmApplicationDatabase->WriteUserLayout(name, state);
+        });
 
     // The quoted history is a page of its own, built with the history commands.
     new QVBoxLayout(tsHistory);
@@ -265,8 +282,9 @@ void TFrmOfferPrice::BuildPendingColumns()
     columns << C::text(u"Config"_s, u"DocEntry"_s, u"功能配置及配件描述\r\n(双击查看详情)"_s, 230)
                    .shows([this](const MemRow &row) { return ConfigText(row); });
     columns << C::text(u"Num"_s, u"Num"_s, u"数量"_s, 46).aligned(centre);
-    columns << C::text(u"CstQlt"_s, u"CstQlt"_s, u"客户需求品质"_s, 90)
-                   .shows([](const MemRow &row) { return QualityName(row.asString(u"CstQlt")); });
+    columns << C::text(u"CstQlt"_s, u"CstQlt"_s, u"客户需求品质"_s, 90).shows([](const MemRow &row) {
+        return QualityName(row.asString(u"CstQlt"));
+    });
     columns << C::text(u"Chat"_s, QString(), u"沟通\r\n联系"_s, 76).button(u"询价沟通"_s).notSortable();
     grdQVPart->setColumns(columns);
     grdQVPart->setTable(kbmtblQVPart);
@@ -282,12 +300,14 @@ void TFrmOfferPrice::BuildPriceColumns()
     columns << C::text(u"DsctRate"_s, u"DsctRate"_s, u"优惠率(%)"_s, 64).aligned(right);
     columns << C::text(u"Price"_s, u"Price"_s, u"平台\r\n优惠价"_s, 64).aligned(right);
     columns << C::text(u"EftvTime"_s, u"EftvTime"_s, u"有效期(天)"_s, 70).aligned(Qt::AlignCenter);
-    columns << C::text(u"OdStat"_s, u"OdStat"_s, u"是否订货"_s, 60).aligned(Qt::AlignCenter).shows([](const MemRow &row) {
-        return OrderText(row.asString(u"OdStat"));
-    });
+    columns
+        << C::text(u"OdStat"_s, u"OdStat"_s, u"是否订货"_s, 60).aligned(Qt::AlignCenter).shows([](const MemRow &row) {
+               return OrderText(row.asString(u"OdStat"));
+           });
     columns << C::text(u"ODDay"_s, u"ODDay"_s, u"订货期(天)"_s, 70).aligned(Qt::AlignCenter);
-    columns << C::text(u"Quality"_s, u"Quality"_s, u"报价品质"_s, 80)
-                   .shows([](const MemRow &row) { return QualityName(row.asString(u"Quality")); });
+    columns << C::text(u"Quality"_s, u"Quality"_s, u"报价品质"_s, 80).shows([](const MemRow &row) {
+        return QualityName(row.asString(u"Quality"));
+    });
     columns << C::text(u"QltBak"_s, u"QltBak"_s, u"品质说明"_s, 100);
     columns << C::text(u"Remark"_s, u"Remark"_s, u"报价说明"_s, 140);
     grdInPrice->setColumns(columns);
@@ -320,12 +340,10 @@ void TFrmOfferPrice::Wire()
     });
     connect(grdQVPart, &DataGrid::cellDoubleClicked, this,
             [this](int, const QString &column) { PendingCellDoubleClicked(column); });
-    connect(grdQVPart, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
-        pmQVPart->popup(grdQVPart->mapToGlobal(pos));
-    });
-    connect(grdQVPart->view(), &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
-        pmQVPart->popup(grdQVPart->view()->viewport()->mapToGlobal(pos));
-    });
+    connect(grdQVPart, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { pmQVPart->popup(grdQVPart->mapToGlobal(pos)); });
+    connect(grdQVPart->view(), &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { pmQVPart->popup(grdQVPart->view()->viewport()->mapToGlobal(pos)); });
     grdQVPart->view()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(kbmtblQVPart, &MemTable::currentChanged, this, &TFrmOfferPrice::ShowCurrentLineFields);
 

@@ -75,7 +75,8 @@ DropDownList *dropDown(QWidget *parent, const QString &name, const QStringList &
 
 } // namespace
 
-TFrmPriceEdit::TFrmPriceEdit(QWidget *parent) : TFrmBase(parent, Style::Dialog)
+TFrmPriceEdit::TFrmPriceEdit(QWidget *parent)
+    : TFrmBase(parent, Style::Dialog)
 {
     setObjectName(u"FrmPriceEdit"_s);
     setWindowTitle(u"价格编辑"_s);
@@ -97,7 +98,8 @@ TFrmPriceEdit::TFrmPriceEdit(QWidget *parent) : TFrmBase(parent, Style::Dialog)
 
     FormCreate();
     // The number boxes and the part number take no input method, whatever the user prefers.
-    for (QWidget *box : std::initializer_list<QWidget *> {jvclcdtInPrice, jvclcdtDsctRate, jvclcdtPrice, edtODDay, edtSDocNum}) {
+    for (QWidget *box :
+         std::initializer_list<QWidget *>{jvclcdtInPrice, jvclcdtDsctRate, jvclcdtPrice, edtODDay, edtSDocNum}) {
         SetInputMethodName(box, QString());
         box->setAttribute(Qt::WA_InputMethodEnabled, false);
     }
@@ -107,8 +109,9 @@ TFrmPriceEdit::TFrmPriceEdit(QWidget *parent) : TFrmBase(parent, Style::Dialog)
 void TFrmPriceEdit::BuildLayout()
 {
     lblPartName = caption(this, u"lblPartName"_s, u"配件名称："_s);
-    cbbqty = dropDown(this, u"cbbqty"_s, {QString::fromUtf16(OriginalChoice), QString::fromUtf16(UsedChoice),
-                                          QString::fromUtf16(BrandChoice)});
+    cbbqty =
+        dropDown(this, u"cbbqty"_s,
+                 {QString::fromUtf16(OriginalChoice), QString::fromUtf16(UsedChoice), QString::fromUtf16(BrandChoice)});
     cbbqty2 = dropDown(this, u"cbbqty2"_s, {u"配套品牌"_s, u"进口品牌"_s, u"台湾品牌"_s, u"国产品牌"_s});
     cbbqty2->setVisible(false);
     edtQltBak = textBox(this, u"edtQltBak"_s);
@@ -149,7 +152,11 @@ void TFrmPriceEdit::BuildLayout()
     grid->addWidget(caption(this, u"lblDsctRate"_s, u"优惠率(%)："_s), row, 2);
     grid->addWidget(jvclcdtDsctRate, row++, 3);
     grid->addWidget(caption(this, u"lblPrice"_s, u"优惠价："_s), row, 0);
-    grid->addWidget(jvclcdtPrice, row++, 1);
+    grid->addWidget(jvclcdtPrice, row, 1);
+    lblDsctRateRefusal = new QLabel(this);
+    lblDsctRateRefusal->setObjectName(u"lblDsctRateRefusal"_s);
+    lblDsctRateRefusal->setStyleSheet(u"color: #c0392b;"_s);
+    grid->addWidget(lblDsctRateRefusal, row++, 2, 1, 2);
     grid->addWidget(caption(this, u"lblEftvTime"_s, u"价格有效期(天)："_s), row, 0);
     grid->addWidget(cbbEftvTime, row++, 1);
     grid->addWidget(caption(this, u"lblOdStat"_s, u"是否订货："_s), row, 0);
@@ -283,9 +290,8 @@ QString TFrmPriceEdit::CheckInput()
     if (jvclcdtInPrice->currency().units() <= 0)
         return refuse(jvclcdtInPrice, u"售价不能为0！"_s);
     // A rate outside 0 to 100 would send a negative or a raised platform price.
-    const Currency rate = jvclcdtDsctRate->currency();
-    if (rate.units() < 0 || rate.units() > 100 * Currency::Scale)
-        return refuse(jvclcdtDsctRate, u"优惠率必须在0到100之间！"_s);
+    if (!RateInRange())
+        return refuse(jvclcdtDsctRate, QString::fromUtf16(RateRefusal));
     if (cbbEftvTime->currentIndex() < 0)
         return refuse(cbbEftvTime, u"必须选择价格有效期"_s);
     return {};
@@ -335,9 +341,22 @@ void TFrmPriceEdit::SetOrderDaysVisible(bool visible)
     lblODDayUnit->setVisible(visible);
 }
 
+bool TFrmPriceEdit::RateInRange() const
+{
+    const Currency rate = jvclcdtDsctRate->currency();
+    return rate.units() >= 0 && rate.units() <= 100 * Currency::Scale;
+}
+
 void TFrmPriceEdit::RecalcPrice()
 {
     const Currency entered = jvclcdtInPrice->currency();
+    // No preview of a price that could never be saved.
+    if (!jvclcdtDsctRate->text().isEmpty() && !RateInRange()) {
+        lblDsctRateRefusal->setText(QString::fromUtf16(RateRefusal));
+        jvclcdtPrice->clear();
+        return;
+    }
+    lblDsctRateRefusal->clear();
     if (jvclcdtDsctRate->text().isEmpty()) {
         jvclcdtPrice->setCurrency(entered);
         return;

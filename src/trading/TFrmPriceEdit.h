@@ -49,8 +49,11 @@ public:
     void QualityClosedUp();
     void BrandClosedUp();
     void OrderClosedUp();
-    // The platform price: the price entered less the discount rate.
+    // The platform price: the price entered less the discount rate; no price for a rate outside
+    // 0 to 100, which is refused at once.
     void RecalcPrice();
+    bool RateInRange() const;
+    static constexpr char16_t RateRefusal[] = u"优惠率必须在0到100之间！";
 
     void reject() override;
 
@@ -61,6 +64,8 @@ public:
     NumberBox *jvclcdtInPrice = nullptr;
     NumberBox *jvclcdtDsctRate = nullptr;
     NumberBox *jvclcdtPrice = nullptr;
+    // Says at once that the rate typed is out of range (empty otherwise).
+    QLabel *lblDsctRateRefusal = nullptr;
     DropDownList *cbbEftvTime = nullptr;
     DropDownList *cbbOdStat = nullptr;
     NumberBox *edtODDay = nullptr;

@@ -5,7 +5,6 @@
 
 #include <QDialogButtonBox>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -27,24 +26,25 @@ Openers &openers()
     return installed;
 }
 
-// Shows what the screen would have received, until the screen itself is installed.
-int showStandIn(QWidget *owner, const QString &caption, const QStringList &values)
+// Says plainly that the screen is not part of the program yet; what it would have received stays
+// inside the program.
+int showStandIn(QWidget *owner, const QString &caption)
 {
     TFrmBase dialog(owner, TFrmBase::Style::Dialog);
     dialog.setObjectName(u"screenStandIn"_s);
     dialog.setWindowTitle(caption);
     auto *layout = new QVBoxLayout(&dialog);
-    auto *note = new QLabel(u"此功能尚未安装，调用参数如下："_s, &dialog);
-    auto *text = new QPlainTextEdit(values.join(u'\n'), &dialog);
-    text->setObjectName(u"standInValues"_s);
-    text->setReadOnly(true);
+    auto *note = new QLabel(u"此功能尚未完成，暂时不能使用。"_s, &dialog);
+    note->setObjectName(u"standInText"_s);
+    note->setAlignment(Qt::AlignCenter);
     auto *buttons = new QDialogButtonBox(&dialog);
     QPushButton *close = buttons->addButton(u"关闭"_s, QDialogButtonBox::RejectRole);
     QObject::connect(close, &QPushButton::clicked, &dialog, &QDialog::reject);
+    layout->addStretch(1);
     layout->addWidget(note);
-    layout->addWidget(text);
+    layout->addStretch(1);
     layout->addWidget(buttons);
-    dialog.resize(420, 260);
+    dialog.resize(360, 160);
     return ModalDialogs::exec(dialog);
 }
 
@@ -78,16 +78,14 @@ void showCarTypeDetails(QWidget *owner, const CarTypeDetails &request)
         openers().carType(owner, request);
         return;
     }
-    showStandIn(owner, u"车型详情"_s,
-                {u"cartypeid = "_s + request.cartypeid, u"IDSign = "_s + QString::number(request.IDSign),
-                 u"SVIN = "_s + request.SVIN});
+    showStandIn(owner, u"车型详情"_s);
 }
 
 bool showImageManage(QWidget *owner, const ImageManage &request)
 {
     if (openers().images)
         return openers().images(owner, request);
-    showStandIn(owner, request.caption, {u"DocID = "_s + request.DocID, u"ImageGroup = "_s + request.ImageGroup});
+    showStandIn(owner, request.caption);
     return false;
 }
 
@@ -95,9 +93,7 @@ int showPartDescLog(QWidget *owner, const PartDescLog &request)
 {
     if (openers().descLog)
         return openers().descLog(owner, request);
-    showStandIn(owner, u"配件描述日志"_s,
-                {u"CanAdd = "_s + (request.CanAdd ? u"true"_s : u"false"_s), u"SearchKind = "_s + request.SearchKind,
-                 u"pPartID = "_s + request.pPartID});
+    showStandIn(owner, u"配件描述日志"_s);
     // The stand-in never confirms anything.
     return 0;
 }
@@ -108,11 +104,7 @@ void showPartConfirm(QWidget *owner, const PartConfirm &request)
         openers().confirm(owner, request);
         return;
     }
-    showStandIn(owner, u"配件配置确认"_s,
-                {u"pzBtn = "_s + request.pzBtnCaption, u"slBtn = "_s + request.slBtnCaption,
-                 u"mmo1 = "_s + request.mmo1Text,
-                 u"MyCreateData(%1, %2, %3)"_s.arg(request.createKind).arg(request.InquiryID, request.DocEntry),
-                 u"GreatePnl(%1, %2)"_s.arg(request.qvpartid, request.DocEntry)});
+    showStandIn(owner, u"配件配置确认"_s);
 }
 
 } // namespace TradingScreens

@@ -292,6 +292,26 @@ TEST_F(BandTreeTest, FilterStripShowsAllAgainForItsBand)
     EXPECT_FALSE(g1->filterClickPanel());
 }
 
+TEST_F(BandTreeTest, WithoutAStripHeightTheBandStillGrowsByTwentyAndTheStripStaysInvisible)
+{
+    ASSERT_EQ(templ->ClickPanelHeight, 0);
+    grid->DoFilter(u"a"_s, 0);
+    TqvBand *g1 = band(u"G1"_s);
+    EXPECT_EQ(shown(), (QStringList{u"G1"_s, u"a"_s}));
+    EXPECT_EQ(g1->height(), 50);
+    ASSERT_TRUE(g1->filterClickPanel());
+    EXPECT_TRUE(g1->filterClickPanel()->isHidden());
+    EXPECT_EQ(g1->filterClickPanel()->geometry(), QRect(0, 30, 280, 20));
+    // Its sub-band and the bands below keep their place below the grown band.
+    EXPECT_EQ(band(u"a"_s)->y(), 55);
+    EXPECT_EQ(band(u"G2"_s)->y(), band(u"a"_s)->y() + band(u"a"_s)->height() + band(u"G2"_s)->spacing);
+
+    // A band that lost nothing gets no strip and keeps its height.
+    grid->DoFilter(u"c"_s, 0);
+    EXPECT_FALSE(band(u"G2"_s)->filterClickPanel());
+    EXPECT_EQ(band(u"G2"_s)->height(), 30);
+}
+
 TEST_F(BandTreeTest, ShowSubBandOnFilterKeepsTheSubBandsOfAMatch)
 {
     templ->ShowSubBandOnFilter = true;

@@ -8,10 +8,12 @@
 #include "platform/ui/ServerText.h"
 #include "platform/ui/TabbedWorkArea.h"
 
+#include <QApplication>
 #include <QChart>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QToolButton>
@@ -63,8 +65,11 @@ TEST(HomePageRules, CardWidth)
 
 TEST(HomePageRules, CertificateText)
 {
-    const std::pair<QString, QString> cases[] = {
-        {u"1"_s, u"审核通过"_s}, {u" 2 "_s, u"未通过"_s}, {QString(), u"未审核"_s}, {u"x"_s, u"未审核"_s}, {u"0"_s, u"未审核"_s}};
+    const std::pair<QString, QString> cases[] = {{u"1"_s, u"审核通过"_s},
+                                                 {u" 2 "_s, u"未通过"_s},
+                                                 {QString(), u"未审核"_s},
+                                                 {u"x"_s, u"未审核"_s},
+                                                 {u"0"_s, u"未审核"_s}};
     for (const auto &[flag, text] : cases)
         EXPECT_EQ(VehicleTypeCards::CertificateText(flag), text) << flag.toStdString();
 }
@@ -109,7 +114,8 @@ TEST_F(HomePage, ShowsTheGreetingFiguresAndCards)
     const QLabel *unit = home->findChild<QLabel *>(u"lbInputCarUnit"_s);
     ASSERT_NE(unit, nullptr);
     EXPECT_EQ(unit->text(), u"款"_s);
-    EXPECT_EQ(unit->mapTo(home, QPoint(0, 0)).x(), home->lbInputCar->mapTo(home, QPoint(home->lbInputCar->width(), 0)).x());
+    EXPECT_EQ(unit->mapTo(home, QPoint(0, 0)).x(),
+              home->lbInputCar->mapTo(home, QPoint(home->lbInputCar->width(), 0)).x());
     EXPECT_EQ(home->findChild<QLabel *>(u"lbCar1Unit"_s)->text(), u" 个 国家车型数据"_s);
     EXPECT_EQ(home->findChild<QLabel *>(u"lbTotalPartUnit"_s)->text(), u"项"_s);
     EXPECT_EQ(home->imgCertificate->toolTip(), u"认证有效期：2025.07.01-2026.06.30"_s);
@@ -151,6 +157,33 @@ TEST_F(HomePage, NamesFromTheServerShowAsShortPlainText)
     EXPECT_EQ(home->imgCompany->toolTip(), home->lbTitle3->text());
 }
 
+TEST_F(HomePage, NothingIsCutInASmallWindowAndALargeOneIsFilled)
+{
+    TFrmMenu *home = openHomePage();
+    ASSERT_NE(home, nullptr);
+    for (const QSize size : {QSize(1024, 700), QSize(1920, 1080)}) {
+        SCOPED_TRACE(size.width());
+        window->resize(size);
+        QApplication::processEvents();
+        QWidget *page = home->pnlHome;
+        const QWidget *viewport = home->scrHome->viewport();
+        // The page is never squeezed below what it needs: what does not fit scrolls.
+        EXPECT_GE(page->width(), page->minimumSizeHint().width());
+        EXPECT_GE(page->height(), page->minimumSizeHint().height());
+        for (const QWidget *part :
+             {static_cast<QWidget *>(home->lbTitle2), static_cast<QWidget *>(home->lbServicePhone),
+              static_cast<QWidget *>(home->grdCarType)}) {
+            const QRect onPage(part->mapTo(page, QPoint(0, 0)), part->size());
+            EXPECT_TRUE(page->rect().contains(onPage)) << part->objectName().toStdString();
+        }
+        if (size.width() >= 1920) {
+            // A large window: the page fills it and nothing scrolls.
+            EXPECT_EQ(page->width(), viewport->width());
+            EXPECT_EQ(page->height(), viewport->height());
+        }
+    }
+}
+
 TEST_F(HomePage, TheAdministratorIsGreetedAsAdministrator)
 {
     user = administrator();
@@ -181,23 +214,25 @@ TEST_F(HomePage, TilesOpenTheDailyScreens)
     EXPECT_EQ(window->openForms(workbench).size(), 1);
     home->btnPurchase->click();
     home->btnStock->click();
-    EXPECT_EQ(actions(), (QStringList {u"made:TFrmOfferPrice"_s, u"run:TFrmOfferPrice:待报价配件"_s,
-                                       u"run:TFrmOfferPrice:已报价配件"_s, u"made:TFrmPurchaseSP"_s,
-                                       u"run:TFrmPurchaseSP:待处理"_s, u"made:TFrmSpStock"_s, u"run:TFrmSpStock:待备货"_s}))
+    EXPECT_EQ(actions(),
+              (QStringList{u"made:TFrmOfferPrice"_s, u"run:TFrmOfferPrice:待报价配件"_s,
+                           u"run:TFrmOfferPrice:已报价配件"_s, u"made:TFrmPurchaseSP"_s, u"run:TFrmPurchaseSP:待处理"_s,
+                           u"made:TFrmSpStock"_s, u"run:TFrmSpStock:待备货"_s}))
         << log.join(u' ').toStdString();
 
     log.clear();
     home->imgCarBrowser->click();
-    EXPECT_EQ(actions(), (QStringList {u"made:TFrmCarTypeViewOrigin"_s, u"prepare:TFrmCarTypeViewOrigin:3:"_s,
-                                       u"freed:TFrmCarTypeViewOrigin"_s}))
+    EXPECT_EQ(actions(), (QStringList{u"made:TFrmCarTypeViewOrigin"_s, u"prepare:TFrmCarTypeViewOrigin:3:"_s,
+                                      u"freed:TFrmCarTypeViewOrigin"_s}))
         << log.join(u' ').toStdString();
     EXPECT_EQ(modals.shownCount(), 1);
 
     facade.calls.clear();
     home->imgService->click();
     EXPECT_EQ(facade.calls,
-              (QStringList {u"GetSievID|1"_s, u"Chat|%1|F92E806A-EE5D-40ED-AABA-343031C95E28|683CCAE4-37E5-49A4-8799-B87825A349DD||10|2|"
-                                              "F92E806A-EE5D-40ED-AABA-343031C95E28|"_s.arg(user.userGUID)}))
+              (QStringList{u"GetSievID|1"_s,
+                           u"Chat|%1|F92E806A-EE5D-40ED-AABA-343031C95E28|683CCAE4-37E5-49A4-8799-B87825A349DD||10|2|"
+                           "F92E806A-EE5D-40ED-AABA-343031C95E28|"_s.arg(user.userGUID)}))
         << facade.calls.join(u' ').toStdString();
 }
 
@@ -206,8 +241,8 @@ class NewsDialog : public ::testing::Test
 protected:
     void SetUp() override
     {
-        news.defineFields({MemField {u"Title"_s, FieldType::Text, 50}, MemField {u"StartDate"_s, FieldType::DateTime, 0},
-                           MemField {u"Content"_s, FieldType::Text, 0}});
+        news.defineFields({MemField{u"Title"_s, FieldType::Text, 50}, MemField{u"StartDate"_s, FieldType::DateTime, 0},
+                           MemField{u"Content"_s, FieldType::Text, 0}});
         news.appendRecord({u"平台公告"_s, QDateTime(QDate(2026, 3, 2), QTime(0, 0)), u"第一段。\n第二段。"_s});
         news.appendRecord({u"系统升级通知"_s, QDateTime(QDate(2026, 3, 5), QTime(20, 30)), u"今晚升级。"_s});
     }
@@ -252,7 +287,46 @@ TEST_F(NewsDialog, TitlesWithMarkupOrOfAMegabyteShowAsShortPlainText)
 
     dialog.CardClicked(3);
     EXPECT_EQ(dialog.lblHeader->text(), QString(ServerText::LabelChars, u'长') + u'…');
-    EXPECT_EQ(dialog.lstNews->item(3)->text(), QString(ServerText::LabelChars, u'长') + u"…\n2026-03-07"_s);
+    EXPECT_EQ(dialog.lstNews->item(3)->toolTip(), QString(ServerText::LabelChars, u'长') + u'…');
+    EXPECT_TRUE(dialog.lstNews->item(3)->text().endsWith(u"…\n2026-03-07"_s));
+}
+
+TEST_F(NewsDialog, ATitleIsCutWithAnEllipsisOnlyWhenItDoesNotFit)
+{
+    const QString shortTitle = u"平台公告"_s;
+    const QString longTitle = u"关于春节期间平台服务时间、客服值班安排及询价报价注意事项的重要通知"_s;
+    news.appendRecord({longTitle, QDateTime(QDate(2026, 3, 6), QTime(0, 0)), u"内容"_s});
+    TFrmNewsDlg dialog(&news);
+    const int room = dialog.CardTextWidth();
+    const QFontMetrics metrics = dialog.lstNews->fontMetrics();
+    ASSERT_GT(room, metrics.horizontalAdvance(shortTitle));
+    ASSERT_GT(metrics.horizontalAdvance(longTitle), room);
+
+    const QString first = dialog.lstNews->item(0)->text().section(u'\n', 0, 0);
+    const QString third = dialog.lstNews->item(2)->text().section(u'\n', 0, 0);
+    EXPECT_EQ(first, shortTitle);
+    EXPECT_EQ(dialog.lstNews->item(0)->text().section(u'\n', 1), u"2026-03-02"_s);
+    EXPECT_TRUE(third.endsWith(u'…')) << third.toStdString();
+    EXPECT_TRUE(longTitle.startsWith(third.chopped(1)));
+    EXPECT_LE(metrics.horizontalAdvance(third), room);
+    EXPECT_EQ(dialog.lstNews->item(2)->toolTip(), longTitle);
+
+    // The edge: a title exactly as wide as the room is whole; one more character is cut.
+    QString fitting;
+    for (const QChar ch : longTitle) {
+        if (metrics.horizontalAdvance(fitting + ch) > room)
+            break;
+        fitting += ch;
+    }
+    EXPECT_EQ(TFrmNewsDlg::CardTitle(fitting, metrics, room), fitting);
+    EXPECT_TRUE(TFrmNewsDlg::CardTitle(fitting + u"通知"_s, metrics, room).endsWith(u'…'));
+    // A title's own line break never pushes the date off the card.
+    EXPECT_EQ(TFrmNewsDlg::CardTitle(u"上线\n通知"_s, metrics, room), u"上线 通知"_s);
+
+    // Shown, the list really has the room that the titles were fitted to.
+    dialog.show();
+    const QListWidgetItem *item = dialog.lstNews->item(2);
+    EXPECT_GE(dialog.lstNews->visualItemRect(item).width() - 2 * (1 + 6), room);
 }
 
 TEST_F(NewsDialog, AnEmptyTableShowsNothing)

@@ -1,6 +1,7 @@
 #include "support/GatewayFixture.h"
 
 #include "core/TFrmReconnect.h"
+#include "platform/ui/ProgressWindow.h"
 
 #include <QPushButton>
 #include <QTimer>
@@ -30,7 +31,7 @@ TEST_F(GatewayTest, LogInFillsTheWholeIdentity)
     const FakeRequest request = server.lastRequest();
     EXPECT_EQ(request.modulePath, u"/$System"_s);
     EXPECT_EQ(request.function, u"Login"_s);
-    EXPECT_EQ(request.params.names(), (QStringList {u"corp"_s, u"user"_s, u"pass"_s, u"appkey"_s, u"code"_s}));
+    EXPECT_EQ(request.params.names(), (QStringList{u"corp"_s, u"user"_s, u"pass"_s, u"appkey"_s, u"code"_s}));
     EXPECT_EQ(request.text(u"appkey"), u"5D0E7C19-2B6A-4E83-A1F4-6C92B07E3D58"_s);
     EXPECT_EQ(request.text(u"code"), u"GS"_s);
 }
@@ -54,7 +55,6 @@ void PrintTo(const LoginFailureCase &c, std::ostream *os)
     *os << c.name;
 }
 
-
 class LoginFailureTest : public GatewayTest, public ::testing::WithParamInterface<LoginFailureCase>
 {
 };
@@ -65,23 +65,26 @@ TEST_P(LoginFailureTest, ShowsWhyAndKeepsNoSession)
     EXPECT_FALSE(gateway->UserLoginOperate(user.corp, user.user, user.password));
     EXPECT_FALSE(gateway->UserLogin());
     EXPECT_TRUE(gateway->SessionKey().isEmpty());
-    EXPECT_EQ(boxes.texts(), QStringList {GetParam().shown});
+    EXPECT_EQ(boxes.texts(), QStringList{GetParam().shown});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Gateway, LoginFailureTest,
-    ::testing::Values(
-        LoginFailureCase {"RefusedByTheServer",
-                          [](FakePlatformServer &s) {
-                              s.queueReply(FakeRoute::call(u"Login"_s), FakeReplies::refusal(u"密码错误，请重新输入。"_s));
-                          },
-                          u"密码错误，请重新输入。"_s},
-        LoginFailureCase {"ErrorValue",
-                          [](FakePlatformServer &s) { s.queueError(FakeRoute::call(u"Login"_s), u"E0400 帐号已锁定"_s); },
-                          u"E0400 帐号已锁定"_s},
-        LoginFailureCase {"NoServer", [](FakePlatformServer &s) { s.stop(); },
-                          u"当前未能成功连接到Tollan平台，请检查网络或稍后再试。"_s}),
-    [](const ::testing::TestParamInfo<LoginFailureCase> &p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Gateway, LoginFailureTest,
+                         ::testing::Values(LoginFailureCase{"RefusedByTheServer",
+                                                            [](FakePlatformServer &s) {
+                                                                s.queueReply(
+                                                                    FakeRoute::call(u"Login"_s),
+                                                                    FakeReplies::refusal(u"密码错误，请重新输入。"_s));
+                                                            },
+                                                            u"密码错误，请重新输入。"_s},
+                                           LoginFailureCase{"ErrorValue",
+                                                            [](FakePlatformServer &s) {
+                                                                s.queueError(FakeRoute::call(u"Login"_s),
+                                                                             u"E0400 帐号已锁定"_s);
+                                                            },
+                                                            u"E0400 帐号已锁定"_s},
+                                           LoginFailureCase{"NoServer", [](FakePlatformServer &s) { s.stop(); },
+                                                            u"当前未能成功连接到Tollan平台，请检查网络或稍后再试。"_s}),
+                         [](const ::testing::TestParamInfo<LoginFailureCase> &p) { return std::string(p.param.name); });
 
 TEST_F(GatewayTest, LogInReturningTheReplyStoresNothing)
 {
@@ -109,7 +112,7 @@ TEST_F(GatewayTest, SilentReloginTellsTheMessagingClient)
     server.setHandler(FakeRoute::business(Business), [](const FakeRequest &) { return FakeReplies::result(true); });
     RemoteValue reply;
     EXPECT_TRUE(read(reply));
-    EXPECT_EQ(facade.calls, QStringList {u"ChatThreadRelogin"_s});
+    EXPECT_EQ(facade.calls, QStringList{u"ChatThreadRelogin"_s});
 }
 
 // ---- the network-failure dialog ---------------------------------------------------------------
@@ -146,8 +149,28 @@ TEST_F(ReconnectTest, ReloginTakesTheNewSessionAndWakesTheMessagingClient)
     EXPECT_EQ(gateway->UserGUID, user.userGUID);
     EXPECT_EQ(gateway->CorpName, user.corpName);
     const QString account = user.corp + u'|' + user.user + u'|' + user.password;
-    EXPECT_EQ(facade.calls, (QStringList {u"SuspendThreads"_s, u"ThreadLogin|"_s + account, u"ChatLogin|"_s + account,
-                                          u"ResumeThreads"_s}));
+    EXPECT_EQ(facade.calls, (QStringList{u"SuspendThreads"_s, u"ThreadLogin|"_s + account, u"ChatLogin|"_s + account,
+                                         u"ResumeThreads"_s}));
+}
+
+TEST_F(ReconnectTest, AProgressWindowHidesWhileTheDialogIsUp)
+{
+    loseSession();
+    QWidget owner;
+    owner.resize(400, 300);
+    owner.show();
+    ProgressWindow progress(u"初始化系统数据："_s, 100, &owner);
+    ASSERT_TRUE(progress.window()->isVisible());
+    bool hiddenMeanwhile = false;
+    modals.queue([&](QDialog &dialog) {
+        hiddenMeanwhile = !progress.window()->isVisible();
+        static_cast<TFrmReconnect &>(dialog).btnLogin->click();
+    });
+    gateway->Reconnect();
+    EXPECT_EQ(modals.shownCount(), 1);
+    EXPECT_TRUE(hiddenMeanwhile);
+    // The read goes on after the dialog: its window is back.
+    EXPECT_TRUE(progress.window()->isVisible());
 }
 
 TEST_F(ReconnectTest, TwoQuickClicksSendOneLogIn)
@@ -232,8 +255,7 @@ TEST_F(ReconnectTest, NothingOpensWhileASessionIsHeld)
 TEST_F(ReconnectTest, AWorkerThreadWaitsForTheDialogOnTheMainThread)
 {
     loseSession();
-    modals.queue(
-        [](QDialog &dialog) { static_cast<TFrmReconnect &>(dialog).btnLogin->click(); });
+    modals.queue([](QDialog &dialog) { static_cast<TFrmReconnect &>(dialog).btnLogin->click(); });
     bool loggedInAfter = false;
     QThread *worker = QThread::create([this, &loggedInAfter] {
         gateway->Reconnect();

@@ -12,6 +12,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 using namespace Qt::StringLiterals;
 
 // Found by argument-dependent lookup, so beside the type in the global namespace.
@@ -72,7 +74,8 @@ TEST_F(RememberedLoginsTest, FirstStartWritesTheInstallationValuesAndLaterStarts
     auto first = start();
     const std::optional<SettingsNode> root = store().readKey(Root);
     ASSERT_TRUE(root.has_value());
-    const std::optional<QDateTime> created = SettingsStore::parseDateTime(root->value(u"CreDate"_s).value_or(QString()));
+    const std::optional<QDateTime> created =
+        SettingsStore::parseDateTime(root->value(u"CreDate"_s).value_or(QString()));
     ASSERT_TRUE(created.has_value());
     EXPECT_GE(*created, before);
     EXPECT_EQ(root->value(u"LicID"_s), uConst::InstallID);
@@ -82,7 +85,15 @@ TEST_F(RememberedLoginsTest, FirstStartWritesTheInstallationValuesAndLaterStarts
 
     ASSERT_TRUE(store().writeValue(Root, u"LastCorpAccount"_s, u"0987654321"_s));
     uConst::InstallID.clear();
+    // With the values in place a start only reads: no wait for the store's lock, no new file.
+    const QString file = m_dir.filePath(u"user-settings.json"_s);
+    struct stat written = {};
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &written), 0);
     auto second = start();
+    EXPECT_FALSE(QFile::exists(file + u".lock"_s));
+    struct stat after = {};
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, written.st_ino) << "the settings file was replaced";
     EXPECT_EQ(store().readKey(Root)->valueNames(),
               (QStringList{u"CreDate"_s, u"LicID"_s, u"Company"_s, u"LastCorpAccount"_s}));
     EXPECT_EQ(store().readValue(Root, u"CreDate"_s), root->value(u"CreDate"_s));
@@ -94,7 +105,7 @@ TEST_F(RememberedLoginsTest, RememberedUsersComeBackInOrderWithPasswordsOnlyWhen
 {
     auto module = start();
     const TLoginAccountList users = {
-        {u"zhangsan"_s, u"密码1"_s, true}, {u"lisi"_s, QString(), false},    {u"wangwu"_s, u"pw3"_s, true},
+        {u"zhangsan"_s, u"密码1"_s, true}, {u"lisi"_s, QString(), false},  {u"wangwu"_s, u"pw3"_s, true},
         {u"Admin"_s, QString(), false},    {u"zhaoliu"_s, u"pw5"_s, true},
     };
     for (const TLoginAccountItem &user : users) {
@@ -119,7 +130,8 @@ TEST_F(RememberedLoginsTest, RememberedUsersComeBackInOrderWithPasswordsOnlyWhen
     QFile file(store().filePath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray raw = file.readAll();
-    for (const QByteArray &clear : {QByteArray("zhangsan"), QByteArray("pw3"), QByteArray("typed"), QByteArray("密码1")})
+    for (const QByteArray &clear :
+         {QByteArray("zhangsan"), QByteArray("pw3"), QByteArray("typed"), QByteArray("密码1")})
         EXPECT_FALSE(raw.contains(clear)) << clear.constData();
 
     // A new start reads them back in the order they were added.

@@ -32,19 +32,18 @@ struct AttemptCase
 {
     const char *name;
     std::function<void(FakePlatformServer &)> script;
-    qsizetype reads;    // requests of the read that reach the server
-    qsizetype logins;   // log-ins after the first one
+    qsizetype reads;  // requests of the read that reach the server
+    qsizetype logins; // log-ins after the first one
     bool result;
-    QStringList boxes;  // texts of the message boxes shown
-    int exitCode;       // -1: the program goes on
-    int dialogs;        // network-failure dialogs shown
+    QStringList boxes; // texts of the message boxes shown
+    int exitCode;      // -1: the program goes on
+    int dialogs;       // network-failure dialogs shown
 };
 
 void PrintTo(const AttemptCase &c, std::ostream *os)
 {
     *os << c.name;
 }
-
 
 class AttemptLoopTest : public GatewayTest, public ::testing::WithParamInterface<AttemptCase>
 {
@@ -73,32 +72,71 @@ TEST_P(AttemptLoopTest, RepeatsOnlyAfterExpiredSessionOrLostConnection)
 INSTANTIATE_TEST_SUITE_P(
     Gateway, AttemptLoopTest,
     ::testing::Values(
-        AttemptCase {"ExpiredThreeTimes",
-                     [](FakePlatformServer &s) { s.queueError(FakeRoute::business(GatewayTest::Business), u"E0001"_s, 3); },
-                     3, 3, false, {}, -1, 0},
-        AttemptCase {"ExpiredOnceThenAnswered",
-                     [](FakePlatformServer &s) { s.queueError(FakeRoute::business(GatewayTest::Business), u"E0001"_s, 1); },
-                     2, 1, true, {}, -1, 0},
-        AttemptCase {"OtherErrorText",
-                     [](FakePlatformServer &s) { s.queueError(FakeRoute::business(GatewayTest::Business), u"E1234 数据库忙"_s); },
-                     1, 0, false, {}, -1, 0},
-        AttemptCase {"LoggedInElsewhere",
-                     [](FakePlatformServer &s) { s.queueError(FakeRoute::business(GatewayTest::Business), u"E9999"_s); },
-                     1, 0, false, {LoggedOffText}, 0, 0},
-        AttemptCase {"ResultFalse",
-                     [](FakePlatformServer &s) {
-                         s.queueReply(FakeRoute::business(GatewayTest::Business), FakeReplies::refusal(u"没有数据"_s));
-                     },
-                     1, 0, false, {}, -1, 0},
+        AttemptCase{
+            "ExpiredThreeTimes",
+            [](FakePlatformServer &s) { s.queueError(FakeRoute::business(GatewayTest::Business), u"E0001"_s, 3); },
+            3,
+            3,
+            false,
+            {},
+            -1,
+            0},
+        AttemptCase{
+            "ExpiredOnceThenAnswered",
+            [](FakePlatformServer &s) { s.queueError(FakeRoute::business(GatewayTest::Business), u"E0001"_s, 1); },
+            2,
+            1,
+            true,
+            {},
+            -1,
+            0},
+        AttemptCase{"OtherErrorText",
+                    [](FakePlatformServer &s) {
+                        s.queueError(FakeRoute::business(GatewayTest::Business), u"E1234 数据库忙"_s);
+                    },
+                    1,
+                    0,
+                    false,
+                    {},
+                    -1,
+                    0},
+        AttemptCase{"LoggedInElsewhere",
+                    [](FakePlatformServer &s) { s.queueError(FakeRoute::business(GatewayTest::Business), u"E9999"_s); },
+                    1,
+                    0,
+                    false,
+                    {LoggedOffText},
+                    0,
+                    0},
+        AttemptCase{"ResultFalse",
+                    [](FakePlatformServer &s) {
+                        s.queueReply(FakeRoute::business(GatewayTest::Business), FakeReplies::refusal(u"没有数据"_s));
+                    },
+                    1,
+                    0,
+                    false,
+                    {},
+                    -1,
+                    0},
         // The server answered, so the call may have run: a reply that cannot be read is not sent again.
-        AttemptCase {"UnreadableReply",
-                     [](FakePlatformServer &s) {
-                         s.queueRawReply(FakeRoute::business(GatewayTest::Business), QByteArray("\x78\x01not a reply"));
-                     },
-                     1, 0, false, {}, -1, 0},
-        AttemptCase {"ConnectionDropped",
-                     [](FakePlatformServer &s) { s.queueDrop(FakeRoute::business(GatewayTest::Business)); },
-                     2, 1, true, {}, -1, 1}),
+        AttemptCase{"UnreadableReply",
+                    [](FakePlatformServer &s) {
+                        s.queueRawReply(FakeRoute::business(GatewayTest::Business), QByteArray("\x78\x01not a reply"));
+                    },
+                    1,
+                    0,
+                    false,
+                    {},
+                    -1,
+                    0},
+        AttemptCase{"ConnectionDropped",
+                    [](FakePlatformServer &s) { s.queueDrop(FakeRoute::business(GatewayTest::Business)); },
+                    2,
+                    1,
+                    true,
+                    {},
+                    -1,
+                    1}),
     [](const ::testing::TestParamInfo<AttemptCase> &p) { return std::string(p.param.name); });
 
 TEST_F(GatewayTest, RepeatedReadCarriesTheNewSessionKey)
@@ -139,8 +177,8 @@ TEST_F(GatewayTest, ReadSendsItsNamesInOrderWithTheSessionKeyLast)
     const FakeRequest request = server.lastRequest();
     EXPECT_EQ(request.modulePath, u"/$Business"_s);
     EXPECT_EQ(request.function, u"GetData"_s);
-    EXPECT_EQ(request.params.names(), (QStringList {u"BusinessName"_s, u"Params"_s, u"SessionKey"_s}));
-    EXPECT_EQ(request.paramsLines, (QStringList {u"DataAction=2"_s, u"ResultDataset=1"_s}));
+    EXPECT_EQ(request.params.names(), (QStringList{u"BusinessName"_s, u"Params"_s, u"SessionKey"_s}));
+    EXPECT_EQ(request.paramsLines, (QStringList{u"DataAction=2"_s, u"ResultDataset=1"_s}));
     EXPECT_EQ(request.text(u"Params"), u"DataAction=2\r\nResultDataset=1\r\n"_s);
 }
 
@@ -165,7 +203,7 @@ TEST_F(GatewayTest, RefusedReloginShowsTheServerTextAndLaterReadsSendNothing)
 
     RemoteValue reply;
     EXPECT_FALSE(read(reply));
-    EXPECT_EQ(boxes.texts(), QStringList {u"该用户已被停用"_s});
+    EXPECT_EQ(boxes.texts(), QStringList{u"该用户已被停用"_s});
     EXPECT_EQ(exits.firstCode(), 9999);
     EXPECT_FALSE(gateway->UserLogin());
     // Only the first read went out: the repeat found no session.
@@ -221,14 +259,18 @@ TEST_F(GatewayTest, ReadTableSendsTheBusinessAndItsLinesAndSaysWhenTheReadFailed
         const char *name;
         std::function<void(FakePlatformServer &)> script;
         bool result;
-        qsizetype rows;   // of "Dataset0" in the reply handed back
-        QString message;  // "Message" of the reply handed back
+        qsizetype rows;  // of "Dataset0" in the reply handed back
+        QString message; // "Message" of the reply handed back
     } cases[] = {
         {"answered", [&](FakePlatformServer &s) { s.queueReply(route, FakeReplies::dataSets({table})); }, true, 1, {}},
         {"refused", [&](FakePlatformServer &s) { s.queueReply(route, FakeReplies::refusal(u"没有数据"_s)); }, false, 0,
          u"没有数据"_s},
         {"server error", [&](FakePlatformServer &s) { s.queueError(route, u"E1234 数据库忙"_s); }, false, 0, {}},
-        {"unreadable reply", [&](FakePlatformServer &s) { s.queueRawReply(route, QByteArray("garbage")); }, false, 0, {}},
+        {"unreadable reply",
+         [&](FakePlatformServer &s) { s.queueRawReply(route, QByteArray("garbage")); },
+         false,
+         0,
+         {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -237,12 +279,12 @@ TEST_F(GatewayTest, ReadTableSendsTheBusinessAndItsLinesAndSaysWhenTheReadFailed
         c.script(server);
         RemoteValue reply;
         EXPECT_EQ(gateway->ReadTable(Business, {u"DataAction=2"_s, u"ResultDataset=1"_s}, reply), c.result);
-        EXPECT_EQ(boxes.texts(), c.result ? QStringList() : QStringList {uConst::QueryErrorText()});
+        EXPECT_EQ(boxes.texts(), c.result ? QStringList() : QStringList{uConst::QueryErrorText()});
         EXPECT_EQ(replyTable(reply, u"Dataset0").rowCount(), c.rows);
         EXPECT_EQ(reply.value(u"Message").asText(), c.message);
         ASSERT_EQ(server.requestCount(), 1);
         EXPECT_EQ(server.lastRequest().businessName, Business);
-        EXPECT_EQ(server.lastRequest().paramsLines, (QStringList {u"DataAction=2"_s, u"ResultDataset=1"_s}));
+        EXPECT_EQ(server.lastRequest().paramsLines, (QStringList{u"DataAction=2"_s, u"ResultDataset=1"_s}));
     }
 }
 
@@ -259,7 +301,6 @@ void PrintTo(const WriteLinesCase &c, std::ostream *os)
 {
     *os << c.name;
 }
-
 
 class UpdateTableTest : public GatewayTest, public ::testing::WithParamInterface<WriteLinesCase>
 {
@@ -279,16 +320,15 @@ TEST_P(UpdateTableTest, SendsTheLinesInOrderWithResultDatasetZero)
 
 INSTANTIATE_TEST_SUITE_P(
     Gateway, UpdateTableTest,
-    ::testing::Values(
-        WriteLinesCase {"NoResultDatasetLine",
-                        {u"DataAction=4"_s, u"Kind=1"_s, u"OutPrice=120.5"_s},
-                        {u"DataAction=4"_s, u"Kind=1"_s, u"OutPrice=120.5"_s, u"ResultDataset=0"_s}},
-        WriteLinesCase {"EmptyResultDatasetLine",
-                        {u"DataAction=4"_s, u"ResultDataset="_s, u"Kind=2"_s},
-                        {u"DataAction=4"_s, u"ResultDataset=0"_s, u"Kind=2"_s}},
-        WriteLinesCase {"ResultDatasetWithAValue",
-                        {u"DataAction=4"_s, u"ResultDataset=1"_s},
-                        {u"DataAction=4"_s, u"ResultDataset=1"_s, u"ResultDataset=0"_s}}),
+    ::testing::Values(WriteLinesCase{"NoResultDatasetLine",
+                                     {u"DataAction=4"_s, u"Kind=1"_s, u"OutPrice=120.5"_s},
+                                     {u"DataAction=4"_s, u"Kind=1"_s, u"OutPrice=120.5"_s, u"ResultDataset=0"_s}},
+                      WriteLinesCase{"EmptyResultDatasetLine",
+                                     {u"DataAction=4"_s, u"ResultDataset="_s, u"Kind=2"_s},
+                                     {u"DataAction=4"_s, u"ResultDataset=0"_s, u"Kind=2"_s}},
+                      WriteLinesCase{"ResultDatasetWithAValue",
+                                     {u"DataAction=4"_s, u"ResultDataset=1"_s},
+                                     {u"DataAction=4"_s, u"ResultDataset=1"_s, u"ResultDataset=0"_s}}),
     [](const ::testing::TestParamInfo<WriteLinesCase> &p) { return std::string(p.param.name); });
 
 TEST_F(GatewayTest, UpdateTableAnswersFalseWhenTheServerRefuses)
@@ -315,8 +355,8 @@ TEST_F(GatewayTest, UpdateDataSendsNumberedTablesAndTheSameDeltasAgainAfterExpir
     for (const FakeRequest &request : writes) {
         EXPECT_EQ(request.modulePath, u"/$Business"_s);
         EXPECT_EQ(request.params.names(),
-                  (QStringList {u"TableName0"_s, u"KeyField0"_s, u"Delta0"_s, u"TableName1"_s, u"KeyField1"_s,
-                                u"Delta1"_s, u"UpdateCount"_s, u"SessionKey"_s}));
+                  (QStringList{u"TableName0"_s, u"KeyField0"_s, u"Delta0"_s, u"TableName1"_s, u"KeyField1"_s,
+                               u"Delta1"_s, u"UpdateCount"_s, u"SessionKey"_s}));
         EXPECT_EQ(request.text(u"TableName1"), u"CompanyAddress"_s);
         EXPECT_EQ(request.params.value(u"Delta0"), bank);
         EXPECT_EQ(request.params.value(u"Delta1"), address);
@@ -332,8 +372,8 @@ TEST_F(GatewayTest, UpdateBlobSendsTheStreamOrTheText)
     RemoteValue reply;
     ASSERT_TRUE(gateway->UpdateBlob(u"Image"_s, u"DocEntry"_s, u"K-1"_s, u"Picture"_s, &picture, {}, reply));
     FakeRequest request = server.lastRequest();
-    EXPECT_EQ(request.params.names(), (QStringList {u"TableName"_s, u"UpdateField"_s, u"KeyFieldName"_s,
-                                                    u"KeyFieldValue"_s, u"Blob"_s, u"SessionKey"_s}));
+    EXPECT_EQ(request.params.names(), (QStringList{u"TableName"_s, u"UpdateField"_s, u"KeyFieldName"_s,
+                                                   u"KeyFieldValue"_s, u"Blob"_s, u"SessionKey"_s}));
     EXPECT_EQ(request.params.value(u"Blob").toBytes(), picture);
 
     ASSERT_TRUE(gateway->UpdateBlob(u"Image"_s, u"DocEntry"_s, u"K-1"_s, u"Remark"_s, nullptr, u"左前门"_s, reply));
@@ -355,7 +395,6 @@ void PrintTo(const ArgumentCase &c, std::ostream *os)
 {
     *os << c.name;
 }
-
 
 class ArgumentErrorTest : public GatewayTest, public ::testing::WithParamInterface<ArgumentCase>
 {
@@ -381,48 +420,52 @@ RemoteValue sink;
 INSTANTIATE_TEST_SUITE_P(
     Gateway, ArgumentErrorTest,
     ::testing::Values(
-        ArgumentCase {"GetDataBlankNames", [](TdmRemoteAccess &g) { g.GetData(u"  "_s, {}, sink); }, u"传入参数不能为空。"_s},
-        ArgumentCase {"GetDataFewerValuesThanNames",
-                      [](TdmRemoteAccess &g) { g.GetData(u"BusinessName;Params"_s, {RemoteValue(u"GetX"_s)}, sink); },
-                      u"传入参数不能为空。"_s},
-        ArgumentCase {"GetDataWithoutBusinessName",
-                      [](TdmRemoteAccess &g) { g.GetData(u"Params"_s, {RemoteValue(u"DataAction=1"_s)}, sink); },
-                      u"业务逻辑名称不能为空！"_s},
-        ArgumentCase {"GetDataEmptyBusinessName",
-                      [](TdmRemoteAccess &g) {
-                          g.GetData(u"BusinessName;Params"_s, {RemoteValue(u""_s), RemoteValue(u"DataAction=1"_s)}, sink);
-                      },
-                      u"业务逻辑名称不能为空！"_s},
-        ArgumentCase {"UpdateTableBlankBusiness", [](TdmRemoteAccess &g) { g.UpdateTable({u"DataAction=1"_s}, u" "_s); },
-                      u"传入参数不能为空。"_s},
-        ArgumentCase {"UpdateDataNoDeltas", [](TdmRemoteAccess &g) { g.UpdateData(u"A"_s, u"K"_s, {}, sink); },
-                      u"传入参数不能为空。"_s},
-        ArgumentCase {"UpdateDataBlankTable",
-                      [](TdmRemoteAccess &g) { g.UpdateData(u""_s, u"K"_s, {RemoteValue(u"d"_s)}, sink); },
-                      u"传入参数不能为空。"_s},
-        ArgumentCase {"UpdateDataNilDelta",
-                      [](TdmRemoteAccess &g) { g.UpdateData(u"A;B"_s, u"K;K"_s, {RemoteValue(u"d"_s), RemoteValue()}, sink); },
-                      u"传入列表存在NIL值！"_s},
-        ArgumentCase {"UpdateDataTwoTablesOneKey",
-                      [](TdmRemoteAccess &g) {
-                          g.UpdateData(u"A;B"_s, u"K"_s, {RemoteValue(u"d"_s), RemoteValue(u"e"_s)}, sink);
-                      },
-                      u"提交的多个列表中，包含的内容数量不一致。"_s},
-        ArgumentCase {"UpdateDataMoreDeltasThanTables",
-                      [](TdmRemoteAccess &g) {
-                          g.UpdateData(u"A"_s, u"K"_s, {RemoteValue(u"d"_s), RemoteValue(u"e"_s)}, sink);
-                      },
-                      u"提交的多个列表中，包含的内容数量不一致。"_s},
-        ArgumentCase {"UpdateBlobBlankKeyValue",
-                      [](TdmRemoteAccess &g) { g.UpdateBlob(u"T"_s, u"K"_s, u" "_s, u"F"_s, nullptr, u"x"_s, sink); },
-                      u"传入参数不能为空。"_s},
-        ArgumentCase {"UpdateBlobStreamAndText",
-                      [](TdmRemoteAccess &g) { g.UpdateBlob(u"T"_s, u"K"_s, u"1"_s, u"F"_s, &SomeBytes, u"x"_s, sink); },
-                      u"传入参数不能为空。"_s},
-        ArgumentCase {"LoginBlankPassword",
-                      [](TdmRemoteAccess &g) { g.UserLoginOperate(u"8620000001"_s, u"zhangwei"_s, u"  "_s); },
-                      u"传入参数不能为空。"_s},
-        ArgumentCase {"QuickLoginBlankUser",
-                      [](TdmRemoteAccess &g) { g.UserLoginOperate(u"8620000001"_s, u""_s, u"pw"_s, sink); },
-                      u"传入参数不能为空。"_s}),
+        ArgumentCase{"GetDataBlankNames", [](TdmRemoteAccess &g) { g.GetData(u"  "_s, {}, sink); },
+                     u"传入参数不能为空。"_s},
+        ArgumentCase{"GetDataFewerValuesThanNames",
+                     [](TdmRemoteAccess &g) { g.GetData(u"BusinessName;Params"_s, {RemoteValue(u"GetX"_s)}, sink); },
+                     u"传入参数不能为空。"_s},
+        ArgumentCase{"GetDataWithoutBusinessName",
+                     [](TdmRemoteAccess &g) { g.GetData(u"Params"_s, {RemoteValue(u"DataAction=1"_s)}, sink); },
+                     u"业务逻辑名称不能为空！"_s},
+        ArgumentCase{
+            "GetDataEmptyBusinessName",
+            [](TdmRemoteAccess &g) {
+                g.GetData(u"BusinessName;Params"_s, {RemoteValue(u""_s), RemoteValue(u"DataAction=1"_s)}, sink);
+            },
+            u"业务逻辑名称不能为空！"_s},
+        ArgumentCase{"UpdateTableBlankBusiness", [](TdmRemoteAccess &g) { g.UpdateTable({u"DataAction=1"_s}, u" "_s); },
+                     u"传入参数不能为空。"_s},
+        ArgumentCase{"UpdateDataNoDeltas", [](TdmRemoteAccess &g) { g.UpdateData(u"A"_s, u"K"_s, {}, sink); },
+                     u"传入参数不能为空。"_s},
+        ArgumentCase{"UpdateDataBlankTable",
+                     [](TdmRemoteAccess &g) { g.UpdateData(u""_s, u"K"_s, {RemoteValue(u"d"_s)}, sink); },
+                     u"传入参数不能为空。"_s},
+        ArgumentCase{"UpdateDataNilDelta",
+                     [](TdmRemoteAccess &g) {
+                         g.UpdateData(u"A;B"_s, u"K;K"_s, {RemoteValue(u"d"_s), RemoteValue()}, sink);
+                     },
+                     u"传入列表存在NIL值！"_s},
+        ArgumentCase{"UpdateDataTwoTablesOneKey",
+                     [](TdmRemoteAccess &g) {
+                         g.UpdateData(u"A;B"_s, u"K"_s, {RemoteValue(u"d"_s), RemoteValue(u"e"_s)}, sink);
+                     },
+                     u"提交的多个列表中，包含的内容数量不一致。"_s},
+        ArgumentCase{"UpdateDataMoreDeltasThanTables",
+                     [](TdmRemoteAccess &g) {
+                         g.UpdateData(u"A"_s, u"K"_s, {RemoteValue(u"d"_s), RemoteValue(u"e"_s)}, sink);
+                     },
+                     u"提交的多个列表中，包含的内容数量不一致。"_s},
+        ArgumentCase{"UpdateBlobBlankKeyValue",
+                     [](TdmRemoteAccess &g) { g.UpdateBlob(u"T"_s, u"K"_s, u" "_s, u"F"_s, nullptr, u"x"_s, sink); },
+                     u"传入参数不能为空。"_s},
+        ArgumentCase{"UpdateBlobStreamAndText",
+                     [](TdmRemoteAccess &g) { g.UpdateBlob(u"T"_s, u"K"_s, u"1"_s, u"F"_s, &SomeBytes, u"x"_s, sink); },
+                     u"传入参数不能为空。"_s},
+        ArgumentCase{"LoginBlankPassword",
+                     [](TdmRemoteAccess &g) { g.UserLoginOperate(u"8620000001"_s, u"zhangwei"_s, u"  "_s); },
+                     u"传入参数不能为空。"_s},
+        ArgumentCase{"QuickLoginBlankUser",
+                     [](TdmRemoteAccess &g) { g.UserLoginOperate(u"8620000001"_s, u""_s, u"pw"_s, sink); },
+                     u"传入参数不能为空。"_s}),
     [](const ::testing::TestParamInfo<ArgumentCase> &p) { return std::string(p.param.name); });

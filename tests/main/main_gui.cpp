@@ -1,3 +1,5 @@
+#include "platform/ui/IconTheme.h"
+
 #include <QApplication>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
@@ -8,6 +10,8 @@ int main(int argc, char **argv)
     QStandardPaths::setTestModeEnabled(true);
     qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
     QApplication app(argc, argv);
+    // The screens under test show the icons the program shows (the setup script installs the theme).
+    IconTheme::install(IconTheme::defaultFolders(QString()));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

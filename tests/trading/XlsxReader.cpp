@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QHash>
 #include <QXmlStreamReader>
+#include <QtEndian>
 
 #include <zlib.h>
 
@@ -10,16 +11,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Byte by byte: GCC's bounds analysis under the sanitizers takes an unaligned read of a byte
-// array for a read past the shared empty array, and refuses to build.
 quint16 u16(const QByteArray &data, qsizetype at)
 {
-    return quint16(static_cast<quint8>(data.at(at)) | static_cast<quint8>(data.at(at + 1)) << 8);
+    return qFromLittleEndian<quint16>(data.constData() + at);
 }
 
 quint32 u32(const QByteArray &data, qsizetype at)
 {
-    return quint32(u16(data, at)) | quint32(u16(data, at + 2)) << 16;
+    return qFromLittleEndian<quint32>(data.constData() + at);
 }
 
 // Every member of the zip archive by name, inflated.
@@ -68,7 +67,7 @@ bool unzip(const QByteArray &zip, QHash<QString, QByteArray> &members, QString &
             return false;
         }
         QByteArray out(qsizetype(size), '\0');
-        z_stream stream {};
+        z_stream stream{};
         if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) {
             error = u"inflate init"_s;
             return false;

@@ -54,6 +54,9 @@ QMessageBox::StandardButton show(const QString &caption, const QString &text, QM
     request.caption = caption;
     request.text = ServerText::readable(normalizeLineBreaks(text), ServerText::MessageChars, ServerText::MessageLines);
     request.icon = icon;
+    if (icon == QMessageBox::NoIcon)
+        request.icon =
+            buttons & (QMessageBox::Yes | QMessageBox::No) ? QMessageBox::Question : QMessageBox::Information;
     request.buttons = buttons;
     request.defaultButton = defaultButton;
     return service().show(request);
@@ -61,7 +64,12 @@ QMessageBox::StandardButton show(const QString &caption, const QString &text, QM
 
 void showMessage(const QString &text)
 {
-    show(QGuiApplication::applicationDisplayName(), text, QMessageBox::NoIcon, QMessageBox::Ok);
+    show(QGuiApplication::applicationDisplayName(), text, QMessageBox::Information, QMessageBox::Ok);
+}
+
+void showError(const QString &text)
+{
+    show(QGuiApplication::applicationDisplayName(), text, QMessageBox::Critical, QMessageBox::Ok);
 }
 
 } // namespace MessageBoxes

@@ -35,9 +35,14 @@ void setService(MessageBoxService *service);
 // The system's texts carry "\r" line breaks (sometimes "\r\n"); they become "\n" here and nowhere else.
 QString normalizeLineBreaks(const QString &text);
 
+// A box without an icon of its own gets the icon of its kind: a question when it asks yes or no,
+// otherwise information.
 QMessageBox::StandardButton show(const QString &caption, const QString &text, QMessageBox::Icon icon,
                                  QMessageBox::StandardButtons buttons,
                                  QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
 // A plain message captioned with the application's title and an OK button.
 void showMessage(const QString &text);
+// A failure (a refused or broken call, an error raised by a command): as showMessage, with the
+// error icon.
+void showError(const QString &text);
 } // namespace MessageBoxes

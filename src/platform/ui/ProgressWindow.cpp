@@ -18,7 +18,8 @@ void ProgressWindow::setObserver(ProgressWindowObserver *observer)
 }
 
 ProgressWindow::ProgressWindow(const QString &title, int maximum, QWidget *owner)
-    : m_title(title), m_maximum(qMax(1, maximum))
+    : m_title(title)
+    , m_maximum(qMax(1, maximum))
 {
     // A tool window over its owner: it stays in front of the screen that reads, without taking
     // the keyboard from it.
@@ -49,6 +50,25 @@ ProgressWindow::ProgressWindow(const QString &title, int maximum, QWidget *owner
         installedObserver->progressOpened(title, m_maximum);
     // Let the window paint before the caller blocks on its read.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+ProgressWindowsHidden::ProgressWindowsHidden()
+{
+    const QList<QWidget *> windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (window->objectName() == u"progressWindow"_s && window->isVisible()) {
+            window->hide();
+            m_hidden.append(window);
+        }
+    }
+}
+
+ProgressWindowsHidden::~ProgressWindowsHidden()
+{
+    for (const QPointer<QWidget> &window : std::as_const(m_hidden)) {
+        if (window)
+            window->show();
+    }
 }
 
 ProgressWindow::~ProgressWindow()

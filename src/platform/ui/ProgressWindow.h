@@ -8,6 +8,7 @@
 //
 // Tests install a ProgressWindowRecorder to see what was shown, in order.
 
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -58,6 +59,20 @@ private:
     bool m_open = true;
     QPointer<QWidget> m_window;
     QProgressBar *m_bar = nullptr;
+};
+
+// Hides every open progress window while it lives, so that a dialog shown over them (the
+// network-failure dialog) is not framed by their edges; shows them again when it goes.
+class ProgressWindowsHidden
+{
+public:
+    ProgressWindowsHidden();
+    ~ProgressWindowsHidden();
+    ProgressWindowsHidden(const ProgressWindowsHidden &) = delete;
+    ProgressWindowsHidden &operator=(const ProgressWindowsHidden &) = delete;
+
+private:
+    QList<QPointer<QWidget>> m_hidden;
 };
 
 // Records every progress window as lines: "open <title> <maximum>", "position <n>", "close".

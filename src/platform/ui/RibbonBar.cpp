@@ -1,6 +1,7 @@
 #include "RibbonBar.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -27,7 +28,11 @@ constexpr int SmallPerColumn = 3;
 class RibbonTabBar : public QTabBar
 {
 public:
-    explicit RibbonTabBar(RibbonBar *bar) : QTabBar(bar), m_bar(bar) { }
+    explicit RibbonTabBar(RibbonBar *bar)
+        : QTabBar(bar)
+        , m_bar(bar)
+    {
+    }
 
 protected:
     void paintEvent(QPaintEvent *event) override
@@ -85,6 +90,11 @@ RibbonGroup::RibbonGroup(const QString &caption, QWidget *parent)
     m_caption = new QLabel(caption, this);
     m_caption->setAlignment(Qt::AlignCenter);
     m_caption->setObjectName(u"ribbonGroupCaption"_s);
+    // One height for every caption: a Latin one ("PompoVellik") would otherwise be lower than a
+    // Chinese one and drop its group's buttons by the difference.
+    QLabel probe(u"汉字Ag"_s);
+    probe.setFont(m_caption->font());
+    m_caption->setFixedHeight(qMax(probe.sizeHint().height(), m_caption->sizeHint().height()));
     outer->addWidget(m_caption);
     setFixedHeight(GroupHeight);
     setStyleSheet(u"QFrame#ribbonGroup { border-right: 1px solid #dadada; }"
@@ -155,7 +165,9 @@ QToolButton *RibbonGroup::buttonFor(const QAction *command) const
 // --- RibbonTab --------------------------------------------------------------------------------
 
 RibbonTab::RibbonTab(const QString &caption, RibbonContextGroup *context, QWidget *parent)
-    : QWidget(parent), m_caption(caption), m_context(context)
+    : QWidget(parent)
+    , m_caption(caption)
+    , m_context(context)
 {
     m_layout = new QHBoxLayout(this);
     m_layout->setContentsMargins(2, 2, 2, 2);
@@ -183,7 +195,10 @@ RibbonGroup *RibbonTab::group(const QString &caption) const
 // --- RibbonContextGroup -----------------------------------------------------------------------
 
 RibbonContextGroup::RibbonContextGroup(RibbonBar *bar, const QString &caption, const QColor &color)
-    : QObject(nullptr), m_bar(bar), m_caption(caption), m_color(color)
+    : QObject(nullptr)
+    , m_bar(bar)
+    , m_caption(caption)
+    , m_color(color)
 {
 }
 
@@ -244,9 +259,6 @@ RibbonBar::RibbonBar(QWidget *parent)
     m_quickAccess->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     top->addWidget(m_quickAccess);
     top->addStretch(1);
-    m_contextHeaders = new QHBoxLayout;
-    m_contextHeaders->setSpacing(4);
-    top->addLayout(m_contextHeaders);
     layout->addLayout(top);
 
     auto *strip = new QHBoxLayout;
@@ -264,6 +276,8 @@ RibbonBar::RibbonBar(QWidget *parent)
     m_tabBar->setDrawBase(false);
     m_tabBar->setExpanding(false);
     m_tabBar->setSelectionBehaviorOnRemove(QTabBar::SelectPreviousTab);
+    // The captions of contextual groups follow their tabs.
+    m_tabBar->installEventFilter(this);
     connect(m_tabBar, &QTabBar::currentChanged, this, &RibbonBar::tabIndexChanged);
     strip->addWidget(m_tabBar);
     strip->addStretch(1);
@@ -393,6 +407,7 @@ RibbonTab *RibbonBar::addContextTab(RibbonContextGroup *group, const QString &ca
     group->m_tabs.append(tab);
     insertTab(tab);
     m_tabBar->update();
+    placeContextHeaders();
     return tab;
 }
 
@@ -422,20 +437,62 @@ void RibbonBar::activateContextGroup(RibbonContextGroup *group)
 
 void RibbonBar::updateContextHeader()
 {
-    while (QLayoutItem *item = m_contextHeaders->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    qDeleteAll(m_contextHeaders);
+    m_contextHeaders.clear();
     for (const RibbonContextGroup *group : std::as_const(m_contexts)) {
         auto *label = new QLabel(group->caption(), this);
         label->setObjectName(u"contextGroupCaption"_s);
-        label->setContentsMargins(10, 1, 10, 1);
-        label->setAutoFillBackground(true);
-        QPalette pal = label->palette();
-        pal.setColor(QPalette::Window, group->color());
-        label->setPalette(pal);
-        m_contextHeaders->addWidget(label);
+        label->setAlignment(Qt::AlignCenter);
+        // A light tint of the group's colour with a band of the full colour along the bottom,
+        // where the group's tabs begin.
+        const QColor full = group->color();
+        const QColor light = QColor::fromHsl(full.hslHue(), full.hslSaturation(), qMax(full.lightness(), 215));
+        label->setStyleSheet(
+            u"QLabel#contextGroupCaption { background: %1; color: #333333; border-bottom: 3px solid %2;"
+            " padding: 0px 8px; }"_s.arg(light.name(), full.name()));
+        label->show();
+        m_contextHeaders.append(label);
     }
+    placeContextHeaders();
+}
+
+void RibbonBar::placeContextHeaders()
+{
+    const int bottom = m_tabBar->mapTo(this, QPoint(0, 0)).y();
+    for (qsizetype g = 0; g < m_contexts.size() && g < m_contextHeaders.size(); ++g) {
+        QLabel *label = m_contextHeaders.at(g);
+        QRect span;
+        for (const RibbonTab *tab : m_contexts.at(g)->tabs()) {
+            const int index = indexOf(tab);
+            if (index >= 0 && m_tabBar->isTabVisible(index))
+                span = span.united(m_tabBar->tabRect(index));
+        }
+        if (span.isEmpty()) {
+            label->hide();
+            continue;
+        }
+        const int left = m_tabBar->mapTo(this, span.topLeft()).x();
+        const int width = qMax(span.width(), label->sizeHint().width());
+        const int height = qMin(bottom, label->sizeHint().height() + 4);
+        label->setGeometry(left, bottom - height, width, height);
+        label->show();
+        label->raise();
+    }
+}
+
+bool RibbonBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_tabBar
+        && (event->type() == QEvent::Resize || event->type() == QEvent::Move || event->type() == QEvent::LayoutRequest
+            || event->type() == QEvent::Show))
+        placeContextHeaders();
+    return QWidget::eventFilter(watched, event);
+}
+
+void RibbonBar::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeContextHeaders();
 }
 
 void RibbonBar::addQuickAccess(QAction *command)

@@ -153,10 +153,17 @@ private:
     int indexOf(const RibbonTab *tab) const;
     void tabIndexChanged(int index);
     void updateContextHeader();
+    // Puts each contextual group's caption right above its tabs.
+    void placeContextHeaders();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
     QToolButton *m_appButton = nullptr;
     QToolBar *m_quickAccess = nullptr;
-    QHBoxLayout *m_contextHeaders = nullptr;
+    QList<QLabel *> m_contextHeaders; // one per contextual group, in the order of m_contexts
     RibbonTabBar *m_tabBar = nullptr;
     QStackedWidget *m_pages = nullptr;
     QList<RibbonTab *> m_tabs; // in the order of the tab bar

@@ -1,5 +1,7 @@
 #include "TabbedWorkArea.h"
 
+#include <QEvent>
+#include <QLabel>
 #include <QMdiSubWindow>
 #include <QTabBar>
 
@@ -15,6 +17,42 @@ TabbedWorkArea::TabbedWorkArea(QWidget *parent)
     setTabsMovable(true);
     setTabPosition(QTabWidget::North);
     setBackground(QColor(0xf3, 0xf3, 0xf3));
+    m_emptyState = new QLabel(viewport());
+    m_emptyState->setObjectName(u"emptyState"_s);
+    m_emptyState->setAlignment(Qt::AlignCenter);
+    m_emptyState->setWordWrap(true);
+    m_emptyState->setAutoFillBackground(true);
+    m_emptyState->setStyleSheet(u"QLabel#emptyState { background: white; color: #808080; font-size: 14px; }"_s);
+    updateEmptyState();
+}
+
+void TabbedWorkArea::setEmptyText(const QString &text)
+{
+    m_emptyState->setText(text);
+}
+
+bool TabbedWorkArea::viewportEvent(QEvent *event)
+{
+    const bool handled = QMdiArea::viewportEvent(event);
+    // A tab's window comes and goes as a child of the viewport; it is gone only after this event.
+    if (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildRemoved)
+        QMetaObject::invokeMethod(this, &TabbedWorkArea::updateEmptyState, Qt::QueuedConnection);
+    return handled;
+}
+
+void TabbedWorkArea::resizeEvent(QResizeEvent *event)
+{
+    QMdiArea::resizeEvent(event);
+    m_emptyState->setGeometry(viewport()->rect());
+}
+
+void TabbedWorkArea::updateEmptyState()
+{
+    const bool empty = subWindowList().isEmpty();
+    m_emptyState->setGeometry(viewport()->rect());
+    m_emptyState->setVisible(empty);
+    if (empty)
+        m_emptyState->raise();
 }
 
 QMdiSubWindow *TabbedWorkArea::addForm(QWidget *form)
@@ -25,11 +63,11 @@ QMdiSubWindow *TabbedWorkArea::addForm(QWidget *form)
     // A form that frees itself (a work screen closed from its own button) leaves no empty tab. Queued:
     // the form is also freed while its tab itself is being destroyed, and a queued call to a
     // destroyed tab is dropped.
-    connect(form, &QObject::destroyed, window, [window] {
-        QMetaObject::invokeMethod(window, &QMdiSubWindow::close, Qt::QueuedConnection);
-    });
+    connect(form, &QObject::destroyed, window,
+            [window] { QMetaObject::invokeMethod(window, &QMdiSubWindow::close, Qt::QueuedConnection); });
     window->showMaximized();
     setActiveSubWindow(window);
+    updateEmptyState();
     return window;
 }
 

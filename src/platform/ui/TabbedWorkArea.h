@@ -4,6 +4,7 @@
 
 #include <QMdiArea>
 
+class QLabel;
 class QMdiSubWindow;
 
 class TabbedWorkArea : public QMdiArea
@@ -20,4 +21,17 @@ public:
     QList<QWidget *> forms() const;
     // The tab showing this form, or nullptr.
     QMdiSubWindow *windowOf(const QWidget *form) const;
+
+    // With no tab open the area shows a plain page with this text instead of an empty grey void.
+    void setEmptyText(const QString &text);
+    QLabel *emptyState() const { return m_emptyState; }
+
+protected:
+    bool viewportEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void updateEmptyState();
+
+    QLabel *m_emptyState = nullptr;
 };

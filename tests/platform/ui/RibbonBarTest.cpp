@@ -3,6 +3,8 @@
 #include "platform/ui/RibbonBar.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QLabel>
 #include <QLayout>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -45,7 +47,7 @@ protected:
 
 TEST_F(RibbonBarTest, HiddenTabsAndGroupsAreNotOfferedButStayFindable)
 {
-    EXPECT_EQ(bar.visibleTabCaptions(), (QStringList {u"主界面"_s, u"交易平台"_s}));
+    EXPECT_EQ(bar.visibleTabCaptions(), (QStringList{u"主界面"_s, u"交易平台"_s}));
     EXPECT_EQ(bar.tab(u"单据功能"_s), hidden);
     EXPECT_FALSE(bar.isTabVisible(hidden));
     // A hidden tab cannot be made current.
@@ -115,7 +117,7 @@ TEST_F(RibbonBarTest, AContextGroupAddsItsTabsAtTheEndAndTakesThemAwayAgain)
     RibbonTab *pending = bar.addContextTab(context, u"进价管理"_s);
     QPointer<QAction> pendingCommand = new QAction(u"待报价配件"_s, context);
     QPointer<QToolButton> button = pending->addGroup(u"清单"_s)->addLargeButton(pendingCommand);
-    EXPECT_EQ(bar.visibleTabCaptions(), (QStringList {u"主界面"_s, u"交易平台"_s, u"进价管理"_s}));
+    EXPECT_EQ(bar.visibleTabCaptions(), (QStringList{u"主界面"_s, u"交易平台"_s, u"进价管理"_s}));
     EXPECT_EQ(pending->contextGroup(), context);
 
     QSignalSpy changed(&bar, &RibbonBar::currentTabChanged);
@@ -129,12 +131,56 @@ TEST_F(RibbonBarTest, AContextGroupAddsItsTabsAtTheEndAndTakesThemAwayAgain)
     EXPECT_TRUE(pendingCommand.isNull());
     EXPECT_TRUE(button.isNull());
     EXPECT_TRUE(bar.contextGroups().isEmpty());
-    EXPECT_EQ(bar.visibleTabCaptions(), (QStringList {u"主界面"_s, u"交易平台"_s}));
+    EXPECT_EQ(bar.visibleTabCaptions(), (QStringList{u"主界面"_s, u"交易平台"_s}));
     // Back on the tab shown before, reported once.
     EXPECT_EQ(bar.currentTab(), trade);
     ASSERT_EQ(changed.size(), 2);
     EXPECT_EQ(changed.last().first().value<RibbonTab *>(), trade);
     EXPECT_EQ(bar.findCommand(u"待报价配件"_s), nullptr);
+}
+
+TEST_F(RibbonBarTest, AContextGroupsCaptionSitsRightAboveItsTabs)
+{
+    RibbonContextGroup *context = bar.addContextGroup(u"报价管理"_s, Qt::yellow);
+    bar.addContextTab(context, u"进价管理"_s);
+    bar.addContextTab(context, u"历史"_s);
+    QApplication::processEvents();
+    const QList<QLabel *> captions = bar.findChildren<QLabel *>(u"contextGroupCaption"_s);
+    ASSERT_EQ(captions.size(), 1);
+    const QLabel *caption = captions.first();
+    EXPECT_EQ(caption->text(), u"报价管理"_s);
+    EXPECT_TRUE(caption->isVisible());
+    const QRect first = tabBar()->tabRect(3).translated(tabBar()->mapTo(&bar, QPoint(0, 0)));
+    const QRect second = tabBar()->tabRect(4).translated(tabBar()->mapTo(&bar, QPoint(0, 0)));
+    EXPECT_EQ(caption->x(), first.left());
+    EXPECT_GE(caption->geometry().right(), second.right());
+    EXPECT_EQ(caption->geometry().bottom() + 1, tabBar()->mapTo(&bar, QPoint(0, 0)).y());
+
+    // It follows its tabs when the bar is laid out anew.
+    bar.resize(700, 150);
+    QApplication::processEvents();
+    EXPECT_EQ(caption->x(), tabBar()->tabRect(3).translated(tabBar()->mapTo(&bar, QPoint(0, 0))).left());
+    bar.removeContextGroup(context);
+    EXPECT_TRUE(bar.findChildren<QLabel *>(u"contextGroupCaption"_s).isEmpty());
+}
+
+TEST_F(RibbonBarTest, GroupsWithLatinAndChineseCaptionsLineUp)
+{
+    RibbonTab *oa = bar.addTab(u"OA平台"_s);
+    QAction account(u"我的账目"_s);
+    QAction talk(u"内部沟通"_s);
+    RibbonGroup *company = oa->addGroup(u"企业信息"_s);
+    RibbonGroup *messaging = oa->addGroup(u"PompoVellik"_s);
+    QToolButton *accountButton = company->addLargeButton(&account);
+    QToolButton *talkButton = messaging->addLargeButton(&talk);
+    bar.setCurrentTab(oa);
+    QApplication::processEvents();
+    const QLabel *first = company->findChild<QLabel *>(u"ribbonGroupCaption"_s);
+    const QLabel *second = messaging->findChild<QLabel *>(u"ribbonGroupCaption"_s);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(second->geometry(), QRect(second->x(), first->y(), second->width(), first->height()));
+    EXPECT_EQ(talkButton->y(), accountButton->y());
+    EXPECT_EQ(talkButton->height(), accountButton->height());
 }
 
 TEST_F(RibbonBarTest, ACommandFreedByItsOwnerTakesItsButtonAlong)

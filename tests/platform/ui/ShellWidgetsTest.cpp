@@ -31,7 +31,7 @@ TEST(BackstageView, CoversItsWindowWhileOpenAndSwitchesPages)
     view.addPage(u"关于我们"_s, about);
     window.show();
     EXPECT_FALSE(view.isVisible());
-    EXPECT_EQ(view.pageCaptions(), (QStringList {u"用户管理"_s, u"关于我们"_s}));
+    EXPECT_EQ(view.pageCaptions(), (QStringList{u"用户管理"_s, u"关于我们"_s}));
 
     QSignalSpy closed(&view, &BackstageView::closed);
     view.openView();
@@ -118,19 +118,40 @@ TEST(TabbedWorkArea, AFormThatFreesItselfTakesItsTabAlong)
     second->setAttribute(Qt::WA_DeleteOnClose);
     area.addForm(first);
     QMdiSubWindow *secondTab = area.addForm(second);
-    EXPECT_EQ(area.forms(), (QList<QWidget *> {first, second}));
+    EXPECT_EQ(area.forms(), (QList<QWidget *>{first, second}));
     EXPECT_EQ(area.activeSubWindow(), secondTab);
     EXPECT_EQ(secondTab->windowTitle(), u"报价管理"_s);
     EXPECT_EQ(area.windowOf(second), secondTab);
 
     second->close();
     EXPECT_TRUE(QTest::qWaitFor([&] { return area.subWindowList().size() == 1; }, 2000));
-    EXPECT_EQ(area.forms(), QList<QWidget *> {first});
+    EXPECT_EQ(area.forms(), QList<QWidget *>{first});
 
     // Closing the tab closes and frees its form.
     const QPointer<QWidget> watched = first;
     area.subWindowList().first()->close();
     EXPECT_TRUE(QTest::qWaitFor([&] { return watched.isNull() && area.subWindowList().isEmpty(); }, 2000));
+}
+
+TEST(TabbedWorkArea, WithoutTabsThePlainEmptyPageShows)
+{
+    TabbedWorkArea area;
+    area.setEmptyText(u"没有打开的窗口"_s);
+    area.resize(600, 400);
+    area.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return area.emptyState()->isVisible(); }, 2000));
+    EXPECT_EQ(area.emptyState()->text(), u"没有打开的窗口"_s);
+    EXPECT_EQ(area.emptyState()->geometry(), area.viewport()->rect());
+
+    auto *form = new QWidget;
+    form->setWindowTitle(u"主界面"_s);
+    area.addForm(form);
+    EXPECT_FALSE(area.emptyState()->isVisible());
+
+    area.subWindowList().first()->close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return area.emptyState()->isVisible(); }, 2000));
+    area.resize(700, 500);
+    EXPECT_EQ(area.emptyState()->geometry(), area.viewport()->rect());
 }
 
 } // namespace

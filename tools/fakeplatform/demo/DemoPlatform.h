@@ -18,7 +18,7 @@
 // The demo company's identity, fixed so that screens and documents show the same names.
 struct DemoCompany
 {
-    QString corpAccount;   // the 10-character company account typed at log-in
+    QString corpAccount; // the 10-character company account typed at log-in
     QString corpGUID;
     QString corpName;
     QString corpShortName;
@@ -74,5 +74,9 @@ void installDemoAccounts(FakePlatformServer &server, const std::shared_ptr<DemoS
 void installDemoUpdate(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
 void installDemoHome(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
 void installDemoCompanyBank(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
+void installDemoCompanyDepartments(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
+void installDemoCompanyAddresses(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
+void installDemoCompanyProfile(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
+void installDemoCompanyBusiness(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
 void installDemoQuotation(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
 void installDemoUsers(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);

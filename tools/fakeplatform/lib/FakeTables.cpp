@@ -71,7 +71,8 @@ void checkOldValues(const MemTable &table, const QString &keyField, const MemTab
             const MemField &field = table.fields().at(f);
             const MemCell held = MemValue::fromVariant(field, row.value(f));
             if (!memCellEqual(field.type, held, MemValue::fromVariant(field, change.oldValue)))
-                throw MemTableError(u"row '%1' changed meanwhile: '%2' no longer holds the old value"_s.arg(keyText, field.name));
+                throw MemTableError(
+                    u"row '%1' changed meanwhile: '%2' no longer holds the old value"_s.arg(keyText, field.name));
         }
     }
 }
@@ -145,7 +146,7 @@ RemoteDataSet FakeTables::select(const Table &table, int field, const QString &t
     const MemTable &rows = *table.rows;
     QList<RemoteField> fields;
     for (const MemField &f : rows.fields())
-        fields.append(RemoteField { f.name, f.type, f.size });
+        fields.append(RemoteField{f.name, f.type, f.size});
     RemoteDataSetBuilder builder(fields);
     if (!none) {
         for (int i = 0; i < rows.recordCount(); ++i) {
@@ -204,6 +205,52 @@ QVariant FakeTables::value(const QString &tableCode, const QString &key, const Q
     return rows.row(position).value(column);
 }
 
+RemoteDataSet FakeTables::rowsWhere(const QString &tableCode,
+                                    const std::function<bool(const MemRow &row)> &predicate) const
+{
+    QMutexLocker lock(&m_lock);
+    const Table *table = find(tableCode);
+    if (!table)
+        return RemoteDataSet();
+    const MemTable &rows = *table->rows;
+    QList<RemoteField> fields;
+    for (const MemField &f : rows.fields())
+        fields.append(RemoteField{f.name, f.type, f.size});
+    RemoteDataSetBuilder builder(fields);
+    for (int i = 0; i < rows.recordCount(); ++i) {
+        const MemRow row = rows.row(i);
+        if (!predicate(row))
+            continue;
+        QVariantList cells;
+        for (int f = 0; f < rows.fieldCount(); ++f)
+            cells.append(row.value(f));
+        builder.appendRow(cells);
+    }
+    return builder.finish();
+}
+
+bool FakeTables::setValue(const QString &tableCode, const QString &key, const QString &field, const QVariant &value)
+{
+    QMutexLocker lock(&m_lock);
+    Table *table = find(tableCode);
+    if (!table || key.isEmpty())
+        return false;
+    MemTable &rows = *table->rows;
+    const int position = positionOfKey(rows, rows.fieldIndex(table->keyField), key);
+    if (position < 0 || rows.findField(field) < 0)
+        return false;
+    rows.setRecNo(position + 1);
+    try {
+        rows.edit();
+        rows.setValue(field, value);
+        rows.post();
+    } catch (const std::exception &) {
+        rows.cancel();
+        return false;
+    }
+    return true;
+}
+
 bool FakeTables::deleteRow(const QString &tableCode, const QString &key)
 {
     QMutexLocker lock(&m_lock);
@@ -237,11 +284,13 @@ RemoteValue FakeTables::applyUpdateData(const FakeRequest &request)
         if (!table)
             return FakeReplies::refusal(u"Delta%1: unknown table '%2'"_s.arg(n, code));
         if (keyField.compare(table->keyField, Qt::CaseInsensitive) != 0)
-            return FakeReplies::refusal(u"Delta%1: the key field of %2 is '%3', not '%4'"_s.arg(n, code, table->keyField, keyField));
+            return FakeReplies::refusal(
+                u"Delta%1: the key field of %2 is '%3', not '%4'"_s.arg(n, code, table->keyField, keyField));
         try {
             const MemTableDelta delta = MemTableDelta::fromRemoteValue(request.params.value(QString(u"Delta"_s + n)));
             if (delta.keyField.compare(table->keyField, Qt::CaseInsensitive) != 0)
-                return FakeReplies::refusal(u"Delta%1: rows keyed by '%2' instead of '%3'"_s.arg(n, delta.keyField, table->keyField));
+                return FakeReplies::refusal(
+                    u"Delta%1: rows keyed by '%2' instead of '%3'"_s.arg(n, delta.keyField, table->keyField));
             std::unique_ptr<MemTable> &copy = scratch[folded(code)];
             if (!copy)
                 copy = copyOf(*table->rows);
@@ -285,12 +334,12 @@ FakeHandler FakeTables::recordBusiness(const std::shared_ptr<FakeTables> &tables
         if (keyField.isEmpty())
             return FakeReplies::result(false);
         if (action == u"1")
-            return FakeReplies::dataSets({ tables->fieldsOnly(business.tableCode) });
+            return FakeReplies::dataSets({tables->fieldsOnly(business.tableCode)});
         if (action == u"2")
-            return FakeReplies::dataSets({ tables->rows(business.tableCode, keyField, paramsValue(request, keyField)) });
+            return FakeReplies::dataSets({tables->rows(business.tableCode, keyField, paramsValue(request, keyField))});
         if (!business.listAction.isEmpty() && action == business.listAction)
             return FakeReplies::dataSets(
-                { tables->rows(business.tableCode, business.companyField, paramsValue(request, u"CorpGUID"_s)) });
+                {tables->rows(business.tableCode, business.companyField, paramsValue(request, u"CorpGUID"_s))});
         if (!business.deleteAction.isEmpty() && action == business.deleteAction)
             return FakeReplies::result(tables->deleteRow(business.tableCode, paramsValue(request, keyField)));
         return FakeReplies::result(false);

@@ -1,0 +1,38 @@
+#include "CompanyReads.h"
+
+#include "core/TdmApplicationDatabase.h"
+#include "core/TdmRemoteAccess.h"
+#include "core/uTools.h"
+#include "platform/memtable/MemTable.h"
+
+using namespace Qt::StringLiterals;
+
+namespace CompanyReads {
+
+bool ReadOrSay(const QString &business, const QStringList &lines, RemoteValue &reply)
+{
+    if (!dmRemoteAccess) {
+        TdmRemoteAccess::ShowQueryError();
+        return false;
+    }
+    return dmRemoteAccess->ReadTable(business, lines, reply);
+}
+
+void CopyTable(const RemoteValue &reply, const QString &dataSetName, MemTable &table)
+{
+    const RemoteDataSet rows = replyTable(reply, dataSetName);
+    table.disableControls();
+    if (rows.fieldCount() > 0)
+        uTools::DataSetToMemTable(rows, table);
+    else
+        table.empty();
+    table.enableControls();
+    table.first();
+}
+
+bool Granted(const QString &right)
+{
+    return dmApplicationDatabase && dmApplicationDatabase->CheckOperateRights(right);
+}
+
+} // namespace CompanyReads
