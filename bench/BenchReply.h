@@ -19,7 +19,7 @@ constexpr int Rows = 100000;
 inline RemoteDataSet makeDataSet(int rows)
 {
     static const QStringList names = {u"前刹车片"_s, u"机油滤清器"_s, u"空气滤芯"_s, u"火花塞"_s, u"雨刮片"_s,
-                                      u"正时皮带"_s, u"减震器总成"_s, u"大灯总成"_s, u"水泵"_s, u"离合器片"_s};
+                                      u"正时皮带"_s, u"减震器总成"_s, u"大灯总成"_s, u"水泵"_s,   u"离合器片"_s};
     static const QStringList brands = {u"博世"_s, u"曼牌"_s, u"NGK"_s, u"马勒"_s, u"法雷奥"_s, u"原厂"_s};
     std::mt19937 random(20240601);
     RemoteDataSetBuilder b({

@@ -55,7 +55,7 @@ const Fixture &fixture()
 // The floor: zlib alone, into a buffer of the known size.
 void bareInflate(const QByteArray &body, QByteArray &out)
 {
-    z_stream z {};
+    z_stream z{};
     inflateInit(&z);
     z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(body.constData()));
     z.avail_in = uInt(body.size());
@@ -168,8 +168,8 @@ void summary()
                 inflates.back());
     std::printf("  decode + copy into table   %8.2f / %8.2f / %8.2f ms\n", copies.front(), median(copies),
                 copies.back());
-    std::printf("  decode + copy / inflate    %8.2f / %8.2f / %8.2fx pair by pair (target <= 5x)\n",
-                ratios.front(), median(ratios), ratios.back());
+    std::printf("  decode + copy / inflate    %8.2f / %8.2f / %8.2fx pair by pair (target <= 5x)\n", ratios.front(),
+                median(ratios), ratios.back());
     std::printf("  table heap growth          %8.1f bytes/row (memoryUsage() %.1f)\n", tableBytesPerRow,
                 double(table->memoryUsage()) / Rows);
     std::printf("  decoded CBOR of the rows   %8.1f bytes/row\n", cborBytesPerRow);

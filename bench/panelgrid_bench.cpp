@@ -39,10 +39,11 @@ struct Tables
 
     Tables(int masters, int detailsPerMaster)
     {
-        master->defineFields({{u"DocEntry"_s, FieldType::Text, 36}, {u"Name"_s, FieldType::Text, 40},
+        master->defineFields({{u"DocEntry"_s, FieldType::Text, 36},
+                              {u"Name"_s, FieldType::Text, 40},
                               {u"Remark"_s, FieldType::Text, 40}});
-        detail->defineFields({{u"DepID"_s, FieldType::Text, 36}, {u"Name"_s, FieldType::Text, 40},
-                              {u"Qty"_s, FieldType::Float, 0}});
+        detail->defineFields(
+            {{u"DepID"_s, FieldType::Text, 36}, {u"Name"_s, FieldType::Text, 40}, {u"Qty"_s, FieldType::Float, 0}});
         master->disableControls();
         detail->disableControls();
         for (int i = 0; i < masters; ++i)
@@ -154,7 +155,7 @@ void reportPerBands(benchmark::State &state, int bands, int painted)
     state.counters["bands"] = bands;
     state.counters["bands_painted"] = painted;
     state.counters["per_100_bands"] = benchmark::Counter(double(state.iterations()) * bands / 100.0,
-                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // range(0): master records (4 bands each); range(1) 1: key index, 0: a scan per band.
@@ -234,7 +235,7 @@ void CheckAll(benchmark::State &state)
     state.SetComplexityN(bands);
     state.counters["bands"] = bands;
     state.counters["per_band"] = benchmark::Counter(double(state.iterations()) * bands,
-                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     benchmark::DoNotOptimize(calls);
 }
 

@@ -37,8 +37,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <iterator>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -63,8 +63,8 @@ FakePlatformServer *server = nullptr;
 QMutex replyLock;
 RemoteValue pendingReply; // what "DataAction=2" answers
 
-const QStringList partNames = {u"前保险杠皮"_s, u"左前大灯总成"_s, u"机油滤清器"_s, u"前刹车片"_s, u"空气滤芯"_s,
-                               u"火花塞"_s, u"雨刮片"_s, u"正时皮带"_s, u"减震器总成"_s, u"水泵"_s};
+const QStringList partNames = {u"前保险杠皮"_s, u"左前大灯总成"_s, u"机油滤清器"_s, u"前刹车片"_s,   u"空气滤芯"_s,
+                               u"火花塞"_s,     u"雨刮片"_s,       u"正时皮带"_s,   u"减震器总成"_s, u"水泵"_s};
 
 // Lines over enquiries of 8 lines; a third of the lines have prices, some enquiries and parts pictures.
 RemoteValue makePendingReply(int lines)
@@ -85,11 +85,34 @@ RemoteValue makePendingReply(int lines)
         const QString order = u"ORDER-"_s + inquiry;
         const QString docNum = u"XJ-"_s + n;
         const QString qvPart = u"QV-"_s + part;
-        table.appendRow({dstr, part, inquiry, car, 0, u"LSVNV2182K2123456"_s, u"大众朗逸 2019款 1.5L 自动舒适版"_s,
-                         partNames[i % partNames.size()], u"18G807217GRU"_s, u"QBXG-01"_s, u"原车喷漆件"_s, 1 + i % 4,
-                         u"AF7BF6D2-30C8-49B6-B6C6-7D71FAAD9D05"_s, start.addSecs(i),
-                         u"69CCD9AE-0AD5-484B-A3A5-D203162EB9D6"_s, QString(), u"692AA887-893F-4F11-9EEF-F43E3C78473F"_s,
-                         1.0, chat, order, docNum, u"CORP-0001"_s, u"MAN-0001"_s, qvPart, true, true, 9, false});
+        table.appendRow({dstr,
+                         part,
+                         inquiry,
+                         car,
+                         0,
+                         u"LSVNV2182K2123456"_s,
+                         u"大众朗逸 2019款 1.5L 自动舒适版"_s,
+                         partNames[i % partNames.size()],
+                         u"18G807217GRU"_s,
+                         u"QBXG-01"_s,
+                         u"原车喷漆件"_s,
+                         1 + i % 4,
+                         u"AF7BF6D2-30C8-49B6-B6C6-7D71FAAD9D05"_s,
+                         start.addSecs(i),
+                         u"69CCD9AE-0AD5-484B-A3A5-D203162EB9D6"_s,
+                         QString(),
+                         u"692AA887-893F-4F11-9EEF-F43E3C78473F"_s,
+                         1.0,
+                         chat,
+                         order,
+                         docNum,
+                         u"CORP-0001"_s,
+                         u"MAN-0001"_s,
+                         qvPart,
+                         true,
+                         true,
+                         9,
+                         false});
         if (i % 3 == 0)
             counts.appendRow({dstr, 1 + i % 5});
         if (i % 8 == 0 && (i / 8) % 4 == 0)
@@ -97,12 +120,12 @@ RemoteValue makePendingReply(int lines)
         if (i % 5 == 0)
             parts.appendRow({part});
     }
-    RemoteDataSetBuilder config({{u"DocEntry"_s, FieldType::Text, 36}, {u"Name"_s, FieldType::Text, 50},
-                                 {u"Value"_s, FieldType::Text, 100}});
+    RemoteDataSetBuilder config(
+        {{u"DocEntry"_s, FieldType::Text, 36}, {u"Name"_s, FieldType::Text, 50}, {u"Value"_s, FieldType::Text, 100}});
     RemoteDataSetBuilder newest({{u"MaxCredate"_s, FieldType::Text, 30}});
     newest.appendRow({u"2024-06-15 10:31:07.347"_s});
-    return FakeReplies::dataSets({table.finish(), config.finish(), newest.finish(), vehicles.finish(),
-                                  parts.finish(), counts.finish()});
+    return FakeReplies::dataSets(
+        {table.finish(), config.finish(), newest.finish(), vehicles.finish(), parts.finish(), counts.finish()});
 }
 
 void serveLines(int lines)
@@ -170,11 +193,21 @@ void registerFamilies()
         {"Unsorted", QString()}, {"ByPriceCount", u"PrcNum"_s}, {"ByPartName", u"QVPartName"_s}};
     for (const auto &[suffix, column] : orders) {
         benchmark::RegisterBenchmark((std::string("Refresh") + suffix).c_str(), BM_Refresh, column)
-            ->Arg(10000)->Arg(50000)->Arg(100000)
-            ->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime()->Complexity(benchmark::oNLogN);
+            ->Arg(10000)
+            ->Arg(50000)
+            ->Arg(100000)
+            ->Iterations(3)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Complexity(benchmark::oNLogN);
         benchmark::RegisterBenchmark((std::string("SelectAll") + suffix).c_str(), BM_SelectAll, column)
-            ->Arg(10000)->Arg(50000)->Arg(100000)
-            ->Iterations(4)->Unit(benchmark::kMillisecond)->UseRealTime()->Complexity(benchmark::oNLogN);
+            ->Arg(10000)
+            ->Arg(50000)
+            ->Arg(100000)
+            ->Iterations(4)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Complexity(benchmark::oNLogN);
     }
 }
 
@@ -237,8 +270,8 @@ void summary(int rounds)
     }
     for (int i = 1; i < Count; ++i) {
         const Spread q = spread(cases[i].ratio);
-        std::printf("  %-22s / unsorted %6.2f / %6.2f / %6.2fx round by round (target <= 1.2x)\n", cases[i].name,
-                    q.low, q.median, q.high);
+        std::printf("  %-22s / unsorted %6.2f / %6.2f / %6.2fx round by round (target <= 1.2x)\n", cases[i].name, q.low,
+                    q.median, q.high);
     }
     for (const Case &c : cases) {
         const Spread t = spread(c.tick);

@@ -37,7 +37,8 @@ void RegisterScreens()
         {FormNames::CarTypeViewOrigin, u"车型浏览", true},
     };
     for (const auto &screen : notYetBuilt)
-        FormRegistry::addNotAvailable(QString::fromUtf16(screen.name), QString::fromUtf16(screen.caption), screen.modal);
+        FormRegistry::addNotAvailable(QString::fromUtf16(screen.name), QString::fromUtf16(screen.caption),
+                                      screen.modal);
 
     TradingForms::Register();
 

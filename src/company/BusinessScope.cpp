@@ -7,8 +7,8 @@ namespace BusinessScope {
 QStringList AddLines(const QString &supplierKey, int style, const QString &typeID, const QString &supplierItemID,
                      const QString &supplierName, const QList<Item> &items)
 {
-    QStringList lines { u"EditKind=Add"_s, u"DocEntry="_s + supplierKey, u"Style="_s + QString::number(style),
-                        u"TypeID="_s + typeID, u"FItemID="_s + supplierItemID, u"FName="_s + supplierName };
+    QStringList lines{u"EditKind=Add"_s,     u"DocEntry="_s + supplierKey,   u"Style="_s + QString::number(style),
+                      u"TypeID="_s + typeID, u"FItemID="_s + supplierItemID, u"FName="_s + supplierName};
     for (qsizetype i = 0; i < items.size(); ++i) {
         const QString n = QString::number(i + 1);
         lines << u"DocEntryFKey"_s + n + u'=' + items[i].docEntry << u"FQVID"_s + n + u'=' + items[i].fItemID
@@ -21,7 +21,7 @@ QStringList AddLines(const QString &supplierKey, int style, const QString &typeI
 
 QStringList DeleteLines(const QString &supplierKey, const QStringList &lineKeys)
 {
-    QStringList lines { u"EditKind=Del"_s };
+    QStringList lines{u"EditKind=Del"_s};
     for (qsizetype i = 0; i < lineKeys.size(); ++i)
         lines << u"DatarowID"_s + QString::number(i + 1) + u'=' + lineKeys[i];
     lines << u"ItemCount="_s + QString::number(lineKeys.size()) << u"DataAction=6"_s << u"ResultDataset=1"_s

@@ -16,7 +16,8 @@ namespace CompanyForms {
 namespace {
 
 // A screen whose only command run by the main window is its refresh.
-template <typename Form, typename Refresh> FormRegistry::Entry listEntry(Refresh refresh)
+template <typename Form, typename Refresh>
+FormRegistry::Entry listEntry(Refresh refresh)
 {
     FormRegistry::Entry entry;
     entry.create = [] { return static_cast<QWidget *>(new Form()); };
@@ -31,7 +32,8 @@ template <typename Form, typename Refresh> FormRegistry::Entry listEntry(Refresh
 }
 
 // A detail dialog opened empty or for a record: its action set and its record read before showing.
-template <typename Form> FormRegistry::Entry detailEntry()
+template <typename Form>
+FormRegistry::Entry detailEntry()
 {
     FormRegistry::Entry entry;
     entry.create = [] { return static_cast<QWidget *>(new Form()); };
@@ -39,7 +41,8 @@ template <typename Form> FormRegistry::Entry detailEntry()
         auto *detail = qobject_cast<Form *>(form);
         if (!detail)
             return;
-        detail->TableAction = request.TableAction == TTableAction::TaEdit ? TTableAction::TaEdit : TTableAction::TaAppend;
+        detail->TableAction =
+            request.TableAction == TTableAction::TaEdit ? TTableAction::TaEdit : TTableAction::TaAppend;
         detail->GetDetail();
     };
     return entry;
@@ -51,10 +54,12 @@ void Register()
 {
     FormRegistry::add(QString::fromUtf16(FormNames::CompanyBankManage),
                       listEntry<TFrmCompanyBankManage>([](TFrmCompanyBankManage &list) { list.RefreshList(); }));
-    FormRegistry::add(QString::fromUtf16(FormNames::CompanyDepartment),
-                      listEntry<TFrmCompanyDepartment>([](TFrmCompanyDepartment &screen) { screen.RefreshDepartments(); }));
-    FormRegistry::add(QString::fromUtf16(FormNames::CompanyDlvAdressManage),
-                      listEntry<TFrmCompanyDlvAdressManage>([](TFrmCompanyDlvAdressManage &list) { list.RefreshList(); }));
+    FormRegistry::add(
+        QString::fromUtf16(FormNames::CompanyDepartment),
+        listEntry<TFrmCompanyDepartment>([](TFrmCompanyDepartment &screen) { screen.RefreshDepartments(); }));
+    FormRegistry::add(
+        QString::fromUtf16(FormNames::CompanyDlvAdressManage),
+        listEntry<TFrmCompanyDlvAdressManage>([](TFrmCompanyDlvAdressManage &list) { list.RefreshList(); }));
     FormRegistry::Entry scope;
     scope.create = [] { return static_cast<QWidget *>(new TFrmCompanyBusiness()); };
     scope.prepare = [](QWidget *form, const FormRequest &) {

@@ -16,7 +16,7 @@ bool Read(const QString &business, const QStringList &lines, RemoteValue &reply)
     if (!dmRemoteAccess)
         return false;
     return dmRemoteAccess->GetData(u"BusinessName;Params"_s,
-                                   { RemoteValue(business), RemoteValue(TdmRemoteAccess::JoinParamLines(lines)) }, reply);
+                                   {RemoteValue(business), RemoteValue(TdmRemoteAccess::JoinParamLines(lines))}, reply);
 }
 
 bool ReadOrSay(const QString &business, const QStringList &lines, RemoteValue &reply)

@@ -20,8 +20,8 @@ void DepartmentTree::Build(const MemTable &table, bool sortByName)
         nodes.reserve(table.recordCount());
         for (int position = 0; position < table.recordCount(); ++position) {
             const MemRow row = table.row(position);
-            nodes.append({ row.asString(key), parent >= 0 ? row.asString(parent) : QString(),
-                           name >= 0 ? row.asString(name) : QString() });
+            nodes.append({row.asString(key), parent >= 0 ? row.asString(parent) : QString(),
+                          name >= 0 ? row.asString(name) : QString()});
         }
     }
     Build(nodes, sortByName);
@@ -54,7 +54,7 @@ void DepartmentTree::Build(const QList<Node> &nodes, bool sortByName)
             parents.insert(node.key, node.parent);
     }
     for (const Node &node : std::as_const(FNodes)) {
-        QSet<QString> seen { node.key };
+        QSet<QString> seen{node.key};
         QString up = parents.value(node.key);
         while (!up.isEmpty() && !seen.contains(up)) {
             seen.insert(up);
@@ -88,7 +88,7 @@ QStringList DepartmentTree::KeyWithDescendants(const QString &key) const
         return keys;
     QSet<QString> seen;
     // Depth first, children in order: an explicit stack in reverse.
-    QStringList stack { key };
+    QStringList stack{key};
     while (!stack.isEmpty()) {
         const QString next = stack.takeLast();
         if (seen.contains(next))
@@ -123,7 +123,7 @@ QHash<QString, QTreeWidgetItem *> DepartmentTree::Fill(QTreeWidget *tree) const
     tree->clear();
     QList<std::pair<QString, QTreeWidgetItem *>> stack;
     for (auto it = FRoots.crbegin(); it != FRoots.crend(); ++it)
-        stack.append({ *it, nullptr });
+        stack.append({*it, nullptr});
     while (!stack.isEmpty()) {
         const auto [key, parentItem] = stack.takeLast();
         if (items.contains(key))
@@ -134,7 +134,7 @@ QHash<QString, QTreeWidgetItem *> DepartmentTree::Fill(QTreeWidget *tree) const
         items.insert(key, item);
         const QStringList children = FChildren.value(key);
         for (auto it = children.crbegin(); it != children.crend(); ++it)
-            stack.append({ *it, item });
+            stack.append({*it, item});
     }
     tree->expandAll();
     return items;

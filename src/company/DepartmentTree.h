@@ -47,8 +47,8 @@ public:
 
 private:
     QList<Node> FNodes;
-    QHash<QString, int> FIndex;             // key -> position in FNodes
-    QHash<QString, QStringList> FChildren;  // key -> children keys in order
-    QHash<QString, QString> FTreeParent;    // key -> parent key as placed
+    QHash<QString, int> FIndex;            // key -> position in FNodes
+    QHash<QString, QStringList> FChildren; // key -> children keys in order
+    QHash<QString, QString> FTreeParent;   // key -> parent key as placed
     QStringList FRoots;
 };

@@ -11,11 +11,14 @@
 using namespace Qt::StringLiterals;
 
 DistrictCascade::DistrictCascade(QComboBox *province, QComboBox *city, QComboBox *county, QObject *parent)
-    : QObject(parent), FProvince(province), FCity(city), FCounty(county)
+    : QObject(parent)
+    , FProvince(province)
+    , FCity(city)
+    , FCounty(county)
 {
     kbmtbl3 = new MemTable(this);
     kbmtbl4 = new MemTable(this);
-    for (QComboBox *list : { FProvince, FCity, FCounty }) {
+    for (QComboBox *list : {FProvince, FCity, FCounty}) {
         list->setPlaceholderText(u"请选择"_s);
         list->setEnabled(false);
     }
@@ -36,7 +39,7 @@ void DistrictCascade::Apply(const QString &province, const QString &city, const 
 
 QComboBox *DistrictCascade::MissingChoice() const
 {
-    for (QComboBox *list : { FProvince, FCity, FCounty }) {
+    for (QComboBox *list : {FProvince, FCity, FCounty}) {
         if (list->isEnabled() && list->currentIndex() < 0)
             return list;
     }
@@ -79,7 +82,7 @@ bool DistrictCascade::LoadDistrictLevel(const QString &action, const QString &pa
 {
     RemoteValue reply;
     const bool read = CompanyReads::ReadOrSay(
-        u"GetDistrict"_s, { u"DataAction="_s + action, u"parentid="_s + parentKey, u"ResultDataset=1"_s }, reply);
+        u"GetDistrict"_s, {u"DataAction="_s + action, u"parentid="_s + parentKey, u"ResultDataset=1"_s}, reply);
     if (read)
         CompanyReads::CopyTable(reply, u"Dataset0"_s, table);
     else
@@ -91,7 +94,7 @@ void DistrictCascade::ProvinceChanged()
 {
     if (FProvince->currentIndex() < 0)
         return;
-    for (QComboBox *list : { FCity, FCounty }) {
+    for (QComboBox *list : {FCity, FCounty}) {
         const QSignalBlocker quiet(list);
         list->setEnabled(false);
         list->clear();

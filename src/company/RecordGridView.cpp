@@ -14,7 +14,8 @@ class DisplayDelegate : public QStyledItemDelegate
 {
 public:
     DisplayDelegate(std::function<QString(const QString &)> display, QObject *parent)
-        : QStyledItemDelegate(parent), m_display(std::move(display))
+        : QStyledItemDelegate(parent)
+        , m_display(std::move(display))
     {
     }
     QString displayText(const QVariant &value, const QLocale &) const override { return m_display(value.toString()); }
@@ -26,7 +27,9 @@ private:
 } // namespace
 
 RecordGridView::RecordGridView(MemTable *table, const QList<RecordGridColumn> &columns, QWidget *parent)
-    : QTableView(parent), m_table(table), m_columns(columns)
+    : QTableView(parent)
+    , m_table(table)
+    , m_columns(columns)
 {
     m_model = new MemTableModel(table, this);
     for (const RecordGridColumn &column : columns)
@@ -44,11 +47,10 @@ RecordGridView::RecordGridView(MemTable *table, const QList<RecordGridColumn> &c
         followTable();
     });
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, &RecordGridView::followTable);
-    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &current) {
-                if (current.isValid() && m_table && m_table->recNo() != current.row() + 1)
-                    m_table->setRecNo(current.row() + 1);
-            });
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &current) {
+        if (current.isValid() && m_table && m_table->recNo() != current.row() + 1)
+            m_table->setRecNo(current.row() + 1);
+    });
     arrangeColumns();
     followTable();
 }
@@ -91,7 +93,7 @@ void RecordGridView::followTable()
 
 void RecordGridView::setDisplay(const QString &field, std::function<QString(const QString &)> display)
 {
-    m_displays.append({ field, std::move(display) });
+    m_displays.append({field, std::move(display)});
     arrangeColumns();
 }
 

@@ -29,7 +29,11 @@ public:
     // The text shown for the cells of a listed field, from their own text.
     void setDisplay(const QString &field, std::function<QString(const QString &text)> display);
 
-    void setEmptyText(const QString &text) { m_emptyText = text; viewport()->update(); }
+    void setEmptyText(const QString &text)
+    {
+        m_emptyText = text;
+        viewport()->update();
+    }
     QString emptyText() const { return m_emptyText; }
     // No rows: the empty-list text is what the grid shows.
     bool showsEmptyText() const;

@@ -64,21 +64,21 @@ TFrmCompanyBankDetail::TFrmCompanyBankDetail(QWidget *parent)
     layout->addLayout(buttons);
     resize(460, 360);
 
-    EnterMovesFocus({ edtAcctBank, edtAcctSub, edtAcctNum, edtAcctName });
+    EnterMovesFocus({edtAcctBank, edtAcctSub, edtAcctNum, edtAcctName});
     FormCreate();
 }
 
 std::optional<TFrmRecordDetail::EntryProblem> TFrmCompanyBankDetail::CheckEntries() const
 {
     const std::pair<QLineEdit *, QString> required[] = {
-        { edtAcctBank, u"请输入开户银行名称"_s },
-        { edtAcctSub, u"请输入开户支行名称"_s },
-        { edtAcctNum, u"请输入银行账户账号"_s },
-        { edtAcctName, u"请输入银行账户名称"_s },
+        {edtAcctBank, u"请输入开户银行名称"_s},
+        {edtAcctSub, u"请输入开户支行名称"_s},
+        {edtAcctNum, u"请输入银行账户账号"_s},
+        {edtAcctName, u"请输入银行账户名称"_s},
     };
     for (const auto &[edit, message] : required) {
         if (edit->text().trimmed().isEmpty())
-            return EntryProblem { message, edit };
+            return EntryProblem{message, edit};
     }
     return std::nullopt;
 }

@@ -17,13 +17,11 @@ RecordListTexts bankTexts()
     texts.emptyText = u"没有企业收款银行信息"_s;
     texts.deleteQuestion = u"是否确定删除该银行信息？"_s;
     texts.deleteFailedText = u"删除银行信息失败，请稍后重试或者联系Tollan客服（"_s
-        + QString::fromUtf16(uConst::ServiceTelephone) + u"）。"_s;
+                             + QString::fromUtf16(uConst::ServiceTelephone) + u"）。"_s;
     texts.columns = {
-        { u"AcctBank"_s, u"开户银行"_s, 130 },
-        { u"AcctSub"_s, u"开户支行"_s, 150 },
-        { u"AcctNum"_s, u"银行账户账号"_s, 170 },
-        { u"AcctName"_s, u"银行账户名称"_s, 170 },
-        { u"Remark"_s, u"备注"_s, 120 },
+        {u"AcctBank"_s, u"开户银行"_s, 130},    {u"AcctSub"_s, u"开户支行"_s, 150},
+        {u"AcctNum"_s, u"银行账户账号"_s, 170}, {u"AcctName"_s, u"银行账户名称"_s, 170},
+        {u"Remark"_s, u"备注"_s, 120},
     };
     return texts;
 }

@@ -45,7 +45,8 @@ protected:
 
 } // namespace
 
-TFrmCompanyBusiness::TFrmCompanyBusiness(QWidget *parent) : TFrmBase(parent, Style::Dialog)
+TFrmCompanyBusiness::TFrmCompanyBusiness(QWidget *parent)
+    : TFrmBase(parent, Style::Dialog)
 {
     setObjectName(u"FrmCompanyBusiness"_s);
     setWindowTitle(u"企业经营车型信息"_s);
@@ -57,7 +58,7 @@ TFrmCompanyBusiness::TFrmCompanyBusiness(QWidget *parent) : TFrmBase(parent, Sty
     grdCar = new ScopeGrid(this);
     grdCar->setObjectName(u"scopeGrid"_s);
     grdCar->setColumnCount(5);
-    grdCar->setHorizontalHeaderLabels({ u"选择"_s, u"主营副营"_s, u"经营车型名称"_s, u"审核情况"_s, u"录入方"_s });
+    grdCar->setHorizontalHeaderLabels({u"选择"_s, u"主营副营"_s, u"经营车型名称"_s, u"审核情况"_s, u"录入方"_s});
     grdCar->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdCar->setSelectionMode(QAbstractItemView::SingleSelection);
     grdCar->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -113,7 +114,7 @@ bool TFrmCompanyBusiness::LoadSupplier()
     FNowSupplyID.clear();
     RemoteValue reply;
     const bool read = CompanyReads::ReadOrSay(QString::fromUtf16(BusinessScope::BusinessName),
-                                              { u"DataAction=3"_s, u"ResultDataset=1"_s }, reply);
+                                              {u"DataAction=3"_s, u"ResultDataset=1"_s}, reply);
     if (read) {
         CompanyReads::CopyTable(reply, u"Dataset0"_s, *kbmtblSupplier);
         if (!kbmtblSupplier->isEmpty() && kbmtblSupplier->findField(u"DocEntry") >= 0)
@@ -129,7 +130,7 @@ bool TFrmCompanyBusiness::GetSupplierBusiness()
         return false;
     RemoteValue reply;
     if (!CompanyReads::ReadOrSay(QString::fromUtf16(BusinessScope::BusinessName),
-                                 { u"DataAction=4"_s, u"ResultDataset=1"_s, u"DocEntry="_s + FNowSupplyID }, reply))
+                                 {u"DataAction=4"_s, u"ResultDataset=1"_s, u"DocEntry="_s + FNowSupplyID}, reply))
         return false;
     CompanyReads::CopyTable(reply, u"Dataset0"_s, *kbmtblCar);
     ShowLines();
@@ -222,7 +223,7 @@ bool TFrmCompanyBusiness::AddScopeLines()
         return false;
     const auto supplier = [this](QStringView name) {
         return !kbmtblSupplier->isEmpty() && kbmtblSupplier->findField(name) >= 0 ? kbmtblSupplier->asString(name)
-                                                                                   : QString();
+                                                                                  : QString();
     };
     return SendScopeChange(BusinessScope::AddLines(FNowSupplyID, picker.pStyle, picker.SelTypeID, supplier(u"FItemID"),
                                                    supplier(u"ShortName"), picker.pSelItems));

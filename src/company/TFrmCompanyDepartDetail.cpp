@@ -89,7 +89,7 @@ TFrmCompanyDepartDetail::TFrmCompanyDepartDetail(QWidget *parent)
     pnlMore->setVisible(false);
     resize(440, 380);
 
-    EnterMovesFocus({ edtName });
+    EnterMovesFocus({edtName});
     FormCreate();
     edtName->setFocus();
 }
@@ -151,7 +151,7 @@ void TFrmCompanyDepartDetail::ChooseParent()
 std::optional<TFrmRecordDetail::EntryProblem> TFrmCompanyDepartDetail::CheckEntries() const
 {
     if (edtName->text().trimmed().isEmpty())
-        return EntryProblem { u"请输入部门名称"_s, edtName };
+        return EntryProblem{u"请输入部门名称"_s, edtName};
     return std::nullopt;
 }
 
@@ -160,9 +160,9 @@ TFrmRecordDetail::ServerCheck TFrmCompanyDepartDetail::CheckOnServer()
     // The name as typed: two names that differ only in blanks are different names to the server.
     QStringList lines;
     if (TableAction == TTableAction::TaEdit)
-        lines = { u"DataAction=7"_s, u"DocEntry="_s + DocEntry };
+        lines = {u"DataAction=7"_s, u"DocEntry="_s + DocEntry};
     else
-        lines = { u"DataAction=6"_s };
+        lines = {u"DataAction=6"_s};
     lines << u"Name="_s + edtName->text() << u"ResultDataset=1"_s;
     RemoteValue reply;
     if (!CompanyReads::ReadOrSay(Kind().businessName, lines, reply))

@@ -20,7 +20,8 @@
 
 using namespace Qt::StringLiterals;
 
-TFrmCompanyDepartSel::TFrmCompanyDepartSel(QWidget *parent) : TFrmBase(parent, Style::Dialog)
+TFrmCompanyDepartSel::TFrmCompanyDepartSel(QWidget *parent)
+    : TFrmBase(parent, Style::Dialog)
 {
     setObjectName(u"FrmCompanyDepartSel"_s);
     setWindowTitle(u"部门选择"_s);
@@ -29,7 +30,7 @@ TFrmCompanyDepartSel::TFrmCompanyDepartSel(QWidget *parent) : TFrmBase(parent, S
 
     tvDepart = new QTreeWidget(this);
     tvDepart->setObjectName(u"departTree"_s);
-    tvDepart->setHeaderLabels({ u"部门名称"_s });
+    tvDepart->setHeaderLabels({u"部门名称"_s});
     tvDepart->setContextMenuPolicy(Qt::CustomContextMenu);
     tvDepart->installEventFilter(this);
     btnSelect = RecordWidgets::Button(this, u"选定部门"_s, u"selectButton"_s);
@@ -83,7 +84,7 @@ void TFrmCompanyDepartSel::HideQuickButtons()
 bool TFrmCompanyDepartSel::datasel()
 {
     RemoteValue reply;
-    if (!CompanyReads::ReadOrSay(u"GetCompanyDepartMent"_s, { u"DataAction=4"_s, u"ResultDataset=1"_s }, reply))
+    if (!CompanyReads::ReadOrSay(u"GetCompanyDepartMent"_s, {u"DataAction=4"_s, u"ResultDataset=1"_s}, reply))
         return false;
     CompanyReads::CopyTable(reply, u"Dataset0"_s, *kbmtblDataSel);
     FTree.Build(*kbmtblDataSel, true);

@@ -38,7 +38,8 @@ QAction *namedAction(QToolBar *bar, QMenu *menu, int image, const QString &text,
 }
 
 // Runs a command with its actions disabled.
-template <typename F> void whileDisabled(std::initializer_list<QAction *> actions, F command)
+template <typename F>
+void whileDisabled(std::initializer_list<QAction *> actions, F command)
 {
     for (QAction *action : actions)
         action->setEnabled(false);
@@ -49,7 +50,8 @@ template <typename F> void whileDisabled(std::initializer_list<QAction *> action
 
 } // namespace
 
-TFrmCompanyDepartment::TFrmCompanyDepartment(QWidget *parent) : TFrmBase(parent, Style::Dialog)
+TFrmCompanyDepartment::TFrmCompanyDepartment(QWidget *parent)
+    : TFrmBase(parent, Style::Dialog)
 {
     setObjectName(u"FrmCompanyDepartment"_s);
     setWindowTitle(u"企业部门与员工"_s);
@@ -73,8 +75,7 @@ TFrmCompanyDepartment::TFrmCompanyDepartment(QWidget *parent) : TFrmBase(parent,
     departMenu = new QMenu(this);
     actMenuAddDepart = namedAction(nullptr, departMenu, Img::imgAdd, u"新增部门"_s, u"menuAddDepartAction"_s);
     actMenuEditDepart = namedAction(nullptr, departMenu, Img::imgEdit, u"修改部门"_s, u"menuEditDepartAction"_s);
-    actMenuDeleteDepart =
-        namedAction(nullptr, departMenu, Img::imgDelete, u"删除部门"_s, u"menuDeleteDepartAction"_s);
+    actMenuDeleteDepart = namedAction(nullptr, departMenu, Img::imgDelete, u"删除部门"_s, u"menuDeleteDepartAction"_s);
     actMenuRefreshDepart =
         namedAction(nullptr, departMenu, Img::imgRefresh, u"刷新部门列表"_s, u"menuRefreshDepartAction"_s);
     staffMenu = new QMenu(this);
@@ -86,18 +87,18 @@ TFrmCompanyDepartment::TFrmCompanyDepartment(QWidget *parent) : TFrmBase(parent,
 
     tvDepart = new QTreeWidget(this);
     tvDepart->setObjectName(u"departTree"_s);
-    tvDepart->setHeaderLabels({ u"部门名称"_s });
+    tvDepart->setHeaderLabels({u"部门名称"_s});
     tvDepart->setContextMenuPolicy(Qt::CustomContextMenu);
     grdStaff = new RecordGridView(kbmtblStaff,
-                                  { { u"DocNum"_s, u"员工编号"_s, 90 },
-                                    { u"Name"_s, u"员工姓名"_s, 80 },
-                                    { u"Sex"_s, u"性别"_s, 40 },
-                                    { u"AreaCode"_s, u"区号"_s, 50 },
-                                    { u"Telephone"_s, u"电话"_s, 80 },
-                                    { u"Mobile1"_s, u"手机一"_s, 100 },
-                                    { u"QQ"_s, u"QQ"_s, 90 },
-                                    { u"Email"_s, u"电子邮箱"_s, 140 },
-                                    { u"Address"_s, u"地址"_s, 160 } },
+                                  {{u"DocNum"_s, u"员工编号"_s, 90},
+                                   {u"Name"_s, u"员工姓名"_s, 80},
+                                   {u"Sex"_s, u"性别"_s, 40},
+                                   {u"AreaCode"_s, u"区号"_s, 50},
+                                   {u"Telephone"_s, u"电话"_s, 80},
+                                   {u"Mobile1"_s, u"手机一"_s, 100},
+                                   {u"QQ"_s, u"QQ"_s, 90},
+                                   {u"Email"_s, u"电子邮箱"_s, 140},
+                                   {u"Address"_s, u"地址"_s, 160}},
                                   this);
     grdStaff->setObjectName(u"staffGrid"_s);
     grdStaff->setEmptyText(u"没有任何员工信息"_s);
@@ -133,7 +134,7 @@ TFrmCompanyDepartment::TFrmCompanyDepartment(QWidget *parent) : TFrmBase(parent,
     split->addWidget(tvDepart);
     split->addWidget(grdStaff);
     split->setStretchFactor(1, 1);
-    split->setSizes({ 220, 640 });
+    split->setSizes({220, 640});
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -182,10 +183,10 @@ void TFrmCompanyDepartment::ShowTree(const QString &focus)
 
 void TFrmCompanyDepartment::RefreshDepartments()
 {
-    whileDisabled({ actRefresh, actMenuRefreshDepart }, [this] {
+    whileDisabled({actRefresh, actMenuRefreshDepart}, [this] {
         const QString focus = FocusedDepartment();
         RemoteValue reply;
-        if (!CompanyReads::ReadOrSay(u"GetCompanyDepartMent"_s, { u"DataAction=3"_s, u"ResultDataset=1"_s }, reply))
+        if (!CompanyReads::ReadOrSay(u"GetCompanyDepartMent"_s, {u"DataAction=3"_s, u"ResultDataset=1"_s}, reply))
             return;
         CompanyReads::CopyTable(reply, u"Dataset0"_s, *kbmtblDepart);
         ShowTree(focus);
@@ -196,7 +197,7 @@ void TFrmCompanyDepartment::RefreshDepartments()
 
 QStringList TFrmCompanyDepartment::StaffRequestLines() const
 {
-    QStringList lines { u"DataAction=3"_s };
+    QStringList lines{u"DataAction=3"_s};
     const QStringList keys = FTree.KeyWithDescendants(FocusedDepartment());
     for (qsizetype i = 0; i < keys.size(); ++i)
         lines << u"DepID"_s + QString::number(i + 1) + u'=' + keys[i];
@@ -228,7 +229,7 @@ void TFrmCompanyDepartment::FocusChanged()
 
 void TFrmCompanyDepartment::RefreshStaff()
 {
-    whileDisabled({ actRefreshStaff, actMenuRefreshStaff }, [this] {
+    whileDisabled({actRefreshStaff, actMenuRefreshStaff}, [this] {
         if (HasDepartments())
             LoadStaff();
     });
@@ -274,10 +275,12 @@ bool TFrmCompanyDepartment::DeleteDepartment()
         != QMessageBox::Yes)
         return false;
     actMenuDeleteDepart->setEnabled(false);
-    const bool deleted = dmRemoteAccess->UpdateTable({ u"DataAction=5"_s, u"DocEntry="_s + key }, u"GetCompanyDepartMent"_s);
+    const bool deleted =
+        dmRemoteAccess->UpdateTable({u"DataAction=5"_s, u"DocEntry="_s + key}, u"GetCompanyDepartMent"_s);
     actMenuDeleteDepart->setEnabled(true);
     if (!deleted) {
-        uTools::ShowInfo(u"删除部门信息失败，请稍后重试或者联系Tollan："_s + QString::fromUtf16(uConst::ServiceTelephone));
+        uTools::ShowInfo(u"删除部门信息失败，请稍后重试或者联系Tollan："_s
+                         + QString::fromUtf16(uConst::ServiceTelephone));
         return false;
     }
     // Removed here without a reload: departments below it stay, at the top level.
@@ -338,10 +341,11 @@ bool TFrmCompanyDepartment::DeleteStaff()
         != QMessageBox::Yes)
         return false;
     actMenuDeleteStaff->setEnabled(false);
-    const bool deleted = dmRemoteAccess->UpdateTable({ u"DataAction=5"_s, u"DocEntry="_s + key }, u"GetCompanyStaffKH"_s);
+    const bool deleted = dmRemoteAccess->UpdateTable({u"DataAction=5"_s, u"DocEntry="_s + key}, u"GetCompanyStaffKH"_s);
     actMenuDeleteStaff->setEnabled(true);
     if (!deleted) {
-        uTools::ShowInfo(u"删除员工信息失败，请稍后重试或者联系Tollan："_s + QString::fromUtf16(uConst::ServiceTelephone));
+        uTools::ShowInfo(u"删除员工信息失败，请稍后重试或者联系Tollan："_s
+                         + QString::fromUtf16(uConst::ServiceTelephone));
         return false;
     }
     if (kbmtblStaff->locate(u"DocEntry", key))

@@ -97,7 +97,7 @@ TFrmCompanyDlvAdressDetail::TFrmCompanyDlvAdressDetail(QWidget *parent)
     layout->addLayout(buttons);
     resize(560, 360);
 
-    EnterMovesFocus({ edtLinkman, edtAreaCode, edtLinkTel, edtExtsNum, edtLinkPhone });
+    EnterMovesFocus({edtLinkman, edtAreaCode, edtLinkTel, edtExtsNum, edtLinkPhone});
     FormCreate();
 }
 
@@ -177,21 +177,21 @@ void TFrmCompanyDlvAdressDetail::PickContact()
 std::optional<TFrmRecordDetail::EntryProblem> TFrmCompanyDlvAdressDetail::CheckEntries() const
 {
     if (QComboBox *missing = FDistricts->MissingChoice())
-        return EntryProblem { u"请选择所在地！"_s, missing };
+        return EntryProblem{u"请选择所在地！"_s, missing};
     if (memStrAddr->toPlainText().trimmed().isEmpty())
-        return EntryProblem { u"街道地址不能为空！"_s, memStrAddr };
+        return EntryProblem{u"街道地址不能为空！"_s, memStrAddr};
     if (edtLinkman->text().trimmed().isEmpty())
-        return EntryProblem { u"收货人姓名不能为空！"_s, edtLinkman };
+        return EntryProblem{u"收货人姓名不能为空！"_s, edtLinkman};
     using ContactChecks::Box;
-    if (const auto problem = ContactChecks::CheckTelephone(edtAreaCode->text(), edtLinkTel->text(),
-                                                           edtExtsNum->text(), edtLinkPhone->text(), Box::Mobile)) {
+    if (const auto problem = ContactChecks::CheckTelephone(edtAreaCode->text(), edtLinkTel->text(), edtExtsNum->text(),
+                                                           edtLinkPhone->text(), Box::Mobile)) {
         QLineEdit *box = problem->box == Box::Mobile     ? edtLinkPhone
                          : problem->box == Box::AreaCode ? edtAreaCode
                                                          : edtLinkTel;
-        return EntryProblem { problem->message, box };
+        return EntryProblem{problem->message, box};
     }
     if (!ContactChecks::MobileAccepted(edtLinkPhone->text()))
-        return EntryProblem { QString::fromUtf16(ContactChecks::MobileRefusedText), edtLinkPhone };
+        return EntryProblem{QString::fromUtf16(ContactChecks::MobileRefusedText), edtLinkPhone};
     return std::nullopt;
 }
 
@@ -211,8 +211,8 @@ void TFrmCompanyDlvAdressDetail::WriteEntries(MemTable &table)
 void TFrmCompanyDlvAdressDetail::RecordSaved()
 {
     // The flag travels on its own request; the address stays saved when it fails.
-    const QStringList lines { u"DataAction=7"_s, u"DefID="_s + DocEntry,
-                              chkDefault->isChecked() ? u"IsDef=1"_s : u"IsDef=0"_s };
+    const QStringList lines{u"DataAction=7"_s, u"DefID="_s + DocEntry,
+                            chkDefault->isChecked() ? u"IsDef=1"_s : u"IsDef=0"_s};
     if (!dmRemoteAccess->UpdateTable(lines, Kind().businessName))
         uTools::ShowInfo(u"设置默认收货地址失败，请联系Tollan："_s + QString::fromUtf16(uConst::ServiceTelephone));
 }

@@ -15,13 +15,11 @@ RecordListTexts addressTexts()
     texts.editCaption = u"修改收货地址"_s;
     texts.emptyText = u"没有收货地址"_s;
     texts.deleteQuestion = u"是否确定删除该收货地址？"_s;
-    texts.deleteFailedText = u"删除收货地址失败，请稍后重试或者联系Tollan："_s + QString::fromUtf16(uConst::ServiceTelephone);
+    texts.deleteFailedText =
+        u"删除收货地址失败，请稍后重试或者联系Tollan："_s + QString::fromUtf16(uConst::ServiceTelephone);
     texts.columns = {
-        { u"IsDef"_s, u"是否默认"_s, 70 },
-        { u"Linkman"_s, u"收货人"_s, 90 },
-        { u"LinkPhone"_s, u"手机"_s, 110 },
-        { u"TelPhone"_s, u"电话"_s, 130 },
-        { u"ShowAddress"_s, u"收货地址"_s, 320 },
+        {u"IsDef"_s, u"是否默认"_s, 70}, {u"Linkman"_s, u"收货人"_s, 90},        {u"LinkPhone"_s, u"手机"_s, 110},
+        {u"TelPhone"_s, u"电话"_s, 130}, {u"ShowAddress"_s, u"收货地址"_s, 320},
     };
     return texts;
 }

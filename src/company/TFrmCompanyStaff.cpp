@@ -24,7 +24,8 @@
 
 using namespace Qt::StringLiterals;
 
-TFrmCompanyStaff::TFrmCompanyStaff(QWidget *parent) : TFrmRecordDetail(RecordKinds::Staff(), parent)
+TFrmCompanyStaff::TFrmCompanyStaff(QWidget *parent)
+    : TFrmRecordDetail(RecordKinds::Staff(), parent)
 {
     setObjectName(u"FrmCompanyStaff"_s);
     setWindowTitle(u"企业员工信息"_s);
@@ -35,7 +36,7 @@ TFrmCompanyStaff::TFrmCompanyStaff(QWidget *parent) : TFrmRecordDetail(RecordKin
     edtName = LineEdit(this, u"nameEdit"_s, 20);
     cbbSex = new QComboBox(this);
     cbbSex->setObjectName(u"sexCombo"_s);
-    cbbSex->addItems({ u"男"_s, u"女"_s });
+    cbbSex->addItems({u"男"_s, u"女"_s});
     cbbSex->setCurrentIndex(-1);
     edtDepart = RecordWidgets::ReadOnlyEdit(this, u"departEdit"_s);
     btnDepart = new QToolButton(this);
@@ -126,8 +127,8 @@ TFrmCompanyStaff::TFrmCompanyStaff(QWidget *parent) : TFrmRecordDetail(RecordKin
     pnlMore->setVisible(false);
     resize(480, 420);
 
-    EnterMovesFocus({ edtName, cbbSex, edtAreaCode, edtTelephone, edtMobile1, edtCDocNum, edtQQ, edtMobile2,
-                      edtMobile3, edtEmail, edtPostCode, edtAddress });
+    EnterMovesFocus({edtName, cbbSex, edtAreaCode, edtTelephone, edtMobile1, edtCDocNum, edtQQ, edtMobile2, edtMobile3,
+                     edtEmail, edtPostCode, edtAddress});
     FormCreate();
     edtName->setFocus();
 }
@@ -188,8 +189,8 @@ void TFrmCompanyStaff::EntryRefused(const EntryProblem &problem)
 QStringList TFrmCompanyStaff::LoadLines() const
 {
     if (TableAction == TTableAction::TaEdit)
-        return { u"DataAction=2"_s, u"DocEntry="_s + DocEntry, u"DepID="_s + DepID };
-    return { u"DataAction=1"_s };
+        return {u"DataAction=2"_s, u"DocEntry="_s + DocEntry, u"DepID="_s + DepID};
+    return {u"DataAction=1"_s};
 }
 
 void TFrmCompanyStaff::LoadReply(const RemoteValue &reply)
@@ -202,27 +203,27 @@ void TFrmCompanyStaff::LoadReply(const RemoteValue &reply)
 std::optional<TFrmRecordDetail::EntryProblem> TFrmCompanyStaff::CheckEntries() const
 {
     if (edtName->text().trimmed().isEmpty())
-        return EntryProblem { u"请输入员工姓名"_s, edtName };
+        return EntryProblem{u"请输入员工姓名"_s, edtName};
     if (cbbSex->currentIndex() < 0)
-        return EntryProblem { u"请选择员工性别"_s, cbbSex };
+        return EntryProblem{u"请选择员工性别"_s, cbbSex};
     if (DepID.trimmed().isEmpty())
-        return EntryProblem { u"请选择部门"_s, edtDepart };
+        return EntryProblem{u"请选择部门"_s, edtDepart};
     using ContactChecks::Box;
     if (const auto problem = ContactChecks::CheckTelephone(edtAreaCode->text(), edtTelephone->text(),
                                                            edtExtsNum->text(), edtMobile1->text(), Box::Telephone)) {
         QLineEdit *box = problem->box == Box::AreaCode ? edtAreaCode : edtTelephone;
-        return EntryProblem { problem->message, box };
+        return EntryProblem{problem->message, box};
     }
-    for (QLineEdit *mobile : { edtMobile1, edtMobile2, edtMobile3 }) {
+    for (QLineEdit *mobile : {edtMobile1, edtMobile2, edtMobile3}) {
         if (!ContactChecks::MobileAccepted(mobile->text()))
-            return EntryProblem { QString::fromUtf16(ContactChecks::MobileRefusedText), mobile };
+            return EntryProblem{QString::fromUtf16(ContactChecks::MobileRefusedText), mobile};
     }
     const QString email = edtEmail->text().trimmed();
     if (!email.isEmpty() && !uTools::IsEmail(email))
-        return EntryProblem { u"请输入正确的电子邮箱！"_s, edtEmail };
+        return EntryProblem{u"请输入正确的电子邮箱！"_s, edtEmail};
     const QString postCode = edtPostCode->text().trimmed();
     if (!postCode.isEmpty() && postCode.size() < 6)
-        return EntryProblem { u"请输入正确的邮政编码！"_s, edtPostCode };
+        return EntryProblem{u"请输入正确的邮政编码！"_s, edtPostCode};
     return std::nullopt;
 }
 

@@ -20,7 +20,8 @@
 
 using namespace Qt::StringLiterals;
 
-TFrmCompanyStaffSel::TFrmCompanyStaffSel(QWidget *parent) : TFrmBase(parent, Style::Dialog)
+TFrmCompanyStaffSel::TFrmCompanyStaffSel(QWidget *parent)
+    : TFrmBase(parent, Style::Dialog)
 {
     setObjectName(u"FrmCompanyStaffSel"_s);
     setWindowTitle(u"选择员工"_s);
@@ -31,11 +32,11 @@ TFrmCompanyStaffSel::TFrmCompanyStaffSel(QWidget *parent) : TFrmBase(parent, Sty
     edtKeyword->setToolTip(u"请输入要查找员工编号或者员工姓名。"_s);
     btnFind = RecordWidgets::Button(this, u"查找员工"_s, u"findButton"_s);
     grid = new RecordGridView(kbmtblDataSel,
-                              { { u"Name"_s, u"员工姓名"_s, 100 },
-                                { u"AreaCode"_s, u"区号"_s, 60 },
-                                { u"Telephone"_s, u"电话"_s, 100 },
-                                { u"ExtsNum"_s, u"分机号"_s, 60 },
-                                { u"Mobile1"_s, u"手机"_s, 110 } },
+                              {{u"Name"_s, u"员工姓名"_s, 100},
+                               {u"AreaCode"_s, u"区号"_s, 60},
+                               {u"Telephone"_s, u"电话"_s, 100},
+                               {u"ExtsNum"_s, u"分机号"_s, 60},
+                               {u"Mobile1"_s, u"手机"_s, 110}},
                               this);
     grid->setObjectName(u"staffGrid"_s);
     grid->setEmptyText(u"没有职员信息"_s);
@@ -97,7 +98,7 @@ bool TFrmCompanyStaffSel::HasRows() const
 
 bool TFrmCompanyStaffSel::datasel()
 {
-    QStringList lines { u"DataAction=4"_s, u"SelKind="_s + FSelKind };
+    QStringList lines{u"DataAction=4"_s, u"SelKind="_s + FSelKind};
     if (FSelKind == u"2")
         lines << u"SearchText="_s + edtKeyword->text().trimmed();
     else if (FSelKind == u"3")

@@ -26,8 +26,9 @@ namespace {
 // The explanation beside each default invoicing choice.
 const QStringList &defaultExplanations()
 {
-    static const QStringList texts { u"说明：保存询价单前，必须手动选择开票方式"_s, u"说明：询价单的开票方式默认为不开票"_s,
-                                     u"说明：询价单的开票方式默认为当前开票要求的类型(普通发票/增值税发票)"_s };
+    static const QStringList texts{u"说明：保存询价单前，必须手动选择开票方式"_s,
+                                   u"说明：询价单的开票方式默认为不开票"_s,
+                                   u"说明：询价单的开票方式默认为当前开票要求的类型(普通发票/增值税发票)"_s};
     return texts;
 }
 
@@ -163,7 +164,7 @@ TFrmCompanyWellRegister::TFrmCompanyWellRegister(QWidget *parent)
     pnlDefault->setObjectName(u"defaultModePanel"_s);
     cbbDefault = new QComboBox(pnlDefault);
     cbbDefault->setObjectName(u"defaultModeCombo"_s);
-    cbbDefault->addItems({ u"无默认"_s, u"不开票"_s, u"开票"_s });
+    cbbDefault->addItems({u"无默认"_s, u"不开票"_s, u"开票"_s});
     cbbDefault->setCurrentIndex(0);
     // No field holds the default choice: shown, not changeable.
     cbbDefault->setEnabled(false);
@@ -216,14 +217,14 @@ TFrmCompanyWellRegister::TFrmCompanyWellRegister(QWidget *parent)
     pgInvoice->setEnabled(false);
     lblNoInvoice->setEnabled(true);
     BillTypeChanged();
-    EnterMovesFocus({ edtAddress, edtPostCode, edtLegalper, edtWebsite, edtEmail, edtAcctBank, edtAcctSub, edtAcctName,
-                      edtAcctNum, edtDefPlatePrf, edtBlName, edtBlAddr, edtBlBank, edtBlBkNum, edtBlTpNum, edtBlPhone });
+    EnterMovesFocus({edtAddress, edtPostCode, edtLegalper, edtWebsite, edtEmail, edtAcctBank, edtAcctSub, edtAcctName,
+                     edtAcctNum, edtDefPlatePrf, edtBlName, edtBlAddr, edtBlBank, edtBlBkNum, edtBlTpNum, edtBlPhone});
     FormCreate();
 }
 
 QStringList TFrmCompanyWellRegister::LoadLines() const
 {
-    return { u"DataAction=2"_s };
+    return {u"DataAction=2"_s};
 }
 
 void TFrmCompanyWellRegister::LoadReply(const RemoteValue &reply)
@@ -235,8 +236,8 @@ void TFrmCompanyWellRegister::LoadReply(const RemoteValue &reply)
 QList<TFrmRecordDetail::SavedTable> TFrmCompanyWellRegister::SavedTables() const
 {
     const RecordKind invoice = RecordKinds::InvoiceTitle();
-    return { SavedTable { kbmtblResult, Kind().tableCode, Kind().keyField },
-             SavedTable { kbmtblBillType, invoice.tableCode, invoice.keyField } };
+    return {SavedTable{kbmtblResult, Kind().tableCode, Kind().keyField},
+            SavedTable{kbmtblBillType, invoice.tableCode, invoice.keyField}};
 }
 
 void TFrmCompanyWellRegister::BillTypeChanged()
@@ -298,10 +299,10 @@ std::optional<TFrmRecordDetail::EntryProblem> TFrmCompanyWellRegister::CheckEntr
 {
     const QString postCode = edtPostCode->text().trimmed();
     if (!postCode.isEmpty() && postCode.size() < 6)
-        return EntryProblem { u"请输入正确的邮政编码！"_s, edtPostCode };
+        return EntryProblem{u"请输入正确的邮政编码！"_s, edtPostCode};
     const QString email = edtEmail->text().trimmed();
     if (!email.isEmpty() && !uTools::IsEmail(email))
-        return EntryProblem { u"请输入正确的电子邮箱！"_s, edtEmail };
+        return EntryProblem{u"请输入正确的电子邮箱！"_s, edtEmail};
     return std::nullopt;
 }
 

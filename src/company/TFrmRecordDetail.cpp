@@ -17,7 +17,11 @@ namespace {
 // Turns the change log back on however the load ends.
 struct TrackingOff
 {
-    explicit TrackingOff(MemTable &tracked) : table(tracked) { table.setTrackChanges(false); }
+    explicit TrackingOff(MemTable &tracked)
+        : table(tracked)
+    {
+        table.setTrackChanges(false);
+    }
     ~TrackingOff() { table.setTrackChanges(true); }
     MemTable &table;
 };
@@ -25,7 +29,8 @@ struct TrackingOff
 } // namespace
 
 TFrmRecordDetail::TFrmRecordDetail(const RecordKind &kind, QWidget *parent)
-    : TFrmBase(parent, Style::Dialog), FKind(kind)
+    : TFrmBase(parent, Style::Dialog)
+    , FKind(kind)
 {
     kbmtblResult = new MemTable(this);
     kbmtblResult->setObjectName(u"kbmtblResult"_s);
@@ -37,8 +42,8 @@ TFrmRecordDetail::~TFrmRecordDetail() = default;
 QStringList TFrmRecordDetail::LoadLines() const
 {
     if (TableAction == TTableAction::TaEdit)
-        return { u"DataAction=2"_s, FKind.keyField + u'=' + DocEntry };
-    return { u"DataAction=1"_s };
+        return {u"DataAction=2"_s, FKind.keyField + u'=' + DocEntry};
+    return {u"DataAction=1"_s};
 }
 
 void TFrmRecordDetail::LoadTable(const RemoteValue &reply, const QString &dataSetName, MemTable &table)
@@ -68,7 +73,7 @@ bool TFrmRecordDetail::GetDetail()
     lines.append(u"ResultDataset=1"_s);
     RemoteValue reply;
     if (!dmRemoteAccess->GetData(u"BusinessName;Params"_s,
-                                 { RemoteValue(FKind.businessName), RemoteValue(TdmRemoteAccess::JoinParamLines(lines)) },
+                                 {RemoteValue(FKind.businessName), RemoteValue(TdmRemoteAccess::JoinParamLines(lines))},
                                  reply)) {
         MessageBoxes::showMessage(uConst::QueryErrorText());
         return false;
@@ -83,7 +88,7 @@ bool TFrmRecordDetail::GetDetail()
 
 QList<TFrmRecordDetail::SavedTable> TFrmRecordDetail::SavedTables() const
 {
-    return { SavedTable { kbmtblResult, FKind.tableCode, FKind.keyField } };
+    return {SavedTable{kbmtblResult, FKind.tableCode, FKind.keyField}};
 }
 
 void TFrmRecordDetail::WriteRecord()
@@ -195,7 +200,7 @@ TFrmRecordDetail::SaveResult TFrmRecordDetail::SaveRecord()
     // The server numbers a new record only once it holds it.
     if (saved && TableAction == TTableAction::TaAppend && !FNumbered && !FKind.numberAction.isEmpty()) {
         FNumbered = true;
-        const QStringList lines { u"DataAction="_s + FKind.numberAction, u"DocEntry="_s + DocEntry };
+        const QStringList lines{u"DataAction="_s + FKind.numberAction, u"DocEntry="_s + DocEntry};
         if (!dmRemoteAccess->UpdateTable(lines, FKind.businessName))
             uTools::ShowInfo(FKind.numberFailedText + QString::fromUtf16(uConst::ServiceTelephone));
     }

@@ -80,7 +80,7 @@ protected:
     enum class ServerCheck { Passed, Refused, Failed };
     virtual ServerCheck CheckOnServer() { return ServerCheck::Passed; }
     // Run after the server confirmed the changes (and numbered a new record), before "保存成功！".
-    virtual void RecordSaved() { }
+    virtual void RecordSaved() {}
 
     // The request lines of the load, before "ResultDataset=1".
     virtual QStringList LoadLines() const;

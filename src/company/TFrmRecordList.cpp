@@ -28,7 +28,9 @@ QIcon toolbarIcon(int image)
 } // namespace
 
 TFrmRecordList::TFrmRecordList(const RecordKind &kind, const RecordListTexts &texts, QWidget *parent)
-    : TFrmBase(parent, Style::Dialog), FKind(kind), FTexts(texts)
+    : TFrmBase(parent, Style::Dialog)
+    , FKind(kind)
+    , FTexts(texts)
 {
     setWindowTitle(texts.title);
     kbmtblManage = new MemTable(this);
@@ -103,11 +105,11 @@ TFrmRecordList::~TFrmRecordList() = default;
 
 bool TFrmRecordList::LoadList()
 {
-    const QStringList lines { u"DataAction="_s + FKind.listAction, u"CorpGUID="_s + dmRemoteAccess->CorpGUID,
-                              u"ResultDataset=1"_s };
+    const QStringList lines{u"DataAction="_s + FKind.listAction, u"CorpGUID="_s + dmRemoteAccess->CorpGUID,
+                            u"ResultDataset=1"_s};
     RemoteValue reply;
     if (!dmRemoteAccess->GetData(u"BusinessName;Params"_s,
-                                 { RemoteValue(FKind.businessName), RemoteValue(TdmRemoteAccess::JoinParamLines(lines)) },
+                                 {RemoteValue(FKind.businessName), RemoteValue(TdmRemoteAccess::JoinParamLines(lines))},
                                  reply)) {
         MessageBoxes::showMessage(uConst::QueryErrorText());
         return false;
@@ -173,7 +175,8 @@ bool TFrmRecordList::DeleteRecord()
         != QMessageBox::Yes)
         return false;
     actPopupDelete->setEnabled(false);
-    const bool deleted = dmRemoteAccess->UpdateTable({ u"DataAction=5"_s, FKind.keyField + u'=' + key }, FKind.businessName);
+    const bool deleted =
+        dmRemoteAccess->UpdateTable({u"DataAction=5"_s, FKind.keyField + u'=' + key}, FKind.businessName);
     actPopupDelete->setEnabled(true);
     if (!deleted) {
         uTools::ShowInfo(FTexts.deleteFailedText);

@@ -18,7 +18,8 @@
 
 using namespace Qt::StringLiterals;
 
-TFrmSupplierManageEditSel::TFrmSupplierManageEditSel(QWidget *parent) : TFrmBase(parent, Style::Dialog)
+TFrmSupplierManageEditSel::TFrmSupplierManageEditSel(QWidget *parent)
+    : TFrmBase(parent, Style::Dialog)
 {
     setObjectName(u"FrmSupplierManageEditSel"_s);
     kbmtblST = new MemTable(this);
@@ -78,15 +79,15 @@ void TFrmSupplierManageEditSel::CreateData()
     FpStyleName = u"经营车型"_s;
     setWindowTitle(u"选择经营车型"_s);
     edtSearch->setPlaceholderText(u"请输入车型名称进行查询"_s);
-    grdItems->setHorizontalHeaderLabels({ u"选择"_s, u"编号"_s, u"车型名称"_s });
+    grdItems->setHorizontalHeaderLabels({u"选择"_s, u"编号"_s, u"车型名称"_s});
     LoadItems(QString());
 }
 
 bool TFrmSupplierManageEditSel::LoadItems(const QString &searchText)
 {
     RemoteValue reply;
-    const QStringList lines { u"DataAction=7"_s, u"ResultDataset=1"_s, u"Style="_s + QString::number(pStyle),
-                              u"DocEntry="_s + pDocEntry, u"SearchName="_s + searchText.trimmed() };
+    const QStringList lines{u"DataAction=7"_s, u"ResultDataset=1"_s, u"Style="_s + QString::number(pStyle),
+                            u"DocEntry="_s + pDocEntry, u"SearchName="_s + searchText.trimmed()};
     if (!CompanyReads::ReadOrSay(QString::fromUtf16(BusinessScope::BusinessName), lines, reply))
         return false;
     CompanyReads::CopyTable(reply, u"Dataset0"_s, *kbmtblST);
@@ -111,7 +112,8 @@ void TFrmSupplierManageEditSel::ShowItems()
         const MemRow row = items.row(position);
         auto *tick = new QTableWidgetItem;
         tick->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-        tick->setCheckState(check >= 0 && !row.isNull(check) && row.asString(check) == u"1" ? Qt::Checked : Qt::Unchecked);
+        tick->setCheckState(check >= 0 && !row.isNull(check) && row.asString(check) == u"1" ? Qt::Checked
+                                                                                            : Qt::Unchecked);
         grdItems->setItem(position, 0, tick);
         grdItems->setItem(position, 1, new QTableWidgetItem(number >= 0 ? row.asString(number) : QString()));
         grdItems->setItem(position, 2, new QTableWidgetItem(name >= 0 ? row.asString(name) : QString()));
@@ -135,7 +137,7 @@ BusinessScope::Item TFrmSupplierManageEditSel::ItemAt(int row) const
         const int index = kbmtblST->findField(name);
         return index >= 0 ? values.asString(index) : QString();
     };
-    return { field(u"DocEntry"), field(u"FItemID"), field(u"Name") };
+    return {field(u"DocEntry"), field(u"FItemID"), field(u"Name")};
 }
 
 bool TFrmSupplierManageEditSel::ChooseTicked()
@@ -162,6 +164,6 @@ void TFrmSupplierManageEditSel::ChooseRow(int row)
     if (row < 0 || row >= kbmtblST->recordCount())
         return;
     SelTypeID = QString::fromUtf16(rbMain->isChecked() ? BusinessScope::MainBusiness : BusinessScope::SideBusiness);
-    pSelItems = { ItemAt(row) };
+    pSelItems = {ItemAt(row)};
     accept();
 }

@@ -125,13 +125,27 @@ QImage qvPublic::BuiltInPng(int index)
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     switch (index) {
-    case 0: drawPicture(p, s); break;
-    case 1: drawFile(p, s); break;
-    case 2: drawCapture(p, s); break;
-    case 3: drawInvite(p, s); break;
-    case 4: drawCalculator(p, s); break;
-    case 5: drawHistory(p, s); break;
-    case 6: drawCompany(p, s); break;
+    case 0:
+        drawPicture(p, s);
+        break;
+    case 1:
+        drawFile(p, s);
+        break;
+    case 2:
+        drawCapture(p, s);
+        break;
+    case 3:
+        drawInvite(p, s);
+        break;
+    case 4:
+        drawCalculator(p, s);
+        break;
+    case 5:
+        drawHistory(p, s);
+        break;
+    case 6:
+        drawCompany(p, s);
+        break;
     case 7:
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(0xdd, 0xea, 0xf7));

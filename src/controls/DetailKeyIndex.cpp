@@ -1,7 +1,9 @@
 #include "DetailKeyIndex.h"
 
 DetailKeyIndex::DetailKeyIndex(const MemTable &table, const QStringList &keyFields, bool indexed)
-    : m_table(&table), m_keyFields(keyFields), m_indexed(indexed)
+    : m_table(&table)
+    , m_keyFields(keyFields)
+    , m_indexed(indexed)
 {
     for (const QString &name : keyFields)
         m_fields.append(table.fieldIndex(name));

@@ -18,7 +18,10 @@ class TqvPanelGrid;
 class PanelGridBuilder
 {
 public:
-    explicit PanelGridBuilder(TqvPanelGrid &grid) : m_grid(grid) { }
+    explicit PanelGridBuilder(TqvPanelGrid &grid)
+        : m_grid(grid)
+    {
+    }
     void build(MemTable *table);
 
 private:

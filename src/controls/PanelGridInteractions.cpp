@@ -21,7 +21,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The direct sub-bands of a band.
-template<typename F>
+template <typename F>
 void forEachSub(TqvBand *band, F f)
 {
     for (TqvBand *sub = band->BSubBand; sub; sub = sub->BNextBand)
@@ -61,7 +61,10 @@ void shiftBlock(TqvBand *band, int dy)
 class ShownBandsUpdate
 {
 public:
-    explicit ShownBandsUpdate(TqvPanelGrid *grid) : m_grid(grid) { }
+    explicit ShownBandsUpdate(TqvPanelGrid *grid)
+        : m_grid(grid)
+    {
+    }
     ~ShownBandsUpdate()
     {
         if (m_grid)
@@ -91,8 +94,8 @@ void TqvBand::DoCtlLBclick()
     // filter, only when they matched it.
     std::function<void(TqvBand *)> applyBelow = [&](TqvBand *parent) {
         forEachSub(parent, [&](TqvBand *sub) {
-            const bool show = !parent->isHidden() && parent->TreeState == TTreeState::qvExtended
-                && (!filtered || sub->m_hadFilter);
+            const bool show =
+                !parent->isHidden() && parent->TreeState == TTreeState::qvExtended && (!filtered || sub->m_hadFilter);
             sub->setVisible(show);
             applyBelow(sub);
         });
@@ -109,7 +112,7 @@ void TqvBand::DoCtlLBclick()
     int dy;
     if (!expanding) {
         m_move = heightIf(FooterLine1, FooterLineHeight1) + (next->y() - (y() + height()))
-            + heightIf(FooterLine2, FooterLineHeight2);
+                 + heightIf(FooterLine2, FooterLineHeight2);
         dy = -(m_move + strip);
     } else {
         dy = m_move + strip;
@@ -133,17 +136,15 @@ void TqvPanelGrid::TreeExtendedALL()
     }
 }
 
-void TqvPanelGrid::treeCloseALL()
-{
-}
+void TqvPanelGrid::treeCloseALL() {}
 
 // ---------------------------------------------------------------------------------------------
 // Marks
 
 void TqvPanelGrid::markLabel(TqvDBLable *label)
 {
-    const bool known = std::any_of(m_marked.cbegin(), m_marked.cend(),
-                                   [label](const MarkedLabel &m) { return m.label == label; });
+    const bool known =
+        std::any_of(m_marked.cbegin(), m_marked.cend(), [label](const MarkedLabel &m) { return m.label == label; });
     if (!known)
         m_marked.append({label, label->ParentColor(), label->Transparent(), label->Color()});
     label->SetParentColor(false);
@@ -287,7 +288,9 @@ void TqvPanelGrid::DoFilter(const QString &FilterValue, int)
 
         // A band that lost some of its sub-bands gets the strip that shows them all again: of its
         // own height, or 20 high and invisible when the band names none.
-        const int strip = !hidAny ? 0 : master->ClickPanelHeight > 0 ? master->ClickPanelHeight : DefaultFilterStripHeight;
+        const int strip = !hidAny                        ? 0
+                          : master->ClickPanelHeight > 0 ? master->ClickPanelHeight
+                                                         : DefaultFilterStripHeight;
         if (strip > 0) {
             master->resize(master->width(), master->height() + strip);
             auto *panel = new TqvBasePanel(master);

@@ -12,7 +12,8 @@ class PictureList : public QObject
 
 public:
     explicit PictureList(QSize size = QSize(16, 16), QObject *parent = nullptr)
-        : QObject(parent), m_size(size)
+        : QObject(parent)
+        , m_size(size)
     {
     }
 
@@ -22,7 +23,7 @@ public:
     int add(const QImage &image)
     {
         m_images.append(image.size() == m_size ? image
-                                                : image.scaled(m_size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+                                               : image.scaled(m_size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
         return count() - 1;
     }
     // The picture at the index, or a null image outside the list.

@@ -3,7 +3,8 @@
 #include <QEvent>
 #include <QPainter>
 
-PngSpeedButton::PngSpeedButton(QWidget *parent) : QvControl(parent)
+PngSpeedButton::PngSpeedButton(QWidget *parent)
+    : QvControl(parent)
 {
     resize(23, 22);
 }
@@ -120,7 +121,8 @@ void PngSpeedButton::paintEvent(QPaintEvent *)
     if (!text.isEmpty()) {
         painter.setFont(font());
         painter.setPen(isEnabled() ? qvColor(FontColor()) : palette().color(QPalette::Disabled, QPalette::ButtonText));
-        painter.drawText(QRect(x, offset, textWidth + 1, r.height()), int(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine), text);
+        painter.drawText(QRect(x, offset, textWidth + 1, r.height()),
+                         int(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine), text);
     }
     paintOverlay(painter);
 }

@@ -41,7 +41,7 @@ protected:
     void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     // Hook for subclasses that add to the face (drawn last).
-    virtual void paintOverlay(QPainter &) { }
+    virtual void paintOverlay(QPainter &) {}
 
     bool m_hover = false;
 

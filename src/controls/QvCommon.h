@@ -33,7 +33,8 @@ enum class ControlAlign : quint8 { None, Top, Bottom, Left, Right, Client };
 
 // Handlers are plain functions so that a clone can take its template's handlers by copy.
 using QvNotifyEvent = std::function<void(QObject *sender)>;
-using QvMouseEvent = std::function<void(QObject *sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pos)>;
+using QvMouseEvent =
+    std::function<void(QObject *sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pos)>;
 using QvMouseMoveEvent = std::function<void(QObject *sender, Qt::KeyboardModifiers shift, QPoint pos)>;
 // Set handled to true to keep the control's pop-up menu from showing.
 using QvContextPopupEvent = std::function<void(QObject *sender, QPoint pos, bool &handled)>;

@@ -23,7 +23,8 @@ bool QvControl::event(QEvent *event)
     return QWidget::event(event);
 }
 
-QvControl::QvControl(QWidget *parent) : QWidget(parent)
+QvControl::QvControl(QWidget *parent)
+    : QWidget(parent)
 {
     // Mouse moves are reported without a pressed button too.
     setMouseTracking(true);

@@ -47,7 +47,7 @@ protected:
     virtual void MouseLeave();
 
     // Called after SetCaption stored a new caption (labels fit their size to it).
-    virtual void captionChanged() { }
+    virtual void captionChanged() {}
 
     // Draws the caption in the rectangle, vertically centred, after the caption alignment.
     void drawCaption(QPainter &painter, const QRect &rect) const;

@@ -8,5 +8,8 @@ class TBasePanel : public QvControl
     Q_OBJECT
 
 public:
-    explicit TBasePanel(QWidget *parent = nullptr) : QvControl(parent) { }
+    explicit TBasePanel(QWidget *parent = nullptr)
+        : QvControl(parent)
+    {
+    }
 };

@@ -11,7 +11,10 @@ class TQvSpeedButton : public PngSpeedButton, public QvUserSlots
     Q_OBJECT
 
 public:
-    explicit TQvSpeedButton(QWidget *parent = nullptr) : PngSpeedButton(parent) { }
+    explicit TQvSpeedButton(QWidget *parent = nullptr)
+        : PngSpeedButton(parent)
+    {
+    }
 
     QPointer<TQvSpeedButton> NextButton;
 };

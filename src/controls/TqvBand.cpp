@@ -24,7 +24,8 @@ namespace {
 class BandTreeButton : public TQvSpeedButton
 {
 public:
-    explicit BandTreeButton(TqvBand *band) : TQvSpeedButton(band)
+    explicit BandTreeButton(TqvBand *band)
+        : TQvSpeedButton(band)
     {
         setCursor(Qt::PointingHandCursor);
         SetFlat(true);
@@ -78,7 +79,8 @@ QString twoDecimals(double value)
 
 } // namespace
 
-TqvBand::TqvBand(QWidget *parent) : TqvCustomPanel(parent)
+TqvBand::TqvBand(QWidget *parent)
+    : TqvCustomPanel(parent)
 {
 }
 
@@ -142,7 +144,7 @@ void TqvBand::setTreeGlyph()
 {
     if (m_treeButton)
         PanelGlyphs::LoadGlyph(m_treeButton, TreeState == TTreeState::qvClose ? PanelGlyphs::TreeCollapsed
-                                                                               : PanelGlyphs::TreeExpanded);
+                                                                              : PanelGlyphs::TreeExpanded);
 }
 
 void TqvBand::setChecked(bool checked)

@@ -129,8 +129,8 @@ public:
     bool ItemUpdate();
     // Creates Band's items from _DesBand's (reading the current record of _DesBand's data), or
     // refreshes them when both are the same band.
-    void ItemsDynamicAppen(TqvBand *Band, TqvBand *_DesBand, int &_LBNameNum, int &_ButtonNameNum,
-                           int &_ImageNameNum, int &_LineNameNum);
+    void ItemsDynamicAppen(TqvBand *Band, TqvBand *_DesBand, int &_LBNameNum, int &_ButtonNameNum, int &_ImageNameNum,
+                           int &_LineNameNum);
 
     // Builders for templates written in code; each numbers its item with the counter (then
     // increased) and appends it to the band's list.

@@ -25,7 +25,8 @@ QRect spanRect(int x1, int y1, int x2, int y2)
 
 } // namespace
 
-TqvBasePanel::TqvBasePanel(QWidget *parent) : QvControl(parent)
+TqvBasePanel::TqvBasePanel(QWidget *parent)
+    : QvControl(parent)
 {
     DEFAULTCOLOR = Color();
 }
@@ -160,9 +161,9 @@ void TqvBasePanel::paintEvent(QPaintEvent *event)
         const QColor S = qvColor(paintedGradientStart());
         const QColor E = qvColor(paintedGradientEnd());
         const bool vertical = GradientPosition == TGradientPosition::gpLeftToRight
-            || GradientPosition == TGradientPosition::gpRightToLeft;
+                              || GradientPosition == TGradientPosition::gpRightToLeft;
         const bool startFirst = GradientPosition == TGradientPosition::gpLeftToRight
-            || GradientPosition == TGradientPosition::gpTopToBottom;
+                                || GradientPosition == TGradientPosition::gpTopToBottom;
         const int extent = vertical ? W : H;
         // One line per position from 0 to the extent inclusive; the last one lies outside the
         // panel, and with an extent of 0 the single line takes the start colour exactly.

@@ -38,7 +38,8 @@ TqvDBLable *pagerLabel(QWidget *parent, const QString &text, Qt::Alignment align
 
 } // namespace
 
-TqvBtnPanel::TqvBtnPanel(QWidget *parent) : QvControl(parent)
+TqvBtnPanel::TqvBtnPanel(QWidget *parent)
+    : QvControl(parent)
 {
     resize(200, 20);
     FirstBtn = stepButton(this, PanelGlyphs::PagerFirst);

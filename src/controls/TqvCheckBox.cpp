@@ -6,7 +6,8 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 
-TqvCustomCheckBox::TqvCustomCheckBox(QWidget *parent) : QvControl(parent)
+TqvCustomCheckBox::TqvCustomCheckBox(QWidget *parent)
+    : QvControl(parent)
 {
     resize(97, 17);
     setFocusPolicy(Qt::StrongFocus);
@@ -81,17 +82,17 @@ void TqvCustomCheckBox::paintEvent(QPaintEvent *)
     option.initFrom(this);
     option.rect = boxRect;
     option.state &= ~QStyle::State_HasFocus;
-    option.state |= m_state == Qt::Checked ? QStyle::State_On
-        : m_state == Qt::PartiallyChecked  ? QStyle::State_NoChange
-                                           : QStyle::State_Off;
+    option.state |= m_state == Qt::Checked            ? QStyle::State_On
+                    : m_state == Qt::PartiallyChecked ? QStyle::State_NoChange
+                                                      : QStyle::State_Off;
     style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &option, &painter, this);
 
     const QString text = Caption();
     if (text.isEmpty())
         return;
     const int gap = 4;
-    const QRect textRect = boxLeft ? QRect(box + gap, 0, width() - box - gap, height())
-                                   : QRect(0, 0, width() - box - gap, height());
+    const QRect textRect =
+        boxLeft ? QRect(box + gap, 0, width() - box - gap, height()) : QRect(0, 0, width() - box - gap, height());
     painter.setFont(font());
     painter.setPen(isEnabled() ? qvColor(FontColor()) : palette().color(QPalette::Disabled, QPalette::WindowText));
     const int flags = int(Qt::AlignLeft | Qt::AlignVCenter | (WordWrap ? Qt::TextWordWrap : Qt::TextSingleLine));

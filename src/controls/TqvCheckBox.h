@@ -48,5 +48,8 @@ class TqvCheckBox : public TqvCustomCheckBox
     Q_OBJECT
 
 public:
-    explicit TqvCheckBox(QWidget *parent = nullptr) : TqvCustomCheckBox(parent) { }
+    explicit TqvCheckBox(QWidget *parent = nullptr)
+        : TqvCustomCheckBox(parent)
+    {
+    }
 };

@@ -1,6 +1,7 @@
 #include "TqvCustomPanel.h"
 
-TqvCustomPanel::TqvCustomPanel(QWidget *parent) : TqvBasePanel(parent)
+TqvCustomPanel::TqvCustomPanel(QWidget *parent)
+    : TqvBasePanel(parent)
 {
 }
 
@@ -28,6 +29,4 @@ void TqvCustomPanel::MouseLeave()
     DoMouseLeave();
 }
 
-void TqvCustomPanel::MouseMove(Qt::KeyboardModifiers, QPoint)
-{
-}
+void TqvCustomPanel::MouseMove(Qt::KeyboardModifiers, QPoint) {}

@@ -9,7 +9,8 @@
 
 using namespace Qt::StringLiterals;
 
-TqvDBLable::TqvDBLable(QWidget *parent) : QvControl(parent)
+TqvDBLable::TqvDBLable(QWidget *parent)
+    : QvControl(parent)
 {
     SetAlignment(Qt::AlignLeft);
     resize(65, 17);
@@ -57,8 +58,9 @@ void TqvDBLable::adjustBounds()
     int newHeight;
     if (m_wordWrap) {
         newWidth = width();
-        newHeight = metrics.boundingRect(QRect(0, 0, qMax(1, newWidth), INT_MAX / 2),
-                                         int(Alignment() | Qt::TextWordWrap), text).height();
+        newHeight =
+            metrics.boundingRect(QRect(0, 0, qMax(1, newWidth), INT_MAX / 2), int(Alignment() | Qt::TextWordWrap), text)
+                .height();
     } else {
         newWidth = metrics.horizontalAdvance(text);
         newHeight = metrics.height();

@@ -7,7 +7,8 @@
 #include <QPainter>
 #include <QTimer>
 
-TqvImage::TqvImage(QWidget *parent) : QvControl(parent)
+TqvImage::TqvImage(QWidget *parent)
+    : QvControl(parent)
 {
     resize(105, 105);
 }

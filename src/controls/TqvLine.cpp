@@ -2,7 +2,8 @@
 
 #include <QPainter>
 
-TqvLine::TqvLine(QWidget *parent) : QvControl(parent)
+TqvLine::TqvLine(QWidget *parent)
+    : QvControl(parent)
 {
     resize(65, 65);
 }

@@ -15,7 +15,9 @@ using namespace Qt::StringLiterals;
 // ---------------------------------------------------------------------------------------------
 // Data links
 
-TqvDataLink::TqvDataLink(TqvPanelGrid *grid) : QObject(grid), ZelPanelGrid(grid)
+TqvDataLink::TqvDataLink(TqvPanelGrid *grid)
+    : QObject(grid)
+    , ZelPanelGrid(grid)
 {
 }
 
@@ -36,7 +38,10 @@ void TqvDataLink::ActiveChanged()
 }
 
 TqvSubDataLink::TqvSubDataLink(TqvPanelGrid *grid, TqvBand *subBandTemplate)
-    : QObject(grid), ZelBand(subBandTemplate), ZelGridPanel(grid), m_table(subBandTemplate->DataSource)
+    : QObject(grid)
+    , ZelBand(subBandTemplate)
+    , ZelGridPanel(grid)
+    , m_table(subBandTemplate->DataSource)
 {
     if (m_table)
         connect(m_table, &MemTable::rowChanged, this, &TqvSubDataLink::RecordChanged);
@@ -52,7 +57,9 @@ void TqvSubDataLink::RecordChanged(int position)
 // ---------------------------------------------------------------------------------------------
 // Grid
 
-TqvPanelGrid::TqvPanelGrid(QWidget *parent) : TqvCustomPanel(parent), FZelDataLink(new TqvDataLink(this))
+TqvPanelGrid::TqvPanelGrid(QWidget *parent)
+    : TqvCustomPanel(parent)
+    , FZelDataLink(new TqvDataLink(this))
 {
 }
 
@@ -161,8 +168,7 @@ void TqvPanelGrid::updateShownBands()
                 bounds |= band->geometry();
         }
         // A block that holds the focus stays: hiding it would move the focus.
-        const bool show =
-            !bounds.isEmpty() && (bounds.intersects(area) || (focus && block->isAncestorOf(focus)));
+        const bool show = !bounds.isEmpty() && (bounds.intersects(area) || (focus && block->isAncestorOf(focus)));
         if (show) {
             QRegion shape;
             for (const QObject *child : block->children()) {

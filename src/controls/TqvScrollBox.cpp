@@ -11,7 +11,9 @@
 
 using namespace Qt::StringLiterals;
 
-TqvScrollBox::TqvScrollBox(QWidget *parent) : QScrollArea(parent), m_content(new QWidget)
+TqvScrollBox::TqvScrollBox(QWidget *parent)
+    : QScrollArea(parent)
+    , m_content(new QWidget)
 {
     m_content->setObjectName(u"scrollBoxContent"_s);
     setWidget(m_content);

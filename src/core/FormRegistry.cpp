@@ -147,11 +147,11 @@ QList<FormRibbonTab> ribbonOf(QWidget *form)
     for (const RibbonTab *tab : own->tabs()) {
         if (!own->isTabVisible(tab))
             continue;
-        FormRibbonTab tabLayout {tab->caption(), {}};
+        FormRibbonTab tabLayout{tab->caption(), {}};
         for (const RibbonGroup *group : tab->groups()) {
             if (group->isHidden())
                 continue;
-            FormRibbonGroup groupSpec {group->caption(), {}};
+            FormRibbonGroup groupSpec{group->caption(), {}};
             for (const QAction *command : group->commands()) {
                 if (command->isVisible())
                     groupSpec.commands.append(command->text());
@@ -170,7 +170,7 @@ QString NotAvailableText()
 
 void addNotAvailable(const QString &name, const QString &caption, bool modal)
 {
-    add(name, Entry {[caption, modal]() -> QWidget * { return new NotAvailableForm(caption, modal); }, {}, {}, {}});
+    add(name, Entry{[caption, modal]() -> QWidget * { return new NotAvailableForm(caption, modal); }, {}, {}, {}});
 }
 
 } // namespace FormRegistry

@@ -8,7 +8,8 @@ class EProgramError : public std::runtime_error
 {
 public:
     explicit EProgramError(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message)
+        : std::runtime_error(message.toStdString())
+        , m_message(message)
     {
     }
     const QString &message() const { return m_message; }

@@ -61,7 +61,8 @@ int FindNoticeRow(const MemTable &news, const QDateTime &LastEnterDate, const QD
     const int endDate = news.findField(u"EndDate2");
     for (int i = 0; i < news.recordCount(); ++i) {
         const MemRow row = news.row(i);
-        const NewsFlags flags {textOf(row, autoShow), dateOf(row, creDate), dateOf(row, startDate), dateOf(row, endDate)};
+        const NewsFlags flags{textOf(row, autoShow), dateOf(row, creDate), dateOf(row, startDate),
+                              dateOf(row, endDate)};
         if (RuleA(flags, LastEnterDate, ServerDate) || RuleB(flags, ServerDate))
             return i;
     }

@@ -23,17 +23,18 @@ bool isPlainEditor(const QObject *object)
         const QObject *parent = object->parent();
         return !(parent && (parent->inherits("QComboBox") || qobject_cast<const QAbstractSpinBox *>(parent)));
     }
-    return qobject_cast<const QPlainTextEdit *>(object) ||
-           (qobject_cast<const QTextEdit *>(object) && !static_cast<const QTextEdit *>(object)->isReadOnly());
+    return qobject_cast<const QPlainTextEdit *>(object)
+           || (qobject_cast<const QTextEdit *>(object) && !static_cast<const QTextEdit *>(object)->isReadOnly());
 }
 
 } // namespace
 
 TFrmBase::TFrmBase(QWidget *parent, Style style)
-    : QDialog(parent), m_style(style)
+    : QDialog(parent)
+    , m_style(style)
 {
     setWindowTitle(u"基础窗体"_s);
-    QFont baseFont(QStringList {u"SimSun"_s, u"Noto Sans CJK SC"_s});
+    QFont baseFont(QStringList{u"SimSun"_s, u"Noto Sans CJK SC"_s});
     baseFont.setPixelSize(12);
     setFont(baseFont);
     setAutoFillBackground(true);

@@ -18,7 +18,7 @@ TFrmInformation::TFrmInformation(QWidget *parent)
     redtMsg->setObjectName(u"redtMsg"_s);
     redtMsg->setReadOnly(true);
     redtMsg->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    QFont textFont(QStringList {u"SimSun"_s, u"Noto Sans CJK SC"_s});
+    QFont textFont(QStringList{u"SimSun"_s, u"Noto Sans CJK SC"_s});
     textFont.setPixelSize(13);
     redtMsg->setFont(textFont);
 

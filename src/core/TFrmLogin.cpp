@@ -5,13 +5,13 @@
 #include "ProgramError.h"
 #include "TdmApplicationDatabase.h"
 #include "TdmRemoteAccess.h"
-#include "uConst.h"
-#include "uDistrictFiles.h"
-#include "uTools.h"
 #include "platform/system/ProcessExit.h"
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/ModalDialogs.h"
 #include "platform/ui/ProgressWindow.h"
+#include "uConst.h"
+#include "uDistrictFiles.h"
+#include "uTools.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -379,7 +379,7 @@ void TFrmLogin::btnLoginClick()
     {
         bool &flag;
         ~Running() { flag = false; }
-    } running {m_loggingIn};
+    } running{m_loggingIn};
     m_loggingIn = true;
     bool ok = false;
     try {
@@ -420,17 +420,19 @@ void TFrmLogin::LoadStartupData()
     // Closed when it goes out of scope, whatever a step does.
     ProgressWindow progress(u"初始化系统数据："_s, 100, this);
     const std::pair<int, std::function<void()>> steps[] = {
-        { 20, [] { dmApplicationDatabase->GetCompany(); } },
-        { 30, [] { dmApplicationDatabase->GetCurrentUserRights(); } },
-        { 40, [&] {
-              dmApplicationDatabase->AddUser(corp, dmRemoteAccess->UserAccount, dmRemoteAccess->UserPw, savePassword);
-          } },
-        { 50, [&] {
-              RemoteValue reply;
-              messagingClient().ThreadLogin(corp, user, password, reply);
-          } },
-        { 60, [] { dmApplicationDatabase->GetMainUIValues(); } },
-        { 90, [] { dmApplicationDatabase->GetMainUINews(); } },
+        {20, [] { dmApplicationDatabase->GetCompany(); }},
+        {30, [] { dmApplicationDatabase->GetCurrentUserRights(); }},
+        {40,
+         [&] {
+             dmApplicationDatabase->AddUser(corp, dmRemoteAccess->UserAccount, dmRemoteAccess->UserPw, savePassword);
+         }},
+        {50,
+         [&] {
+             RemoteValue reply;
+             messagingClient().ThreadLogin(corp, user, password, reply);
+         }},
+        {60, [] { dmApplicationDatabase->GetMainUIValues(); }},
+        {90, [] { dmApplicationDatabase->GetMainUINews(); }},
     };
     for (const auto &[position, step] : steps) {
         progress.setPosition(position);

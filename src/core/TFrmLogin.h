@@ -45,20 +45,20 @@ public:
     QWidget *cxtbshtDownload = nullptr;     // "下载更新"
     QLabel *lbl9 = nullptr;                 // version in the bottom strip
 
-    QPushButton *btnNewCompany = nullptr;   // "新企业用户注册"
-    QPushButton *btnRegistered = nullptr;   // "已注册企业登录"
+    QPushButton *btnNewCompany = nullptr; // "新企业用户注册"
+    QPushButton *btnRegistered = nullptr; // "已注册企业登录"
 
     QLineEdit *edtCorpAccount = nullptr;
     QLineEdit *cbbUserName = nullptr;
-    QAction *actUserList = nullptr;         // the drop-down button of the user box
+    QAction *actUserList = nullptr; // the drop-down button of the user box
     QLineEdit *edtPassword = nullptr;
     QCheckBox *chkSavePw = nullptr;
     QPushButton *btnLogin = nullptr;
-    QPushButton *lblForgetPw = nullptr;     // "忘记密码？"
-    QPushButton *lblRegister = nullptr;     // "注册帐号"
-    QPushButton *lblExit = nullptr;         // "退出系统"
-    QPushButton *imgHelp = nullptr;         // hidden help picture
-    QFrame *pnl3 = nullptr;                 // the remembered users under the user box
+    QPushButton *lblForgetPw = nullptr; // "忘记密码？"
+    QPushButton *lblRegister = nullptr; // "注册帐号"
+    QPushButton *lblExit = nullptr;     // "退出系统"
+    QPushButton *imgHelp = nullptr;     // hidden help picture
+    QFrame *pnl3 = nullptr;             // the remembered users under the user box
 
     QProgressBar *pbCheckUpdate = nullptr;
     QLabel *lbl10 = nullptr;
@@ -69,10 +69,10 @@ public:
     QLabel *lblNewVersion = nullptr;
     QLabel *lblSingleFile = nullptr;
     QProgressBar *pbDownloadSingle = nullptr;
-    QPlainTextEdit *jvscrltxt1 = nullptr;   // release notes, scrolling
+    QPlainTextEdit *jvscrltxt1 = nullptr; // release notes, scrolling
 
-    QTimer *tmrCheckUpdate = nullptr;       // 1 s after the dialog is shown: the update check
-    QTimer *tmrAutoAdv = nullptr;           // 3 s: the next splash picture
+    QTimer *tmrCheckUpdate = nullptr; // 1 s after the dialog is shown: the update check
+    QTimer *tmrAutoAdv = nullptr;     // 3 s: the next splash picture
 
     // --- Rules (the widgets call these; tests may too)
 

@@ -25,7 +25,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-
 QPixmap splashPicture(int index)
 {
     QPixmap picture(480, 110);
@@ -68,7 +67,7 @@ void TFrmLogin::BuildLayout()
     top->setStyleSheet(u"#splashPanel { background: white; }"_s);
     auto *topLayout = new QVBoxLayout(top);
     topLayout->setContentsMargins(0, 0, 0, 0);
-    m_splashes = { splashPicture(0), splashPicture(1) };
+    m_splashes = {splashPicture(0), splashPicture(1)};
     imgSplash = new QLabel(top);
     imgSplash->setObjectName(u"splashImage"_s);
     imgSplash->setPixmap(m_splashes.first());
@@ -80,7 +79,7 @@ void TFrmLogin::BuildLayout()
     cxtbshtLogin = BuildLoginPage();
     cxtbshtCheckVersion = BuildCheckPage();
     cxtbshtDownload = BuildDownloadPage();
-    for (QWidget *page : { cxtbsht1, cxtbshtLogin, cxtbshtCheckVersion, cxtbshtDownload })
+    for (QWidget *page : {cxtbsht1, cxtbshtLogin, cxtbshtCheckVersion, cxtbshtDownload})
         pcLogin->addWidget(page);
     pcLogin->setCurrentWidget(cxtbshtCheckVersion);
 
@@ -123,7 +122,7 @@ QWidget *TFrmLogin::BuildTypePage()
     btnNewCompany->setObjectName(u"newCompanyButton"_s);
     btnRegistered = new QPushButton(u"已注册企业登录"_s, page);
     btnRegistered->setObjectName(u"registeredCompanyButton"_s);
-    for (QPushButton *button : { btnNewCompany, btnRegistered }) {
+    for (QPushButton *button : {btnNewCompany, btnRegistered}) {
         button->setAutoDefault(false);
         button->setMinimumSize(150, 48);
     }
@@ -174,7 +173,7 @@ QWidget *TFrmLogin::BuildLoginPage()
     cbbUserName->setEnabled(false);
     edtPassword->setEnabled(false);
 
-    for (QWidget *widget : std::initializer_list<QWidget *> { edtCorpAccount, cbbUserName, edtPassword, chkSavePw })
+    for (QWidget *widget : std::initializer_list<QWidget *>{edtCorpAccount, cbbUserName, edtPassword, chkSavePw})
         widget->installEventFilter(this);
     connect(edtCorpAccount, &QLineEdit::textChanged, this, [this] { CorpAccountRule(); });
     connect(cbbUserName, &QLineEdit::textChanged, this, [this](const QString &text) {
@@ -249,7 +248,7 @@ QWidget *TFrmLogin::BuildDownloadPage()
     lblSingleFile->setObjectName(u"singleFileLabel"_s);
     pbDownloadSingle = new QProgressBar(page);
     pbDownloadSingle->setObjectName(u"downloadSingleBar"_s);
-    for (QProgressBar *bar : { pbDownloadTotal, pbDownloadSingle }) {
+    for (QProgressBar *bar : {pbDownloadTotal, pbDownloadSingle}) {
         bar->setRange(0, 100);
         bar->setValue(0);
     }
@@ -289,4 +288,3 @@ void TFrmLogin::ScrollNotes()
     QScrollBar *bar = jvscrltxt1->verticalScrollBar();
     bar->setValue(bar->value() >= bar->maximum() ? bar->minimum() : bar->value() + 1);
 }
-

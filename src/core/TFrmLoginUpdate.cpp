@@ -6,12 +6,12 @@
 #include "IniText.h"
 #include "TdmApplicationDatabase.h"
 #include "TdmRemoteAccess.h"
-#include "uConst.h"
-#include "uTools.h"
-#include "uUpdate.h"
 #include "platform/system/ProcessExit.h"
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/ServerText.h"
+#include "uConst.h"
+#include "uTools.h"
+#include "uUpdate.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -34,7 +34,12 @@ namespace {
 class BusyScope
 {
 public:
-    explicit BusyScope(bool &busy) : m_busy(busy), m_was(busy) { m_busy = true; }
+    explicit BusyScope(bool &busy)
+        : m_busy(busy)
+        , m_was(busy)
+    {
+        m_busy = true;
+    }
     ~BusyScope() { m_busy = m_was; }
     BusyScope(const BusyScope &) = delete;
     BusyScope &operator=(const BusyScope &) = delete;
@@ -89,10 +94,11 @@ void TFrmLogin::CheckUpdate()
         } else if (cutOff) {
             // A server that is not there says nothing; one that answers too slowly or too much is
             // worth a word, since an update it offers would not arrive either.
-            MessageBoxes::show(u"信息"_s,
-                               u"更新服务器没有在限定时间内完整应答，本次未能检查新版本。\r\r如需协助，请联系Tollan客服 %1。"_s
-                                   .arg(servicePhone()),
-                               QMessageBox::Warning, QMessageBox::Ok);
+            MessageBoxes::show(
+                u"信息"_s,
+                u"更新服务器没有在限定时间内完整应答，本次未能检查新版本。\r\r如需协助，请联系Tollan客服 %1。"_s.arg(
+                    servicePhone()),
+                QMessageBox::Warning, QMessageBox::Ok);
         }
         if (outcome == UpdateOutcome::ProcessEnded)
             return;
@@ -192,8 +198,9 @@ TFrmLogin::UpdateOutcome TFrmLogin::DownloadUpdate(const QByteArray &text)
     for (const uUpdate::UpdateFileEntry &entry : manifest.files)
         checkable = checkable && (entry.isBlank() || entry.isCheckable());
     if (!checkable)
-        return GiveUpUpdate(u"新版本的更新清单未通过校验，本次未进行更新。\r\r请稍后重新运行本系统再试；如需协助，请联系Tollan客服 %1。"_s
-                                .arg(servicePhone()));
+        return GiveUpUpdate(
+            u"新版本的更新清单未通过校验，本次未进行更新。\r\r请稍后重新运行本系统再试；如需协助，请联系Tollan客服 %1。"_s
+                .arg(servicePhone()));
 
     BusyScope busy(m_busy);
     ServerText::setLabelText(lblNewVersion, manifest.version);
@@ -209,7 +216,7 @@ TFrmLogin::UpdateOutcome TFrmLogin::DownloadUpdate(const QByteArray &text)
 
     const QString folder = uConst::UpdatePath;
     const bool ready = !folder.isEmpty()
-        && (QDir(folder).exists() ? uTools::DeleteFolderFiles(folder, u"*"_s) : QDir().mkpath(folder));
+                       && (QDir(folder).exists() ? uTools::DeleteFolderFiles(folder, u"*"_s) : QDir().mkpath(folder));
     if (!ready) {
         MessageBoxes::showMessage(u"更新目录建立失败，请通过管理员权限运行本系统。"_s);
         ProcessExit::halt(999);
@@ -227,8 +234,9 @@ TFrmLogin::UpdateOutcome TFrmLogin::DownloadUpdate(const QByteArray &text)
         ServerText::setLabelText(lblSingleFile, entry.fileName);
         if (!DownloadWithAttempts(entry, QDir(folder).filePath(entry.fileName))) {
             uTools::DeleteFolderFiles(folder, u"*"_s);
-            return GiveUpUpdate(u"新版本文件“%1”下载失败，本次未进行更新。\r\r请稍后重新运行本系统再试；如需协助，请联系Tollan客服 %2。"_s
-                                    .arg(entry.fileName, servicePhone()));
+            return GiveUpUpdate(
+                u"新版本文件“%1”下载失败，本次未进行更新。\r\r请稍后重新运行本系统再试；如需协助，请联系Tollan客服 %2。"_s
+                    .arg(entry.fileName, servicePhone()));
         }
         pbDownloadSingle->setValue(100);
         const int total = int(std::lround(double(i + 1) / manifest.fileCount * 60 + 20));
@@ -245,13 +253,17 @@ TFrmLogin::UpdateOutcome TFrmLogin::DownloadUpdate(const QByteArray &text)
     const QFileInfo program(QDir(folder).filePath(QFileInfo(uUpdate::ProgramFile()).fileName()));
     if (!program.isFile() || program.size() == 0) {
         uTools::DeleteFolderFiles(folder, u"*"_s);
-        return GiveUpUpdate(u"下载的更新中没有新版本程序，本次未进行更新。\r\r如需协助，请联系Tollan客服 %1。"_s.arg(servicePhone()));
+        return GiveUpUpdate(
+            u"下载的更新中没有新版本程序，本次未进行更新。\r\r如需协助，请联系Tollan客服 %1。"_s.arg(servicePhone()));
     }
 
-    showInformation(u"您好，Tollan系统已经完成新版本软件的下载。\r\r点击【确认】按钮后将自动关闭当前软件并自动重新运行。\r\r谢谢您对Tollan系统服务的支持和使用。"_s);
+    showInformation(
+        u"您好，Tollan系统已经完成新版本软件的下载。\r\r点击【确认】按钮后将自动关闭当前软件并自动重新运行。\r\r谢谢您对Tollan系统服务的支持和使用。"_s);
     const std::function<bool()> &start = uUpdate::environment().startReplacement;
     const bool started = start ? start() : uTools::RunUpdateBatch();
     if (!started)
-        return GiveUpUpdate(u"无法启动更新程序，本次未进行更新。\r\r请稍后重新运行本系统再试；如需协助，请联系Tollan客服 %1。"_s.arg(servicePhone()));
+        return GiveUpUpdate(
+            u"无法启动更新程序，本次未进行更新。\r\r请稍后重新运行本系统再试；如需协助，请联系Tollan客服 %1。"_s.arg(
+                servicePhone()));
     return UpdateOutcome::ProcessEnded;
 }

@@ -9,8 +9,6 @@
 #include "TFrmNewsDlg.h"
 #include "TdmApplicationDatabase.h"
 #include "TdmRemoteAccess.h"
-#include "uConst.h"
-#include "uTools.h"
 #include "platform/memtable/MemTable.h"
 #include "platform/ui/BackstageView.h"
 #include "platform/ui/MessageBoxService.h"
@@ -19,14 +17,16 @@
 #include "platform/ui/SlidePanel.h"
 #include "platform/ui/StatusPanels.h"
 #include "platform/ui/TabbedWorkArea.h"
+#include "uConst.h"
+#include "uTools.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QShowEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QShowEvent>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -50,7 +50,7 @@ TFrmMain::TFrmMain(QWidget *parent)
 {
     setObjectName(u"FrmMain"_s);
     setAttribute(Qt::WA_DeleteOnClose);
-    QFont baseFont(QStringList {u"Microsoft YaHei"_s, u"Noto Sans CJK SC"_s});
+    QFont baseFont(QStringList{u"Microsoft YaHei"_s, u"Noto Sans CJK SC"_s});
     baseFont.setPixelSize(12);
     setFont(baseFont);
 
@@ -121,7 +121,8 @@ void TFrmMain::FormCreate()
         ribbon->setCurrentTab(ribbon->tabs().first());
     backstage->setCurrentPage(0);
 
-    statusPanels->setPanelText(VersionPanel, QString::fromUtf16(uConst::AppTitle) + u' ' + uTools::GetVersionText(1, true));
+    statusPanels->setPanelText(VersionPanel,
+                               QString::fromUtf16(uConst::AppTitle) + u' ' + uTools::GetVersionText(1, true));
     statusPanels->setPanelText(LoginPanel, u"已成功登录Tollan系统"_s);
 
     FillCompanyPage();
@@ -146,8 +147,8 @@ void TFrmMain::LoadNews()
         FslStartDate.append(startDate < 0 || row.isNull(startDate) ? QDateTime() : row.asDateTime(startDate));
     }
 
-    const int notice = StartupNotice::FindNoticeRow(*news, dmApplicationDatabase->LastEnterDate,
-                                                    dmApplicationDatabase->ServerDate);
+    const int notice =
+        StartupNotice::FindNoticeRow(*news, dmApplicationDatabase->LastEnterDate, dmApplicationDatabase->ServerDate);
     if (notice >= 0) {
         const MemRow row = news->row(notice);
         const int content = news->findField(u"Content");

@@ -74,30 +74,28 @@ void TFrmMain::BuildBackstage()
     connect(ribbon, &RibbonBar::applicationButtonClicked, backstage, &BackstageView::openView);
 
     // Commands of the pages.
-    guarded(u"部门与员工"_s, QString::fromUtf16(RightStaff), [this] {
-        ShowModalForm(QString::fromUtf16(FormNames::CompanyDepartment), {}, u"刷新列表"_s);
-    });
-    guarded(u"登录用户名"_s, QString::fromUtf16(RightUsers), [this] {
-        ShowModalForm(QString::fromUtf16(FormNames::UserInfoManage), {}, u"刷新列表"_s);
-    });
+    guarded(u"部门与员工"_s, QString::fromUtf16(RightStaff),
+            [this] { ShowModalForm(QString::fromUtf16(FormNames::CompanyDepartment), {}, u"刷新列表"_s); });
+    guarded(u"登录用户名"_s, QString::fromUtf16(RightUsers),
+            [this] { ShowModalForm(QString::fromUtf16(FormNames::UserInfoManage), {}, u"刷新列表"_s); });
     guarded(u"登记企业信息"_s, QString::fromUtf16(RightCompany), [this] {
         ShowModalForm(QString::fromUtf16(FormNames::CompanyWellRegister), {}, {}, &TFrmMain::FillCompanyProfile);
     });
-    guarded(u"登记银行信息"_s, QString::fromUtf16(RightBankAddress), [this] {
-        ShowModalForm(QString::fromUtf16(FormNames::CompanyBankManage), {}, u"刷新列表"_s);
-    });
-    guarded(u"登记收货地址"_s, QString::fromUtf16(RightBankAddress), [this] {
-        ShowModalForm(QString::fromUtf16(FormNames::CompanyDlvAdressManage), {}, u"刷新列表"_s);
-    });
+    guarded(u"登记银行信息"_s, QString::fromUtf16(RightBankAddress),
+            [this] { ShowModalForm(QString::fromUtf16(FormNames::CompanyBankManage), {}, u"刷新列表"_s); });
+    guarded(u"登记收货地址"_s, QString::fromUtf16(RightBankAddress),
+            [this] { ShowModalForm(QString::fromUtf16(FormNames::CompanyDlvAdressManage), {}, u"刷新列表"_s); });
     addCommand(u"修改密码"_s, [this] {
-        ShowModalForm(QString::fromUtf16(FormNames::UserManagement), FormRequest {TTableAction::TaRead, u"登录密码修改"_s});
+        ShowModalForm(QString::fromUtf16(FormNames::UserManagement),
+                      FormRequest{TTableAction::TaRead, u"登录密码修改"_s});
     });
     addCommand(u"输入法设置"_s, [this] {
-        ShowModalForm(QString::fromUtf16(FormNames::UserManagement), FormRequest {TTableAction::TaRead, u"输入法设置"_s});
+        ShowModalForm(QString::fromUtf16(FormNames::UserManagement),
+                      FormRequest{TTableAction::TaRead, u"输入法设置"_s});
     });
 
-    for (const QString &caption : {u"部门与员工"_s, u"登录用户名"_s, u"登记企业信息"_s, u"登记银行信息"_s, u"登记收货地址"_s,
-                                   u"修改密码"_s, u"输入法设置"_s})
+    for (const QString &caption : {u"部门与员工"_s, u"登录用户名"_s, u"登记企业信息"_s, u"登记银行信息"_s,
+                                   u"登记收货地址"_s, u"修改密码"_s, u"输入法设置"_s})
         command(caption)->setIcon(CommandIcon(caption, QColor(0x8e, 0x5c, 0xb8)));
 
     // "用户管理"
@@ -127,12 +125,12 @@ void TFrmMain::BuildBackstage()
         auto *layout = new QVBoxLayout(company);
         layout->addWidget(heading(u"企业信息"_s, company));
         auto *form = new QFormLayout;
-        const QList<std::pair<QString, QString>> fields {
-            {u"DocNum"_s, u"企业账号"_s},      {u"Name"_s, u"企业名称"_s},        {u"ShortName"_s, u"企业简称"_s},
-            {u"CorpKind"_s, u"企业类型"_s},    {u"LinkMan"_s, u"联系人"_s},       {u"AreaCode"_s, u"区号"_s},
-            {u"Telephone"_s, u"电话"_s},       {u"ExtsNum"_s, u"分机"_s},         {u"Mobile"_s, u"手机"_s},
-            {u"NatinTax"_s, u"国税登记号"_s},  {u"LandTax"_s, u"地税登记号"_s},   {u"District2"_s, u"省份"_s},
-            {u"District3"_s, u"城市"_s},       {u"District4"_s, u"区县"_s},
+        const QList<std::pair<QString, QString>> fields{
+            {u"DocNum"_s, u"企业账号"_s},     {u"Name"_s, u"企业名称"_s},      {u"ShortName"_s, u"企业简称"_s},
+            {u"CorpKind"_s, u"企业类型"_s},   {u"LinkMan"_s, u"联系人"_s},     {u"AreaCode"_s, u"区号"_s},
+            {u"Telephone"_s, u"电话"_s},      {u"ExtsNum"_s, u"分机"_s},       {u"Mobile"_s, u"手机"_s},
+            {u"NatinTax"_s, u"国税登记号"_s}, {u"LandTax"_s, u"地税登记号"_s}, {u"District2"_s, u"省份"_s},
+            {u"District3"_s, u"城市"_s},      {u"District4"_s, u"区县"_s},
         };
         for (const auto &[field, caption] : fields) {
             auto *box = new QLineEdit(company);
@@ -219,8 +217,8 @@ void TFrmMain::BuildSlidePanel()
     auto *help = new QTextBrowser;
     help->setObjectName(u"pageHelp"_s);
     help->setPlainText(u"遇到问题时，可点击“售后平台”中的“企业专属客服”与平台客服沟通，"
-                       "或通过“投诉与建议”提交您的意见。\n\n客服中心电话："_s +
-                       QString::fromUtf16(uConst::ServiceTelephone));
+                       "或通过“投诉与建议”提交您的意见。\n\n客服中心电话："_s
+                       + QString::fromUtf16(uConst::ServiceTelephone));
     slidePanel->addPage(help, u"帮助说明"_s);
 
     // The dictionary page: its commands are not offered.

@@ -8,7 +8,6 @@
 #include "TFrmMenu.h"
 #include "TdmApplicationDatabase.h"
 #include "TdmRemoteAccess.h"
-#include "uTools.h"
 #include "platform/memtable/MemTable.h"
 #include "platform/ui/IconTheme.h"
 #include "platform/ui/MessageBoxService.h"
@@ -16,6 +15,7 @@
 #include "platform/ui/RibbonBar.h"
 #include "platform/ui/SlidePanel.h"
 #include "platform/ui/TabbedWorkArea.h"
+#include "uTools.h"
 
 #include <QAction>
 #include <QApplication>
@@ -47,7 +47,7 @@ void runSafely(const std::function<void()> &handler)
 
 QString TFrmMain::CommandIconName(const QString &caption)
 {
-    static const QHash<QString, QString> names {
+    static const QHash<QString, QString> names{
         // Ribbon and quick-access toolbar
         {u"退出系统"_s, u"application-exit"_s},
         {u"增加部门"_s, u"group-new"_s},
@@ -95,7 +95,7 @@ QIcon TFrmMain::CommandIcon(const QString &caption, const QColor &color)
     painter.setPen(Qt::NoPen);
     painter.setBrush(color);
     painter.drawRoundedRect(QRectF(1, 1, 30, 30), 7, 7);
-    QFont font(QStringList {u"Noto Sans CJK SC"_s, u"Microsoft YaHei"_s});
+    QFont font(QStringList{u"Noto Sans CJK SC"_s, u"Microsoft YaHei"_s});
     font.setPixelSize(16);
     font.setBold(true);
     painter.setFont(font);
@@ -146,10 +146,10 @@ void TFrmMain::BuildRibbon()
     // Commands (the backstage buttons are made with their pages).
     addCommand(u"退出系统"_s, [this] { close(); });
     guarded(u"增加部门"_s, QString::fromUtf16(RightStaff), [this] {
-        ShowModalForm(QString::fromUtf16(FormNames::CompanyDepartDetail), FormRequest {TTableAction::TaAppend, {}});
+        ShowModalForm(QString::fromUtf16(FormNames::CompanyDepartDetail), FormRequest{TTableAction::TaAppend, {}});
     });
     guarded(u"增加员工"_s, QString::fromUtf16(RightStaff), [this] {
-        ShowModalForm(QString::fromUtf16(FormNames::CompanyStaff), FormRequest {TTableAction::TaAppend, {}});
+        ShowModalForm(QString::fromUtf16(FormNames::CompanyStaff), FormRequest{TTableAction::TaAppend, {}});
     });
     addCommand(u"车架号码查询"_s, [this] { ShowModalForm(QString::fromUtf16(FormNames::VINFastSearch)); });
     addCommand(u"报价分配"_s, [this] { OpenWorkForm(1); });
@@ -176,7 +176,7 @@ void TFrmMain::BuildRibbon()
     guarded(u"经营车型"_s, QString::fromUtf16(RightScope),
             [this] { ShowModalForm(QString::fromUtf16(FormNames::CompanyBusiness)); });
     // A command of a hidden group that has never done anything.
-    addCommand(u"车主报价单"_s, [] { });
+    addCommand(u"车主报价单"_s, [] {});
 
     struct GroupSpec
     {
@@ -191,9 +191,11 @@ void TFrmMain::BuildRibbon()
         bool visible = true;
         QColor color = QColor(0x2b, 0x57, 0x9a);
     };
-    const QList<TabSpec> tabs {
+    const QList<TabSpec> tabs{
         {u"主界面",
-         {{u"系统", {u"退出系统"_s}}, {u"快速增加", {u"增加部门"_s, u"增加员工"_s}}, {u"快速查询", {u"车架号码查询"_s}}}},
+         {{u"系统", {u"退出系统"_s}},
+          {u"快速增加", {u"增加部门"_s, u"增加员工"_s}},
+          {u"快速查询", {u"车架号码查询"_s}}}},
         {u"交易平台",
          {{u"价格功能", {u"报价分配"_s, u"解决方案"_s, u"报价录入"_s}}, {u"采购备货", {u"开单管理"_s, u"备货管理"_s}}},
          true,
@@ -386,7 +388,7 @@ TFrmMenu *TFrmMain::OpenHomePage()
 
 QString TFrmMain::ProfileKindText(qint64 kind, bool *known)
 {
-    static const QStringList texts {u"汽修企业"_s, u"汽配供应商"_s, u"Tollan"_s, u"汽配物流商"_s};
+    static const QStringList texts{u"汽修企业"_s, u"汽配供应商"_s, u"Tollan"_s, u"汽配物流商"_s};
     if (known)
         *known = kind >= 0 && kind < texts.size();
     return kind >= 0 && kind < texts.size() ? texts.at(kind) : QString();
@@ -394,7 +396,7 @@ QString TFrmMain::ProfileKindText(qint64 kind, bool *known)
 
 QString TFrmMain::BackstageKindText(qint64 kind, bool *known)
 {
-    static const QStringList texts {u"汽修企业"_s, u"汽配供应商"_s, u"汽修设备商"_s, u"汽配物流商"_s};
+    static const QStringList texts{u"汽修企业"_s, u"汽配供应商"_s, u"汽修设备商"_s, u"汽配物流商"_s};
     if (known)
         *known = kind >= 0 && kind < texts.size();
     return kind >= 0 && kind < texts.size() ? texts.at(kind) : QString();
@@ -402,7 +404,7 @@ QString TFrmMain::BackstageKindText(qint64 kind, bool *known)
 
 QString TFrmMain::SourceText(qint64 source, const QString &othSourc, bool *known)
 {
-    static const QStringList texts {u"Kavrin老客户"_s, u"朋友介绍"_s, u"网络来源"_s};
+    static const QStringList texts{u"Kavrin老客户"_s, u"朋友介绍"_s, u"网络来源"_s};
     if (known)
         *known = source >= 0 && source <= 3;
     if (source == 3)
@@ -415,9 +417,9 @@ namespace {
 // The thirteen fields that the profile form and the backstage page show as they are.
 const QStringList &companyTextFields()
 {
-    static const QStringList fields {u"DocNum"_s,    u"Name"_s,     u"LinkMan"_s,   u"ShortName"_s, u"AreaCode"_s,
-                                     u"Telephone"_s, u"ExtsNum"_s,  u"Mobile"_s,    u"NatinTax"_s,  u"LandTax"_s,
-                                     u"District2"_s, u"District3"_s, u"District4"_s};
+    static const QStringList fields{u"DocNum"_s,    u"Name"_s,      u"LinkMan"_s,  u"ShortName"_s, u"AreaCode"_s,
+                                    u"Telephone"_s, u"ExtsNum"_s,   u"Mobile"_s,   u"NatinTax"_s,  u"LandTax"_s,
+                                    u"District2"_s, u"District3"_s, u"District4"_s};
     return fields;
 }
 

@@ -5,7 +5,6 @@
 
 #include "MessagingFacade.h"
 #include "TdmRemoteAccess.h"
-#include "uTools.h"
 #include "controls/PictureList.h"
 #include "controls/TqvBand.h"
 #include "controls/TqvDBLable.h"
@@ -13,6 +12,7 @@
 #include "controls/TqvPanelGrid.h"
 #include "platform/memtable/MemTable.h"
 #include "platform/ui/SlidePanel.h"
+#include "uTools.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -47,7 +47,11 @@ QImage contactPicture(bool online)
 class KeyReleaseFilter : public QObject
 {
 public:
-    KeyReleaseFilter(QObject *parent, std::function<void()> handler) : QObject(parent), m_handler(std::move(handler)) { }
+    KeyReleaseFilter(QObject *parent, std::function<void()> handler)
+        : QObject(parent)
+        , m_handler(std::move(handler))
+    {
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override

@@ -5,11 +5,11 @@
 #include "TdmApplicationDatabase.h"
 #include "TdmRemoteAccess.h"
 #include "VehicleTypeCards.h"
-#include "uConst.h"
 #include "platform/memtable/MemTable.h"
 #include "platform/ui/IconTheme.h"
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/ServerText.h"
+#include "uConst.h"
 
 #include <QChart>
 #include <QChartView>
@@ -85,7 +85,7 @@ QPixmap badge(const QString &text, const QColor &color, int size)
     painter.setPen(Qt::NoPen);
     painter.drawEllipse(QRectF(1, 1, size - 2, size - 2));
     painter.setPen(Qt::white);
-    QFont font(QStringList {u"Noto Sans CJK SC"_s});
+    QFont font(QStringList{u"Noto Sans CJK SC"_s});
     font.setPixelSize(size / 3);
     font.setBold(true);
     painter.setFont(font);
@@ -123,7 +123,8 @@ QString valueText(const QString &field)
         return {};
     const int index = values->findField(field);
     const MemRow row = values->row(0);
-    return index < 0 || row.isNull(index) ? QString() : ServerText::readable(row.asString(index), ServerText::LabelChars);
+    return index < 0 || row.isNull(index) ? QString()
+                                          : ServerText::readable(row.asString(index), ServerText::LabelChars);
 }
 
 // Two decimals of a number field; an empty or missing value counts as 0.
@@ -155,7 +156,8 @@ QString certificateDate(const QString &field)
 } // namespace
 
 TFrmMenu::TFrmMenu(TFrmMain *mainForm, QWidget *parent)
-    : TFrmBase(parent, Style::MdiChild), m_main(mainForm)
+    : TFrmBase(parent, Style::MdiChild)
+    , m_main(mainForm)
 {
     setObjectName(u"FrmMenu"_s);
     setWindowTitle(u"主界面"_s);
@@ -422,8 +424,8 @@ void TFrmMenu::ShowMainValues()
     lbCar1->setText(valueText(u"Car1"_s));
     lbCar2->setText(valueText(u"Car2"_s));
     lbCar3->setText(valueText(u"Car3"_s));
-    imgCertificate->setToolTip(u"认证有效期："_s + certificateDate(u"AStartDate"_s) + u'-' +
-                               certificateDate(u"AEndDate"_s));
+    imgCertificate->setToolTip(u"认证有效期："_s + certificateDate(u"AStartDate"_s) + u'-'
+                               + certificateDate(u"AEndDate"_s));
 
     chtDealRate->setTitle(QString());
     serDealRate->clear();

@@ -37,8 +37,8 @@ public:
     struct DealRate
     {
         QString title;
-        double done = 0;    // "成交数"
-        double notDone = 0; // "未成交数"
+        double done = 0;       // "成交数"
+        double notDone = 0;    // "未成交数"
         bool computed = false; // false: the "成交率 0%" pie
     };
     // A count that is zero, negative, empty or not a number gives the "成交率 0%" pie: there is no
@@ -73,10 +73,10 @@ public:
     QChart *chtDealRate = nullptr;
     QPieSeries *serDealRate = nullptr;
     VehicleTypeCards *grdCarType = nullptr;
-    QToolButton *btnPending = nullptr;   // quotation workbench, "待报价配件"
-    QToolButton *btnQuoted = nullptr;    // quotation workbench, "已报价配件"
-    QToolButton *btnPurchase = nullptr;  // purchase lines, "待处理"
-    QToolButton *btnStock = nullptr;     // stock preparation, "待备货"
+    QToolButton *btnPending = nullptr;    // quotation workbench, "待报价配件"
+    QToolButton *btnQuoted = nullptr;     // quotation workbench, "已报价配件"
+    QToolButton *btnPurchase = nullptr;   // purchase lines, "待处理"
+    QToolButton *btnStock = nullptr;      // stock preparation, "待备货"
     QToolButton *imgCarBrowser = nullptr; // vehicle model browser
     QToolButton *imgService = nullptr;    // "联系专属客服"
 

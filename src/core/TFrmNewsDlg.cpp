@@ -48,7 +48,8 @@ QString startDateText(const MemTable &table, const MemRow *row)
 } // namespace
 
 TFrmNewsDlg::TFrmNewsDlg(MemTable *news, QWidget *parent)
-    : QDialog(parent), m_news(news)
+    : QDialog(parent)
+    , m_news(news)
 {
     setObjectName(u"FrmNewsDlg"_s);
     setWindowTitle(u"公告"_s);
@@ -101,7 +102,8 @@ TFrmNewsDlg::TFrmNewsDlg(MemTable *news, QWidget *parent)
             lstNews->addItem(item);
         }
     }
-    connect(lstNews, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { CardClicked(lstNews->row(item)); });
+    connect(lstNews, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem *item) { CardClicked(lstNews->row(item)); });
     ShowCurrent();
 }
 

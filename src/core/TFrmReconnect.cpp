@@ -18,8 +18,8 @@
 using namespace Qt::StringLiterals;
 
 TFrmReconnect::TFrmReconnect(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint |
-                          Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint
+                          | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(u"FrmReconnect"_s);
     setWindowTitle(u"网络故障"_s);

@@ -20,7 +20,7 @@ TFrmShowMessage::TFrmShowMessage(QWidget *parent)
     picture->setPixmap(style()->standardIcon(QStyle::SP_DialogApplyButton).pixmap(48, 48));
     lblMessage = new QLabel(u"报价提交成功"_s, this);
     lblMessage->setObjectName(u"lblMessage"_s);
-    QFont big(QStringList {u"Microsoft YaHei"_s, u"Noto Sans CJK SC"_s});
+    QFont big(QStringList{u"Microsoft YaHei"_s, u"Noto Sans CJK SC"_s});
     big.setBold(true);
     big.setPixelSize(24);
     lblMessage->setFont(big);

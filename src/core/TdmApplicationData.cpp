@@ -151,7 +151,10 @@ void plus(QPainter &p, const QColor &color, QPointF centre, qreal half, qreal wi
 const QList<Drawing> &toolbarDrawings()
 {
     static const QList<Drawing> drawings = {
-        [](QPainter &p) { disc(p, Green, {12, 12}, 10); plus(p, Qt::white, {12, 12}, 5, 3); }, // add
+        [](QPainter &p) {
+            disc(p, Green, {12, 12}, 10);
+            plus(p, Qt::white, {12, 12}, 5, 3);
+        },                // add
         [](QPainter &p) { // edit: a pencil
             p.translate(12, 12);
             p.rotate(45);
@@ -159,7 +162,10 @@ const QList<Drawing> &toolbarDrawings()
             polygon(p, QColor(0xF5, 0xD0, 0xA0), {QPointF(-3, 4), QPointF(3, 4), QPointF(0, 10)});
             box(p, Red, QColor(), QRectF(-3, -11.5, 6, 2.5), 0.5);
         },
-        [](QPainter &p) { disc(p, Red, {12, 12}, 10); cross(p, Qt::white, 3, QRectF(8, 8, 8, 8)); }, // delete
+        [](QPainter &p) {
+            disc(p, Red, {12, 12}, 10);
+            cross(p, Qt::white, 3, QRectF(8, 8, 8, 8));
+        },                // delete
         [](QPainter &p) { // save: a diskette
             box(p, Blue, Dark, QRectF(3, 3, 18, 18));
             box(p, Qt::white, QColor(), QRectF(6, 12.5, 12, 7), 0.5);
@@ -178,7 +184,10 @@ const QList<Drawing> &toolbarDrawings()
             p.drawArc(QRectF(4.5, 4.5, 15, 15), 40 * 16, 290 * 16);
             polygon(p, Green, {QPointF(21, 3.5), QPointF(21.5, 11), QPointF(14, 9)});
         },
-        [](QPainter &p) { box(p, QColor(0x9B, 0x2C, 0x2C), QColor(), QRectF(3, 3, 18, 18), 3); cross(p, Qt::white, 2.8, QRectF(8, 8, 8, 8)); }, // close
+        [](QPainter &p) {
+            box(p, QColor(0x9B, 0x2C, 0x2C), QColor(), QRectF(3, 3, 18, 18), 3);
+            cross(p, Qt::white, 2.8, QRectF(8, 8, 8, 8));
+        },                // close
         [](QPainter &p) { // search: a magnifier
             line(p, Dark, 3.6, {14.5, 14.5}, {20.5, 20.5});
             p.setPen(strokePen(Blue, 2.6));
@@ -197,12 +206,22 @@ const QList<Drawing> &toolbarDrawings()
                 line(p, QColor(0xC0, 0xC4, 0xCC), 1.2, QPointF(6, y), QPointF(11, y));
             arrow(p, Green, {10, 13}, {22, 13});
         },
-        [](QPainter &p) { box(p, Blue, QColor(), QRectF(5, 6, 2.6, 12), 0.5); polygon(p, Blue, {QPointF(19, 6), QPointF(19, 18), QPointF(9, 12)}); }, // first
-        [](QPainter &p) { polygon(p, Blue, {QPointF(16.5, 6), QPointF(16.5, 18), QPointF(6.5, 12)}); }, // prior
-        [](QPainter &p) { polygon(p, Blue, {QPointF(7.5, 6), QPointF(7.5, 18), QPointF(17.5, 12)}); }, // next
-        [](QPainter &p) { box(p, Blue, QColor(), QRectF(16.4, 6, 2.6, 12), 0.5); polygon(p, Blue, {QPointF(5, 6), QPointF(5, 18), QPointF(15, 12)}); }, // last
+        [](QPainter &p) {
+            box(p, Blue, QColor(), QRectF(5, 6, 2.6, 12), 0.5);
+            polygon(p, Blue, {QPointF(19, 6), QPointF(19, 18), QPointF(9, 12)});
+        }, // first
+        [](QPainter &p) {
+            polygon(p, Blue, {QPointF(16.5, 6), QPointF(16.5, 18), QPointF(6.5, 12)});
+        }, // prior
+        [](QPainter &p) {
+            polygon(p, Blue, {QPointF(7.5, 6), QPointF(7.5, 18), QPointF(17.5, 12)});
+        }, // next
+        [](QPainter &p) {
+            box(p, Blue, QColor(), QRectF(16.4, 6, 2.6, 12), 0.5);
+            polygon(p, Blue, {QPointF(5, 6), QPointF(5, 18), QPointF(15, 12)});
+        },                                        // last
         [](QPainter &p) { tick(p, Green, 3.6); }, // ok
-        [](QPainter &p) { // upload
+        [](QPainter &p) {                         // upload
             p.setPen(strokePen(Grey, 2));
             p.setBrush(Qt::NoBrush);
             p.drawPolyline(QPolygonF({QPointF(4, 15), QPointF(4, 20), QPointF(20, 20), QPointF(20, 15)}));
@@ -216,13 +235,17 @@ const QList<Drawing> &toolbarDrawings()
         },
         [](QPainter &p) { // picture: a framed landscape
             box(p, QColor(0xDB, 0xE8, 0xFB), Grey, QRectF(3, 5, 18, 14), 1);
-            polygon(p, Green, {QPointF(4, 18), QPointF(10, 10.5), QPointF(14, 15), QPointF(16.5, 12.5), QPointF(20, 18)});
+            polygon(p, Green,
+                    {QPointF(4, 18), QPointF(10, 10.5), QPointF(14, 15), QPointF(16.5, 12.5), QPointF(20, 18)});
             disc(p, Gold, {16.5, 8.5}, 2);
         },
-        [](QPainter &p) { person(p, Blue); }, // user
+        [](QPainter &p) { person(p, Blue); },   // user
         [](QPainter &p) { padlock(p, false); }, // lock
         [](QPainter &p) { padlock(p, true); },  // unlock
-        [](QPainter &p) { disc(p, Blue, {12, 12}, 10); questionMark(p, Qt::white); }, // help
+        [](QPainter &p) {
+            disc(p, Blue, {12, 12}, 10);
+            questionMark(p, Qt::white);
+        }, // help
     };
     return drawings;
 }
@@ -238,7 +261,7 @@ const QList<Drawing> &loginDrawings()
                     box(p, Light, QColor(), QRectF(6 + col * 4, 6.5 + row * 3.5, 2, 2), 0.2);
         },
         [](QPainter &p) { person(p, Blue); }, // user
-        [](QPainter &p) { // password: a key
+        [](QPainter &p) {                     // password: a key
             p.setPen(strokePen(Gold, 3));
             p.setBrush(Qt::NoBrush);
             p.drawEllipse(QPointF(7.5, 12), 4, 4);
@@ -246,10 +269,23 @@ const QList<Drawing> &loginDrawings()
             line(p, Gold, 2.6, {17.5, 12}, {17.5, 16});
             line(p, Gold, 2.6, {20.5, 12}, {20.5, 15});
         },
-        [](QPainter &p) { door(p, QRectF(12, 3, 9, 18)); arrow(p, Green, {2, 12}, {15, 12}); },  // log in
-        [](QPainter &p) { door(p, QRectF(3, 3, 9, 18)); arrow(p, Red, {8, 12}, {22, 12}); },   // exit
-        [](QPainter &p) { person(p, Blue, -2); disc(p, Green, {18, 18}, 5); plus(p, Qt::white, {18, 18}, 2.8, 2); }, // register
-        [](QPainter &p) { disc(p, Orange, {12, 12}, 10); questionMark(p, Qt::white); }, // help
+        [](QPainter &p) {
+            door(p, QRectF(12, 3, 9, 18));
+            arrow(p, Green, {2, 12}, {15, 12});
+        }, // log in
+        [](QPainter &p) {
+            door(p, QRectF(3, 3, 9, 18));
+            arrow(p, Red, {8, 12}, {22, 12});
+        }, // exit
+        [](QPainter &p) {
+            person(p, Blue, -2);
+            disc(p, Green, {18, 18}, 5);
+            plus(p, Qt::white, {18, 18}, 2.8, 2);
+        }, // register
+        [](QPainter &p) {
+            disc(p, Orange, {12, 12}, 10);
+            questionMark(p, Qt::white);
+        }, // help
     };
     return drawings;
 }
@@ -257,9 +293,11 @@ const QList<Drawing> &loginDrawings()
 const QList<Drawing> &markDrawings()
 {
     static const QList<Drawing> drawings = {
-        [](QPainter &p) { tick(p, Green, 3.6); },                        // tick
-        [](QPainter &p) { cross(p, Red, 3.6, QRectF(6, 6, 12, 12)); },   // cross
-        [](QPainter &p) { disc(p, Blue, {12, 12}, 7); },                 // disc
+        [](QPainter &p) { tick(p, Green, 3.6); },                      // tick
+        [](QPainter &p) { cross(p, Red, 3.6, QRectF(6, 6, 12, 12)); }, // cross
+        [](QPainter &p) {
+            disc(p, Blue, {12, 12}, 7);
+        },                // disc
         [](QPainter &p) { // warning
             p.setPen(strokePen(Dark, 1));
             p.setBrush(Gold);
@@ -272,8 +310,14 @@ const QList<Drawing> &markDrawings()
             disc(p, Qt::white, {12, 7.2}, 1.6);
             line(p, Qt::white, 2.6, {12, 11}, {12, 17.5});
         },
-        [](QPainter &p) { box(p, Qt::white, Grey, QRectF(4, 4, 16, 16), 1); plus(p, Dark, {12, 12}, 4.5, 2); }, // expand
-        [](QPainter &p) { box(p, Qt::white, Grey, QRectF(4, 4, 16, 16), 1); line(p, Dark, 2, {7.5, 12}, {16.5, 12}); }, // collapse
+        [](QPainter &p) {
+            box(p, Qt::white, Grey, QRectF(4, 4, 16, 16), 1);
+            plus(p, Dark, {12, 12}, 4.5, 2);
+        }, // expand
+        [](QPainter &p) {
+            box(p, Qt::white, Grey, QRectF(4, 4, 16, 16), 1);
+            line(p, Dark, 2, {7.5, 12}, {16.5, 12});
+        }, // collapse
     };
     return drawings;
 }
@@ -376,9 +420,18 @@ void TdmApplicationData::CreateMessageStyles()
         rvstylMessage.TextStyles.append({name, format});
     };
     text(u"Normal text"_s, {});
-    text(u"Heading"_s, [&](QTextCharFormat &f) { f.setFontWeight(QFont::Bold); f.setForeground(blue); });
-    text(u"Subheading"_s, [&](QTextCharFormat &f) { f.setFontWeight(QFont::Bold); f.setForeground(navy); });
-    text(u"Keywords"_s, [&](QTextCharFormat &f) { f.setFontItalic(true); f.setForeground(maroon); });
+    text(u"Heading"_s, [&](QTextCharFormat &f) {
+        f.setFontWeight(QFont::Bold);
+        f.setForeground(blue);
+    });
+    text(u"Subheading"_s, [&](QTextCharFormat &f) {
+        f.setFontWeight(QFont::Bold);
+        f.setForeground(navy);
+    });
+    text(u"Keywords"_s, [&](QTextCharFormat &f) {
+        f.setFontItalic(true);
+        f.setForeground(maroon);
+    });
     for (const QString &jump : {u"Jump 1"_s, u"Jump 2"_s}) {
         text(jump, [&](QTextCharFormat &f) {
             f.setFontUnderline(true);

@@ -94,7 +94,16 @@ public:
         ToolbarImageCount
     };
     // Indexes of cxmglst1 and cxmglst3 (the log-in dialog's images in two sizes).
-    enum LoginImage { imgCompany, imgLoginUser, imgPassword, imgLogin, imgExit, imgRegister, imgLoginHelp, LoginImageCount };
+    enum LoginImage {
+        imgCompany,
+        imgLoginUser,
+        imgPassword,
+        imgLogin,
+        imgExit,
+        imgRegister,
+        imgLoginHelp,
+        LoginImageCount
+    };
     // Indexes of cxmglst2 (marks in lists and bands).
     enum MarkImage { imgTick, imgCross, imgDisc, imgWarning, imgInfo, imgExpand, imgCollapse, MarkImageCount };
 

@@ -55,7 +55,7 @@ void TdmApplicationDatabase::InitRegistry()
     // the log-in window shows.
     const std::optional<SettingsNode> existing = FRegistry.readKey(RegistryRoot());
     const bool complete = existing && existing->hasValue(u"CreDate"_s) && existing->hasValue(u"LicID"_s)
-        && existing->hasValue(u"Company"_s);
+                          && existing->hasValue(u"Company"_s);
     if (!complete) {
         FRegistry.editKey(RegistryRoot(), true, [](SettingsNode &root) {
             if (!root.hasValue(u"CreDate"_s))

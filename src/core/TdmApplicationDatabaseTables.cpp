@@ -3,10 +3,10 @@
 #include "TdmApplicationDatabase.h"
 
 #include "TdmRemoteAccess.h"
-#include "uConst.h"
-#include "uTools.h"
 #include "platform/memtable/MemTable.h"
 #include "platform/ui/MessageBoxService.h"
+#include "uConst.h"
+#include "uTools.h"
 
 using namespace Qt::StringLiterals;
 
@@ -31,7 +31,8 @@ void TdmApplicationDatabase::CreateReferenceTables()
     };
     kbmtblCompany = make(u"kbmtblCompany"_s);
     mtCustomRight = make(u"mtCustomRight"_s);
-    mtCustomRight->defineFields({MemField {u"RightID"_s, FieldType::Text, 36}, MemField {u"Enabled"_s, FieldType::Boolean, 0}});
+    mtCustomRight->defineFields(
+        {MemField{u"RightID"_s, FieldType::Text, 36}, MemField{u"Enabled"_s, FieldType::Boolean, 0}});
     kbmtblValues = make(u"kbmtblValues"_s);
     kbmtblNews = make(u"kbmtblNews"_s);
     kbmtblCarType = make(u"kbmtblCarType"_s);
@@ -52,7 +53,8 @@ bool TdmApplicationDatabase::ReadReference(const QString &business, const QStrin
 
 bool TdmApplicationDatabase::CheckOperateRights(const QString &RightsName) const
 {
-    if (dmRemoteAccess && dmRemoteAccess->UserAccount.compare(QStringView(AdministratorAccount), Qt::CaseInsensitive) == 0)
+    if (dmRemoteAccess
+        && dmRemoteAccess->UserAccount.compare(QStringView(AdministratorAccount), Qt::CaseInsensitive) == 0)
         return true;
     if (RightsName.trimmed().isEmpty())
         return false;
@@ -90,7 +92,8 @@ bool TdmApplicationDatabase::GetCurrentUserRights()
     // "Dataset1" lists every right; "Dataset0" holds the user's own settings, which win.
     uTools::DataSetToMemTable(replyTable(reply, u"Dataset1"), *mtCustomRight);
     if (mtCustomRight->findField(u"RightID") < 0 || mtCustomRight->findField(u"Enabled") < 0)
-        mtCustomRight->defineFields({MemField {u"RightID"_s, FieldType::Text, 36}, MemField {u"Enabled"_s, FieldType::Boolean, 0}});
+        mtCustomRight->defineFields(
+            {MemField{u"RightID"_s, FieldType::Text, 36}, MemField{u"Enabled"_s, FieldType::Boolean, 0}});
     if (granted.findField(u"RightID") < 0 || granted.findField(u"Enabled") < 0)
         return true;
     for (int i = 0; i < granted.recordCount(); ++i) {

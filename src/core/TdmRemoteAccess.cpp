@@ -3,7 +3,6 @@
 #include "MessagingFacade.h"
 #include "ProgramError.h"
 #include "TFrmReconnect.h"
-#include "uTools.h"
 #include "platform/remote/client/RemoteCallGuard.h"
 #include "platform/remote/client/RemoteClientModule.h"
 #include "platform/system/InputMethods.h"
@@ -11,6 +10,7 @@
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/ModalDialogs.h"
 #include "platform/ui/ProgressWindow.h"
+#include "uTools.h"
 
 #include <QCoreApplication>
 #include <QMutexLocker>
@@ -56,8 +56,8 @@ bool isLoginReply(const RemoteValue &reply)
     const RemoteValue key = reply.value(u"SessionKey");
     if (key.type() != RemoteValueType::Text || key.toText().trimmed().isEmpty())
         return false;
-    for (const QStringView field : {u"CorpGUID", u"CorpName", u"CorpShortName", u"UserGUID", u"UserName",
-                                    u"UserShowName", u"DefImeName"}) {
+    for (const QStringView field :
+         {u"CorpGUID", u"CorpName", u"CorpShortName", u"UserGUID", u"UserName", u"UserShowName", u"DefImeName"}) {
         if (!isTextOrNothing(reply.value(field)))
             return false;
     }
@@ -290,8 +290,8 @@ bool TdmRemoteAccess::UpdateBlob(const QString &ParamTable, const QString &Param
                                  const QByteArray *ParamBlob, const QString &ParamText, RemoteValue &QuickValue)
 {
     QuickValue = RemoteValue();
-    if (ParamTable.trimmed().isEmpty() || ParamKeyFieldName.trimmed().isEmpty() ||
-        ParamKeyFieldValue.trimmed().isEmpty() || ParamUpdateField.trimmed().isEmpty())
+    if (ParamTable.trimmed().isEmpty() || ParamKeyFieldName.trimmed().isEmpty()
+        || ParamKeyFieldValue.trimmed().isEmpty() || ParamUpdateField.trimmed().isEmpty())
         throw EProgramError(EmptyParams);
     if (ParamBlob && !ParamText.isEmpty())
         throw EProgramError(EmptyParams);
@@ -433,7 +433,8 @@ void TdmRemoteAccess::Reconnect()
 {
     if (QThread::currentThread() != thread()) {
         // Dialogs live on the main thread; a worker waits there until the dialog is done.
-        QMetaObject::invokeMethod(this, [this] { Reconnect(); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { Reconnect(); }, Qt::BlockingQueuedConnection);
         return;
     }
     if (FReconnecting)
@@ -446,7 +447,7 @@ void TdmRemoteAccess::Reconnect()
     {
         bool &flag;
         ~Reset() { flag = false; }
-    } reset {FReconnecting};
+    } reset{FReconnecting};
     TFrmReconnect dialog;
     {
         // A progress window of the read that failed would show its edge around the dialog.

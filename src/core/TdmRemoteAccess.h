@@ -123,10 +123,10 @@ private:
 
     QNetworkAccessManager *FrtchtpclntServer = nullptr;
     QUrl m_serverUrl;
-    std::chrono::milliseconds m_callTimeout {0};
+    std::chrono::milliseconds m_callTimeout{0};
     mutable QMutex FSessionKeyLock;
     QString FSessionKey;
-    std::atomic<bool> FUserLogin {false};
+    std::atomic<bool> FUserLogin{false};
     QMutex FReconnectCS;
     // The dialog's own modal loop can reach Reconnect again on the same thread; a lock alone
     // would not stop that second dialog.

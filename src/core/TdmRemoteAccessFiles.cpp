@@ -81,8 +81,8 @@ bool TdmRemoteAccess::VINSearch(const QString &ParamVINCode, RemoteValue &QuickV
     if (blank(ParamVINCode))
         throw EProgramError(EmptyParams);
     return RunSessionCall(
-        0, u"VINSearch"_s, [&](RemoteClientModule &module) { module.setParam(u"VINCode"_s, RemoteValue(ParamVINCode)); },
-        QuickValue);
+        0, u"VINSearch"_s,
+        [&](RemoteClientModule &module) { module.setParam(u"VINCode"_s, RemoteValue(ParamVINCode)); }, QuickValue);
 }
 
 bool TdmRemoteAccess::SendSMS(const QString &ParamMobile, const QString &ParamContent, RemoteValue &ReturnValue)

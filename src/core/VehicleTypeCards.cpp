@@ -14,7 +14,7 @@ namespace {
 
 const QStringList &rowCaptions()
 {
-    static const QStringList captions {u"品牌"_s, u"车型"_s, u"认证"_s, u"时间"_s, u"至"_s};
+    static const QStringList captions{u"品牌"_s, u"车型"_s, u"认证"_s, u"时间"_s, u"至"_s};
     return captions;
 }
 
@@ -75,7 +75,7 @@ void VehicleTypeCards::setTable(const MemTable *table)
         delete card.frame;
     m_cards.clear();
     if (table && table->isActive()) {
-        const QStringList fields {u"FBrand"_s, u"CarType"_s, u"Flag"_s, u"FStartDate"_s, u"FEndDate"_s};
+        const QStringList fields{u"FBrand"_s, u"CarType"_s, u"Flag"_s, u"FStartDate"_s, u"FEndDate"_s};
         for (int i = 0; i < table->recordCount(); ++i) {
             const MemRow row = table->row(i);
             Card card;

@@ -91,24 +91,24 @@ Levels loadLevels()
 {
     Levels levels;
     for (const QStringList &f : csvRows(u"provinces.csv"_s, 2))
-        levels[0].append({ DistrictKey(f[0]), QString(), f[1] });
+        levels[0].append({DistrictKey(f[0]), QString(), f[1]});
     for (const QStringList &f : csvRows(u"cities.csv"_s, 3))
-        levels[1].append({ DistrictKey(f[0]), DistrictKey(f[2]), f[1] });
+        levels[1].append({DistrictKey(f[0]), DistrictKey(f[2]), f[1]});
     for (const QStringList &f : csvRows(u"areas.csv"_s, 3))
-        levels[2].append({ DistrictKey(f[0]), DistrictKey(f[2]), f[1] });
+        levels[2].append({DistrictKey(f[0]), DistrictKey(f[2]), f[1]});
 
     // Hong Kong, Macao and Taiwan carry no codes: their keys come from the name path.
     const QJsonObject regions = QJsonDocument::fromJson(resourceText(u"HK-MO-TW.json"_s).toUtf8()).object();
     for (auto province = regions.begin(); province != regions.end(); ++province) {
         const QString provincePath = province.key();
-        levels[0].append({ DistrictKey(provincePath), QString(), province.key() });
+        levels[0].append({DistrictKey(provincePath), QString(), province.key()});
         const QJsonObject cities = province.value().toObject();
         for (auto city = cities.begin(); city != cities.end(); ++city) {
             const QString cityPath = provincePath + u'/' + city.key();
-            levels[1].append({ DistrictKey(cityPath), DistrictKey(provincePath), city.key() });
+            levels[1].append({DistrictKey(cityPath), DistrictKey(provincePath), city.key()});
             for (const QJsonValue district : city.value().toArray()) {
                 const QString name = district.toString();
-                levels[2].append({ DistrictKey(QString(cityPath + u'/' + name)), DistrictKey(cityPath), name });
+                levels[2].append({DistrictKey(QString(cityPath + u'/' + name)), DistrictKey(cityPath), name});
             }
         }
     }
@@ -138,17 +138,17 @@ const QList<DistrictRow> &Rows(int level)
 void FillTable(int level, MemTable &table)
 {
     const bool withParent = level > 1;
-    QList<MemField> fields { { u"DocEntry"_s, FieldType::Text, 36 } };
+    QList<MemField> fields{{u"DocEntry"_s, FieldType::Text, 36}};
     if (withParent)
-        fields.append({ u"parentid"_s, FieldType::Text, 36 });
-    fields.append({ u"Name"_s, FieldType::Text, 100 });
+        fields.append({u"parentid"_s, FieldType::Text, 36});
+    fields.append({u"Name"_s, FieldType::Text, 100});
     table.defineFields(fields);
     table.disableControls();
     for (const DistrictRow &row : Rows(level)) {
         if (withParent)
-            table.appendRecord({ row.docEntry, row.parentId, row.name });
+            table.appendRecord({row.docEntry, row.parentId, row.name});
         else
-            table.appendRecord({ row.docEntry, row.name });
+            table.appendRecord({row.docEntry, row.name});
     }
     table.enableControls();
     table.first();

@@ -5,10 +5,10 @@
 #include "TdmApplicationData.h"
 #include "TdmApplicationDatabase.h"
 #include "TdmRemoteAccess.h"
-#include "uConst.h"
-#include "uUpdate.h"
 #include "platform/remote/client/RemoteCallGuard.h"
 #include "platform/ui/ModalDialogs.h"
+#include "uConst.h"
+#include "uUpdate.h"
 
 #include <QApplication>
 

@@ -140,7 +140,8 @@ bool setCipherKey(des_ctx &context)
     if (uConst::InstallID.isEmpty())
         return false; // never encipher under a key everybody can make
     const Md5Digest digest = md5Of(uConst::InstallID.toUtf8());
-    const QByteArray hex = QByteArray(reinterpret_cast<const char *>(digest.data()), qsizetype(digest.size())).toHex().toUpper();
+    const QByteArray hex =
+        QByteArray(reinterpret_cast<const char *>(digest.data()), qsizetype(digest.size())).toHex().toUpper();
     des_set_key(&context, reinterpret_cast<const uint8_t *>(hex.constData()));
     // Hexadecimal digits never make one of the weak DES keys, so the result needs no check.
     return true;
@@ -432,8 +433,9 @@ bool uTools::GetHttpStream(const QUrl &address, QByteArray &stream, const QStrin
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] { take(reply->readAll()); });
     QTimer deadline;
     deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, reply,
-                     [&] { stop(u"No complete reply from %1 within %2 ms."_s.arg(address.toString()).arg(timeoutMs)); });
+    QObject::connect(&deadline, &QTimer::timeout, reply, [&] {
+        stop(u"No complete reply from %1 within %2 ms."_s.arg(address.toString()).arg(timeoutMs));
+    });
     deadline.start(timeoutMs);
     if (!reply->isFinished()) {
         QEventLoop loop;
@@ -470,8 +472,8 @@ QString uTools::GetVersionText(int kind, bool prefix)
 {
     int major = 0, minor = 0, release = 0, build = 0;
     GetFileVersion(major, minor, release, build);
-    QString text = kind == 0 ? u"%1.%2.%3.%4"_s.arg(major).arg(minor).arg(release).arg(build)
-                             : u"%1.%2"_s.arg(major).arg(minor);
+    QString text =
+        kind == 0 ? u"%1.%2.%3.%4"_s.arg(major).arg(minor).arg(release).arg(build) : u"%1.%2"_s.arg(major).arg(minor);
     if (prefix)
         text.prepend(u"GS"_s);
     return text;
@@ -498,14 +500,13 @@ QString uTools::UpdateBatchText(const QString &programFile, const QString &updat
               << u"while kill -0 %1 2>/dev/null && [ \"$n\" -lt 60 ]; do sleep 1; n=$((n + 1)); done"_s.arg(waitForPid);
     }
     // Copied beside the old program first, then renamed over it: a failed copy leaves the old one.
-    lines << u"if cp -f %1 %2 && chmod 755 %2; then"_s.arg(source, fresh) //
-          << u"    mv -f %1 %2"_s.arg(fresh, exe)                          //
-          << u"else"_s                                                     //
-          << u"    rm -f %1"_s.arg(fresh)                                  //
-          << u"fi"_s                                                       //
-          << u"cd %1 2>/dev/null"_s.arg(shellQuoted(program.absolutePath()))
-          << u"%1 >/dev/null 2>&1 &"_s.arg(exe) //
-          << u"rm -f %1"_s.arg(shellQuoted(QFileInfo(batchFile).absoluteFilePath())) //
+    lines << u"if cp -f %1 %2 && chmod 755 %2; then"_s.arg(source, fresh)                                          //
+          << u"    mv -f %1 %2"_s.arg(fresh, exe)                                                                  //
+          << u"else"_s                                                                                             //
+          << u"    rm -f %1"_s.arg(fresh)                                                                          //
+          << u"fi"_s                                                                                               //
+          << u"cd %1 2>/dev/null"_s.arg(shellQuoted(program.absolutePath())) << u"%1 >/dev/null 2>&1 &"_s.arg(exe) //
+          << u"rm -f %1"_s.arg(shellQuoted(QFileInfo(batchFile).absoluteFilePath()))                               //
           << u"exit 0"_s;
     return lines.join(u'\n') + u'\n';
 }

@@ -62,7 +62,7 @@ void ShowInfo(const QString &text);
 // Brings every child window of the area whose form is of the given class (or derives from it) to the
 // front, the topmost of them last; true when there is at least one. Work screens open once each.
 bool ActivateMDIChild(QMdiArea *area, const QMetaObject &formClass);
-template<typename Form>
+template <typename Form>
 bool ActivateMDIChild(QMdiArea *area)
 {
     return ActivateMDIChild(area, Form::staticMetaObject);

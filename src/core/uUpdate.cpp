@@ -2,10 +2,10 @@
 
 #include "IniText.h"
 #include "TdmRemoteAccess.h"
-#include "uTools.h"
 #include "platform/remote/client/RemoteClientModule.h"
 #include "platform/system/ProcessExit.h"
 #include "platform/ui/MessageBoxService.h"
+#include "uTools.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -125,7 +125,7 @@ bool VerifyManifest(const QByteArray &manifest, const QByteArray &publicKey)
     return ed25519_sha512_verify(reinterpret_cast<const uint8_t *>(publicKey.constData()), size_t(signedPart.size()),
                                  reinterpret_cast<const uint8_t *>(signedPart.constData()),
                                  reinterpret_cast<const uint8_t *>(signature.constData()))
-        != 0;
+           != 0;
 }
 
 UpdateManifest UpdateManifest::parse(const IniText &ini)
@@ -195,7 +195,8 @@ bool CheckVersion(TdmRemoteAccess &gateway, double &version, QDateTime &credate,
     if (processEnded)
         *processEnded = false;
 
-    std::unique_ptr<RemoteClientModule> module = uTools::CreateClientModule(0, gateway.httpClient(), gateway.serverUrl());
+    std::unique_ptr<RemoteClientModule> module =
+        uTools::CreateClientModule(0, gateway.httpClient(), gateway.serverUrl());
     module->prepare(u"CheckUpdate"_s);
     module->setParam(u"Code"_s, RemoteValue(QString::fromUtf16(TdmRemoteAccess::ClientCode)));
     // A server that accepts the call and never answers must not hold the log-in back for ever.

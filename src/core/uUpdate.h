@@ -96,10 +96,10 @@ struct UpdateFileEntry
 // An update manifest ("Update.inf", or the "Info" text of the version record).
 struct UpdateManifest
 {
-    QString version;               // "Base"/"Version" as written, trimmed
-    QStringList notes;             // "Message"/"M" + i, trimmed, blank lines left out
-    int fileCount = 0;             // "Url"/"Count", 0 .. MaxListedItems
-    QList<UpdateFileEntry> files;  // one per index below fileCount, blank ones included
+    QString version;              // "Base"/"Version" as written, trimmed
+    QStringList notes;            // "Message"/"M" + i, trimmed, blank lines left out
+    int fileCount = 0;            // "Url"/"Count", 0 .. MaxListedItems
+    QList<UpdateFileEntry> files; // one per index below fileCount, blank ones included
 
     static UpdateManifest parse(const IniText &ini);
 };

@@ -3,7 +3,8 @@
 #include <QAbstractItemView>
 #include <QTimer>
 
-DropDownList::DropDownList(QWidget *parent) : QComboBox(parent)
+DropDownList::DropDownList(QWidget *parent)
+    : QComboBox(parent)
 {
     setEditable(false);
 }

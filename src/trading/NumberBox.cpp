@@ -5,7 +5,8 @@
 
 using namespace Qt::StringLiterals;
 
-NumberBox::NumberBox(int decimals, QWidget *parent) : QLineEdit(parent)
+NumberBox::NumberBox(int decimals, QWidget *parent)
+    : QLineEdit(parent)
 {
     // Up to 10 whole digits keep every amount far inside the currency's range.
     const QString pattern = decimals > 0 ? u"-?\\d{0,10}(\\.\\d{0,%1})?"_s.arg(decimals) : u"-?\\d{0,10}"_s;

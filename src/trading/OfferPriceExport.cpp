@@ -39,7 +39,7 @@ struct XlsxLibrary
     }
 };
 
-template<typename F>
+template <typename F>
 void resolve(QLibrary &library, F &function, const char *name)
 {
     function = reinterpret_cast<F>(library.resolve(name));
@@ -107,8 +107,8 @@ QString fileNameFor(const QString &chosen)
 bool write(const QString &fileName, const EnquirySheet &sheet, QString *error)
 {
     const QFileInfo target(fileName);
-    const QString partial = target.absoluteDir().filePath(
-        u".~"_s + target.fileName() + u'.' + QUuid::createUuid().toString(QUuid::Id128) + u".part"_s);
+    const QString partial = target.absoluteDir().filePath(u".~"_s + target.fileName() + u'.'
+                                                          + QUuid::createUuid().toString(QUuid::Id128) + u".part"_s);
     const QByteArray partialPath = QFile::encodeName(partial);
 
     const XlsxLibrary *library = xlsxLibrary();

@@ -24,10 +24,10 @@ struct PriceEntry
     Currency InPrice;
     Currency DsctRate;
     Currency Price;
-    QString SDocNum; // trimmed
-    QString Remark;  // trimmed
-    QString Quality; // grade GUID
-    QString QltBak;  // trimmed
+    QString SDocNum;  // trimmed
+    QString Remark;   // trimmed
+    QString Quality;  // grade GUID
+    QString QltBak;   // trimmed
     QString EftvTime; // "5", "10" or "30"
     QString OdStat;   // "0" or "1"
     QString ODDay;    // the order days when ordered, else "0"
@@ -36,7 +36,7 @@ struct PriceEntry
 // The keys of the pending line a price belongs to.
 struct PriceLine
 {
-    QString DstrID;    // the line's "DatarowID"
+    QString DstrID; // the line's "DatarowID"
     QString DocEntry;
     QString InquiryID;
 };

@@ -57,12 +57,8 @@ QStringList FinishBatchLines(const QList<ChosenLine> &lines)
 QStringList CannotQuoteLines(const ChosenLine &line, const QString &reason)
 {
     // The server finds the line by its part line and enquiry; the assignment key stays empty.
-    return {u"DataAction=2"_s,
-            u"ResultDataset=1"_s,
-            u"Kind=0"_s,
-            u"DatarowID="_s,
-            u"PartID="_s + line.DocEntry,
-            u"InquiryID="_s + line.InquiryID,
+    return {u"DataAction=2"_s,      u"ResultDataset=1"_s,         u"Kind=0"_s,
+            u"DatarowID="_s,        u"PartID="_s + line.DocEntry, u"InquiryID="_s + line.InquiryID,
             u"NoPrcRsn="_s + reason};
 }
 

@@ -18,7 +18,7 @@ inline constexpr char16_t Business[] = u"GetEndEnquiryPriceSP";
 struct ChosenLine
 {
     QString DatarowID;
-    QString DocEntry;  // the part line, sent as "PartID"
+    QString DocEntry; // the part line, sent as "PartID"
     QString InquiryID;
     QString CarName;
     QString CustInputMan;

@@ -81,7 +81,8 @@ std::unique_ptr<OfferPriceCommands> OfferPriceCommands::create()
     return std::make_unique<OfferPriceCommands>();
 }
 
-TFrmOfferPrice::TFrmOfferPrice(QWidget *parent) : TFrmBase(parent, Style::MdiChild)
+TFrmOfferPrice::TFrmOfferPrice(QWidget *parent)
+    : TFrmBase(parent, Style::MdiChild)
 {
     setObjectName(u"FrmOfferPrice"_s);
     setWindowTitle(u"报价管理"_s);
@@ -164,10 +165,9 @@ bool TFrmOfferPrice::Read(const QStringList &lines, RemoteValue &reply)
 {
     if (!dmRemoteAccess)
         return false;
-    return dmRemoteAccess->GetData(u"BusinessName;Params"_s,
-                                   {RemoteValue(QString::fromUtf16(Business)),
-                                    RemoteValue(TdmRemoteAccess::JoinParamLines(lines))},
-                                   reply);
+    return dmRemoteAccess->GetData(
+        u"BusinessName;Params"_s,
+        {RemoteValue(QString::fromUtf16(Business)), RemoteValue(TdmRemoteAccess::JoinParamLines(lines))}, reply);
 }
 
 void TFrmOfferPrice::ShowQueryError()
@@ -208,9 +208,10 @@ bool TFrmOfferPrice::LoadPendingParts()
         const RemoteDataSet partImages = replyTable(reply, u"Dataset4"_s);
         const RemoteDataSet priceCounts = replyTable(reply, u"Dataset5"_s);
         // A reply without what the list is built from is a failed read: the tables stay as they were.
-        const bool complete = hasFields(lines, {u"DatarowID", u"DocEntry", u"InquiryID", u"CarImg", u"PartImg", u"PrcNum"})
-                              && hasFields(docImages, {u"DocID"}) && hasFields(partImages, {u"DocID"})
-                              && hasFields(priceCounts, {u"DstrID", u"PrcNum"});
+        const bool complete =
+            hasFields(lines, {u"DatarowID", u"DocEntry", u"InquiryID", u"CarImg", u"PartImg", u"PrcNum"})
+            && hasFields(docImages, {u"DocID"}) && hasFields(partImages, {u"DocID"})
+            && hasFields(priceCounts, {u"DstrID", u"PrcNum"});
         if (!complete) {
             ShowQueryError();
         } else {
@@ -458,9 +459,8 @@ void TFrmOfferPrice::ApplySearchFilter()
     if (!m_searchFiltered || !kbmtblQVPart->isActive() || kbmtblQVPart->findField(u"QVPartName") < 0)
         return;
     const QString search = FSearchQVPart;
-    kbmtblQVPart->setFilter([search](const MemRow &row) {
-        return row.asString(u"QVPartName").toUpper().contains(search);
-    });
+    kbmtblQVPart->setFilter(
+        [search](const MemRow &row) { return row.asString(u"QVPartName").toUpper().contains(search); });
 }
 
 void TFrmOfferPrice::WhileDisabled(QPushButton *button, const std::function<void()> &command)

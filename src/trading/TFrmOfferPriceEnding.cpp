@@ -53,10 +53,10 @@ bool TFrmOfferPrice::ReadEnding(const QStringList &lines, RemoteValue &reply)
 {
     if (!dmRemoteAccess)
         return false;
-    return dmRemoteAccess->GetData(u"BusinessName;Params"_s,
-                                   {RemoteValue(QString::fromUtf16(QuoteEnding::Business)),
-                                    RemoteValue(TdmRemoteAccess::JoinParamLines(lines))},
-                                   reply);
+    return dmRemoteAccess->GetData(
+        u"BusinessName;Params"_s,
+        {RemoteValue(QString::fromUtf16(QuoteEnding::Business)), RemoteValue(TdmRemoteAccess::JoinParamLines(lines))},
+        reply);
 }
 
 void TFrmOfferPrice::ShowQuoteSubmitted()
@@ -139,13 +139,15 @@ void TFrmOfferPrice::CannotQuote()
     const QString partName = kbmtblQVPart->asString(u"QVPartName");
     TFrmStopOfferPrice dialog(this);
     if (kbmtblInPrice->isActive() && kbmtblInPrice->recordCount() > 0) {
-        ServerText::setLabelText(dialog.lblShow, u"配件【"_s + ServerText::readable(partName, ServerText::LabelChars)
-                                                     + u"】已有进价，您确定仍要设为无法完成报价吗？"_s,
+        ServerText::setLabelText(dialog.lblShow,
+                                 u"配件【"_s + ServerText::readable(partName, ServerText::LabelChars)
+                                     + u"】已有进价，您确定仍要设为无法完成报价吗？"_s,
                                  ServerText::MessageChars);
         dialog.lblShow->setStyleSheet(u"color: red;"_s);
     } else {
-        ServerText::setLabelText(dialog.lblShow, u"您确定要将配件【"_s + ServerText::readable(partName, ServerText::LabelChars)
-                                                     + u"】设为无法完成报价吗？"_s,
+        ServerText::setLabelText(dialog.lblShow,
+                                 u"您确定要将配件【"_s + ServerText::readable(partName, ServerText::LabelChars)
+                                     + u"】设为无法完成报价吗？"_s,
                                  ServerText::MessageChars);
     }
     if (ModalDialogs::exec(dialog) != TFrmStopOfferPrice::ConfirmedResult)

@@ -2,8 +2,8 @@
 
 #include "TFrmOfferPrice.h"
 
-#include "platform/memtable/MemTable.h"
 #include "core/TdmApplicationDatabase.h"
+#include "platform/memtable/MemTable.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/SplitterMemory.h"
 
@@ -97,7 +97,8 @@ void TFrmOfferPrice::BuildLayout()
     btnExport = makeButton(tsPending, u"btnExport"_s, u"导出到Excel(&L)"_s);
     btnExport->setToolTip(u"导出当前车型所有配件记录"_s);
     btnBatchPause = makeButton(tsPending, u"btnBatchPause"_s, u"批量暂停报价(&Q)"_s);
-    for (QPushButton *button : {btnRefresh, btnBatchFinish, btnCarImage, btnPartImage, btnConfig, btnExport, btnBatchPause})
+    for (QPushButton *button :
+         {btnRefresh, btnBatchFinish, btnCarImage, btnPartImage, btnConfig, btnExport, btnBatchPause})
         toolBar->addWidget(button);
     toolBar->addStretch(1);
     btnBatchFinish->setEnabled(false);
@@ -195,7 +196,7 @@ void TFrmOfferPrice::BuildLayout()
     btnEditPrice = makeButton(pnlOperate, u"btnEditPrice"_s, u"修改价格(&E)"_s);
     btnFinishQuote = makeButton(pnlOperate, u"btnFinishQuote"_s, u"完成报价(&B)"_s);
     btnCannotQuote = makeButton(pnlOperate, u"btnCannotQuote"_s, u"无法报价(&J)"_s);
-    const QList<QPushButton *> operations {btnAddPrice, btnDeletePrice, btnEditPrice, btnFinishQuote, btnCannotQuote};
+    const QList<QPushButton *> operations{btnAddPrice, btnDeletePrice, btnEditPrice, btnFinishQuote, btnCannotQuote};
     for (qsizetype i = 0; i < operations.size(); ++i)
         operate->addWidget(operations.at(i), 1 + int(i) / 3, int(i) % 3);
     operate->setRowStretch(1 + int(operations.size() + 2) / 3, 1);
@@ -207,7 +208,8 @@ void TFrmOfferPrice::BuildLayout()
     auto *hintPage = new QWidget(pgcPrice);
     hintPage->setObjectName(u"tsPriceHint"_s);
     auto *hintLayout = new QVBoxLayout(hintPage);
-    QLabel *hint = makeLabel(hintPage, u"lblPriceHint"_s, u"点击“选择”列，不读取价格信息；点击其它列可查看并操作价格信息"_s);
+    QLabel *hint =
+        makeLabel(hintPage, u"lblPriceHint"_s, u"点击“选择”列，不读取价格信息；点击其它列可查看并操作价格信息"_s);
     hint->setAlignment(Qt::AlignCenter);
     hintLayout->addWidget(hint);
     pgcPrice->addWidget(hintPage);
@@ -224,12 +226,12 @@ void TFrmOfferPrice::BuildLayout()
     splitter->setStretchFactor(0, 4);
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({640, bottom->minimumSizeHint().height()});
-    new SplitterMemory(splitter,
-                       dmApplicationDatabase ? dmApplicationDatabase->ReadUserLayout(splitter->objectName()) : QByteArray(),
-                       [name = splitter->objectName()](const QByteArray &state) {
-                           if (dmApplicationDatabase)
-                               dmApplicationDatabase->WriteUserLayout(name, state);
-                       });
+    new SplitterMemory(
+        splitter, dmApplicationDatabase ? dmApplicationDatabase->ReadUserLayout(splitter->objectName()) : QByteArray(),
+        [name = splitter->objectName()](const QByteArray &state) {
+            if (dmApplicationDatabase)
+                dmApplicationDatabase->WriteUserLayout(name, state);
+        });
 
     // The quoted history is a page of its own, built with the history commands.
     new QVBoxLayout(tsHistory);
@@ -280,8 +282,9 @@ void TFrmOfferPrice::BuildPendingColumns()
     columns << C::text(u"Config"_s, u"DocEntry"_s, u"功能配置及配件描述\r\n(双击查看详情)"_s, 230)
                    .shows([this](const MemRow &row) { return ConfigText(row); });
     columns << C::text(u"Num"_s, u"Num"_s, u"数量"_s, 46).aligned(centre);
-    columns << C::text(u"CstQlt"_s, u"CstQlt"_s, u"客户需求品质"_s, 90)
-                   .shows([](const MemRow &row) { return QualityName(row.asString(u"CstQlt")); });
+    columns << C::text(u"CstQlt"_s, u"CstQlt"_s, u"客户需求品质"_s, 90).shows([](const MemRow &row) {
+        return QualityName(row.asString(u"CstQlt"));
+    });
     columns << C::text(u"Chat"_s, QString(), u"沟通\r\n联系"_s, 76).button(u"询价沟通"_s).notSortable();
     grdQVPart->setColumns(columns);
     grdQVPart->setTable(kbmtblQVPart);
@@ -297,12 +300,14 @@ void TFrmOfferPrice::BuildPriceColumns()
     columns << C::text(u"DsctRate"_s, u"DsctRate"_s, u"优惠率(%)"_s, 64).aligned(right);
     columns << C::text(u"Price"_s, u"Price"_s, u"平台\r\n优惠价"_s, 64).aligned(right);
     columns << C::text(u"EftvTime"_s, u"EftvTime"_s, u"有效期(天)"_s, 70).aligned(Qt::AlignCenter);
-    columns << C::text(u"OdStat"_s, u"OdStat"_s, u"是否订货"_s, 60).aligned(Qt::AlignCenter).shows([](const MemRow &row) {
-        return OrderText(row.asString(u"OdStat"));
-    });
+    columns
+        << C::text(u"OdStat"_s, u"OdStat"_s, u"是否订货"_s, 60).aligned(Qt::AlignCenter).shows([](const MemRow &row) {
+               return OrderText(row.asString(u"OdStat"));
+           });
     columns << C::text(u"ODDay"_s, u"ODDay"_s, u"订货期(天)"_s, 70).aligned(Qt::AlignCenter);
-    columns << C::text(u"Quality"_s, u"Quality"_s, u"报价品质"_s, 80)
-                   .shows([](const MemRow &row) { return QualityName(row.asString(u"Quality")); });
+    columns << C::text(u"Quality"_s, u"Quality"_s, u"报价品质"_s, 80).shows([](const MemRow &row) {
+        return QualityName(row.asString(u"Quality"));
+    });
     columns << C::text(u"QltBak"_s, u"QltBak"_s, u"品质说明"_s, 100);
     columns << C::text(u"Remark"_s, u"Remark"_s, u"报价说明"_s, 140);
     grdInPrice->setColumns(columns);
@@ -335,12 +340,10 @@ void TFrmOfferPrice::Wire()
     });
     connect(grdQVPart, &DataGrid::cellDoubleClicked, this,
             [this](int, const QString &column) { PendingCellDoubleClicked(column); });
-    connect(grdQVPart, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
-        pmQVPart->popup(grdQVPart->mapToGlobal(pos));
-    });
-    connect(grdQVPart->view(), &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
-        pmQVPart->popup(grdQVPart->view()->viewport()->mapToGlobal(pos));
-    });
+    connect(grdQVPart, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { pmQVPart->popup(grdQVPart->mapToGlobal(pos)); });
+    connect(grdQVPart->view(), &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { pmQVPart->popup(grdQVPart->view()->viewport()->mapToGlobal(pos)); });
     grdQVPart->view()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(kbmtblQVPart, &MemTable::currentChanged, this, &TFrmOfferPrice::ShowCurrentLineFields);
 

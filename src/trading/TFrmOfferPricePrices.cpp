@@ -3,8 +3,8 @@
 
 #include "TFrmOfferPrice.h"
 
-#include "PriceRules.h"
 #include "DropDownList.h"
+#include "PriceRules.h"
 #include "TFrmPriceEdit.h"
 
 #include "core/TdmRemoteAccess.h"

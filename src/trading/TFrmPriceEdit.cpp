@@ -75,7 +75,8 @@ DropDownList *dropDown(QWidget *parent, const QString &name, const QStringList &
 
 } // namespace
 
-TFrmPriceEdit::TFrmPriceEdit(QWidget *parent) : TFrmBase(parent, Style::Dialog)
+TFrmPriceEdit::TFrmPriceEdit(QWidget *parent)
+    : TFrmBase(parent, Style::Dialog)
 {
     setObjectName(u"FrmPriceEdit"_s);
     setWindowTitle(u"价格编辑"_s);
@@ -97,7 +98,8 @@ TFrmPriceEdit::TFrmPriceEdit(QWidget *parent) : TFrmBase(parent, Style::Dialog)
 
     FormCreate();
     // The number boxes and the part number take no input method, whatever the user prefers.
-    for (QWidget *box : std::initializer_list<QWidget *> {jvclcdtInPrice, jvclcdtDsctRate, jvclcdtPrice, edtODDay, edtSDocNum}) {
+    for (QWidget *box :
+         std::initializer_list<QWidget *>{jvclcdtInPrice, jvclcdtDsctRate, jvclcdtPrice, edtODDay, edtSDocNum}) {
         SetInputMethodName(box, QString());
         box->setAttribute(Qt::WA_InputMethodEnabled, false);
     }
@@ -107,8 +109,9 @@ TFrmPriceEdit::TFrmPriceEdit(QWidget *parent) : TFrmBase(parent, Style::Dialog)
 void TFrmPriceEdit::BuildLayout()
 {
     lblPartName = caption(this, u"lblPartName"_s, u"配件名称："_s);
-    cbbqty = dropDown(this, u"cbbqty"_s, {QString::fromUtf16(OriginalChoice), QString::fromUtf16(UsedChoice),
-                                          QString::fromUtf16(BrandChoice)});
+    cbbqty =
+        dropDown(this, u"cbbqty"_s,
+                 {QString::fromUtf16(OriginalChoice), QString::fromUtf16(UsedChoice), QString::fromUtf16(BrandChoice)});
     cbbqty2 = dropDown(this, u"cbbqty2"_s, {u"配套品牌"_s, u"进口品牌"_s, u"台湾品牌"_s, u"国产品牌"_s});
     cbbqty2->setVisible(false);
     edtQltBak = textBox(this, u"edtQltBak"_s);

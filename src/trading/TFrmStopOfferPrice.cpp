@@ -12,7 +12,8 @@
 
 using namespace Qt::StringLiterals;
 
-TFrmStopOfferPrice::TFrmStopOfferPrice(QWidget *parent) : TFrmBase(parent, Style::Dialog)
+TFrmStopOfferPrice::TFrmStopOfferPrice(QWidget *parent)
+    : TFrmBase(parent, Style::Dialog)
 {
     setObjectName(u"FrmStopOfferPrice"_s);
     setWindowTitle(u"无法报价"_s);

@@ -23,7 +23,7 @@ void Register()
         FormRibbonTab tab;
         tab.caption = QString::fromUtf16(TFrmOfferPrice::RibbonTab);
         tab.groups = {group};
-        return QList<FormRibbonTab> {tab};
+        return QList<FormRibbonTab>{tab};
     };
     FormRegistry::add(QString::fromUtf16(FormNames::OfferPrice), offerPrice);
 }

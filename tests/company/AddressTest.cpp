@@ -50,30 +50,37 @@ protected:
         DepartmentTest::SetUp();
         database = std::make_unique<TdmApplicationDatabase>();
         dmApplicationDatabase = database.get();
-        auto districts = std::make_shared<QList<FakeDistrict>>(QList<FakeDistrict> {
-            { 2, Guangdong, QString(), u"广东省"_s },
-            { 2, Hunan, QString(), u"湖南省"_s },
-            { 3, Guangzhou, Guangdong, u"广州市"_s },
-            { 3, Foshan, Guangdong, u"佛山市"_s },
-            { 3, Changsha, Hunan, u"长沙市"_s },
-            { 4, Tianhe, Guangzhou, u"天河区"_s },
-            { 4, Yuexiu, Guangzhou, u"越秀区"_s },
-            { 4, ZoneA, Guangzhou, u"开发区"_s },
-            { 4, ZoneB, Guangzhou, u"开发区"_s },
-            { 4, Chancheng, Foshan, u"禅城区"_s },
+        auto districts = std::make_shared<QList<FakeDistrict>>(QList<FakeDistrict>{
+            {2, Guangdong, QString(), u"广东省"_s},
+            {2, Hunan, QString(), u"湖南省"_s},
+            {3, Guangzhou, Guangdong, u"广州市"_s},
+            {3, Foshan, Guangdong, u"佛山市"_s},
+            {3, Changsha, Hunan, u"长沙市"_s},
+            {4, Tianhe, Guangzhou, u"天河区"_s},
+            {4, Yuexiu, Guangzhou, u"越秀区"_s},
+            {4, ZoneA, Guangzhou, u"开发区"_s},
+            {4, ZoneB, Guangzhou, u"开发区"_s},
+            {4, Chancheng, Foshan, u"禅城区"_s},
         });
         tables->define(u"BCPL4"_s, u"DatarowID"_s,
-                       { { u"DatarowID"_s, FieldType::Text, 36 }, { u"DocEntry"_s, FieldType::Text, 36 },
-                         { u"District2"_s, FieldType::Text, 36 }, { u"District3"_s, FieldType::Text, 36 },
-                         { u"District4"_s, FieldType::Text, 36 }, { u"StrAddr"_s, FieldType::Text, 200 },
-                         { u"Linkman"_s, FieldType::Text, 25 }, { u"AreaCode"_s, FieldType::Text, 4 },
-                         { u"LinkTel"_s, FieldType::Text, 8 }, { u"ExtsNum"_s, FieldType::Text, 8 },
-                         { u"LinkPhone"_s, FieldType::Text, 11 }, { u"isdef"_s, FieldType::Boolean, 0 },
-                         { u"Status"_s, FieldType::Text, 36 }, { u"creMan"_s, FieldType::Text, 36 } });
+                       {{u"DatarowID"_s, FieldType::Text, 36},
+                        {u"DocEntry"_s, FieldType::Text, 36},
+                        {u"District2"_s, FieldType::Text, 36},
+                        {u"District3"_s, FieldType::Text, 36},
+                        {u"District4"_s, FieldType::Text, 36},
+                        {u"StrAddr"_s, FieldType::Text, 200},
+                        {u"Linkman"_s, FieldType::Text, 25},
+                        {u"AreaCode"_s, FieldType::Text, 4},
+                        {u"LinkTel"_s, FieldType::Text, 8},
+                        {u"ExtsNum"_s, FieldType::Text, 8},
+                        {u"LinkPhone"_s, FieldType::Text, 11},
+                        {u"isdef"_s, FieldType::Boolean, 0},
+                        {u"Status"_s, FieldType::Text, 36},
+                        {u"creMan"_s, FieldType::Text, 36}});
         server.setHandler(FakeRoute::business(u"GetDistrict"_s), FakeCompanyRecords::districts(districts));
-        server.setHandler(FakeRoute::business(u"GetCompanyDlvAddress"_s),
-                          FakeCompanyRecords::deliveryAddresses(tables, user.corpGUID, districts,
-                                                                { Guangdong, Guangzhou, Tianhe }));
+        server.setHandler(
+            FakeRoute::business(u"GetCompanyDlvAddress"_s),
+            FakeCompanyRecords::deliveryAddresses(tables, user.corpGUID, districts, {Guangdong, Guangzhou, Tianhe}));
     }
     void TearDown() override
     {
@@ -84,9 +91,9 @@ protected:
 
     void addAddress(const QString &key, const QString &county, bool isDefault)
     {
-        ASSERT_TRUE(tables->addRow(u"BCPL4"_s, { key, user.corpGUID, Guangdong, Guangzhou, county, u"体育西路1号"_s,
-                                                 u"王总"_s, u"020"_s, u"38801234"_s, QVariant(), u"13800000001"_s,
-                                                 isDefault, NewStatus, user.userGUID }));
+        ASSERT_TRUE(tables->addRow(u"BCPL4"_s, {key, user.corpGUID, Guangdong, Guangzhou, county, u"体育西路1号"_s,
+                                                u"王总"_s, u"020"_s, u"38801234"_s, QVariant(), u"13800000001"_s,
+                                                isDefault, NewStatus, user.userGUID}));
     }
 
     // A dialog as the list opens it, shown (which loads it).
@@ -120,8 +127,8 @@ TEST_F(AddressTest, TheFirstNewAddressOpensWithTheDefaultDistrictsAndBecomesTheD
         auto *address = qobject_cast<TFrmCompanyDlvAdressDetail *>(&dialog);
         ASSERT_NE(address, nullptr);
         ticked = address->chkDefault->isChecked();
-        provinces = { address->cbbProvince->currentText(), address->cbbCity->currentText(),
-                      address->cbbCounty->currentText() };
+        provinces = {address->cbbProvince->currentText(), address->cbbCity->currentText(),
+                     address->cbbCounty->currentText()};
         cities = entries(address->cbbCity);
         counties = entries(address->cbbCounty);
         address->memStrAddr->setPlainText(u"  天河北路233号  "_s);
@@ -131,15 +138,15 @@ TEST_F(AddressTest, TheFirstNewAddressOpensWithTheDefaultDistrictsAndBecomesTheD
     });
     ASSERT_TRUE(list.AddRecord());
     EXPECT_TRUE(ticked);
-    EXPECT_EQ(provinces, (QStringList { u"广东省"_s, u"广州市"_s, u"天河区"_s }));
-    EXPECT_EQ(cities, (QStringList { u"广州市"_s, u"佛山市"_s }));
-    EXPECT_EQ(counties, (QStringList { u"天河区"_s, u"越秀区"_s, u"开发区"_s, u"开发区"_s }));
+    EXPECT_EQ(provinces, (QStringList{u"广东省"_s, u"广州市"_s, u"天河区"_s}));
+    EXPECT_EQ(cities, (QStringList{u"广州市"_s, u"佛山市"_s}));
+    EXPECT_EQ(counties, (QStringList{u"天河区"_s, u"越秀区"_s, u"开发区"_s, u"开发区"_s}));
 
     const QList<FakeRequest> reads = districtReads();
     ASSERT_EQ(reads.size(), 3);
-    EXPECT_EQ(reads[0].paramsLines, (QStringList { u"DataAction=1"_s, u"ResultDataset=1"_s }));
-    EXPECT_EQ(reads[1].paramsLines, (QStringList { u"DataAction=2"_s, u"parentid="_s + Guangdong, u"ResultDataset=1"_s }));
-    EXPECT_EQ(reads[2].paramsLines, (QStringList { u"DataAction=3"_s, u"parentid="_s + Guangzhou, u"ResultDataset=1"_s }));
+    EXPECT_EQ(reads[0].paramsLines, (QStringList{u"DataAction=1"_s, u"ResultDataset=1"_s}));
+    EXPECT_EQ(reads[1].paramsLines, (QStringList{u"DataAction=2"_s, u"parentid="_s + Guangdong, u"ResultDataset=1"_s}));
+    EXPECT_EQ(reads[2].paramsLines, (QStringList{u"DataAction=3"_s, u"parentid="_s + Guangzhou, u"ResultDataset=1"_s}));
 
     // The delta carries the address without the flag; the flag follows on its own request.
     const QList<FakeRequest> updates = server.requests(FakeRoute::call(u"UpdateData"_s));
@@ -152,8 +159,8 @@ TEST_F(AddressTest, TheFirstNewAddressOpensWithTheDefaultDistrictsAndBecomesTheD
     ASSERT_EQ(flags.size(), 1);
     const QString key = row.value(u"DatarowID"_s).toString();
     EXPECT_EQ(flags.first().paramsLines,
-              (QStringList { u"DataAction=7"_s, u"DefID="_s + key, u"IsDef=1"_s, u"ResultDataset=0"_s }));
-    EXPECT_EQ(boxes.texts(), (QStringList { u"保存成功！"_s }));
+              (QStringList{u"DataAction=7"_s, u"DefID="_s + key, u"IsDef=1"_s, u"ResultDataset=0"_s}));
+    EXPECT_EQ(boxes.texts(), (QStringList{u"保存成功！"_s}));
     ASSERT_EQ(list.grid->model()->rowCount(), 1);
     EXPECT_EQ(list.grid->shownText(0, 0), u"✔ 是"_s);
     EXPECT_EQ(list.grid->shownText(0, 4), u"广东省广州市天河区天河北路233号"_s);
@@ -186,16 +193,48 @@ TEST_F(AddressTest, TheCascadeKeepsKeysSoThatTwoCountiesOfOneNameStayApart)
     };
     const Step steps[] = {
         // Another province: its cities, none chosen; the counties wait for a city.
-        { "Hunan", &TFrmCompanyDlvAdressDetail::cbbProvince, 1, { u"长沙市"_s }, {}, true, false, Hunan, {}, {} },
+        {"Hunan", &TFrmCompanyDlvAdressDetail::cbbProvince, 1, {u"长沙市"_s}, {}, true, false, Hunan, {}, {}},
         // Back: no city is chosen until the user chooses one.
-        { "Guangdong", &TFrmCompanyDlvAdressDetail::cbbProvince, 0, { u"广州市"_s, u"佛山市"_s }, {}, true, false,
-          Guangdong, {}, {} },
-        { "Guangzhou", &TFrmCompanyDlvAdressDetail::cbbCity, 0, { u"广州市"_s, u"佛山市"_s },
-          { u"天河区"_s, u"越秀区"_s, u"开发区"_s, u"开发区"_s }, true, true, Guangdong, Guangzhou, {} },
-        { "SecondZone", &TFrmCompanyDlvAdressDetail::cbbCounty, 3, { u"广州市"_s, u"佛山市"_s },
-          { u"天河区"_s, u"越秀区"_s, u"开发区"_s, u"开发区"_s }, true, true, Guangdong, Guangzhou, ZoneB },
-        { "FirstZone", &TFrmCompanyDlvAdressDetail::cbbCounty, 2, { u"广州市"_s, u"佛山市"_s },
-          { u"天河区"_s, u"越秀区"_s, u"开发区"_s, u"开发区"_s }, true, true, Guangdong, Guangzhou, ZoneA },
+        {"Guangdong",
+         &TFrmCompanyDlvAdressDetail::cbbProvince,
+         0,
+         {u"广州市"_s, u"佛山市"_s},
+         {},
+         true,
+         false,
+         Guangdong,
+         {},
+         {}},
+        {"Guangzhou",
+         &TFrmCompanyDlvAdressDetail::cbbCity,
+         0,
+         {u"广州市"_s, u"佛山市"_s},
+         {u"天河区"_s, u"越秀区"_s, u"开发区"_s, u"开发区"_s},
+         true,
+         true,
+         Guangdong,
+         Guangzhou,
+         {}},
+        {"SecondZone",
+         &TFrmCompanyDlvAdressDetail::cbbCounty,
+         3,
+         {u"广州市"_s, u"佛山市"_s},
+         {u"天河区"_s, u"越秀区"_s, u"开发区"_s, u"开发区"_s},
+         true,
+         true,
+         Guangdong,
+         Guangzhou,
+         ZoneB},
+        {"FirstZone",
+         &TFrmCompanyDlvAdressDetail::cbbCounty,
+         2,
+         {u"广州市"_s, u"佛山市"_s},
+         {u"天河区"_s, u"越秀区"_s, u"开发区"_s, u"开发区"_s},
+         true,
+         true,
+         Guangdong,
+         Guangzhou,
+         ZoneA},
     };
     for (const Step &step : steps) {
         SCOPED_TRACE(step.what);
@@ -224,7 +263,7 @@ TEST_F(AddressTest, AnEnabledListWithoutChoiceIsRefusedAndAFailedCheckKeepsTheEn
     server.clearRequests();
 
     EXPECT_EQ(dialog->SaveRecord(), TFrmRecordDetail::SaveResult::Refused);
-    EXPECT_EQ(boxes.texts(), (QStringList { u"请选择所在地！"_s }));
+    EXPECT_EQ(boxes.texts(), (QStringList{u"请选择所在地！"_s}));
     EXPECT_EQ(dialog->focusWidget(), dialog->cbbCity);
 
     // The dialog comes to the front again after the message: nothing is read again, nothing typed is lost.
@@ -242,7 +281,7 @@ TEST_F(AddressTest, AnEnabledListWithoutChoiceIsRefusedAndAFailedCheckKeepsTheEn
     dialog->edtLinkPhone->clear();
     boxes.clear();
     EXPECT_EQ(dialog->SaveRecord(), TFrmRecordDetail::SaveResult::Refused);
-    EXPECT_EQ(boxes.texts(), (QStringList { u"电话和手机不能同时为空"_s }));
+    EXPECT_EQ(boxes.texts(), (QStringList{u"电话和手机不能同时为空"_s}));
     EXPECT_EQ(dialog->focusWidget(), dialog->edtLinkPhone);
     EXPECT_EQ(countOf(u"UpdateData"_s), 0);
 }

@@ -54,7 +54,8 @@ protected:
 
     void doubleClickRow(int row)
     {
-        const QRect cell = form->grid->visualRect(form->grid->model()->index(row, form->kbmtblManage->findField(u"AcctBank")));
+        const QRect cell =
+            form->grid->visualRect(form->grid->model()->index(row, form->kbmtblManage->findField(u"AcctBank")));
         QTest::mouseClick(form->grid->viewport(), Qt::LeftButton, {}, cell.center());
         QTest::mouseDClick(form->grid->viewport(), Qt::LeftButton, {}, cell.center());
     }
@@ -87,16 +88,17 @@ TEST_F(BankListTest, AtItsDefaultSizeEveryHeaderShowsWhole)
 TEST_F(BankListTest, ShowsTheCompanysAccountsInTheListedColumns)
 {
     EXPECT_EQ(form->windowTitle(), u"企业收款银行信息"_s);
-    EXPECT_EQ(texts(form->toolBar->actions()), (QStringList { u"新增收款银行"_s, u"刷新列表"_s, u"修改收款银行"_s, u"关闭"_s }));
-    EXPECT_EQ(texts(form->popupMenu->actions()), (QStringList { u"新增"_s, u"修改"_s, u"刷新列表"_s, u"删除"_s }));
+    EXPECT_EQ(texts(form->toolBar->actions()),
+              (QStringList{u"新增收款银行"_s, u"刷新列表"_s, u"修改收款银行"_s, u"关闭"_s}));
+    EXPECT_EQ(texts(form->popupMenu->actions()), (QStringList{u"新增"_s, u"修改"_s, u"刷新列表"_s, u"删除"_s}));
 
     form->actRefresh->trigger();
     EXPECT_EQ(server.lastRequest().businessName, u"GetCompanyBank"_s);
     EXPECT_EQ(server.lastRequest().paramsLines,
-              (QStringList { u"DataAction=3"_s, u"CorpGUID="_s + user.corpGUID, u"ResultDataset=1"_s }));
+              (QStringList{u"DataAction=3"_s, u"CorpGUID="_s + user.corpGUID, u"ResultDataset=1"_s}));
     EXPECT_EQ(form->grid->shownCaptions(),
-              (QStringList { u"开户银行"_s, u"开户支行"_s, u"银行账户账号"_s, u"银行账户名称"_s, u"备注"_s }));
-    EXPECT_EQ(shownBanks(), (QStringList { u"中国工商银行"_s, u"招商银行 "_s }));
+              (QStringList{u"开户银行"_s, u"开户支行"_s, u"银行账户账号"_s, u"银行账户名称"_s, u"备注"_s}));
+    EXPECT_EQ(shownBanks(), (QStringList{u"中国工商银行"_s, u"招商银行 "_s}));
     EXPECT_EQ(form->grid->shownText(0, 2), u"3602000109200345678"_s);
     EXPECT_EQ(form->grid->shownText(0, 4), u"基本户"_s);
     EXPECT_EQ(form->grid->shownText(1, 4), QString());
@@ -142,7 +144,7 @@ TEST_F(BankListTest, AFailedLoadSaysSoAndKeepsTheRowsShown)
     form->RefreshList();
     server.queueReply(FakeRoute::business(u"GetCompanyBank"_s), FakeReplies::result(false));
     form->RefreshList();
-    EXPECT_EQ(boxes.texts(), QStringList { uConst::QueryErrorText() });
+    EXPECT_EQ(boxes.texts(), QStringList{uConst::QueryErrorText()});
     EXPECT_EQ(shownBanks().size(), 2);
 }
 
@@ -190,8 +192,8 @@ TEST_P(BankListAddTest, OnlyASavedDialogReloadsTheList)
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, BankListAddTest,
-    ::testing::Values(AddCase { "saved", true, 1, { u"中国工商银行"_s, u"招商银行 "_s, u"中国建设银行"_s } },
-                      AddCase { "cancelled", false, 0, { u"中国工商银行"_s, u"招商银行 "_s } }),
+    ::testing::Values(AddCase{"saved", true, 1, {u"中国工商银行"_s, u"招商银行 "_s, u"中国建设银行"_s}},
+                      AddCase{"cancelled", false, 0, {u"中国工商银行"_s, u"招商银行 "_s}}),
     [](const ::testing::TestParamInfo<AddCase> &p) { return std::string(p.param.name); });
 
 TEST_F(BankListTest, ADoubleClickEditsThatRowAndTheListShowsTheChange)
@@ -234,7 +236,7 @@ TEST_F(BankListTest, ThePopupAndToolbarEditTheCurrentRow)
     form->actEdit->trigger();
     form->grid->selectRow(1);
     form->actPopupEdit->trigger();
-    EXPECT_EQ(keys, (QStringList { KeyA, KeyB }));
+    EXPECT_EQ(keys, (QStringList{KeyA, KeyB}));
 }
 
 struct DeleteCase
@@ -275,26 +277,28 @@ TEST_P(BankListDeleteTest, DeletesAfterYesWithoutReloading)
     if (c.answer == QMessageBox::Yes) {
         ASSERT_EQ(sent.size(), 1);
         EXPECT_EQ(sent.first().businessName, u"GetCompanyBank"_s);
-        EXPECT_EQ(sent.first().paramsLines, (QStringList { u"DataAction=5"_s, u"DatarowID="_s + KeyA, u"ResultDataset=0"_s }));
+        EXPECT_EQ(sent.first().paramsLines,
+                  (QStringList{u"DataAction=5"_s, u"DatarowID="_s + KeyA, u"ResultDataset=0"_s}));
     } else {
         EXPECT_TRUE(sent.isEmpty());
     }
-    EXPECT_EQ(shownBanks(), c.deleted ? QStringList { u"招商银行 "_s } : (QStringList { u"中国工商银行"_s, u"招商银行 "_s }));
+    EXPECT_EQ(shownBanks(), c.deleted ? QStringList{u"招商银行 "_s} : (QStringList{u"中国工商银行"_s, u"招商银行 "_s}));
     EXPECT_EQ(tables->rowCount(BankCode), c.deleted ? 2 : 3);
     EXPECT_TRUE(form->actPopupDelete->isEnabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, BankListDeleteTest,
-    ::testing::Values(
-        DeleteCase { "no", QMessageBox::No, [](FakePlatformServer &) {}, false, { DeleteQuestion } },
-        DeleteCase { "yes", QMessageBox::Yes, [](FakePlatformServer &) {}, true, { DeleteQuestion } },
-        DeleteCase { "refused", QMessageBox::Yes,
-                     [](FakePlatformServer &server) {
-                         server.queueReply(FakeRoute::business(u"GetCompanyBank"_s), FakeReplies::result(false));
-                     },
-                     false,
-                     { DeleteQuestion, u"删除银行信息失败，请稍后重试或者联系Tollan客服（400-830-6688）。"_s } }),
+    ::testing::Values(DeleteCase{"no", QMessageBox::No, [](FakePlatformServer &) {}, false, {DeleteQuestion}},
+                      DeleteCase{"yes", QMessageBox::Yes, [](FakePlatformServer &) {}, true, {DeleteQuestion}},
+                      DeleteCase{
+                          "refused",
+                          QMessageBox::Yes,
+                          [](FakePlatformServer &server) {
+                              server.queueReply(FakeRoute::business(u"GetCompanyBank"_s), FakeReplies::result(false));
+                          },
+                          false,
+                          {DeleteQuestion, u"删除银行信息失败，请稍后重试或者联系Tollan客服（400-830-6688）。"_s}}),
     [](const ::testing::TestParamInfo<DeleteCase> &p) { return std::string(p.param.name); });
 
 TEST_F(BankListTest, ARefusedDeleteIsReportedInTheInformationBox)

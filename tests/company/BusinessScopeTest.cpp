@@ -41,24 +41,35 @@ protected:
     {
         RecordFormTest::SetUp();
         tables->define(u"BSUP"_s, u"DocEntry"_s,
-                       { { u"DocEntry"_s, FieldType::Text, 36 }, { u"FItemID"_s, FieldType::Text, 20 },
-                         { u"ShortName"_s, FieldType::Text, 50 }, { u"CorpID"_s, FieldType::Text, 36 } });
-        ASSERT_TRUE(tables->addRow(u"BSUP"_s, { Supplier, u"GYS001"_s, u"恒通汽配"_s, user.corpGUID }));
+                       {{u"DocEntry"_s, FieldType::Text, 36},
+                        {u"FItemID"_s, FieldType::Text, 20},
+                        {u"ShortName"_s, FieldType::Text, 50},
+                        {u"CorpID"_s, FieldType::Text, 36}});
+        ASSERT_TRUE(tables->addRow(u"BSUP"_s, {Supplier, u"GYS001"_s, u"恒通汽配"_s, user.corpGUID}));
         tables->define(u"BSTY"_s, u"DocEntry"_s,
-                       { { u"Check"_s, FieldType::Integer, 0 }, { u"DocEntry"_s, FieldType::Text, 36 },
-                         { u"DocNum"_s, FieldType::Text, 20 }, { u"FItemID"_s, FieldType::Text, 20 },
-                         { u"Name"_s, FieldType::Text, 100 } });
-        ASSERT_TRUE(tables->addRow(u"BSTY"_s, { 0, ModelA, u"CX0001"_s, u"FQ1001"_s, u"大众 朗逸"_s }));
-        ASSERT_TRUE(tables->addRow(u"BSTY"_s, { 0, ModelB, u"CX0002"_s, u"FQ1002"_s, OddName }));
-        ASSERT_TRUE(tables->addRow(u"BSTY"_s, { 0, ModelC, u"CX0003"_s, u"FQ1003"_s, u"丰田 卡罗拉"_s }));
+                       {{u"Check"_s, FieldType::Integer, 0},
+                        {u"DocEntry"_s, FieldType::Text, 36},
+                        {u"DocNum"_s, FieldType::Text, 20},
+                        {u"FItemID"_s, FieldType::Text, 20},
+                        {u"Name"_s, FieldType::Text, 100}});
+        ASSERT_TRUE(tables->addRow(u"BSTY"_s, {0, ModelA, u"CX0001"_s, u"FQ1001"_s, u"大众 朗逸"_s}));
+        ASSERT_TRUE(tables->addRow(u"BSTY"_s, {0, ModelB, u"CX0002"_s, u"FQ1002"_s, OddName}));
+        ASSERT_TRUE(tables->addRow(u"BSTY"_s, {0, ModelC, u"CX0003"_s, u"FQ1003"_s, u"丰田 卡罗拉"_s}));
         tables->define(u"BSLI2"_s, u"DatarowID"_s,
-                       { { u"DatarowID"_s, FieldType::Text, 36 }, { u"DocEntry"_s, FieldType::Text, 36 },
-                         { u"Sele"_s, FieldType::Integer, 0 }, { u"TypeID"_s, FieldType::Text, 10 },
-                         { u"FSTName"_s, FieldType::Text, 100 }, { u"Flag"_s, FieldType::Text, 4 },
-                         { u"Source"_s, FieldType::Text, 4 }, { u"FQVID"_s, FieldType::Text, 20 } });
-        ASSERT_TRUE(tables->addRow(u"BSLI2"_s, { Line1, Supplier, 0, u"40274"_s, u"本田 雅阁"_s, u"1"_s, u"1"_s, u"FQ1006"_s }));
-        ASSERT_TRUE(tables->addRow(u"BSLI2"_s, { Line2, Supplier, 0, u"40275"_s, u"日产 轩逸"_s, u"0"_s, u"0"_s, u"FQ1008"_s }));
-        ASSERT_TRUE(tables->addRow(u"BSLI2"_s, { Line3, Supplier, 0, u"40275"_s, u"别克 英朗"_s, u"2"_s, u"1"_s, u"FQ1009"_s }));
+                       {{u"DatarowID"_s, FieldType::Text, 36},
+                        {u"DocEntry"_s, FieldType::Text, 36},
+                        {u"Sele"_s, FieldType::Integer, 0},
+                        {u"TypeID"_s, FieldType::Text, 10},
+                        {u"FSTName"_s, FieldType::Text, 100},
+                        {u"Flag"_s, FieldType::Text, 4},
+                        {u"Source"_s, FieldType::Text, 4},
+                        {u"FQVID"_s, FieldType::Text, 20}});
+        ASSERT_TRUE(
+            tables->addRow(u"BSLI2"_s, {Line1, Supplier, 0, u"40274"_s, u"本田 雅阁"_s, u"1"_s, u"1"_s, u"FQ1006"_s}));
+        ASSERT_TRUE(
+            tables->addRow(u"BSLI2"_s, {Line2, Supplier, 0, u"40275"_s, u"日产 轩逸"_s, u"0"_s, u"0"_s, u"FQ1008"_s}));
+        ASSERT_TRUE(
+            tables->addRow(u"BSLI2"_s, {Line3, Supplier, 0, u"40275"_s, u"别克 英朗"_s, u"2"_s, u"1"_s, u"FQ1009"_s}));
         server.setHandler(FakeRoute::business(u"GetSupplierManageSP"_s),
                           FakeCompanyRecords::supplierScope(tables, user.corpGUID));
     }
@@ -78,10 +89,10 @@ TEST_F(BusinessScopeTest, ShowsTheLinesWithTheirTypeAuditAndSource)
 {
     auto screen = open();
     EXPECT_EQ(screen->SupplierKey(), Supplier);
-    EXPECT_EQ(column(screen->grdCar, 1), (QStringList { u"主营"_s, u"副营"_s, u"副营"_s }));
-    EXPECT_EQ(column(screen->grdCar, 2), (QStringList { u"本田 雅阁"_s, u"日产 轩逸"_s, u"别克 英朗"_s }));
-    EXPECT_EQ(column(screen->grdCar, 3), (QStringList { u"通过审核"_s, u"未审核"_s, u"未通过审核"_s }));
-    EXPECT_EQ(column(screen->grdCar, 4), (QStringList { u"我方"_s, u"Tollan平台"_s, u"我方"_s }));
+    EXPECT_EQ(column(screen->grdCar, 1), (QStringList{u"主营"_s, u"副营"_s, u"副营"_s}));
+    EXPECT_EQ(column(screen->grdCar, 2), (QStringList{u"本田 雅阁"_s, u"日产 轩逸"_s, u"别克 英朗"_s}));
+    EXPECT_EQ(column(screen->grdCar, 3), (QStringList{u"通过审核"_s, u"未审核"_s, u"未通过审核"_s}));
+    EXPECT_EQ(column(screen->grdCar, 4), (QStringList{u"我方"_s, u"Tollan平台"_s, u"我方"_s}));
 
     screen->SetTicked(1, true);
     EXPECT_EQ(screen->lblCount->text(), u"选中 1 种车型"_s);
@@ -109,16 +120,17 @@ TEST_F(BusinessScopeTest, PickedModelsTravelAsRecordsWhateverTheirNames)
 
     const QList<FakeRequest> sent = server.requests();
     ASSERT_EQ(sent.size(), 2);
-    EXPECT_EQ(sent[0].paramsLines, (QStringList { u"DataAction=7"_s, u"ResultDataset=1"_s, u"Style=2"_s,
-                                                  u"DocEntry="_s + Supplier, u"SearchName="_s }));
+    EXPECT_EQ(sent[0].paramsLines, (QStringList{u"DataAction=7"_s, u"ResultDataset=1"_s, u"Style=2"_s,
+                                                u"DocEntry="_s + Supplier, u"SearchName="_s}));
     EXPECT_EQ(sent[1].paramsLines,
-              (QStringList { u"EditKind=Add"_s, u"DocEntry="_s + Supplier, u"Style=2"_s, u"TypeID=40275"_s,
-                             u"FItemID=GYS001"_s, u"FName=恒通汽配"_s, u"DocEntryFKey1="_s + ModelB, u"FQVID1=FQ1002"_s,
-                             u"FQVName1="_s + OddName, u"DocEntryFKey2="_s + ModelC, u"FQVID2=FQ1003"_s,
-                             u"FQVName2=丰田 卡罗拉"_s, u"ItemCount=2"_s, u"DataAction=6"_s, u"ResultDataset=1"_s,
-                             u"Style=2"_s, u"Table=BSLI2"_s, u"DocEntry="_s + Supplier }));
+              (QStringList{u"EditKind=Add"_s, u"DocEntry="_s + Supplier, u"Style=2"_s, u"TypeID=40275"_s,
+                           u"FItemID=GYS001"_s, u"FName=恒通汽配"_s, u"DocEntryFKey1="_s + ModelB, u"FQVID1=FQ1002"_s,
+                           u"FQVName1="_s + OddName, u"DocEntryFKey2="_s + ModelC, u"FQVID2=FQ1003"_s,
+                           u"FQVName2=丰田 卡罗拉"_s, u"ItemCount=2"_s, u"DataAction=6"_s, u"ResultDataset=1"_s,
+                           u"Style=2"_s, u"Table=BSLI2"_s, u"DocEntry="_s + Supplier}));
     // The list is the reply's: the new lines, pending audit.
-    EXPECT_EQ(column(screen->grdCar, 2), (QStringList { u"本田 雅阁"_s, u"日产 轩逸"_s, u"别克 英朗"_s, OddName, u"丰田 卡罗拉"_s }));
+    EXPECT_EQ(column(screen->grdCar, 2),
+              (QStringList{u"本田 雅阁"_s, u"日产 轩逸"_s, u"别克 英朗"_s, OddName, u"丰田 卡罗拉"_s}));
     EXPECT_EQ(screen->grdCar->item(3, 1)->text(), u"副营"_s);
     EXPECT_EQ(screen->grdCar->item(3, 3)->text(), u"未审核"_s);
     EXPECT_FALSE(screen->chkAll->isChecked());
@@ -130,7 +142,7 @@ TEST_F(BusinessScopeTest, ADoubleClickAddsJustThatModelAndNothingTickedIsSaid)
     modals.queue([&](QDialog &dialog) {
         auto *picker = qobject_cast<TFrmSupplierManageEditSel *>(&dialog);
         picker->btnChoose->click();
-        EXPECT_EQ(boxes.texts(), (QStringList { u"没有选中的经营车型！"_s }));
+        EXPECT_EQ(boxes.texts(), (QStringList{u"没有选中的经营车型！"_s}));
         picker->ChooseRow(2);
     });
     ASSERT_TRUE(screen->AddScopeLines());
@@ -150,7 +162,7 @@ TEST_F(BusinessScopeTest, TickedLinesAreDeletedAfterTheQuestion)
 {
     auto screen = open();
     EXPECT_FALSE(screen->DeleteScopeLines());
-    EXPECT_EQ(boxes.texts(), (QStringList { u"请选择要删除的经营车型"_s }));
+    EXPECT_EQ(boxes.texts(), (QStringList{u"请选择要删除的经营车型"_s}));
 
     screen->SetTicked(0, true);
     screen->SetTicked(2, true);
@@ -165,10 +177,10 @@ TEST_F(BusinessScopeTest, TickedLinesAreDeletedAfterTheQuestion)
     boxes.queueAnswer(QMessageBox::Yes);
     ASSERT_TRUE(screen->DeleteScopeLines());
     EXPECT_EQ(server.lastRequest().paramsLines,
-              (QStringList { u"EditKind=Del"_s, u"DatarowID1="_s + Line1, u"DatarowID2="_s + Line3, u"ItemCount=2"_s,
-                             u"DataAction=6"_s, u"ResultDataset=1"_s, u"Style=2"_s, u"Table=BSLI2"_s,
-                             u"DocEntry="_s + Supplier }));
-    EXPECT_EQ(column(screen->grdCar, 2), (QStringList { u"日产 轩逸"_s }));
+              (QStringList{u"EditKind=Del"_s, u"DatarowID1="_s + Line1, u"DatarowID2="_s + Line3, u"ItemCount=2"_s,
+                           u"DataAction=6"_s, u"ResultDataset=1"_s, u"Style=2"_s, u"Table=BSLI2"_s,
+                           u"DocEntry="_s + Supplier}));
+    EXPECT_EQ(column(screen->grdCar, 2), (QStringList{u"日产 轩逸"_s}));
     EXPECT_EQ(screen->lblCount->text(), u"选中 0 种车型"_s);
 
     // A refused change keeps the lines shown.
@@ -177,7 +189,7 @@ TEST_F(BusinessScopeTest, TickedLinesAreDeletedAfterTheQuestion)
     boxes.clear();
     boxes.queueAnswer(QMessageBox::Yes);
     EXPECT_FALSE(screen->DeleteScopeLines());
-    EXPECT_EQ(column(screen->grdCar, 2), (QStringList { u"日产 轩逸"_s }));
+    EXPECT_EQ(column(screen->grdCar, 2), (QStringList{u"日产 轩逸"_s}));
     EXPECT_TRUE(boxes.texts().last().startsWith(u"查询错误"_s));
 }
 

@@ -34,7 +34,8 @@ protected:
     }
 };
 
-template <typename Form> bool makes(const char16_t *name)
+template <typename Form>
+bool makes(const char16_t *name)
 {
     std::unique_ptr<QWidget> form(FormRegistry::create(QString::fromUtf16(name)));
     return qobject_cast<Form *>(form.get()) != nullptr;
@@ -63,9 +64,9 @@ TEST_F(CompanyFormsTest, TheMainWindowsPreparationAndRefreshReadWhatTheScreensSh
     // "增加部门": an empty department dialog, its fields read.
     server.clearRequests();
     std::unique_ptr<QWidget> detail(FormRegistry::create(QString::fromUtf16(FormNames::CompanyDepartDetail)));
-    FormRegistry::prepare(detail.get(), FormRequest { TTableAction::TaAppend, {} });
+    FormRegistry::prepare(detail.get(), FormRequest{TTableAction::TaAppend, {}});
     auto *department = qobject_cast<TFrmCompanyDepartDetail *>(detail.get());
     EXPECT_EQ(department->TableAction, TTableAction::TaAppend);
-    EXPECT_EQ(server.lastRequest().paramsLines, (QStringList { u"DataAction=1"_s, u"ResultDataset=1"_s }));
+    EXPECT_EQ(server.lastRequest().paramsLines, (QStringList{u"DataAction=1"_s, u"ResultDataset=1"_s}));
     EXPECT_EQ(department->kbmtblResult->fieldCount(), 10);
 }

@@ -72,21 +72,21 @@ TEST_F(DemoBankTest, AccountsCanBeAddedEditedAndDeletedAndStaySo)
     ASSERT_EQ(start.size(), 2);
 
     openList([](TFrmCompanyBankManage &list) { list.actAdd->trigger(); },
-             { answerDetail(u"中国建设银行"_s, u"广州番禺支行"_s) });
-    EXPECT_EQ(openList(), start + QStringList { u"中国建设银行/广州番禺支行"_s });
+             {answerDetail(u"中国建设银行"_s, u"广州番禺支行"_s)});
+    EXPECT_EQ(openList(), start + QStringList{u"中国建设银行/广州番禺支行"_s});
 
     openList(
         [](TFrmCompanyBankManage &list) {
             list.grid->selectRow(2);
             list.actEdit->trigger();
         },
-        { answerDetail(QString(), u"广州市桥支行"_s) });
-    EXPECT_EQ(openList(), start + QStringList { u"中国建设银行/广州市桥支行"_s });
+        {answerDetail(QString(), u"广州市桥支行"_s)});
+    EXPECT_EQ(openList(), start + QStringList{u"中国建设银行/广州市桥支行"_s});
 
     openList([](TFrmCompanyBankManage &list) {
         list.grid->selectRow(2);
         list.actPopupDelete->trigger();
     });
     EXPECT_EQ(openList(), start);
-    EXPECT_EQ(boxes.texts(), (QStringList { u"保存成功！"_s, u"保存成功！"_s, u"是否确定删除该银行信息？"_s }));
+    EXPECT_EQ(boxes.texts(), (QStringList{u"保存成功！"_s, u"保存成功！"_s, u"是否确定删除该银行信息？"_s}));
 }

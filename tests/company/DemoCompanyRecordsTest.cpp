@@ -55,12 +55,12 @@ int depth(const QTreeWidget *tree)
     int deepest = 0;
     QList<std::pair<QTreeWidgetItem *, int>> stack;
     for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        stack.append({ tree->topLevelItem(i), 1 });
+        stack.append({tree->topLevelItem(i), 1});
     while (!stack.isEmpty()) {
         const auto [item, level] = stack.takeLast();
         deepest = qMax(deepest, level);
         for (int i = 0; i < item->childCount(); ++i)
-            stack.append({ item->child(i), level + 1 });
+            stack.append({item->child(i), level + 1});
     }
     return deepest;
 }
@@ -81,7 +81,8 @@ TEST_F(DemoCompanyRecordsTest, ADepartmentAddedUnderAnotherGetsItsNumberAndCanBe
         // The parent: "销售部", from the picker.
         modals.queue([](QDialog &pickerDialog) {
             auto &picker = static_cast<TFrmCompanyDepartSel &>(pickerDialog);
-            const QList<QTreeWidgetItem *> found = picker.tvDepart->findItems(u"销售部"_s, Qt::MatchExactly | Qt::MatchRecursive);
+            const QList<QTreeWidgetItem *> found =
+                picker.tvDepart->findItems(u"销售部"_s, Qt::MatchExactly | Qt::MatchRecursive);
             ASSERT_EQ(found.size(), 1);
             picker.tvDepart->setCurrentItem(found.first());
             picker.SelectDepartment();
@@ -112,7 +113,7 @@ TEST_F(DemoCompanyRecordsTest, AnAddressInTianheBecomesTheDefault)
     QStringList districts;
     modals.queue([&](QDialog &dialog) {
         auto &detail = static_cast<TFrmCompanyDlvAdressDetail &>(dialog);
-        districts = { detail.cbbProvince->currentText(), detail.cbbCity->currentText(), detail.cbbCounty->currentText() };
+        districts = {detail.cbbProvince->currentText(), detail.cbbCity->currentText(), detail.cbbCounty->currentText()};
         EXPECT_FALSE(detail.chkDefault->isChecked());
         EXPECT_EQ(detail.Districts()->CountyKey(), uDistrictFiles::DistrictKey(u"440106"));
         detail.memStrAddr->setPlainText(u"体育西路191号"_s);
@@ -122,7 +123,7 @@ TEST_F(DemoCompanyRecordsTest, AnAddressInTianheBecomesTheDefault)
         detail.btnSave->click();
     });
     ASSERT_TRUE(list.AddRecord());
-    EXPECT_EQ(districts, (QStringList { u"广东省"_s, u"广州市"_s, u"天河区"_s }));
+    EXPECT_EQ(districts, (QStringList{u"广东省"_s, u"广州市"_s, u"天河区"_s}));
     ASSERT_EQ(list.kbmtblManage->recordCount(), before + 1);
     int defaults = 0;
     for (int row = 0; row < list.grid->model()->rowCount(); ++row) {

@@ -3,13 +3,13 @@
 
 #include "DepartmentFixture.h"
 
+#include "company/DepartmentTree.h"
+#include "company/RecordGridView.h"
 #include "company/TFrmCompanyDepartDetail.h"
 #include "company/TFrmCompanyDepartSel.h"
 #include "company/TFrmCompanyDepartment.h"
 #include "company/TFrmCompanyStaff.h"
 #include "company/TFrmCompanyStaffSel.h"
-#include "company/DepartmentTree.h"
-#include "company/RecordGridView.h"
 #include "platform/memtable/MemTable.h"
 
 #include <QAction>
@@ -66,30 +66,29 @@ protected:
 TEST_F(DepartmentScreenTest, StaffOfTheFocusedDepartmentAndEveryDepartmentBelowItInOneRead)
 {
     EXPECT_EQ(treeLines(screen->tvDepart),
-              (QStringList { u"总部"_s, u"  销售部"_s, u"    北区组"_s, u"    南区组"_s, u"  仓库"_s, u"财务部"_s }));
+              (QStringList{u"总部"_s, u"  销售部"_s, u"    北区组"_s, u"    南区组"_s, u"  仓库"_s, u"财务部"_s}));
     // The first department was focused and its staff loaded: the whole tree below it, in tree order.
     const QList<FakeRequest> staffReads = requestsOf(u"GetCompanyStaffKH"_s, u"3"_s);
     ASSERT_EQ(staffReads.size(), 1);
     EXPECT_EQ(staffReads.last().paramsLines,
-              (QStringList { u"DataAction=3"_s, u"DepID1="_s + Head, u"DepID2="_s + Sales, u"DepID3="_s + North,
-                             u"DepID4="_s + South, u"DepID5="_s + Store, u"DepCount=5"_s, u"ResultDataset=1"_s }));
-    EXPECT_EQ(columnTexts(screen->grdStaff, 1), (QStringList { u"王总"_s, u"北一"_s, u"南一"_s }));
+              (QStringList{u"DataAction=3"_s, u"DepID1="_s + Head, u"DepID2="_s + Sales, u"DepID3="_s + North,
+                           u"DepID4="_s + South, u"DepID5="_s + Store, u"DepCount=5"_s, u"ResultDataset=1"_s}));
+    EXPECT_EQ(columnTexts(screen->grdStaff, 1), (QStringList{u"王总"_s, u"北一"_s, u"南一"_s}));
 
     // Focusing a middle department reads it and the two below it.
     server.clearRequests();
     ASSERT_TRUE(screen->FocusDepartment(Sales));
     const QList<FakeRequest> again = requestsOf(u"GetCompanyStaffKH"_s, u"3"_s);
     ASSERT_EQ(again.size(), 1);
-    EXPECT_EQ(again.last().paramsLines,
-              (QStringList { u"DataAction=3"_s, u"DepID1="_s + Sales, u"DepID2="_s + North, u"DepID3="_s + South,
-                             u"DepCount=3"_s, u"ResultDataset=1"_s }));
-    EXPECT_EQ(columnTexts(screen->grdStaff, 1), (QStringList { u"北一"_s, u"南一"_s }));
+    EXPECT_EQ(again.last().paramsLines, (QStringList{u"DataAction=3"_s, u"DepID1="_s + Sales, u"DepID2="_s + North,
+                                                     u"DepID3="_s + South, u"DepCount=3"_s, u"ResultDataset=1"_s}));
+    EXPECT_EQ(columnTexts(screen->grdStaff, 1), (QStringList{u"北一"_s, u"南一"_s}));
     EXPECT_TRUE(screen->tvDepart->isEnabled());
 
     // A leaf: just itself; no staff shows the empty text.
     ASSERT_TRUE(screen->FocusDepartment(Store));
     EXPECT_EQ(server.lastRequest().paramsLines,
-              (QStringList { u"DataAction=3"_s, u"DepID1="_s + Store, u"DepCount=1"_s, u"ResultDataset=1"_s }));
+              (QStringList{u"DataAction=3"_s, u"DepID1="_s + Store, u"DepCount=1"_s, u"ResultDataset=1"_s}));
     EXPECT_TRUE(screen->grdStaff->showsEmptyText());
     EXPECT_EQ(screen->grdStaff->emptyText(), u"没有任何员工信息"_s);
 }
@@ -107,11 +106,11 @@ TEST_F(DepartmentScreenTest, DeletingADepartmentKeepsTheTreeWithoutReloadAndShow
     // One delete and the staff of the newly focused department; the tree is not read again.
     const QList<FakeRequest> sent = server.requests();
     ASSERT_EQ(sent.size(), 2);
-    EXPECT_EQ(sent[0].paramsLines, (QStringList { u"DataAction=5"_s, u"DocEntry="_s + Sales, u"ResultDataset=0"_s }));
+    EXPECT_EQ(sent[0].paramsLines, (QStringList{u"DataAction=5"_s, u"DocEntry="_s + Sales, u"ResultDataset=0"_s}));
     EXPECT_EQ(sent[1].businessName, u"GetCompanyStaffKH"_s);
     // The departments that were below it stay visible, at the top level.
     EXPECT_EQ(treeLines(screen->tvDepart),
-              (QStringList { u"北区组"_s, u"总部"_s, u"  仓库"_s, u"南区组"_s, u"财务部"_s }));
+              (QStringList{u"北区组"_s, u"总部"_s, u"  仓库"_s, u"南区组"_s, u"财务部"_s}));
 
     // A refused delete keeps the department and says so.
     server.queueReply(FakeRoute::business(u"GetCompanyDepartMent"_s).where(u"DataAction"_s, u"5"_s),
@@ -128,10 +127,10 @@ TEST_F(DepartmentScreenTest, DeletingADepartmentKeepsTheTreeWithoutReloadAndShow
 TEST_F(DepartmentScreenTest, DeletingTheLastDepartmentClosesTheStaffList)
 {
     tables->define(u"BCRL"_s, u"DocEntry"_s, tables->fieldsOnly(u"BCRL"_s).fields());
-    ASSERT_TRUE(tables->addRow(u"BCRL"_s, { Finance, QVariant(), QVariant(), u"财务部"_s, QVariant(), QVariant(),
-                                            QVariant(), user.corpGUID, DepartmentStatus, user.userGUID }));
+    ASSERT_TRUE(tables->addRow(u"BCRL"_s, {Finance, QVariant(), QVariant(), u"财务部"_s, QVariant(), QVariant(),
+                                           QVariant(), user.corpGUID, DepartmentStatus, user.userGUID}));
     screen->RefreshDepartments();
-    EXPECT_EQ(columnTexts(screen->grdStaff, 1), (QStringList { u"财一"_s }));
+    EXPECT_EQ(columnTexts(screen->grdStaff, 1), (QStringList{u"财一"_s}));
     boxes.queueAnswer(QMessageBox::Yes);
     ASSERT_TRUE(screen->DeleteDepartment());
     EXPECT_EQ(screen->tvDepart->topLevelItemCount(), 0);
@@ -151,8 +150,7 @@ TEST_F(DepartmentTest, TheParentPickerRefusesTheDepartmentItselfAndThoseBelowIt)
         QString focus;
         bool chosen;
     };
-    const Case cases[] = { { Sales, false }, { North, false }, { South, false }, { Store, true }, { Head, true },
-                           { Finance, true } };
+    const Case cases[] = {{Sales, false}, {North, false}, {South, false}, {Store, true}, {Head, true}, {Finance, true}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.focus.toStdString());
         TFrmCompanyDepartSel picker;
@@ -195,7 +193,8 @@ TEST_F(DepartmentTest, TheParentPickerOfADepartmentSortsByNameAndItsCancelClears
     });
     detail.ChooseParent();
     // Siblings by name, as the tree column is sorted.
-    EXPECT_EQ(shown, (QStringList { u"总部"_s, u"  仓库"_s, u"  销售部"_s, u"    北区组"_s, u"    南区组"_s, u"财务部"_s }));
+    EXPECT_EQ(shown,
+              (QStringList{u"总部"_s, u"  仓库"_s, u"  销售部"_s, u"    北区组"_s, u"    南区组"_s, u"财务部"_s}));
     EXPECT_TRUE(detail.ParentID().isEmpty());
     EXPECT_TRUE(detail.edtParent->text().isEmpty());
 
@@ -214,7 +213,7 @@ TEST_F(DepartmentTest, TheParentPickerOfADepartmentSortsByNameAndItsCancelClears
     const QList<FakeRequest> checks = requestsOf(u"GetCompanyDepartMent"_s, u"7"_s);
     ASSERT_EQ(checks.size(), 1);
     EXPECT_EQ(checks.first().paramsLines,
-              (QStringList { u"DataAction=7"_s, u"DocEntry="_s + North, u"Name=北区组"_s, u"ResultDataset=1"_s }));
+              (QStringList{u"DataAction=7"_s, u"DocEntry="_s + North, u"Name=北区组"_s, u"ResultDataset=1"_s}));
 }
 
 TEST_F(DepartmentTest, ANewDepartmentNeedsAFreeNameAndIsNumberedOnceSaved)
@@ -233,8 +232,9 @@ TEST_F(DepartmentTest, ANewDepartmentNeedsAFreeNameAndIsNumberedOnceSaved)
     boxes.clear();
     detail.edtName->setText(u"财务部"_s);
     EXPECT_EQ(detail.SaveRecord(), TFrmRecordDetail::SaveResult::Refused);
-    EXPECT_EQ(boxes.texts(), (QStringList { u"部门名称不能重复，请重新输入！"_s }));
-    EXPECT_EQ(server.lastRequest().paramsLines, (QStringList { u"DataAction=6"_s, u"Name=财务部"_s, u"ResultDataset=1"_s }));
+    EXPECT_EQ(boxes.texts(), (QStringList{u"部门名称不能重复，请重新输入！"_s}));
+    EXPECT_EQ(server.lastRequest().paramsLines,
+              (QStringList{u"DataAction=6"_s, u"Name=财务部"_s, u"ResultDataset=1"_s}));
     EXPECT_EQ(countOf(u"UpdateData"_s), 0);
     EXPECT_TRUE(detail.btnSave->isEnabled());
 
@@ -258,11 +258,12 @@ TEST_F(DepartmentTest, ANewDepartmentNeedsAFreeNameAndIsNumberedOnceSaved)
     ASSERT_EQ(sent.size(), 3);
     EXPECT_EQ(sent[1].function, u"UpdateData"_s);
     EXPECT_EQ(sent[1].text(u"TableName0"), u"BCRL"_s);
-    EXPECT_EQ(sent[2].paramsLines, (QStringList { u"DataAction=8"_s, u"DocEntry="_s + detail.DocEntry, u"ResultDataset=0"_s }));
+    EXPECT_EQ(sent[2].paramsLines,
+              (QStringList{u"DataAction=8"_s, u"DocEntry="_s + detail.DocEntry, u"ResultDataset=0"_s}));
     EXPECT_EQ(tables->value(u"BCRL"_s, detail.DocEntry, u"Name"_s).toString(), u"售后部 "_s);
     EXPECT_EQ(tables->value(u"BCRL"_s, detail.DocEntry, u"Status"_s).toString(), DepartmentStatus);
     EXPECT_FALSE(tables->value(u"BCRL"_s, detail.DocEntry, u"DocNum"_s).toString().isEmpty());
-    EXPECT_EQ(boxes.texts(), (QStringList { u"保存成功！"_s }));
+    EXPECT_EQ(boxes.texts(), (QStringList{u"保存成功！"_s}));
 }
 
 // ---- staff dialog checks ---------------------------------------------------------------------
@@ -297,7 +298,8 @@ StaffEntries with(std::function<void(StaffEntries &)> change)
     return entries;
 }
 
-template <typename T> std::function<QWidget *(const TFrmCompanyStaff &)> box(T *TFrmCompanyStaff::*member)
+template <typename T>
+std::function<QWidget *(const TFrmCompanyStaff &)> box(T *TFrmCompanyStaff::*member)
 {
     return [member](const TFrmCompanyStaff &dialog) -> QWidget * { return dialog.*member; };
 }
@@ -335,10 +337,10 @@ TEST_P(StaffChecksTest, EachCheckSaysItsMessageFocusesItsBoxAndSendsNothing)
     const TFrmRecordDetail::SaveResult result = dialog.SaveRecord();
     if (!c.focus) {
         EXPECT_EQ(result, TFrmRecordDetail::SaveResult::Saved);
-        EXPECT_EQ(boxes.texts(), (QStringList { u"保存成功！"_s }));
+        EXPECT_EQ(boxes.texts(), (QStringList{u"保存成功！"_s}));
         EXPECT_EQ(countOf(u"UpdateData"_s), 1);
         EXPECT_EQ(server.lastRequest().paramsLines,
-                  (QStringList { u"DataAction=6"_s, u"DocEntry="_s + dialog.DocEntry, u"ResultDataset=0"_s }));
+                  (QStringList{u"DataAction=6"_s, u"DocEntry="_s + dialog.DocEntry, u"ResultDataset=0"_s}));
         return;
     }
     EXPECT_EQ(result, TFrmRecordDetail::SaveResult::Refused);
@@ -353,35 +355,42 @@ TEST_P(StaffChecksTest, EachCheckSaysItsMessageFocusesItsBoxAndSendsNothing)
 
 INSTANTIATE_TEST_SUITE_P(
     Staff, StaffChecksTest,
-    ::testing::Values(
-        StaffCheckCase { "NoName", with([](StaffEntries &e) { e.name = u"  "_s; }), u"请输入员工姓名"_s,
-                         box(&TFrmCompanyStaff::edtName) },
-        StaffCheckCase { "NoSex", with([](StaffEntries &e) { e.sex = -1; }), u"请选择员工性别"_s,
-                         box(&TFrmCompanyStaff::cbbSex) },
-        StaffCheckCase { "NoDepartment", with([](StaffEntries &e) { e.department = false; }), u"请选择部门"_s,
-                         box(&TFrmCompanyStaff::edtDepart) },
-        StaffCheckCase { "NoTelephoneNorMobile", with([](StaffEntries &e) { e.mobile1.clear(); }),
-                         u"电话和手机不能同时为空"_s, box(&TFrmCompanyStaff::edtTelephone) },
-        StaffCheckCase { "SixDigitTelephone", with([](StaffEntries &e) { e.area = u"020"_s; e.tel = u"388012"_s; }),
-                         u"电话号码必须是7位或者8位"_s, box(&TFrmCompanyStaff::edtTelephone) },
-        StaffCheckCase { "TelephoneWithoutAreaCode", with([](StaffEntries &e) { e.tel = u"38801234"_s; }),
-                         u"您录入了电话号码，请录入正确的电话区号"_s, box(&TFrmCompanyStaff::edtAreaCode) },
-        StaffCheckCase { "AreaCodeWithoutTelephone", with([](StaffEntries &e) { e.area = u"020"_s; }),
-                         u"您录入了电话区号，请录入正确的电话号码"_s, box(&TFrmCompanyStaff::edtTelephone) },
-        StaffCheckCase { "ExtensionAlone", with([](StaffEntries &e) { e.ext = u"801"_s; }),
-                         u"您录入了电话分机，请录入正确的电话区号和电话号码"_s, box(&TFrmCompanyStaff::edtAreaCode) },
-        StaffCheckCase { "MobileStarting17", with([](StaffEntries &e) { e.mobile1 = u"17712345678"_s; }),
-                         u"请输入有效的手机号码！"_s, box(&TFrmCompanyStaff::edtMobile1) },
-        StaffCheckCase { "ShortThirdMobile", with([](StaffEntries &e) { e.mobile3 = u"1381234567"_s; }),
-                         u"请输入有效的手机号码！"_s, box(&TFrmCompanyStaff::edtMobile3) },
-        StaffCheckCase { "BadEmail", with([](StaffEntries &e) { e.email = u"li@ming"_s; }), u"请输入正确的电子邮箱！"_s,
-                         box(&TFrmCompanyStaff::edtEmail) },
-        StaffCheckCase { "FiveDigitPostCode", with([](StaffEntries &e) { e.postCode = u"51062"_s; }),
-                         u"请输入正确的邮政编码！"_s, box(&TFrmCompanyStaff::edtPostCode) },
-        StaffCheckCase { "OnlyAValidMobile", StaffEntries {}, QString(), nullptr },
-        StaffCheckCase { "FullTelephone",
-                         with([](StaffEntries &e) { e.mobile1.clear(); e.area = u"020"_s; e.tel = u"3880123"_s; e.ext = u"12"_s; }),
-                         QString(), nullptr }));
+    ::testing::Values(StaffCheckCase{"NoName", with([](StaffEntries &e) { e.name = u"  "_s; }), u"请输入员工姓名"_s,
+                                     box(&TFrmCompanyStaff::edtName)},
+                      StaffCheckCase{"NoSex", with([](StaffEntries &e) { e.sex = -1; }), u"请选择员工性别"_s,
+                                     box(&TFrmCompanyStaff::cbbSex)},
+                      StaffCheckCase{"NoDepartment", with([](StaffEntries &e) { e.department = false; }),
+                                     u"请选择部门"_s, box(&TFrmCompanyStaff::edtDepart)},
+                      StaffCheckCase{"NoTelephoneNorMobile", with([](StaffEntries &e) { e.mobile1.clear(); }),
+                                     u"电话和手机不能同时为空"_s, box(&TFrmCompanyStaff::edtTelephone)},
+                      StaffCheckCase{"SixDigitTelephone", with([](StaffEntries &e) {
+                                         e.area = u"020"_s;
+                                         e.tel = u"388012"_s;
+                                     }),
+                                     u"电话号码必须是7位或者8位"_s, box(&TFrmCompanyStaff::edtTelephone)},
+                      StaffCheckCase{"TelephoneWithoutAreaCode", with([](StaffEntries &e) { e.tel = u"38801234"_s; }),
+                                     u"您录入了电话号码，请录入正确的电话区号"_s, box(&TFrmCompanyStaff::edtAreaCode)},
+                      StaffCheckCase{"AreaCodeWithoutTelephone", with([](StaffEntries &e) { e.area = u"020"_s; }),
+                                     u"您录入了电话区号，请录入正确的电话号码"_s, box(&TFrmCompanyStaff::edtTelephone)},
+                      StaffCheckCase{"ExtensionAlone", with([](StaffEntries &e) { e.ext = u"801"_s; }),
+                                     u"您录入了电话分机，请录入正确的电话区号和电话号码"_s,
+                                     box(&TFrmCompanyStaff::edtAreaCode)},
+                      StaffCheckCase{"MobileStarting17", with([](StaffEntries &e) { e.mobile1 = u"17712345678"_s; }),
+                                     u"请输入有效的手机号码！"_s, box(&TFrmCompanyStaff::edtMobile1)},
+                      StaffCheckCase{"ShortThirdMobile", with([](StaffEntries &e) { e.mobile3 = u"1381234567"_s; }),
+                                     u"请输入有效的手机号码！"_s, box(&TFrmCompanyStaff::edtMobile3)},
+                      StaffCheckCase{"BadEmail", with([](StaffEntries &e) { e.email = u"li@ming"_s; }),
+                                     u"请输入正确的电子邮箱！"_s, box(&TFrmCompanyStaff::edtEmail)},
+                      StaffCheckCase{"FiveDigitPostCode", with([](StaffEntries &e) { e.postCode = u"51062"_s; }),
+                                     u"请输入正确的邮政编码！"_s, box(&TFrmCompanyStaff::edtPostCode)},
+                      StaffCheckCase{"OnlyAValidMobile", StaffEntries{}, QString(), nullptr},
+                      StaffCheckCase{"FullTelephone", with([](StaffEntries &e) {
+                                         e.mobile1.clear();
+                                         e.area = u"020"_s;
+                                         e.tel = u"3880123"_s;
+                                         e.ext = u"12"_s;
+                                     }),
+                                     QString(), nullptr}));
 
 // ---- staff picker ----------------------------------------------------------------------------
 
@@ -389,7 +398,7 @@ TEST_F(DepartmentTest, TheStaffPickersQuickAddShowsJustTheNewStaffMemberAndAnswe
 {
     TFrmCompanyStaffSel picker;
     ASSERT_TRUE(picker.datasel());
-    EXPECT_EQ(server.lastRequest().paramsLines, (QStringList { u"DataAction=4"_s, u"SelKind=1"_s, u"ResultDataset=1"_s }));
+    EXPECT_EQ(server.lastRequest().paramsLines, (QStringList{u"DataAction=4"_s, u"SelKind=1"_s, u"ResultDataset=1"_s}));
     EXPECT_EQ(picker.kbmtblDataSel->recordCount(), 4);
 
     modals.queue([&](QDialog &dialog) {
@@ -405,7 +414,7 @@ TEST_F(DepartmentTest, TheStaffPickersQuickAddShowsJustTheNewStaffMemberAndAnswe
     ASSERT_TRUE(picker.QuickAdd());
     EXPECT_EQ(picker.SelKind(), u"3"_s);
     EXPECT_EQ(server.lastRequest().paramsLines,
-              (QStringList { u"DataAction=4"_s, u"SelKind=3"_s, u"DocEntry="_s + picker.id, u"ResultDataset=1"_s }));
+              (QStringList{u"DataAction=4"_s, u"SelKind=3"_s, u"DocEntry="_s + picker.id, u"ResultDataset=1"_s}));
     ASSERT_EQ(picker.kbmtblDataSel->recordCount(), 1);
     EXPECT_EQ(picker.grid->shownText(0, 0), u"新同事"_s);
 
@@ -423,17 +432,17 @@ TEST_F(DepartmentTest, TheStaffPickerSearchesByKeywordAndSaysWhenNothingMatches)
     picker.edtKeyword->setText(u" 北 "_s);
     picker.FindStaff();
     EXPECT_EQ(server.lastRequest().paramsLines,
-              (QStringList { u"DataAction=4"_s, u"SelKind=2"_s, u"SearchText=北"_s, u"ResultDataset=1"_s }));
+              (QStringList{u"DataAction=4"_s, u"SelKind=2"_s, u"SearchText=北"_s, u"ResultDataset=1"_s}));
     EXPECT_EQ(picker.kbmtblDataSel->recordCount(), 1);
     EXPECT_TRUE(picker.edtKeyword->text().isEmpty());
 
     picker.edtKeyword->setText(u"无此人"_s);
     picker.FindStaff();
-    EXPECT_EQ(boxes.texts(), (QStringList { u"没有任何员工信息。"_s }));
+    EXPECT_EQ(boxes.texts(), (QStringList{u"没有任何员工信息。"_s}));
     EXPECT_FALSE(picker.btnSelect->isEnabled());
     boxes.clear();
     EXPECT_FALSE(picker.SelectStaff());
-    EXPECT_EQ(boxes.texts(), (QStringList { u"请先选择您要选定的员工。"_s }));
+    EXPECT_EQ(boxes.texts(), (QStringList{u"请先选择您要选定的员工。"_s}));
     EXPECT_TRUE(picker.SelectedName().isEmpty());
 }
 
@@ -449,15 +458,18 @@ TEST(DepartmentTreeTest, EveryRowIsShownWhateverItsParentSays)
         QStringList belowA; // A and the nodes below it, in tree order
     };
     const Case cases[] = {
-        { "ParentsListedAfterChildren",
-          { { u"C"_s, u"B"_s, u"c"_s }, { u"A"_s, {}, u"a"_s }, { u"B"_s, u"A"_s, u"b"_s }, { u"D"_s, u"A"_s, u"d"_s } },
-          { u"A"_s }, { u"A"_s, u"B"_s, u"C"_s, u"D"_s } },
-        { "UnknownParent", { { u"A"_s, {}, u"a"_s }, { u"B"_s, u"GONE"_s, u"b"_s } }, { u"A"_s, u"B"_s }, { u"A"_s } },
-        { "OwnParent", { { u"A"_s, u"A"_s, u"a"_s }, { u"B"_s, u"A"_s, u"b"_s } }, { u"A"_s }, { u"A"_s, u"B"_s } },
+        {"ParentsListedAfterChildren",
+         {{u"C"_s, u"B"_s, u"c"_s}, {u"A"_s, {}, u"a"_s}, {u"B"_s, u"A"_s, u"b"_s}, {u"D"_s, u"A"_s, u"d"_s}},
+         {u"A"_s},
+         {u"A"_s, u"B"_s, u"C"_s, u"D"_s}},
+        {"UnknownParent", {{u"A"_s, {}, u"a"_s}, {u"B"_s, u"GONE"_s, u"b"_s}}, {u"A"_s, u"B"_s}, {u"A"_s}},
+        {"OwnParent", {{u"A"_s, u"A"_s, u"a"_s}, {u"B"_s, u"A"_s, u"b"_s}}, {u"A"_s}, {u"A"_s, u"B"_s}},
         // A loop of parents: broken at its first row, the rest hangs below it.
-        { "Loop", { { u"A"_s, u"C"_s, u"a"_s }, { u"B"_s, u"A"_s, u"b"_s }, { u"C"_s, u"B"_s, u"c"_s } }, { u"A"_s },
-          { u"A"_s, u"B"_s, u"C"_s } },
-        { "KeyTwice", { { u"A"_s, {}, u"a"_s }, { u"A"_s, u"A"_s, u"again"_s } }, { u"A"_s }, { u"A"_s } },
+        {"Loop",
+         {{u"A"_s, u"C"_s, u"a"_s}, {u"B"_s, u"A"_s, u"b"_s}, {u"C"_s, u"B"_s, u"c"_s}},
+         {u"A"_s},
+         {u"A"_s, u"B"_s, u"C"_s}},
+        {"KeyTwice", {{u"A"_s, {}, u"a"_s}, {u"A"_s, u"A"_s, u"again"_s}}, {u"A"_s}, {u"A"_s}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

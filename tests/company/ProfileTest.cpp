@@ -27,24 +27,35 @@ protected:
     {
         RecordFormTest::SetUp();
         tables->define(u"BCPL"_s, u"DocEntry"_s,
-                       { { u"DocEntry"_s, FieldType::Text, 36 }, { u"DefPlatePrf"_s, FieldType::Text, 2 },
-                         { u"Address"_s, FieldType::Text, 100 }, { u"PostCode"_s, FieldType::Text, 6 },
-                         { u"Legalper"_s, FieldType::Text, 100 }, { u"Website"_s, FieldType::Text, 100 },
-                         { u"Email"_s, FieldType::Text, 100 }, { u"AcctBank"_s, FieldType::Text, 100 },
-                         { u"AcctSub"_s, FieldType::Text, 100 }, { u"AcctName"_s, FieldType::Text, 100 },
-                         { u"AcctNum"_s, FieldType::Text, 50 }, { u"Remark"_s, FieldType::Text, 500 } });
-        ASSERT_TRUE(tables->addRow(u"BCPL"_s, { user.corpGUID, u"粤A"_s, u"天河北路233号"_s, u"510620"_s, u"张伟"_s,
-                                                QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
-                                                QVariant() }));
+                       {{u"DocEntry"_s, FieldType::Text, 36},
+                        {u"DefPlatePrf"_s, FieldType::Text, 2},
+                        {u"Address"_s, FieldType::Text, 100},
+                        {u"PostCode"_s, FieldType::Text, 6},
+                        {u"Legalper"_s, FieldType::Text, 100},
+                        {u"Website"_s, FieldType::Text, 100},
+                        {u"Email"_s, FieldType::Text, 100},
+                        {u"AcctBank"_s, FieldType::Text, 100},
+                        {u"AcctSub"_s, FieldType::Text, 100},
+                        {u"AcctName"_s, FieldType::Text, 100},
+                        {u"AcctNum"_s, FieldType::Text, 50},
+                        {u"Remark"_s, FieldType::Text, 500}});
+        ASSERT_TRUE(
+            tables->addRow(u"BCPL"_s, {user.corpGUID, u"粤A"_s, u"天河北路233号"_s, u"510620"_s, u"张伟"_s, QVariant(),
+                                       QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()}));
         tables->define(u"BCPL5"_s, u"DatarowID"_s,
-                       { { u"DatarowID"_s, FieldType::Text, 36 }, { u"DocEntry"_s, FieldType::Text, 36 },
-                         { u"BillType"_s, FieldType::Text, 36 }, { u"BlName"_s, FieldType::Text, 100 },
-                         { u"BlAddr"_s, FieldType::Text, 100 }, { u"BlBank"_s, FieldType::Text, 100 },
-                         { u"BlBkNum"_s, FieldType::Text, 50 }, { u"BlTpNum"_s, FieldType::Text, 50 },
-                         { u"BlPhone"_s, FieldType::Text, 50 } });
-        ASSERT_TRUE(tables->addRow(u"BCPL5"_s, { InvoiceRow, user.corpGUID, Vat, u"恒通汽配"_s, u"天河北路233号"_s,
-                                                 u"工商银行"_s, u"3602"_s, u"9144"_s, u"020-1234567"_s }));
-        server.setHandler(FakeRoute::business(u"GetCompanyInfo"_s), FakeCompanyRecords::companyProfile(tables, user.corpGUID));
+                       {{u"DatarowID"_s, FieldType::Text, 36},
+                        {u"DocEntry"_s, FieldType::Text, 36},
+                        {u"BillType"_s, FieldType::Text, 36},
+                        {u"BlName"_s, FieldType::Text, 100},
+                        {u"BlAddr"_s, FieldType::Text, 100},
+                        {u"BlBank"_s, FieldType::Text, 100},
+                        {u"BlBkNum"_s, FieldType::Text, 50},
+                        {u"BlTpNum"_s, FieldType::Text, 50},
+                        {u"BlPhone"_s, FieldType::Text, 50}});
+        ASSERT_TRUE(tables->addRow(u"BCPL5"_s, {InvoiceRow, user.corpGUID, Vat, u"恒通汽配"_s, u"天河北路233号"_s,
+                                                u"工商银行"_s, u"3602"_s, u"9144"_s, u"020-1234567"_s}));
+        server.setHandler(FakeRoute::business(u"GetCompanyInfo"_s),
+                          FakeCompanyRecords::companyProfile(tables, user.corpGUID));
     }
 
     std::unique_ptr<TFrmCompanyWellRegister> open()
@@ -61,7 +72,7 @@ protected:
 TEST_F(ProfileTest, LoadsBothRowsAndTheInvoicePageFollowsTheInvoiceKind)
 {
     auto dialog = open();
-    EXPECT_EQ(server.lastRequest().paramsLines, (QStringList { u"DataAction=2"_s, u"ResultDataset=1"_s }));
+    EXPECT_EQ(server.lastRequest().paramsLines, (QStringList{u"DataAction=2"_s, u"ResultDataset=1"_s}));
     EXPECT_EQ(dialog->pages->currentWidget(), dialog->pgOther);
     dialog->pages->setCurrentWidget(dialog->pgInvoice);
     EXPECT_EQ(dialog->edtAddress->text(), u"天河北路233号"_s);
@@ -81,9 +92,9 @@ TEST_F(ProfileTest, LoadsBothRowsAndTheInvoicePageFollowsTheInvoiceKind)
     {
         QRadioButton *TFrmCompanyWellRegister::*kind;
         bool vat, defaults;
-    } kinds[] = { { &TFrmCompanyWellRegister::rbNone, false, false },
-                  { &TFrmCompanyWellRegister::rbPlain, false, true },
-                  { &TFrmCompanyWellRegister::rbVat, true, true } };
+    } kinds[] = {{&TFrmCompanyWellRegister::rbNone, false, false},
+                 {&TFrmCompanyWellRegister::rbPlain, false, true},
+                 {&TFrmCompanyWellRegister::rbVat, true, true}};
     for (const auto &k : kinds) {
         ((*dialog).*k.kind)->click();
         EXPECT_EQ(dialog->pnlVat->isVisibleTo(dialog.get()), k.vat);
@@ -94,7 +105,7 @@ TEST_F(ProfileTest, LoadsBothRowsAndTheInvoicePageFollowsTheInvoiceKind)
     server.clearRequests();
     EXPECT_EQ(dialog->SaveRecord(), TFrmRecordDetail::SaveResult::Saved);
     EXPECT_TRUE(server.requests().isEmpty());
-    EXPECT_EQ(boxes.texts(), (QStringList { u"保存成功！"_s }));
+    EXPECT_EQ(boxes.texts(), (QStringList{u"保存成功！"_s}));
 }
 
 TEST_F(ProfileTest, OneSaveSendsTheCompanyRowAndTheInvoiceRow)
@@ -144,7 +155,7 @@ TEST_F(ProfileTest, WithoutAnInvoiceRowTheInvoicePageIsReadOnlyAndSaysWhy)
     // A short post code is refused; then the company row alone is saved.
     dialog->edtPostCode->setText(u"51062"_s);
     EXPECT_EQ(dialog->SaveRecord(), TFrmRecordDetail::SaveResult::Refused);
-    EXPECT_EQ(boxes.texts(), (QStringList { u"请输入正确的邮政编码！"_s }));
+    EXPECT_EQ(boxes.texts(), (QStringList{u"请输入正确的邮政编码！"_s}));
     dialog->edtPostCode->clear();
     server.clearRequests();
     EXPECT_EQ(dialog->SaveRecord(), TFrmRecordDetail::SaveResult::Saved);

@@ -60,7 +60,7 @@ TEST_F(BankDetailTest, LoadsANewRecordsFieldsOrTheEditedRecordIntoTheBoxes)
     TFrmCompanyBankDetail added;
     added.TableAction = TTableAction::TaAppend;
     ASSERT_TRUE(added.GetDetail());
-    EXPECT_EQ(server.lastRequest().paramsLines, (QStringList { u"DataAction=1"_s, u"ResultDataset=1"_s }));
+    EXPECT_EQ(server.lastRequest().paramsLines, (QStringList{u"DataAction=1"_s, u"ResultDataset=1"_s}));
     EXPECT_EQ(added.kbmtblResult->fieldCount(), 10);
     EXPECT_TRUE(added.edtAcctBank->text().isEmpty());
 
@@ -70,7 +70,7 @@ TEST_F(BankDetailTest, LoadsANewRecordsFieldsOrTheEditedRecordIntoTheBoxes)
     ASSERT_TRUE(edited.GetDetail());
     EXPECT_EQ(server.lastRequest().businessName, u"GetCompanyBank"_s);
     EXPECT_EQ(server.lastRequest().paramsLines,
-              (QStringList { u"DataAction=2"_s, u"DatarowID="_s + KeyA, u"ResultDataset=1"_s }));
+              (QStringList{u"DataAction=2"_s, u"DatarowID="_s + KeyA, u"ResultDataset=1"_s}));
     EXPECT_EQ(edited.edtAcctBank->text(), u"中国工商银行"_s);
     EXPECT_EQ(edited.edtAcctSub->text(), u"广州天河支行"_s);
     EXPECT_EQ(edited.edtAcctNum->text(), u"3602000109200345678"_s);
@@ -88,14 +88,14 @@ TEST_F(BankDetailTest, AFailedLoadSaysSoAndLeavesTheDialogEmpty)
     dialog.TableAction = TTableAction::TaEdit;
     dialog.DocEntry = KeyA;
     EXPECT_FALSE(dialog.GetDetail());
-    EXPECT_EQ(boxes.texts(), QStringList { uConst::QueryErrorText() });
+    EXPECT_EQ(boxes.texts(), QStringList{uConst::QueryErrorText()});
     EXPECT_TRUE(dialog.edtAcctBank->text().isEmpty());
 
     // Nothing was loaded, so nothing can be saved as if it had been.
     boxes.clear();
     fill(dialog, {});
     EXPECT_EQ(dialog.SaveRecord(), TFrmRecordDetail::SaveResult::Failed);
-    EXPECT_EQ(boxes.texts(), QStringList { SaveFailed });
+    EXPECT_EQ(boxes.texts(), QStringList{SaveFailed});
     EXPECT_TRUE(updates().isEmpty());
 }
 
@@ -140,17 +140,17 @@ TEST_P(BankChecksTest, ABlankRequiredBoxIsRefusedBeforeAnyRequest)
 
 INSTANTIATE_TEST_SUITE_P(
     Boxes, BankChecksTest,
-    ::testing::Values(CheckCase { "bank", &TFrmCompanyBankDetail::edtAcctBank, u"请输入开户银行名称"_s },
-                      CheckCase { "branch", &TFrmCompanyBankDetail::edtAcctSub, u"请输入开户支行名称"_s },
-                      CheckCase { "number", &TFrmCompanyBankDetail::edtAcctNum, u"请输入银行账户账号"_s },
-                      CheckCase { "name", &TFrmCompanyBankDetail::edtAcctName, u"请输入银行账户名称"_s }),
+    ::testing::Values(CheckCase{"bank", &TFrmCompanyBankDetail::edtAcctBank, u"请输入开户银行名称"_s},
+                      CheckCase{"branch", &TFrmCompanyBankDetail::edtAcctSub, u"请输入开户支行名称"_s},
+                      CheckCase{"number", &TFrmCompanyBankDetail::edtAcctNum, u"请输入银行账户账号"_s},
+                      CheckCase{"name", &TFrmCompanyBankDetail::edtAcctName, u"请输入银行账户名称"_s}),
     [](const ::testing::TestParamInfo<CheckCase> &p) { return std::string(p.param.name); });
 
 TEST_F(BankDetailTest, TheChecksRunInTheirOrder)
 {
     auto dialog = open(TTableAction::TaAppend);
     EXPECT_EQ(dialog->SaveRecord(), TFrmRecordDetail::SaveResult::Refused);
-    EXPECT_EQ(boxes.texts(), QStringList { u"请输入开户银行名称"_s });
+    EXPECT_EQ(boxes.texts(), QStringList{u"请输入开户银行名称"_s});
 }
 
 TEST_F(BankDetailTest, BoxesTakeOnlyWhatTheRecordHolds)
@@ -186,12 +186,13 @@ TEST_F(BankDetailTest, BoxesTakeOnlyWhatTheRecordHolds)
 TEST_F(BankDetailTest, ANewAccountSendsOneInsertWithEveryFieldAndTheNewKey)
 {
     auto dialog = open(TTableAction::TaAppend);
-    fill(*dialog, { u" 中国建设银行"_s, u"广州番禺支行"_s, u"44050110123400000123"_s, u"恒通汽配 "_s, u"  月结货款专用\n"_s });
+    fill(*dialog,
+         {u" 中国建设银行"_s, u"广州番禺支行"_s, u"44050110123400000123"_s, u"恒通汽配 "_s, u"  月结货款专用\n"_s});
     dialog->show();
     dialog->btnSave->click();
 
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
-    EXPECT_EQ(boxes.texts(), QStringList { Saved });
+    EXPECT_EQ(boxes.texts(), QStringList{Saved});
     const QString key = dialog->DocEntry;
     EXPECT_EQ(key.size(), 36);
     EXPECT_EQ(key, key.toUpper());
@@ -199,7 +200,7 @@ TEST_F(BankDetailTest, ANewAccountSendsOneInsertWithEveryFieldAndTheNewKey)
     ASSERT_EQ(updates().size(), 1);
     const FakeRequest request = updates().first();
     EXPECT_EQ(request.params.names(),
-              (QStringList { u"TableName0"_s, u"KeyField0"_s, u"Delta0"_s, u"UpdateCount"_s, u"SessionKey"_s }));
+              (QStringList{u"TableName0"_s, u"KeyField0"_s, u"Delta0"_s, u"UpdateCount"_s, u"SessionKey"_s}));
     EXPECT_EQ(request.text(u"TableName0"), BankCode);
     EXPECT_EQ(request.text(u"KeyField0"), u"DatarowID"_s);
     EXPECT_EQ(request.params.value(u"UpdateCount").toInteger(), 1);
@@ -238,14 +239,14 @@ TEST_F(BankDetailTest, AnEditSendsTheKeyAndTheOldAndNewValuesOfTheChangedFieldsO
     EXPECT_TRUE(delta.deleted.isEmpty());
     ASSERT_EQ(delta.modified.size(), 1);
     EXPECT_EQ(delta.modified.first().key.toString(), KeyA);
-    const QList<MemTableDelta::FieldChange> expected {
-        { u"AcctSub"_s, u"广州天河支行"_s, u"广州珠江新城支行"_s },
-        { u"Remark"_s, u"基本户"_s, u""_s },
+    const QList<MemTableDelta::FieldChange> expected{
+        {u"AcctSub"_s, u"广州天河支行"_s, u"广州珠江新城支行"_s},
+        {u"Remark"_s, u"基本户"_s, u""_s},
     };
     EXPECT_EQ(delta.modified.first().changes, expected);
     EXPECT_EQ(tables->value(BankCode, KeyA, u"AcctSub"_s).toString(), u"广州珠江新城支行"_s);
     EXPECT_EQ(tables->value(BankCode, KeyA, u"Remark"_s).toString(), QString());
-    EXPECT_EQ(boxes.texts(), QStringList { Saved });
+    EXPECT_EQ(boxes.texts(), QStringList{Saved});
 }
 
 TEST_F(BankDetailTest, AnEditThatChangesNothingSendsNothing)
@@ -255,7 +256,7 @@ TEST_F(BankDetailTest, AnEditThatChangesNothingSendsNothing)
     auto dialog = open(TTableAction::TaEdit, KeyB);
     EXPECT_EQ(dialog->SaveRecord(), TFrmRecordDetail::SaveResult::Saved);
     EXPECT_TRUE(server.requests().isEmpty());
-    EXPECT_EQ(boxes.texts(), QStringList { Saved });
+    EXPECT_EQ(boxes.texts(), QStringList{Saved});
 
     // Typing a change and taking it back is no change either.
     boxes.clear();
@@ -274,7 +275,7 @@ TEST_F(BankDetailTest, FieldNamesAreMatchedWithoutRegardToCase)
     names[2] = u"ACCTBANK"_s;
     tables = std::make_shared<FakeTables>();
     server.setHandler(FakeRoute::call(u"UpdateData"_s), FakeTables::updateData(tables));
-    FakeRecordBusiness bank { BankCode, u"docentry"_s, u"3"_s };
+    FakeRecordBusiness bank{BankCode, u"docentry"_s, u"3"_s};
     server.setHandler(FakeRoute::business(u"GetCompanyBank"_s), FakeTables::recordBusiness(tables, bank));
     defineBankTable(names);
 
@@ -312,7 +313,7 @@ TEST_F(BankDetailTest, ARefusedNewRecordIsStoredOnceUnderOneKeyWhenTriedAgain)
     dialog->btnSave->click();
     EXPECT_NE(dialog->result(), QDialog::Accepted);
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_EQ(boxes.texts(), QStringList { SaveFailed });
+    EXPECT_EQ(boxes.texts(), QStringList{SaveFailed});
     EXPECT_EQ(tables->rowCount(BankCode), 3);
     const QString key = dialog->DocEntry;
 
@@ -320,7 +321,7 @@ TEST_F(BankDetailTest, ARefusedNewRecordIsStoredOnceUnderOneKeyWhenTriedAgain)
     dialog->edtAcctName->setText(u"广州市恒通汽车配件有限公司"_s);
     dialog->btnSave->click();
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
-    EXPECT_EQ(boxes.texts(), (QStringList { SaveFailed, Saved }));
+    EXPECT_EQ(boxes.texts(), (QStringList{SaveFailed, Saved}));
 
     ASSERT_EQ(updates().size(), 2);
     for (const FakeRequest &request : updates()) {
@@ -347,7 +348,7 @@ TEST_F(BankDetailTest, ARefusedEditSendsTheSameDeltaAgain)
     ASSERT_EQ(updates().size(), 2);
     EXPECT_EQ(updates().at(0).params.value(u"Delta0"), updates().at(1).params.value(u"Delta0"));
     EXPECT_EQ(tables->value(BankCode, KeyA, u"AcctNum"_s).toString(), u"3602000109200999999"_s);
-    EXPECT_EQ(boxes.texts(), (QStringList { SaveFailed, Saved }));
+    EXPECT_EQ(boxes.texts(), (QStringList{SaveFailed, Saved}));
 
     // Once confirmed, the change is not sent again.
     EXPECT_EQ(dialog->SaveRecord(), TFrmRecordDetail::SaveResult::Saved);
@@ -376,7 +377,7 @@ TEST_F(BankDetailTest, SaveIsDisabledWhileItRunsSoASecondClickSavesNothing)
     EXPECT_TRUE(dialog->btnSave->isEnabled());
     EXPECT_EQ(updates().size(), 1);
     EXPECT_EQ(tables->rowCount(BankCode), 4);
-    EXPECT_EQ(boxes.texts(), QStringList { Saved });
+    EXPECT_EQ(boxes.texts(), QStringList{Saved});
 }
 
 TEST_F(BankDetailTest, CancelClosesWithoutSaving)
@@ -399,7 +400,8 @@ namespace {
 class DepartmentDialog : public TFrmRecordDetail
 {
 public:
-    DepartmentDialog() : TFrmRecordDetail(RecordKinds::Department())
+    DepartmentDialog()
+        : TFrmRecordDetail(RecordKinds::Department())
     {
         name = new QLineEdit(this);
         save = new QPushButton(u"保存"_s, this);
@@ -413,7 +415,7 @@ protected:
     std::optional<EntryProblem> CheckEntries() const override
     {
         if (name->text().trimmed().isEmpty())
-            return EntryProblem { u"请输入部门名称"_s, name };
+            return EntryProblem{u"请输入部门名称"_s, name};
         return std::nullopt;
     }
     void WriteEntries(MemTable &table) override { WriteText(table, u"DepName"_s, name->text().trimmed()); }
@@ -427,14 +429,15 @@ protected:
     {
         RecordFormTest::SetUp();
         tables->define(u"BCRL"_s, u"DocEntry"_s,
-                       { { u"DocEntry"_s, FieldType::Text, 36 },
-                         { u"CorpID"_s, FieldType::Text, 36 },
-                         { u"DepName"_s, FieldType::Text, 50 },
-                         { u"DocNum"_s, FieldType::Text, 20 },
-                         { u"Status"_s, FieldType::Text, 36 },
-                         { u"creMan"_s, FieldType::Text, 36 } });
-        FakeRecordBusiness departments { u"BCRL"_s, u"CorpID"_s, QString(), QString() };
-        server.setHandler(FakeRoute::business(u"GetCompanyDepartMent"_s), FakeTables::recordBusiness(tables, departments));
+                       {{u"DocEntry"_s, FieldType::Text, 36},
+                        {u"CorpID"_s, FieldType::Text, 36},
+                        {u"DepName"_s, FieldType::Text, 50},
+                        {u"DocNum"_s, FieldType::Text, 20},
+                        {u"Status"_s, FieldType::Text, 36},
+                        {u"creMan"_s, FieldType::Text, 36}});
+        FakeRecordBusiness departments{u"BCRL"_s, u"CorpID"_s, QString(), QString()};
+        server.setHandler(FakeRoute::business(u"GetCompanyDepartMent"_s),
+                          FakeTables::recordBusiness(tables, departments));
         server.setHandler(FakeRoute::business(u"GetCompanyDepartMent"_s).where(u"DataAction"_s, u"8"_s),
                           [](const FakeRequest &) { return FakeReplies::result(true); });
         dialog.TableAction = TTableAction::TaAppend;
@@ -468,7 +471,7 @@ TEST_F(NumberingTest, ANewDepartmentIsNumberedRightAfterItsDeltaIsTaken)
     EXPECT_EQ(row.value(u"creMan"_s).toString(), user.userGUID);
     EXPECT_EQ(sent.at(1).businessName, u"GetCompanyDepartMent"_s);
     EXPECT_EQ(sent.at(1).paramsLines,
-              (QStringList { u"DataAction=8"_s, u"DocEntry="_s + dialog.DocEntry, u"ResultDataset=0"_s }));
+              (QStringList{u"DataAction=8"_s, u"DocEntry="_s + dialog.DocEntry, u"ResultDataset=0"_s}));
     // The department dialog answers in the information box.
     ASSERT_EQ(boxes.shown().size(), 1);
     EXPECT_EQ(boxes.shown().first().caption, u"提示"_s);
@@ -480,13 +483,13 @@ TEST_F(NumberingTest, ARefusedSaveIsNotNumberedUntilItSucceeds)
     server.queueReply(FakeRoute::call(u"UpdateData"_s), FakeReplies::result(false));
     EXPECT_EQ(dialog.SaveRecord(), TFrmRecordDetail::SaveResult::Failed);
     EXPECT_TRUE(numberings().isEmpty());
-    EXPECT_EQ(boxes.texts(), QStringList { SaveFailed });
+    EXPECT_EQ(boxes.texts(), QStringList{SaveFailed});
 
     EXPECT_EQ(dialog.SaveRecord(), TFrmRecordDetail::SaveResult::Saved);
     ASSERT_EQ(numberings().size(), 1);
     EXPECT_EQ(numberings().first().paramsValue(u"DocEntry"_s), dialog.DocEntry);
     EXPECT_EQ(tables->rowCount(u"BCRL"_s), 1);
-    EXPECT_EQ(boxes.texts(), (QStringList { SaveFailed, Saved }));
+    EXPECT_EQ(boxes.texts(), (QStringList{SaveFailed, Saved}));
 }
 
 TEST_F(NumberingTest, AFailedNumberingIsReportedBeforeTheSaveResult)
@@ -494,7 +497,9 @@ TEST_F(NumberingTest, AFailedNumberingIsReportedBeforeTheSaveResult)
     server.queueReply(FakeRoute::business(u"GetCompanyDepartMent"_s).where(u"DataAction"_s, u"8"_s),
                       FakeReplies::result(false));
     EXPECT_EQ(dialog.SaveRecord(), TFrmRecordDetail::SaveResult::Saved);
-    EXPECT_EQ(boxes.texts(), (QStringList { u"生成部门编码失败，请联系Tollan："_s + QString::fromUtf16(uConst::ServiceTelephone), Saved }));
+    EXPECT_EQ(
+        boxes.texts(),
+        (QStringList{u"生成部门编码失败，请联系Tollan："_s + QString::fromUtf16(uConst::ServiceTelephone), Saved}));
     for (const MessageBoxRequest &box : boxes.shown())
         EXPECT_EQ(box.caption, u"提示"_s);
     EXPECT_EQ(tables->rowCount(u"BCRL"_s), 1);

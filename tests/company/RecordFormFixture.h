@@ -22,18 +22,18 @@ public:
     // The bank-account table, its field names spelt as given.
     static QList<RemoteField> bankFields(const QStringList &names = defaultNames())
     {
-        const FieldType types[] = { FieldType::Text, FieldType::Text, FieldType::Text, FieldType::Text,
-                                    FieldType::Text, FieldType::Text, FieldType::Text, FieldType::DateTime,
-                                    FieldType::Text, FieldType::Text };
+        const FieldType types[] = {FieldType::Text, FieldType::Text, FieldType::Text, FieldType::Text,
+                                   FieldType::Text, FieldType::Text, FieldType::Text, FieldType::DateTime,
+                                   FieldType::Text, FieldType::Text};
         QList<RemoteField> fields;
         for (int i = 0; i < names.size(); ++i)
-            fields.append({ names[i], types[i], types[i] == FieldType::Text ? 50 : 0 });
+            fields.append({names[i], types[i], types[i] == FieldType::Text ? 50 : 0});
         return fields;
     }
     static QStringList defaultNames()
     {
-        return { u"DatarowID"_s, u"DocEntry"_s, u"AcctBank"_s, u"AcctSub"_s, u"AcctNum"_s,
-                 u"AcctName"_s, u"Remark"_s, u"Credate"_s, u"Status"_s, u"creMan"_s };
+        return {u"DatarowID"_s, u"DocEntry"_s, u"AcctBank"_s, u"AcctSub"_s, u"AcctNum"_s,
+                u"AcctName"_s,  u"Remark"_s,   u"Credate"_s,  u"Status"_s,  u"creMan"_s};
     }
 
 protected:
@@ -56,16 +56,16 @@ protected:
     {
         tables->define(BankCode, names.first(), bankFields(names));
         const QString corp = user.corpGUID;
-        ASSERT_TRUE(tables->addRow(BankCode, { KeyA, corp, u"中国工商银行"_s, u"广州天河支行"_s, u"3602000109200345678"_s,
-                                               u"恒通汽配"_s, u"基本户"_s, QDateTime(QDate(2023, 3, 14), QTime(9, 20, 5)),
-                                               NewStatus, user.userGUID }));
+        ASSERT_TRUE(tables->addRow(
+            BankCode, {KeyA, corp, u"中国工商银行"_s, u"广州天河支行"_s, u"3602000109200345678"_s, u"恒通汽配"_s,
+                       u"基本户"_s, QDateTime(QDate(2023, 3, 14), QTime(9, 20, 5)), NewStatus, user.userGUID}));
         // Stored as it was typed, with a trailing blank and no remark at all.
-        ASSERT_TRUE(tables->addRow(BankCode, { KeyB, corp, u"招商银行 "_s, u"体育东路支行"_s, u"120908765410201"_s,
-                                               u"恒通汽配"_s, QVariant(), QDateTime(QDate(2024, 6, 2), QTime(15, 41, 30)),
-                                               NewStatus, user.userGUID }));
-        ASSERT_TRUE(tables->addRow(BankCode, { u"33333333-CCCC-4CCC-8CCC-333333333333"_s, OtherCorp, u"中国银行"_s,
-                                               u"越秀支行"_s, u"44556677"_s, u"别家公司"_s, QVariant(), QVariant(),
-                                               NewStatus, user.userGUID }));
+        ASSERT_TRUE(tables->addRow(
+            BankCode, {KeyB, corp, u"招商银行 "_s, u"体育东路支行"_s, u"120908765410201"_s, u"恒通汽配"_s, QVariant(),
+                       QDateTime(QDate(2024, 6, 2), QTime(15, 41, 30)), NewStatus, user.userGUID}));
+        ASSERT_TRUE(tables->addRow(BankCode,
+                                   {u"33333333-CCCC-4CCC-8CCC-333333333333"_s, OtherCorp, u"中国银行"_s, u"越秀支行"_s,
+                                    u"44556677"_s, u"别家公司"_s, QVariant(), QVariant(), NewStatus, user.userGUID}));
     }
 
     QList<FakeRequest> updates() const { return server.requests(FakeRoute::call(u"UpdateData"_s)); }

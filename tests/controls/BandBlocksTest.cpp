@@ -172,7 +172,6 @@ TEST_F(BandBlocksTest, ABandAScreenResizesIsFollowedOnceTheEventsAreProcessed)
     QApplication::processEvents();
     const QPoint grown = band->mapTo(box->viewport(), QPoint(oldWidth + 7, band->height() / 2));
     EXPECT_EQ(bandAt(box->viewport(), grown), band);
-
 }
 
 TEST_F(BandBlocksTest, CheckAllReachesEveryBandAndRepaintsOnlyTheShownOnes)

@@ -33,14 +33,25 @@ TEST_P(PagerLayoutTest, PartsSpreadByNinthsOfTheWidth)
     EXPECT_EQ(got, c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Widths, PagerLayoutTest,
-    ::testing::Values(LayoutCase{QSize(200, 20),
-                                 {{0, 0, 22, 20}, {22, 0, 22, 20}, {44, 0, 22, 20}, {66, 0, 20, 18},
-                                  {86, 0, 18, 20}, {104, 0, 44, 20}, {153, 0, 22, 20}, {175, 0, 22, 20}}},
-                      LayoutCase{QSize(450, 24),
-                                 {{0, 0, 50, 24}, {50, 0, 50, 24}, {100, 0, 50, 20}, {150, 0, 20, 18},
-                                  {170, 0, 18, 20}, {188, 0, 100, 20}, {293, 0, 50, 24}, {343, 0, 50, 24}}}));
+INSTANTIATE_TEST_SUITE_P(Widths, PagerLayoutTest,
+                         ::testing::Values(LayoutCase{QSize(200, 20),
+                                                      {{0, 0, 22, 20},
+                                                       {22, 0, 22, 20},
+                                                       {44, 0, 22, 20},
+                                                       {66, 0, 20, 18},
+                                                       {86, 0, 18, 20},
+                                                       {104, 0, 44, 20},
+                                                       {153, 0, 22, 20},
+                                                       {175, 0, 22, 20}}},
+                                           LayoutCase{QSize(450, 24),
+                                                      {{0, 0, 50, 24},
+                                                       {50, 0, 50, 24},
+                                                       {100, 0, 50, 20},
+                                                       {150, 0, 20, 18},
+                                                       {170, 0, 18, 20},
+                                                       {188, 0, 100, 20},
+                                                       {293, 0, 50, 24},
+                                                       {343, 0, 50, 24}}}));
 
 TEST(PagerTest, ConstructionTextsAndCount)
 {

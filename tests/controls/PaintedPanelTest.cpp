@@ -27,8 +27,8 @@ TEST(QvColorTest, ConvertsBlueGreenRedOrder)
 struct GradientCase
 {
     TGradientPosition position;
-    bool alongX;      // lines are vertical, one per x
-    bool startAtEnd;  // the start colour sits at x = W (or y = H)
+    bool alongX;     // lines are vertical, one per x
+    bool startAtEnd; // the start colour sits at x = W (or y = H)
 };
 
 class GradientTest : public ::testing::TestWithParam<GradientCase>

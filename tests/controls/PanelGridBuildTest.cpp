@@ -2,13 +2,13 @@
 // events, paging, the current band, live refresh and the master table's resets.
 
 #include "GridFixture.h"
-#include "support/ScriptedMessageBoxes.h"
 #include "controls/TQvSpeedButton.h"
 #include "controls/TqvBtnPanel.h"
 #include "controls/TqvCheckBox.h"
 #include "controls/TqvImage.h"
 #include "controls/TqvLine.h"
 #include "controls/TqvScrollBox.h"
+#include "support/ScriptedMessageBoxes.h"
 
 #include <QLabel>
 #include <QScrollBar>
@@ -120,9 +120,10 @@ TEST_P(SubBandKeyTest, DetailRowsMatchEveryKeyPair)
     const KeyCase c = GetParam();
     master = textTable({u"PA"_s, u"PB"_s, u"Name"_s}, {{u"1"_s, u"x"_s, u"M"_s}});
     grid->SetMasterDataSource(master.get());
-    detail = textTable({u"A"_s, u"B"_s, u"Name"_s},
-                       {{u"1"_s, u"x"_s, u"both"_s}, {u"1"_s, u"y"_s, u"A only"_s}, {u"2"_s, u"x"_s, u"B only"_s},
-                        {u"1"_s, u"x"_s, u"both again"_s}});
+    detail = textTable({u"A"_s, u"B"_s, u"Name"_s}, {{u"1"_s, u"x"_s, u"both"_s},
+                                                     {u"1"_s, u"y"_s, u"A only"_s},
+                                                     {u"2"_s, u"x"_s, u"B only"_s},
+                                                     {u"1"_s, u"x"_s, u"both again"_s}});
     detail->setRecNo(3);
     sub = grid->ItemsAppen();
     sub->setGeometry(20, 200, 260, 20);
@@ -141,14 +142,13 @@ TEST_P(SubBandKeyTest, DetailRowsMatchEveryKeyPair)
     EXPECT_EQ(detail->recNo(), 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    KeyForms, SubBandKeyTest,
-    ::testing::Values(KeyCase{"A", "PA", {u"both"_s, u"A only"_s, u"both again"_s}},
-                      KeyCase{"A;", "PA;", {u"both"_s, u"A only"_s, u"both again"_s}},
-                      KeyCase{"A;B;", "PA;PB;", {u"both"_s, u"both again"_s}},
-                      // A last key without ";" is used too.
-                      KeyCase{"A;B", "PA;PB", {u"both"_s, u"both again"_s}},
-                      KeyCase{"B", "PB", {u"both"_s, u"B only"_s, u"both again"_s}}));
+INSTANTIATE_TEST_SUITE_P(KeyForms, SubBandKeyTest,
+                         ::testing::Values(KeyCase{"A", "PA", {u"both"_s, u"A only"_s, u"both again"_s}},
+                                           KeyCase{"A;", "PA;", {u"both"_s, u"A only"_s, u"both again"_s}},
+                                           KeyCase{"A;B;", "PA;PB;", {u"both"_s, u"both again"_s}},
+                                           // A last key without ";" is used too.
+                                           KeyCase{"A;B", "PA;PB", {u"both"_s, u"both again"_s}},
+                                           KeyCase{"B", "PB", {u"both"_s, u"B only"_s, u"both again"_s}}));
 
 // Matching is cached between builds; every change of the detail table is seen by the next build.
 TEST_F(GridBuildTest, DetailChangesBetweenBuildsAreSeen)
@@ -274,9 +274,13 @@ TEST_F(GridBuildTest, EventsForEveryBandAndItemInOrder)
     templ->CountUserData1 = u"3"_s;
     templ->UserData1 = u"template only"_s;
     QStringList log;
-    grid->OnAppenBandWithOutItems = [&](TqvBand *band) { log << u"band %1 empty, labels: %2"_s.arg(band->BandIndex).arg(band->FristLB ? 1 : 0); };
+    grid->OnAppenBandWithOutItems = [&](TqvBand *band) {
+        log << u"band %1 empty, labels: %2"_s.arg(band->BandIndex).arg(band->FristLB ? 1 : 0);
+    };
     grid->OnAppenBand = [&](TqvBand *band) { log << u"band %1 done"_s.arg(band->BandIndex); };
-    templ->OnAppenLabel = [&](TqvDBLable *label, TqvBand *band) { log << u"label %1 of %2"_s.arg(label->Caption()).arg(band->BandIndex); };
+    templ->OnAppenLabel = [&](TqvDBLable *label, TqvBand *band) {
+        log << u"label %1 of %2"_s.arg(label->Caption()).arg(band->BandIndex);
+    };
     templ->OnAppenBtn = [&](TQvSpeedButton *b) { log << u"button "_s + b->UserData2; };
     templ->OnAppenImg = [&](TqvImage *) { log << u"image"_s; };
     build();

@@ -1,6 +1,6 @@
+#include "controls/qvPublic.h"
 #include "controls/BuiltInPictures.h"
 #include "controls/PngSpeedButton.h"
-#include "controls/qvPublic.h"
 #include "platform/memtable/MemTable.h"
 #include "platform/remote/RemoteValue.h"
 #include "support/TempProgramFolder.h"
@@ -31,9 +31,9 @@ TEST(PackageHelpers, CacheFilePathSplitsByTheKeysFirstTwoCharacters)
 TEST(PackageHelpers, CacheKeysThatAreNotGuidsNeverBecomePaths)
 {
     TempProgramFolder folder;
-    for (const QString &key : {u"../x"_s, u"..\\..\\etc\\passwd"_s, u"/tmp/AB3C1F4B-7A52-4E0D-9B3A-2F6C8D1E"_s,
-                               u"{AB3C1F4B-7A52-4E0D-9B3A-2F6C8D1E5A70}"_s, u"AB3C1F4B/7A52-4E0D-9B3A-2F6C8D1E5A70"_s,
-                               QString()}) {
+    for (const QString &key :
+         {u"../x"_s, u"..\\..\\etc\\passwd"_s, u"/tmp/AB3C1F4B-7A52-4E0D-9B3A-2F6C8D1E"_s,
+          u"{AB3C1F4B-7A52-4E0D-9B3A-2F6C8D1E5A70}"_s, u"AB3C1F4B/7A52-4E0D-9B3A-2F6C8D1E5A70"_s, QString()}) {
         QString path = u"left over"_s;
         EXPECT_FALSE(qvPublic::CacheFilePath(key, path)) << key.toStdString();
         EXPECT_TRUE(path.isEmpty());
@@ -56,7 +56,8 @@ TEST(PackageHelpers, OrderStateNames)
 
 TEST(PackageHelpers, LoadMemTableFromRecordTakesTheNamedTable)
 {
-    RemoteDataSetBuilder contacts({RemoteField {u"UserGUID"_s, FieldType::Text, 36}, RemoteField {u"Name"_s, FieldType::Text, 20}});
+    RemoteDataSetBuilder contacts(
+        {RemoteField{u"UserGUID"_s, FieldType::Text, 36}, RemoteField{u"Name"_s, FieldType::Text, 20}});
     contacts.appendRow({u"U1"_s, u"王强"_s});
     contacts.appendRow({u"U2"_s, u"赵敏"_s});
     RemoteRecord record;
@@ -94,7 +95,7 @@ TEST(PackageHelpers, SaveToCacheWritesWholeFilesOnly)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("PNGDATA"));
     // Only the finished file sits in the folder: no temporary left behind.
-    EXPECT_EQ(QDir(folder.filePath(u"Cache/9/A"_s)).entryList(QDir::Files), QStringList {key});
+    EXPECT_EQ(QDir(folder.filePath(u"Cache/9/A"_s)).entryList(QDir::Files), QStringList{key});
     EXPECT_FALSE(qvPublic::SaveToCache(u"../evil"_s, QByteArray("x")));
 }
 

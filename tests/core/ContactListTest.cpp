@@ -31,18 +31,29 @@ public:
         // A failed read leaves both tables as they were.
         if (!filled)
             return false;
-        groups.defineFields({MemField {u"CorpID"_s, FieldType::Text, 36}, MemField {u"Name"_s, FieldType::Text, 50}});
+        groups.defineFields({MemField{u"CorpID"_s, FieldType::Text, 36}, MemField{u"Name"_s, FieldType::Text, 50}});
         groups.appendRecord({u"G1"_s, u"销售部"_s});
         groups.appendRecord({u"G2"_s, u"会话"_s});
         QList<MemField> fields;
-        for (const QString &name : {u"DepID"_s, u"USERTYPE"_s, u"state"_s, u"USERGUID"_s, u"SHOWNAME"_s, u"Name"_s, u"ChatGUID"_s, u"CropGUID"_s, u"lever"_s, u"Chattype"_s, u"ChatCropGUID"_s})
-            fields.append(MemField {name, FieldType::Text, 50});
+        for (const QString &name : {u"DepID"_s, u"USERTYPE"_s, u"state"_s, u"USERGUID"_s, u"SHOWNAME"_s, u"Name"_s,
+                                    u"ChatGUID"_s, u"CropGUID"_s, u"lever"_s, u"Chattype"_s, u"ChatCropGUID"_s})
+            fields.append(MemField{name, FieldType::Text, 50});
         users.defineFields(fields);
         users.appendRecord({u"G1"_s, u"1"_s, u"1"_s, u"U-WANG"_s, u"芳芳"_s, u"王芳"_s});
         users.appendRecord({u"G1"_s, u"1"_s, u"0"_s, u"U-LI"_s, u"阿强"_s, u"李强"_s});
-        users.appendRecord({u"G2"_s, u"2"_s, u"0"_s, {}, u"询价沟通"_s, u"王记汽修询价"_s, u"C-1"_s, OtherCorp, u"11"_s, u"2"_s,
+        users.appendRecord({u"G2"_s,
+                            u"2"_s,
+                            u"0"_s,
+                            {},
+                            u"询价沟通"_s,
+                            u"王记汽修询价"_s,
+                            u"C-1"_s,
+                            OtherCorp,
+                            u"11"_s,
+                            u"2"_s,
                             OtherCorp});
-        users.appendRecord({u"G2"_s, u"2"_s, u"0"_s, {}, u"内部群"_s, u"公司群"_s, u"C-2"_s, OwnCorp, u"2"_s, u"1"_s, OwnCorp});
+        users.appendRecord(
+            {u"G2"_s, u"2"_s, u"0"_s, {}, u"内部群"_s, u"公司群"_s, u"C-2"_s, OwnCorp, u"2"_s, u"1"_s, OwnCorp});
         return true;
     }
     bool filled = true;
@@ -88,7 +99,7 @@ protected:
 TEST_F(ContactList, TheMessagingClientFillsTheListOnOpening)
 {
     EXPECT_TRUE(window->slidePanel->isOpen());
-    EXPECT_EQ(contacts.calls, QStringList {u"OpenUserData|1"_s});
+    EXPECT_EQ(contacts.calls, QStringList{u"OpenUserData|1"_s});
     EXPECT_TRUE(window->grdContacts->isVisible());
     const QList<TqvBand *> members = memberBands();
     ASSERT_EQ(members.size(), 4);
@@ -105,8 +116,8 @@ TEST_F(ContactList, TheMessagingClientFillsTheListOnOpening)
     };
     for (int i = 0; i < 4; ++i) {
         TqvBand *band = members.at(i);
-        const QStringList data {band->UserData1, band->UserData2, band->UserData3,
-                                band->UserData4, band->UserData5, band->UserData6};
+        const QStringList data{band->UserData1, band->UserData2, band->UserData3,
+                               band->UserData4, band->UserData5, band->UserData6};
         EXPECT_EQ(data, QList<QString>(std::begin(expected[i].data), std::end(expected[i].data)))
             << i << ": " << data.join(u'|').toStdString();
         EXPECT_EQ(band->GradientStartColor, expected[i].colour) << i;
@@ -129,11 +140,11 @@ TEST_F(ContactList, DoubleClicksOpenConversations)
     const QStringList person = contacts.calls.first().split(u'|');
     ASSERT_EQ(person.size(), 9);
     EXPECT_EQ(person.at(1).size(), 36); // a new GUID
-    EXPECT_EQ(person.mid(2), (QStringList {OwnCorp, u"U-WANG"_s, QString(), u"1"_s, u"0"_s, QString(), QString()}));
+    EXPECT_EQ(person.mid(2), (QStringList{OwnCorp, u"U-WANG"_s, QString(), u"1"_s, u"0"_s, QString(), QString()}));
 
     contacts.calls.clear();
     window->ContactDoubleClicked(members.at(2)); // a customer's conversation
-    EXPECT_EQ(contacts.calls, QStringList {u"Chat|C-1|%1|||11|2|%1|"_s.arg(OtherCorp)});
+    EXPECT_EQ(contacts.calls, QStringList{u"Chat|C-1|%1|||11|2|%1|"_s.arg(OtherCorp)});
 
     contacts.calls.clear();
     window->ContactDoubleClicked(members.at(3)); // the own company's kind-2 conversation: nothing
@@ -166,7 +177,7 @@ TEST_F(ContactList, SearchMarksTheFirstHitAndNextMovesOn)
 
     window->edtSearchContact->clear();
     window->btnNextContact->click();
-    EXPECT_EQ(boxes.texts(), QStringList {u"请先输入搜索关键字再进行操作。"_s});
+    EXPECT_EQ(boxes.texts(), QStringList{u"请先输入搜索关键字再进行操作。"_s});
 }
 
 TEST_F(ContactList, WithoutContactsTheListStaysHidden)

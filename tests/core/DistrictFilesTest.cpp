@@ -45,7 +45,7 @@ std::array<int, 3> uncodedRows()
     if (!file.open(QIODevice::ReadOnly))
         return {-1, -1, -1};
     const QJsonObject provinces = QJsonDocument::fromJson(file.readAll()).object();
-    std::array<int, 3> counts {int(provinces.size()), 0, 0};
+    std::array<int, 3> counts{int(provinces.size()), 0, 0};
     for (const QJsonValue province : provinces) {
         const QJsonObject cities = province.toObject();
         counts[1] += int(cities.size());
@@ -86,10 +86,10 @@ TEST(DistrictFiles, MissingFilesAreWrittenWithEveryRowAndConsistentKeys)
     EXPECT_EQ(cities.recordCount(), expected[1]);
     EXPECT_EQ(districts.recordCount(), expected[2]);
 
-    EXPECT_EQ(provinces.fields(), (QList<MemField> {{u"DocEntry"_s, FieldType::Text, 36}, {u"Name"_s, FieldType::Text, 100}}));
-    const QList<MemField> withParent {{u"DocEntry"_s, FieldType::Text, 36},
-                                      {u"parentid"_s, FieldType::Text, 36},
-                                      {u"Name"_s, FieldType::Text, 100}};
+    EXPECT_EQ(provinces.fields(),
+              (QList<MemField>{{u"DocEntry"_s, FieldType::Text, 36}, {u"Name"_s, FieldType::Text, 100}}));
+    const QList<MemField> withParent{
+        {u"DocEntry"_s, FieldType::Text, 36}, {u"parentid"_s, FieldType::Text, 36}, {u"Name"_s, FieldType::Text, 100}};
     EXPECT_EQ(cities.fields(), withParent);
     EXPECT_EQ(districts.fields(), withParent);
 

@@ -40,7 +40,8 @@ protected:
     {
         for (const QString &function : {u"Upload"_s, u"Download"_s, u"VINSearch"_s, u"SendSMS"_s, u"SubmitText"_s})
             server.setHandler(FakeRoute::call(function), [](const FakeRequest &) {
-                return FakeReplies::result(true, {{u"FileID"_s, RemoteValue(u"6E2B1D40-8C7A-4F39-A5E1-3B9D0C2F7A18"_s)}});
+                return FakeReplies::result(true,
+                                           {{u"FileID"_s, RemoteValue(u"6E2B1D40-8C7A-4F39-A5E1-3B9D0C2F7A18"_s)}});
             });
     }
 
@@ -88,11 +89,11 @@ TEST_P(UploadSizeTest, FiveMegabytesAreTheLimit)
 
 INSTANTIATE_TEST_SUITE_P(
     Gateway, UploadSizeTest,
-    ::testing::Values(UploadSizeCase {"SessionExactlyFiveMegabytes", 5242880, false, {}},
-                      UploadSizeCase {"SessionOneByteMore", 5242881, false, u"上传文件不能大于5M"_s},
-                      UploadSizeCase {"DirectExactlyFiveMegabytes", 5242880, true, {}},
-                      UploadSizeCase {"DirectOneByteMore", 5242881, true, u"文件大小不能大于5M，请压缩后再进行上传。"_s},
-                      UploadSizeCase {"EmptyFile", 0, false, {}}),
+    ::testing::Values(UploadSizeCase{"SessionExactlyFiveMegabytes", 5242880, false, {}},
+                      UploadSizeCase{"SessionOneByteMore", 5242881, false, u"上传文件不能大于5M"_s},
+                      UploadSizeCase{"DirectExactlyFiveMegabytes", 5242880, true, {}},
+                      UploadSizeCase{"DirectOneByteMore", 5242881, true, u"文件大小不能大于5M，请压缩后再进行上传。"_s},
+                      UploadSizeCase{"EmptyFile", 0, false, {}}),
     [](const ::testing::TestParamInfo<UploadSizeCase> &p) { return std::string(p.param.name); });
 
 TEST_F(GatewayFilesTest, UploadRepeatedAfterExpirySendsTheWholeFileAgain)
@@ -113,8 +114,8 @@ TEST_F(GatewayFilesTest, UploadRepeatedAfterExpirySendsTheWholeFileAgain)
     ASSERT_EQ(uploads.size(), 2);
     for (const FakeRequest &request : uploads) {
         EXPECT_EQ(request.modulePath, u"/$System"_s);
-        EXPECT_EQ(request.params.names(), (QStringList {u"KindID"_s, u"Title"_s, u"FileName"_s, u"PostContent"_s,
-                                                        u"FileStream"_s, u"SessionKey"_s}));
+        EXPECT_EQ(request.params.names(), (QStringList{u"KindID"_s, u"Title"_s, u"FileName"_s, u"PostContent"_s,
+                                                       u"FileStream"_s, u"SessionKey"_s}));
         EXPECT_EQ(request.text(u"FileName"), u"part.png"_s);
         EXPECT_EQ(request.params.value(u"FileStream").toBytes(), expected);
     }
@@ -128,8 +129,8 @@ TEST_F(GatewayFilesTest, CallsWithoutSessionCarryTheApplicationKeyAndRunOnce)
     // No log-in needed: the registration screen runs before one.
     ASSERT_TRUE(gateway->DirectUpdateFile(u"K"_s, u"营业执照"_s, path, u"备注"_s, reply));
     FakeRequest request = server.lastRequest();
-    EXPECT_EQ(request.params.names(), (QStringList {u"KindID"_s, u"Title"_s, u"FileName"_s, u"PostContent"_s,
-                                                    u"FileStream"_s, u"appkey"_s, u"code"_s}));
+    EXPECT_EQ(request.params.names(), (QStringList{u"KindID"_s, u"Title"_s, u"FileName"_s, u"PostContent"_s,
+                                                   u"FileStream"_s, u"appkey"_s, u"code"_s}));
     EXPECT_EQ(request.text(u"code"), u"GS"_s);
 
     server.queueReply(FakeRoute::call(u"SubmitText"_s), FakeReplies::refusal(u"企业名称已注册"_s));
@@ -137,8 +138,7 @@ TEST_F(GatewayFilesTest, CallsWithoutSessionCarryTheApplicationKeyAndRunOnce)
     EXPECT_EQ(reply.value(u"Message").asText(), u"企业名称已注册"_s);
     request = server.lastRequest();
     EXPECT_EQ(request.function, u"SubmitText"_s);
-    EXPECT_EQ(request.params.names(),
-              (QStringList {u"appkey"_s, u"code"_s, u"Name"_s, u"TypeID"_s, u"PostData"_s}));
+    EXPECT_EQ(request.params.names(), (QStringList{u"appkey"_s, u"code"_s, u"Name"_s, u"TypeID"_s, u"PostData"_s}));
 
     server.queueDrop(FakeRoute::call(u"SubmitText"_s));
     EXPECT_EQ(message([&] { gateway->DirectPostContent(u"恒通汽配"_s, u"T1"_s, u"内容"_s, reply); }),
@@ -179,29 +179,33 @@ RemoteValue out;
 INSTANTIATE_TEST_SUITE_P(
     Gateway, FileArgumentTest,
     ::testing::Values(
-        FileArgumentCase {"UploadBlankTitle", [](TdmRemoteAccess &g, const QString &f) { g.UpdateFile(u"K"_s, u" "_s, f, u"c"_s, out); },
-                          u"输入参数不能为空！"_s},
-        FileArgumentCase {"UploadMissingFile",
-                          [](TdmRemoteAccess &g, const QString &f) { g.UpdateFile(u"K"_s, u"T"_s, f + u".gone"_s, {}, out); },
-                          u"找不到准备上传的文件！"_s},
-        FileArgumentCase {"DirectUploadBlankKind",
-                          [](TdmRemoteAccess &g, const QString &f) { g.DirectUpdateFile(u""_s, u"T"_s, f, {}, out); },
-                          u"传入参数不能为空。"_s},
-        FileArgumentCase {"DirectUploadMissingFile",
-                          [](TdmRemoteAccess &g, const QString &f) { g.DirectUpdateFile(u"K"_s, u"T"_s, f + u"x"_s, {}, out); },
-                          u"找不到要上传的文件！"_s},
-        FileArgumentCase {"DownloadBlankId", [](TdmRemoteAccess &g, const QString &) { g.DownloadFile(u"  "_s, out); },
-                          u"输入参数不能为空！"_s},
-        FileArgumentCase {"VinBlank", [](TdmRemoteAccess &g, const QString &) { g.VINSearch(u" "_s, out); },
-                          u"传入参数不能为空。"_s},
-        FileArgumentCase {"SmsBlankContent", [](TdmRemoteAccess &g, const QString &) { g.SendSMS(u"13800138000"_s, u""_s, out); },
-                          u"传入参数不能为空。"_s},
-        FileArgumentCase {"SmsFromASupplier",
-                          [](TdmRemoteAccess &g, const QString &) { g.SendSMS(u"13800138000"_s, u"您好"_s, out); },
-                          u"当前企业未允许进行短信发送操作。"_s},
-        FileArgumentCase {"PostBlankType",
-                          [](TdmRemoteAccess &g, const QString &) { g.DirectPostContent(u"N"_s, u" "_s, u"c"_s, out); },
-                          u"传入参数不能为空。"_s}),
+        FileArgumentCase{"UploadBlankTitle",
+                         [](TdmRemoteAccess &g, const QString &f) { g.UpdateFile(u"K"_s, u" "_s, f, u"c"_s, out); },
+                         u"输入参数不能为空！"_s},
+        FileArgumentCase{
+            "UploadMissingFile",
+            [](TdmRemoteAccess &g, const QString &f) { g.UpdateFile(u"K"_s, u"T"_s, f + u".gone"_s, {}, out); },
+            u"找不到准备上传的文件！"_s},
+        FileArgumentCase{"DirectUploadBlankKind",
+                         [](TdmRemoteAccess &g, const QString &f) { g.DirectUpdateFile(u""_s, u"T"_s, f, {}, out); },
+                         u"传入参数不能为空。"_s},
+        FileArgumentCase{
+            "DirectUploadMissingFile",
+            [](TdmRemoteAccess &g, const QString &f) { g.DirectUpdateFile(u"K"_s, u"T"_s, f + u"x"_s, {}, out); },
+            u"找不到要上传的文件！"_s},
+        FileArgumentCase{"DownloadBlankId", [](TdmRemoteAccess &g, const QString &) { g.DownloadFile(u"  "_s, out); },
+                         u"输入参数不能为空！"_s},
+        FileArgumentCase{"VinBlank", [](TdmRemoteAccess &g, const QString &) { g.VINSearch(u" "_s, out); },
+                         u"传入参数不能为空。"_s},
+        FileArgumentCase{"SmsBlankContent",
+                         [](TdmRemoteAccess &g, const QString &) { g.SendSMS(u"13800138000"_s, u""_s, out); },
+                         u"传入参数不能为空。"_s},
+        FileArgumentCase{"SmsFromASupplier",
+                         [](TdmRemoteAccess &g, const QString &) { g.SendSMS(u"13800138000"_s, u"您好"_s, out); },
+                         u"当前企业未允许进行短信发送操作。"_s},
+        FileArgumentCase{"PostBlankType",
+                         [](TdmRemoteAccess &g, const QString &) { g.DirectPostContent(u"N"_s, u" "_s, u"c"_s, out); },
+                         u"传入参数不能为空。"_s}),
     [](const ::testing::TestParamInfo<FileArgumentCase> &p) { return std::string(p.param.name); });
 
 TEST_F(GatewayFilesTest, DownloadAndVinSearchUseTheSessionAndTheirOwnParameter)
@@ -214,7 +218,7 @@ TEST_F(GatewayFilesTest, DownloadAndVinSearchUseTheSessionAndTheirOwnParameter)
     RemoteValue reply;
     ASSERT_TRUE(gateway->DownloadFile(u"6E2B1D40-8C7A-4F39-A5E1-3B9D0C2F7A18"_s, reply));
     EXPECT_EQ(reply.value(u"FileStream").toBytes(), QByteArray("JPEGDATA"));
-    EXPECT_EQ(server.lastRequest().params.names(), (QStringList {u"FileID"_s, u"SessionKey"_s}));
+    EXPECT_EQ(server.lastRequest().params.names(), (QStringList{u"FileID"_s, u"SessionKey"_s}));
     ASSERT_TRUE(gateway->VINSearch(u"LSVAM4187C2184762"_s, reply));
     EXPECT_EQ(server.lastRequest().text(u"VINCode"), u"LSVAM4187C2184762"_s);
     EXPECT_EQ(server.lastRequest().modulePath, u"/$System"_s);
@@ -228,5 +232,5 @@ TEST_F(GatewayFilesTest, ThePlatformAccountMaySendShortMessages)
     answerEverything();
     RemoteValue reply;
     ASSERT_TRUE(gateway->SendSMS(u"13800138000"_s, u"您的报价已更新"_s, reply));
-    EXPECT_EQ(server.lastRequest().params.names(), (QStringList {u"Mobile"_s, u"Content"_s, u"SessionKey"_s}));
+    EXPECT_EQ(server.lastRequest().params.names(), (QStringList{u"Mobile"_s, u"Content"_s, u"SessionKey"_s}));
 }

@@ -66,11 +66,11 @@ protected:
     // A read as every screen makes it.
     bool read(RemoteValue &reply, const QString &business = Business)
     {
-        return gateway->GetData(QStringLiteral("BusinessName;Params"),
-                                {RemoteValue(business),
-                                 RemoteValue(TdmRemoteAccess::JoinParamLines(
-                                     {QStringLiteral("DataAction=2"), QStringLiteral("ResultDataset=1")}))},
-                                reply);
+        return gateway->GetData(
+            QStringLiteral("BusinessName;Params"),
+            {RemoteValue(business), RemoteValue(TdmRemoteAccess::JoinParamLines(
+                                        {QStringLiteral("DataAction=2"), QStringLiteral("ResultDataset=1")}))},
+            reply);
     }
 
     qsizetype countOf(const QString &function) const { return server.requests(FakeRoute::call(function)).size(); }

@@ -37,34 +37,34 @@ MemTableDelta priceInsert()
 {
     MemTableDelta delta;
     delta.keyField = u"DatarowID"_s;
-    delta.fields = { { u"DatarowID"_s, FieldType::Text, 36 }, { u"Price"_s, FieldType::Currency, 0 } };
-    delta.inserted = { { u"P-1"_s, QVariant::fromValue(Currency::fromString(u"12.5").value_or(Currency())) } };
+    delta.fields = {{u"DatarowID"_s, FieldType::Text, 36}, {u"Price"_s, FieldType::Currency, 0}};
+    delta.inserted = {{u"P-1"_s, QVariant::fromValue(Currency::fromString(u"12.5").value_or(Currency()))}};
     return delta;
 }
 
 const Operation Operations[] = {
-    { "write", FakeRoute::business(u"SavePriceSP"_s),
-      [](TdmRemoteAccess &gateway, const QString &) {
-          return gateway.UpdateTable({ u"DataAction=4"_s, u"InPrice=12.5"_s }, u"SavePriceSP"_s);
-      } },
-    { "read", FakeRoute::business(GatewayTest::Business),
-      [](TdmRemoteAccess &gateway, const QString &) {
-          RemoteValue reply;
-          return gateway.GetData(u"BusinessName;Params"_s,
-                                 { RemoteValue(GatewayTest::Business),
-                                   RemoteValue(TdmRemoteAccess::JoinParamLines({ u"DataAction=2"_s })) },
-                                 reply);
-      } },
-    { "upload", FakeRoute::call(u"Upload"_s),
-      [](TdmRemoteAccess &gateway, const QString &file) {
-          RemoteValue reply;
-          return gateway.UpdateFile(u"1"_s, u"营业执照"_s, file, u"扫描件"_s, reply);
-      } },
-    { "deltaSave", FakeRoute::call(u"UpdateData"_s),
-      [](TdmRemoteAccess &gateway, const QString &) {
-          RemoteValue reply;
-          return gateway.UpdateData(PriceTable, u"DatarowID"_s, { priceInsert().toRemoteValue() }, reply);
-      } },
+    {"write", FakeRoute::business(u"SavePriceSP"_s),
+     [](TdmRemoteAccess &gateway, const QString &) {
+         return gateway.UpdateTable({u"DataAction=4"_s, u"InPrice=12.5"_s}, u"SavePriceSP"_s);
+     }},
+    {"read", FakeRoute::business(GatewayTest::Business),
+     [](TdmRemoteAccess &gateway, const QString &) {
+         RemoteValue reply;
+         return gateway.GetData(
+             u"BusinessName;Params"_s,
+             {RemoteValue(GatewayTest::Business), RemoteValue(TdmRemoteAccess::JoinParamLines({u"DataAction=2"_s}))},
+             reply);
+     }},
+    {"upload", FakeRoute::call(u"Upload"_s),
+     [](TdmRemoteAccess &gateway, const QString &file) {
+         RemoteValue reply;
+         return gateway.UpdateFile(u"1"_s, u"营业执照"_s, file, u"扫描件"_s, reply);
+     }},
+    {"deltaSave", FakeRoute::call(u"UpdateData"_s),
+     [](TdmRemoteAccess &gateway, const QString &) {
+         RemoteValue reply;
+         return gateway.UpdateData(PriceTable, u"DatarowID"_s, {priceInsert().toRemoteValue()}, reply);
+     }},
 };
 
 // What happens on the way.
@@ -72,18 +72,18 @@ struct Network
 {
     const char *name;
     std::function<void(FakePlatformServer &server, const FakeRoute &route)> script;
-    int calls;          // how many times the program makes the call
-    int effects;        // how many times the server runs it
+    int calls;   // how many times the program makes the call
+    int effects; // how many times the server runs it
     int reconnectDialogs;
-    qsizetype logins;   // after the first
+    qsizetype logins; // after the first
 };
 
 const Network Networks[] = {
-    { "replyLostAfterTheServerRanIt",
-      [](FakePlatformServer &server, const FakeRoute &route) { server.queueDropReply(route); }, 1, 1, 1, 1 },
-    { "sessionExpiredThenAnswered",
-      [](FakePlatformServer &server, const FakeRoute &route) { server.queueError(route, u"E0001"_s); }, 1, 1, 0, 1 },
-    { "twoCallsWithEqualBodies", [](FakePlatformServer &, const FakeRoute &) {}, 2, 2, 0, 0 },
+    {"replyLostAfterTheServerRanIt",
+     [](FakePlatformServer &server, const FakeRoute &route) { server.queueDropReply(route); }, 1, 1, 1, 1},
+    {"sessionExpiredThenAnswered",
+     [](FakePlatformServer &server, const FakeRoute &route) { server.queueError(route, u"E0001"_s); }, 1, 1, 0, 1},
+    {"twoCallsWithEqualBodies", [](FakePlatformServer &, const FakeRoute &) {}, 2, 2, 0, 0},
 };
 
 void PrintTo(const Operation &operation, std::ostream *os)
@@ -96,8 +96,7 @@ void PrintTo(const Network &network, std::ostream *os)
     *os << network.name;
 }
 
-class GatewayRepeatTest : public GatewayTest,
-                          public ::testing::WithParamInterface<std::tuple<Operation, Network>>
+class GatewayRepeatTest : public GatewayTest, public ::testing::WithParamInterface<std::tuple<Operation, Network>>
 {
 };
 
@@ -105,9 +104,10 @@ TEST_P(GatewayRepeatTest, TheServerRunsEachCallOnceAndTheCallSucceeds)
 {
     const auto &[operation, network] = GetParam();
     logIn();
-    std::atomic<int> runs { 0 };
+    std::atomic<int> runs{0};
     auto tables = std::make_shared<FakeTables>();
-    tables->define(PriceTable, u"DatarowID"_s, { { u"DatarowID"_s, FieldType::Text, 36 }, { u"Price"_s, FieldType::Currency, 0 } });
+    tables->define(PriceTable, u"DatarowID"_s,
+                   {{u"DatarowID"_s, FieldType::Text, 36}, {u"Price"_s, FieldType::Currency, 0}});
     const FakeHandler updateData = FakeTables::updateData(tables);
     server.setHandler(operation.route, [&runs, updateData](const FakeRequest &request) {
         ++runs;
@@ -164,20 +164,21 @@ TEST_F(GatewayTest, NoTextInAValueAddsAParameter)
         QString sent;
     };
     const Case cases[] = {
-        { u"现货\r\nDataAction=3"_s, u"现货\vDataAction=3"_s },
-        { u"现货\rDataAction=3"_s, u"现货\vDataAction=3"_s },
-        { u"现货\nDataAction=3"_s, u"现货\vDataAction=3"_s },
-        { u"\r\n\r\nDataAction=3\n\rX=1"_s, u"\v\vDataAction=3\v\vX=1"_s },
-        { u"整箱可优惠"_s, u"整箱可优惠"_s },
+        {u"现货\r\nDataAction=3"_s, u"现货\vDataAction=3"_s},
+        {u"现货\rDataAction=3"_s, u"现货\vDataAction=3"_s},
+        {u"现货\nDataAction=3"_s, u"现货\vDataAction=3"_s},
+        {u"\r\n\r\nDataAction=3\n\rX=1"_s, u"\v\vDataAction=3\v\vX=1"_s},
+        {u"整箱可优惠"_s, u"整箱可优惠"_s},
     };
     logIn();
-    server.setHandler(FakeRoute::business(u"SavePriceSP"_s), [](const FakeRequest &) { return FakeReplies::result(true); });
+    server.setHandler(FakeRoute::business(u"SavePriceSP"_s),
+                      [](const FakeRequest &) { return FakeReplies::result(true); });
     for (const Case &c : cases) {
         SCOPED_TRACE(c.remark.toStdString());
         server.clearRequests();
-        ASSERT_TRUE(gateway->UpdateTable({ u"DataAction=4"_s, u"Remark="_s + c.remark }, u"SavePriceSP"_s));
+        ASSERT_TRUE(gateway->UpdateTable({u"DataAction=4"_s, u"Remark="_s + c.remark}, u"SavePriceSP"_s));
         const FakeRequest sent = server.lastRequest();
-        EXPECT_EQ(sent.paramsLines, (QStringList { u"DataAction=4"_s, u"Remark="_s + c.sent, u"ResultDataset=0"_s }));
+        EXPECT_EQ(sent.paramsLines, (QStringList{u"DataAction=4"_s, u"Remark="_s + c.sent, u"ResultDataset=0"_s}));
         EXPECT_EQ(sent.paramsValue(u"DataAction"_s), u"4"_s);
         EXPECT_EQ(sent.text(u"Params"), u"DataAction=4\r\nRemark="_s + c.sent + u"\r\nResultDataset=0\r\n"_s);
     }

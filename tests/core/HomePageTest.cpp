@@ -65,8 +65,11 @@ TEST(HomePageRules, CardWidth)
 
 TEST(HomePageRules, CertificateText)
 {
-    const std::pair<QString, QString> cases[] = {
-        {u"1"_s, u"审核通过"_s}, {u" 2 "_s, u"未通过"_s}, {QString(), u"未审核"_s}, {u"x"_s, u"未审核"_s}, {u"0"_s, u"未审核"_s}};
+    const std::pair<QString, QString> cases[] = {{u"1"_s, u"审核通过"_s},
+                                                 {u" 2 "_s, u"未通过"_s},
+                                                 {QString(), u"未审核"_s},
+                                                 {u"x"_s, u"未审核"_s},
+                                                 {u"0"_s, u"未审核"_s}};
     for (const auto &[flag, text] : cases)
         EXPECT_EQ(VehicleTypeCards::CertificateText(flag), text) << flag.toStdString();
 }
@@ -111,7 +114,8 @@ TEST_F(HomePage, ShowsTheGreetingFiguresAndCards)
     const QLabel *unit = home->findChild<QLabel *>(u"lbInputCarUnit"_s);
     ASSERT_NE(unit, nullptr);
     EXPECT_EQ(unit->text(), u"款"_s);
-    EXPECT_EQ(unit->mapTo(home, QPoint(0, 0)).x(), home->lbInputCar->mapTo(home, QPoint(home->lbInputCar->width(), 0)).x());
+    EXPECT_EQ(unit->mapTo(home, QPoint(0, 0)).x(),
+              home->lbInputCar->mapTo(home, QPoint(home->lbInputCar->width(), 0)).x());
     EXPECT_EQ(home->findChild<QLabel *>(u"lbCar1Unit"_s)->text(), u" 个 国家车型数据"_s);
     EXPECT_EQ(home->findChild<QLabel *>(u"lbTotalPartUnit"_s)->text(), u"项"_s);
     EXPECT_EQ(home->imgCertificate->toolTip(), u"认证有效期：2025.07.01-2026.06.30"_s);
@@ -166,8 +170,9 @@ TEST_F(HomePage, NothingIsCutInASmallWindowAndALargeOneIsFilled)
         // The page is never squeezed below what it needs: what does not fit scrolls.
         EXPECT_GE(page->width(), page->minimumSizeHint().width());
         EXPECT_GE(page->height(), page->minimumSizeHint().height());
-        for (const QWidget *part : {static_cast<QWidget *>(home->lbTitle2), static_cast<QWidget *>(home->lbServicePhone),
-                                    static_cast<QWidget *>(home->grdCarType)}) {
+        for (const QWidget *part :
+             {static_cast<QWidget *>(home->lbTitle2), static_cast<QWidget *>(home->lbServicePhone),
+              static_cast<QWidget *>(home->grdCarType)}) {
             const QRect onPage(part->mapTo(page, QPoint(0, 0)), part->size());
             EXPECT_TRUE(page->rect().contains(onPage)) << part->objectName().toStdString();
         }
@@ -209,23 +214,25 @@ TEST_F(HomePage, TilesOpenTheDailyScreens)
     EXPECT_EQ(window->openForms(workbench).size(), 1);
     home->btnPurchase->click();
     home->btnStock->click();
-    EXPECT_EQ(actions(), (QStringList {u"made:TFrmOfferPrice"_s, u"run:TFrmOfferPrice:待报价配件"_s,
-                                       u"run:TFrmOfferPrice:已报价配件"_s, u"made:TFrmPurchaseSP"_s,
-                                       u"run:TFrmPurchaseSP:待处理"_s, u"made:TFrmSpStock"_s, u"run:TFrmSpStock:待备货"_s}))
+    EXPECT_EQ(actions(),
+              (QStringList{u"made:TFrmOfferPrice"_s, u"run:TFrmOfferPrice:待报价配件"_s,
+                           u"run:TFrmOfferPrice:已报价配件"_s, u"made:TFrmPurchaseSP"_s, u"run:TFrmPurchaseSP:待处理"_s,
+                           u"made:TFrmSpStock"_s, u"run:TFrmSpStock:待备货"_s}))
         << log.join(u' ').toStdString();
 
     log.clear();
     home->imgCarBrowser->click();
-    EXPECT_EQ(actions(), (QStringList {u"made:TFrmCarTypeViewOrigin"_s, u"prepare:TFrmCarTypeViewOrigin:3:"_s,
-                                       u"freed:TFrmCarTypeViewOrigin"_s}))
+    EXPECT_EQ(actions(), (QStringList{u"made:TFrmCarTypeViewOrigin"_s, u"prepare:TFrmCarTypeViewOrigin:3:"_s,
+                                      u"freed:TFrmCarTypeViewOrigin"_s}))
         << log.join(u' ').toStdString();
     EXPECT_EQ(modals.shownCount(), 1);
 
     facade.calls.clear();
     home->imgService->click();
     EXPECT_EQ(facade.calls,
-              (QStringList {u"GetSievID|1"_s, u"Chat|%1|F92E806A-EE5D-40ED-AABA-343031C95E28|683CCAE4-37E5-49A4-8799-B87825A349DD||10|2|"
-                                              "F92E806A-EE5D-40ED-AABA-343031C95E28|"_s.arg(user.userGUID)}))
+              (QStringList{u"GetSievID|1"_s,
+                           u"Chat|%1|F92E806A-EE5D-40ED-AABA-343031C95E28|683CCAE4-37E5-49A4-8799-B87825A349DD||10|2|"
+                           "F92E806A-EE5D-40ED-AABA-343031C95E28|"_s.arg(user.userGUID)}))
         << facade.calls.join(u' ').toStdString();
 }
 
@@ -234,8 +241,8 @@ class NewsDialog : public ::testing::Test
 protected:
     void SetUp() override
     {
-        news.defineFields({MemField {u"Title"_s, FieldType::Text, 50}, MemField {u"StartDate"_s, FieldType::DateTime, 0},
-                           MemField {u"Content"_s, FieldType::Text, 0}});
+        news.defineFields({MemField{u"Title"_s, FieldType::Text, 50}, MemField{u"StartDate"_s, FieldType::DateTime, 0},
+                           MemField{u"Content"_s, FieldType::Text, 0}});
         news.appendRecord({u"平台公告"_s, QDateTime(QDate(2026, 3, 2), QTime(0, 0)), u"第一段。\n第二段。"_s});
         news.appendRecord({u"系统升级通知"_s, QDateTime(QDate(2026, 3, 5), QTime(20, 30)), u"今晚升级。"_s});
     }

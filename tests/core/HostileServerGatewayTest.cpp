@@ -47,7 +47,7 @@ TEST_P(SlowServerTest, LogInEndsWithTheConnectionMessage)
     EXPECT_FALSE(gateway->UserLoginOperate(user.corp, user.user, user.password));
     EXPECT_FALSE(gateway->UserLogin());
     EXPECT_TRUE(gateway->SessionKey().isEmpty());
-    EXPECT_EQ(boxes.texts(), QStringList {NoConnection});
+    EXPECT_EQ(boxes.texts(), QStringList{NoConnection});
     EXPECT_EQ(countOf(u"Login"_s), 1);
 }
 
@@ -70,9 +70,11 @@ TEST_P(SlowServerTest, ReadEndsInTheNetworkFailureDialog)
 }
 
 INSTANTIATE_TEST_SUITE_P(Gateway, SlowServerTest,
-                         ::testing::Values(SlowServerCase {"Silent", Misbehaviour::Silent},
-                                           SlowServerCase {"Trickle", Misbehaviour::Trickle}),
-                         [](const ::testing::TestParamInfo<SlowServerCase> &caseInfo) { return std::string(caseInfo.param.name); });
+                         ::testing::Values(SlowServerCase{"Silent", Misbehaviour::Silent},
+                                           SlowServerCase{"Trickle", Misbehaviour::Trickle}),
+                         [](const ::testing::TestParamInfo<SlowServerCase> &caseInfo) {
+                             return std::string(caseInfo.param.name);
+                         });
 
 // ---- log-in replies of the wrong shape ----------------------------------------------------------
 
@@ -144,29 +146,32 @@ TEST_P(LoginReplyShapeTest, CountsAsNoAnswerAndStoresNothing)
 INSTANTIATE_TEST_SUITE_P(
     Gateway, LoginReplyShapeTest,
     ::testing::Values(
-        ShapeCase {"IntegerSessionKey", [](RemoteRecord r) { return RemoteValue(withField(r, u"SessionKey"_s, 918273)); }},
-        ShapeCase {"EmptySessionKey", [](RemoteRecord r) { return RemoteValue(withField(r, u"SessionKey"_s, u""_s)); }},
-        ShapeCase {"NoSessionKey",
-                   [](RemoteRecord r) {
-                       r.remove(u"SessionKey");
-                       return RemoteValue(r);
-                   }},
-        ShapeCase {"ResultAsText", [](RemoteRecord r) { return RemoteValue(withField(r, u"Result"_s, u"true"_s)); }},
-        ShapeCase {"ResultAsNumber", [](RemoteRecord r) { return RemoteValue(withField(r, u"Result"_s, 1)); }},
-        ShapeCase {"NoResult",
-                   [](RemoteRecord r) {
-                       r.remove(u"Result");
-                       return RemoteValue(r);
-                   }},
-        ShapeCase {"UserNameAsArray",
-                   [](RemoteRecord r) {
-                       return RemoteValue(withField(r, u"UserName"_s, RemoteArray {RemoteValue(u"zhangwei"_s)}));
-                   }},
-        ShapeCase {"CorpGUIDAsBytes",
-                   [](RemoteRecord r) { return RemoteValue(withField(r, u"CorpGUID"_s, QByteArray("\x01\x02", 2))); }},
-        ShapeCase {"RefusalWithANumberForMessage",
-                   [](RemoteRecord) { return FakeReplies::result(false, {{u"Message"_s, 42}}); }},
-        ShapeCase {"NotARecord", [](RemoteRecord) { return RemoteValue(u"OK"_s); }}),
+        ShapeCase{"IntegerSessionKey",
+                  [](RemoteRecord r) { return RemoteValue(withField(r, u"SessionKey"_s, 918273)); }},
+        ShapeCase{"EmptySessionKey", [](RemoteRecord r) { return RemoteValue(withField(r, u"SessionKey"_s, u""_s)); }},
+        ShapeCase{"NoSessionKey",
+                  [](RemoteRecord r) {
+                      r.remove(u"SessionKey");
+                      return RemoteValue(r);
+                  }},
+        ShapeCase{"ResultAsText", [](RemoteRecord r) { return RemoteValue(withField(r, u"Result"_s, u"true"_s)); }},
+        ShapeCase{"ResultAsNumber", [](RemoteRecord r) { return RemoteValue(withField(r, u"Result"_s, 1)); }},
+        ShapeCase{"NoResult",
+                  [](RemoteRecord r) {
+                      r.remove(u"Result");
+                      return RemoteValue(r);
+                  }},
+        ShapeCase{"UserNameAsArray",
+                  [](RemoteRecord r) {
+                      return RemoteValue(withField(r, u"UserName"_s, RemoteArray{RemoteValue(u"zhangwei"_s)}));
+                  }},
+        ShapeCase{"CorpGUIDAsBytes",
+                  [](RemoteRecord r) { return RemoteValue(withField(r, u"CorpGUID"_s, QByteArray("\x01\x02", 2))); }},
+        ShapeCase{"RefusalWithANumberForMessage",
+                  [](RemoteRecord) {
+                      return FakeReplies::result(false, {{u"Message"_s, 42}});
+                  }},
+        ShapeCase{"NotARecord", [](RemoteRecord) { return RemoteValue(u"OK"_s); }}),
     [](const ::testing::TestParamInfo<ShapeCase> &caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(GatewayTest, ARefusalWithoutMessageIsStillARefusal)
@@ -174,7 +179,7 @@ TEST_F(GatewayTest, ARefusalWithoutMessageIsStillARefusal)
     server.queueReply(FakeRoute::call(u"Login"_s), FakeReplies::result(false));
     EXPECT_FALSE(gateway->UserLoginOperate(user.corp, user.user, user.password));
     // The refusal is shown, with the empty text the server gave.
-    EXPECT_EQ(boxes.texts(), QStringList {QString()});
+    EXPECT_EQ(boxes.texts(), QStringList{QString()});
 }
 
 // ---- leaving during a hung call -----------------------------------------------------------------

@@ -31,7 +31,7 @@ TEST_F(GatewayTest, LogInFillsTheWholeIdentity)
     const FakeRequest request = server.lastRequest();
     EXPECT_EQ(request.modulePath, u"/$System"_s);
     EXPECT_EQ(request.function, u"Login"_s);
-    EXPECT_EQ(request.params.names(), (QStringList {u"corp"_s, u"user"_s, u"pass"_s, u"appkey"_s, u"code"_s}));
+    EXPECT_EQ(request.params.names(), (QStringList{u"corp"_s, u"user"_s, u"pass"_s, u"appkey"_s, u"code"_s}));
     EXPECT_EQ(request.text(u"appkey"), u"5D0E7C19-2B6A-4E83-A1F4-6C92B07E3D58"_s);
     EXPECT_EQ(request.text(u"code"), u"GS"_s);
 }
@@ -55,7 +55,6 @@ void PrintTo(const LoginFailureCase &c, std::ostream *os)
     *os << c.name;
 }
 
-
 class LoginFailureTest : public GatewayTest, public ::testing::WithParamInterface<LoginFailureCase>
 {
 };
@@ -66,23 +65,26 @@ TEST_P(LoginFailureTest, ShowsWhyAndKeepsNoSession)
     EXPECT_FALSE(gateway->UserLoginOperate(user.corp, user.user, user.password));
     EXPECT_FALSE(gateway->UserLogin());
     EXPECT_TRUE(gateway->SessionKey().isEmpty());
-    EXPECT_EQ(boxes.texts(), QStringList {GetParam().shown});
+    EXPECT_EQ(boxes.texts(), QStringList{GetParam().shown});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Gateway, LoginFailureTest,
-    ::testing::Values(
-        LoginFailureCase {"RefusedByTheServer",
-                          [](FakePlatformServer &s) {
-                              s.queueReply(FakeRoute::call(u"Login"_s), FakeReplies::refusal(u"密码错误，请重新输入。"_s));
-                          },
-                          u"密码错误，请重新输入。"_s},
-        LoginFailureCase {"ErrorValue",
-                          [](FakePlatformServer &s) { s.queueError(FakeRoute::call(u"Login"_s), u"E0400 帐号已锁定"_s); },
-                          u"E0400 帐号已锁定"_s},
-        LoginFailureCase {"NoServer", [](FakePlatformServer &s) { s.stop(); },
-                          u"当前未能成功连接到Tollan平台，请检查网络或稍后再试。"_s}),
-    [](const ::testing::TestParamInfo<LoginFailureCase> &p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Gateway, LoginFailureTest,
+                         ::testing::Values(LoginFailureCase{"RefusedByTheServer",
+                                                            [](FakePlatformServer &s) {
+                                                                s.queueReply(
+                                                                    FakeRoute::call(u"Login"_s),
+                                                                    FakeReplies::refusal(u"密码错误，请重新输入。"_s));
+                                                            },
+                                                            u"密码错误，请重新输入。"_s},
+                                           LoginFailureCase{"ErrorValue",
+                                                            [](FakePlatformServer &s) {
+                                                                s.queueError(FakeRoute::call(u"Login"_s),
+                                                                             u"E0400 帐号已锁定"_s);
+                                                            },
+                                                            u"E0400 帐号已锁定"_s},
+                                           LoginFailureCase{"NoServer", [](FakePlatformServer &s) { s.stop(); },
+                                                            u"当前未能成功连接到Tollan平台，请检查网络或稍后再试。"_s}),
+                         [](const ::testing::TestParamInfo<LoginFailureCase> &p) { return std::string(p.param.name); });
 
 TEST_F(GatewayTest, LogInReturningTheReplyStoresNothing)
 {
@@ -110,7 +112,7 @@ TEST_F(GatewayTest, SilentReloginTellsTheMessagingClient)
     server.setHandler(FakeRoute::business(Business), [](const FakeRequest &) { return FakeReplies::result(true); });
     RemoteValue reply;
     EXPECT_TRUE(read(reply));
-    EXPECT_EQ(facade.calls, QStringList {u"ChatThreadRelogin"_s});
+    EXPECT_EQ(facade.calls, QStringList{u"ChatThreadRelogin"_s});
 }
 
 // ---- the network-failure dialog ---------------------------------------------------------------
@@ -147,8 +149,8 @@ TEST_F(ReconnectTest, ReloginTakesTheNewSessionAndWakesTheMessagingClient)
     EXPECT_EQ(gateway->UserGUID, user.userGUID);
     EXPECT_EQ(gateway->CorpName, user.corpName);
     const QString account = user.corp + u'|' + user.user + u'|' + user.password;
-    EXPECT_EQ(facade.calls, (QStringList {u"SuspendThreads"_s, u"ThreadLogin|"_s + account, u"ChatLogin|"_s + account,
-                                          u"ResumeThreads"_s}));
+    EXPECT_EQ(facade.calls, (QStringList{u"SuspendThreads"_s, u"ThreadLogin|"_s + account, u"ChatLogin|"_s + account,
+                                         u"ResumeThreads"_s}));
 }
 
 TEST_F(ReconnectTest, AProgressWindowHidesWhileTheDialogIsUp)
@@ -253,8 +255,7 @@ TEST_F(ReconnectTest, NothingOpensWhileASessionIsHeld)
 TEST_F(ReconnectTest, AWorkerThreadWaitsForTheDialogOnTheMainThread)
 {
     loseSession();
-    modals.queue(
-        [](QDialog &dialog) { static_cast<TFrmReconnect &>(dialog).btnLogin->click(); });
+    modals.queue([](QDialog &dialog) { static_cast<TFrmReconnect &>(dialog).btnLogin->click(); });
     bool loggedInAfter = false;
     QThread *worker = QThread::create([this, &loggedInAfter] {
         gateway->Reconnect();

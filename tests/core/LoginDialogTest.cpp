@@ -36,9 +36,16 @@ TLoginAccountItem remembered(const QString &account, const QString &password)
 class ProgressWithRequests : public ProgressWindowObserver
 {
 public:
-    explicit ProgressWithRequests(const FakePlatformServer &server) : m_server(server) { ProgressWindow::setObserver(this); }
+    explicit ProgressWithRequests(const FakePlatformServer &server)
+        : m_server(server)
+    {
+        ProgressWindow::setObserver(this);
+    }
     ~ProgressWithRequests() override { ProgressWindow::setObserver(nullptr); }
-    void progressOpened(const QString &title, int maximum) override { events << u"open %1 %2"_s.arg(title).arg(maximum); }
+    void progressOpened(const QString &title, int maximum) override
+    {
+        events << u"open %1 %2"_s.arg(title).arg(maximum);
+    }
     void progressPositioned(int position) override
     {
         events << u"%1 after %2"_s.arg(position).arg(m_server.requestCount());
@@ -73,7 +80,8 @@ protected:
     void answerStartupReads()
     {
         for (const QString &business : {u"GetCompanyInfo"_s, u"GetRightsList"_s, u"GetDataForMainUI"_s})
-            server.setHandler(FakeRoute::business(business), [](const FakeRequest &) { return FakeReplies::dataSets({}); });
+            server.setHandler(FakeRoute::business(business),
+                              [](const FakeRequest &) { return FakeReplies::dataSets({}); });
     }
 
     void fillAndLogIn(TFrmLogin &login, const QString &corp, const QString &name, const QString &password)
@@ -105,11 +113,14 @@ TEST_F(LoginDialogTest, TheCompanyAccountRuleFillsTheLastRememberedUser)
         {"nine characters", u"1000000001"_s, three, u"2"_s, u"100000000"_s, false, {}, {}, false},
         {"ten, last index 1", u"1000000002"_s, three, u"1"_s, u"1000000002"_s, true, u"liqiang"_s, {}, false},
         {"ten, last index 2", u"1000000003"_s, three, u"2"_s, u"1000000003"_s, true, u"zhaomin"_s, u"pw-z"_s, true},
-        {"last index beyond the end", u"1000000004"_s, three, u"3"_s, u"1000000004"_s, true, u"wangfang"_s, u"pw-w"_s, true},
+        {"last index beyond the end", u"1000000004"_s, three, u"3"_s, u"1000000004"_s, true, u"wangfang"_s, u"pw-w"_s,
+         true},
         {"negative last index", u"1000000005"_s, three, u"-2"_s, u"1000000005"_s, true, u"wangfang"_s, u"pw-w"_s, true},
-        {"last index not a number", u"1000000006"_s, three, u"x1"_s, u"1000000006"_s, true, u"wangfang"_s, u"pw-w"_s, true},
+        {"last index not a number", u"1000000006"_s, three, u"x1"_s, u"1000000006"_s, true, u"wangfang"_s, u"pw-w"_s,
+         true},
         {"no remembered users", u"1000000007"_s, {}, {}, u"1000000007"_s, true, {}, {}, false},
-        {"letters are refused", u"1000000008"_s, three, u"0"_s, u"10000ab00008"_s, true, u"wangfang"_s, u"pw-w"_s, true},
+        {"letters are refused", u"1000000008"_s, three, u"0"_s, u"10000ab00008"_s, true, u"wangfang"_s, u"pw-w"_s,
+         true},
     };
     SettingsStore store;
     for (const Case &c : cases) {
@@ -237,7 +248,8 @@ TEST_F(LoginDialogTest, TheDropDownButtonOpensAndClosesThePanelWhichHidesWhenThe
 TEST_F(LoginDialogTest, EachXRemovesTheUserOfItsOwnRow)
 {
     remember(Corp,
-             {remembered(u"wangfang"_s, u"pw-w"_s), remembered(u"liqiang"_s, u"pw-l"_s), remembered(u"zhaomin"_s, u"pw-z"_s)},
+             {remembered(u"wangfang"_s, u"pw-w"_s), remembered(u"liqiang"_s, u"pw-l"_s),
+              remembered(u"zhaomin"_s, u"pw-z"_s)},
              0);
     TFrmLogin &login = openChecked();
     typeCorp(login, Corp);
@@ -251,16 +263,16 @@ TEST_F(LoginDialogTest, EachXRemovesTheUserOfItsOwnRow)
 
     // Another user than the one shown: the boxes keep what they show.
     login.pnl3->findChild<QToolButton *>(u"UBTN1"_s)->click();
-    EXPECT_EQ(login.UserRowAccounts(), (QStringList {u"wangfang"_s, u"zhaomin"_s}));
+    EXPECT_EQ(login.UserRowAccounts(), (QStringList{u"wangfang"_s, u"zhaomin"_s}));
     EXPECT_EQ(login.cbbUserName->text(), u"wangfang"_s);
     EXPECT_EQ(login.edtPassword->text(), u"pw-w"_s);
-    EXPECT_EQ(accountsStored(), (QStringList {u"wangfang"_s, u"zhaomin"_s}));
+    EXPECT_EQ(accountsStored(), (QStringList{u"wangfang"_s, u"zhaomin"_s}));
 
     // The user shown: both boxes are emptied.
     login.pnl3->findChild<QToolButton *>(u"UBTN0"_s)->click();
     EXPECT_TRUE(login.cbbUserName->text().isEmpty());
     EXPECT_TRUE(login.edtPassword->text().isEmpty());
-    EXPECT_EQ(login.UserRowAccounts(), QStringList {u"zhaomin"_s});
+    EXPECT_EQ(login.UserRowAccounts(), QStringList{u"zhaomin"_s});
 
     // The last button still removes its own row's user, now shown first.
     login.pnl3->findChild<QToolButton *>(u"UBTN2"_s)->click();
@@ -293,10 +305,10 @@ TEST_F(LoginDialogTest, IncompleteOrReservedInputIsRefusedWithoutARequest)
         SCOPED_TRACE(c.name);
         boxes.clear();
         fillAndLogIn(login, c.corp, c.user, c.password);
-        EXPECT_EQ(boxes.texts(), QStringList {Incomplete});
+        EXPECT_EQ(boxes.texts(), QStringList{Incomplete});
     }
     EXPECT_EQ(server.requestCount(), 0);
-    EXPECT_EQ(progress.events(), QStringList {});
+    EXPECT_EQ(progress.events(), QStringList{});
     EXPECT_TRUE(login.isVisible());
 }
 
@@ -312,7 +324,7 @@ TEST_F(LoginDialogTest, ARefusedLogInSendsOneRequestAsTypedAndStaysOnThePage)
     EXPECT_EQ(sent[0].function, u"Login"_s);
     EXPECT_EQ(sent[0].text(u"corp"), Corp);
     EXPECT_EQ(sent[0].text(u"user"), u"zhangwei "_s);
-    EXPECT_EQ(boxes.texts(), QStringList {u"用户名或密码错误。"_s});
+    EXPECT_EQ(boxes.texts(), QStringList{u"用户名或密码错误。"_s});
     EXPECT_TRUE(login.isVisible());
     EXPECT_EQ(login.pcLogin->currentWidget(), login.cxtbshtLogin);
     EXPECT_TRUE(login.btnLogin->isEnabled());
@@ -339,20 +351,20 @@ TEST_F(LoginDialogTest, ALogInRunsTheSixLoadsInOrderAndRemembersTheUser)
         login.btnLogin->click();
 
         // 20 company, 30 rights, 40 remember, 50 messaging, 60 home-page figures, 90 news.
-        EXPECT_EQ(positions.events, (QStringList {u"open 初始化系统数据： 100"_s, u"20 after 1"_s, u"30 after 2"_s,
-                                                  u"40 after 3"_s, u"50 after 3"_s, u"60 after 3"_s, u"90 after 4"_s,
-                                                  u"close"_s}));
+        EXPECT_EQ(positions.events,
+                  (QStringList{u"open 初始化系统数据： 100"_s, u"20 after 1"_s, u"30 after 2"_s, u"40 after 3"_s,
+                               u"50 after 3"_s, u"60 after 3"_s, u"90 after 4"_s, u"close"_s}));
         const QList<FakeRequest> sent = server.requests();
         ASSERT_EQ(sent.size(), 5);
         EXPECT_EQ(sent[0].function, u"Login"_s);
         EXPECT_EQ(sent[1].businessName, u"GetCompanyInfo"_s);
-        EXPECT_EQ(sent[1].paramsLines, (QStringList {u"DataAction=3"_s, u"ResultDataset=1"_s}));
+        EXPECT_EQ(sent[1].paramsLines, (QStringList{u"DataAction=3"_s, u"ResultDataset=1"_s}));
         EXPECT_EQ(sent[2].businessName, u"GetRightsList"_s);
         EXPECT_EQ(sent[3].businessName, u"GetDataForMainUI"_s);
-        EXPECT_EQ(sent[3].paramsLines, (QStringList {u"DataAction=2"_s, u"ResultDataset=1"_s}));
+        EXPECT_EQ(sent[3].paramsLines, (QStringList{u"DataAction=2"_s, u"ResultDataset=1"_s}));
         EXPECT_EQ(sent[4].businessName, u"GetDataForMainUI"_s);
         EXPECT_EQ(sent[4].paramsValue(u"DataAction"_s), u"11"_s);
-        EXPECT_EQ(messaging.calls, QStringList {u"ThreadLogin|%1|%2|%3"_s.arg(Corp, user.user, user.password)});
+        EXPECT_EQ(messaging.calls, QStringList{u"ThreadLogin|%1|%2|%3"_s.arg(Corp, user.user, user.password)});
 
         const TLoginAccountList users = rememberedUsers(Corp);
         ASSERT_EQ(users.size(), 1);
@@ -376,7 +388,7 @@ TEST_F(LoginDialogTest, FailingLoadsAreReportedAndTheOthersStillRun)
     server.clearRequests();
     fillAndLogIn(login, Corp, user.user, user.password);
 
-    EXPECT_EQ(boxes.texts(), (QStringList {uConst::QueryErrorText(), u"消息服务登录失败。"_s}));
+    EXPECT_EQ(boxes.texts(), (QStringList{uConst::QueryErrorText(), u"消息服务登录失败。"_s}));
     EXPECT_EQ(server.requests(FakeRoute::business(u"GetDataForMainUI"_s)).size(), 2);
     EXPECT_EQ(progress.openCount(), 0);
     EXPECT_EQ(progress.events().constLast(), u"close"_s);
@@ -393,7 +405,7 @@ TEST_F(LoginDialogTest, WithoutAMessagingClientTheLogInMakesTheStandIn)
 
     auto *client = dynamic_cast<RecordingMessagingFacade *>(Messaging::client());
     ASSERT_NE(client, nullptr);
-    EXPECT_EQ(client->calls, QStringList {u"ThreadLogin|%1|%2|%3"_s.arg(Corp, user.user, user.password)});
+    EXPECT_EQ(client->calls, QStringList{u"ThreadLogin|%1|%2|%3"_s.arg(Corp, user.user, user.password)});
     // It belongs to the application, not to the dialog.
     dialog.reset();
     EXPECT_EQ(Messaging::client(), client);
@@ -479,12 +491,13 @@ TEST_F(LoginDialogTest, TheRegistrationScreenHidesTheDialogWhichComesBackAndChec
 
 TEST_F(LoginDialogTest, AScreenThatRaisesStillBringsTheDialogBack)
 {
-    CompanyRegisterScreen::setFactory([]() -> std::unique_ptr<QDialog> { throw EProgramError(u"注册界面加载失败。"_s); });
+    CompanyRegisterScreen::setFactory(
+        []() -> std::unique_ptr<QDialog> { throw EProgramError(u"注册界面加载失败。"_s); });
     TFrmLogin &login = openChecked();
     login.btnNewCompany->click();
     CompanyRegisterScreen::setFactory({});
     EXPECT_TRUE(login.isVisible());
-    EXPECT_EQ(boxes.texts(), QStringList {u"注册界面加载失败。"_s});
+    EXPECT_EQ(boxes.texts(), QStringList{u"注册界面加载失败。"_s});
     EXPECT_TRUE(login.tmrCheckUpdate->isActive());
 }
 

@@ -70,8 +70,8 @@ protected:
     void answerVersion(const QString &info)
     {
         server.setHandler(FakeRoute::call(QStringLiteral("CheckUpdate")), [info](const FakeRequest &) {
-            return FakeReplies::result(true, {{QStringLiteral("Version"), RemoteValue(2016.9)},
-                                              {QStringLiteral("Info"), RemoteValue(info)}});
+            return FakeReplies::result(
+                true, {{QStringLiteral("Version"), RemoteValue(2016.9)}, {QStringLiteral("Info"), RemoteValue(info)}});
         });
     }
 
@@ -102,10 +102,7 @@ protected:
         return fresh.LoginAccountList;
     }
 
-    static QString userKey(const QString &corp)
-    {
-        return QStringLiteral("Software\\ZOVTA\\Varno\\UL\\") + corp;
-    }
+    static QString userKey(const QString &corp) { return QStringLiteral("Software\\ZOVTA\\Varno\\UL\\") + corp; }
 
     static void writeFile(const QString &path, const QByteArray &bytes)
     {

@@ -14,27 +14,31 @@ using FakeReplies::table;
 
 RemoteField text(const QString &name)
 {
-    return RemoteField {name, FieldType::Text, 100};
+    return RemoteField{name, FieldType::Text, 100};
 }
 
 RemoteField date(const QString &name)
 {
-    return RemoteField {name, FieldType::DateTime, 0};
+    return RemoteField{name, FieldType::DateTime, 0};
 }
 
 } // namespace
 
 StandInScreen::StandInScreen(const QString &screenName, bool modal, QStringList *log)
-    : TFrmBase(nullptr, modal ? Style::Dialog : Style::MdiChild), name(screenName), m_log(log)
+    : TFrmBase(nullptr, modal ? Style::Dialog : Style::MdiChild)
+    , name(screenName)
+    , m_log(log)
 {
     setWindowTitle(screenName);
     for (const QString &caption : {u"待报价配件"_s, u"已报价配件"_s, u"刷新列表"_s, u"待处理"_s, u"待备货"_s}) {
         auto *action = new QAction(caption, this);
-        connect(action, &QAction::triggered, this, [this, caption] { m_log->append(u"run:"_s + name + u':' + caption); });
+        connect(action, &QAction::triggered, this,
+                [this, caption] { m_log->append(u"run:"_s + name + u':' + caption); });
     }
-    for (const QString &box : {u"edtDocNum"_s, u"edtName"_s, u"edtLinkMan"_s, u"edtShortName"_s, u"edtAreaCode"_s,
-                               u"edtTelephone"_s, u"edtExtsNum"_s, u"edtMobile"_s, u"edtNatinTax"_s, u"edtLandTax"_s,
-                               u"edtDistrict2"_s, u"edtDistrict3"_s, u"edtDistrict4"_s, u"edtCorpKind"_s, u"edtSource"_s}) {
+    for (const QString &box :
+         {u"edtDocNum"_s, u"edtName"_s, u"edtLinkMan"_s, u"edtShortName"_s, u"edtAreaCode"_s, u"edtTelephone"_s,
+          u"edtExtsNum"_s, u"edtMobile"_s, u"edtNatinTax"_s, u"edtLandTax"_s, u"edtDistrict2"_s, u"edtDistrict3"_s,
+          u"edtDistrict4"_s, u"edtCorpKind"_s, u"edtSource"_s}) {
         auto *edit = new QLineEdit(this);
         edit->setObjectName(box);
         edit->setText(u"(layout)"_s);
@@ -83,13 +87,14 @@ void MainWindowTest::registerStandIns()
 {
     for (const QString &name : workScreenNames() + modalScreenNames()) {
         const bool modal = modalScreenNames().contains(name);
-        FormRegistry::add(name, FormRegistry::Entry {
-                                    [this, name, modal]() -> QWidget * { return new StandInScreen(name, modal, &log); },
-                                    [this, name](QWidget *, const FormRequest &request) {
-                                        log.append(u"prepare:%1:%2:%3"_s.arg(name).arg(int(request.TableAction)).arg(request.Page));
-                                    },
-                                    {},
-                                    {}});
+        FormRegistry::add(
+            name, FormRegistry::Entry{
+                      [this, name, modal]() -> QWidget * { return new StandInScreen(name, modal, &log); },
+                      [this, name](QWidget *, const FormRequest &request) {
+                          log.append(u"prepare:%1:%2:%3"_s.arg(name).arg(int(request.TableAction)).arg(request.Page));
+                      },
+                      {},
+                      {}});
     }
 }
 
@@ -98,20 +103,21 @@ void MainWindowTest::serveRights(const QList<std::pair<QString, bool>> &own)
     QList<QVariantList> rows;
     for (const auto &[id, enabled] : own)
         rows.append({id, enabled});
-    const RemoteDataSet granted = table({text(u"RightID"_s), RemoteField {u"Enabled"_s, FieldType::Boolean, 0}}, rows);
-    server.setHandler(FakeRoute::business(u"GetRightsList"_s),
-                      [granted](const FakeRequest &) { return FakeReplies::dataSets({granted, granted}); });
+    const RemoteDataSet granted = table({text(u"RightID"_s), RemoteField{u"Enabled"_s, FieldType::Boolean, 0}}, rows);
+    server.setHandler(FakeRoute::business(u"GetRightsList"_s), [granted](const FakeRequest &) {
+        return FakeReplies::dataSets({granted, granted});
+    });
 }
 
 void MainWindowTest::serveCompany(const QVariantList &values)
 {
     QList<RemoteField> fields;
-    for (const QString &name : {u"DocNum"_s, u"Name"_s, u"LinkMan"_s, u"ShortName"_s, u"AreaCode"_s, u"Telephone"_s,
-                                u"ExtsNum"_s, u"Mobile"_s, u"NatinTax"_s, u"LandTax"_s, u"District2"_s, u"District3"_s,
-                                u"District4"_s})
+    for (const QString &name :
+         {u"DocNum"_s, u"Name"_s, u"LinkMan"_s, u"ShortName"_s, u"AreaCode"_s, u"Telephone"_s, u"ExtsNum"_s,
+          u"Mobile"_s, u"NatinTax"_s, u"LandTax"_s, u"District2"_s, u"District3"_s, u"District4"_s})
         fields.append(text(name));
-    fields.append(RemoteField {u"CorpKind"_s, FieldType::Integer, 0});
-    fields.append(RemoteField {u"Source"_s, FieldType::Integer, 0});
+    fields.append(RemoteField{u"CorpKind"_s, FieldType::Integer, 0});
+    fields.append(RemoteField{u"Source"_s, FieldType::Integer, 0});
     fields.append(text(u"OthSourc"_s));
     const RemoteDataSet company = table(fields, {values});
     server.setHandler(FakeRoute::business(u"GetCompanyInfo"_s),
@@ -120,14 +126,14 @@ void MainWindowTest::serveCompany(const QVariantList &values)
 
 void MainWindowTest::serveValues(const QString &totalPri, const QString &totalPart)
 {
-    const RemoteDataSet values = table(
-        {RemoteField {u"TotalMoney"_s, FieldType::Float, 0}, RemoteField {u"Balance"_s, FieldType::Currency, 0},
-         RemoteField {u"InputCar"_s, FieldType::Integer, 0}, RemoteField {u"InCar"_s, FieldType::Integer, 0},
-         RemoteField {u"DVSH"_s, FieldType::Integer, 0}, text(u"TotalPri"_s), text(u"TotalPart"_s),
-         RemoteField {u"Car1"_s, FieldType::Integer, 0}, RemoteField {u"Car2"_s, FieldType::Integer, 0},
-         RemoteField {u"Car3"_s, FieldType::Integer, 0}, date(u"AStartDate"_s), date(u"AEndDate"_s)},
-        {{12345.5, u"678.9"_s, 12, 34, 56, totalPri, totalPart, 21, 98, 43210,
-          QDateTime(QDate(2025, 7, 1), QTime(0, 0)), QDateTime(QDate(2026, 6, 30), QTime(0, 0))}});
+    const RemoteDataSet values =
+        table({RemoteField{u"TotalMoney"_s, FieldType::Float, 0}, RemoteField{u"Balance"_s, FieldType::Currency, 0},
+               RemoteField{u"InputCar"_s, FieldType::Integer, 0}, RemoteField{u"InCar"_s, FieldType::Integer, 0},
+               RemoteField{u"DVSH"_s, FieldType::Integer, 0}, text(u"TotalPri"_s), text(u"TotalPart"_s),
+               RemoteField{u"Car1"_s, FieldType::Integer, 0}, RemoteField{u"Car2"_s, FieldType::Integer, 0},
+               RemoteField{u"Car3"_s, FieldType::Integer, 0}, date(u"AStartDate"_s), date(u"AEndDate"_s)},
+              {{12345.5, u"678.9"_s, 12, 34, 56, totalPri, totalPart, 21, 98, 43210,
+                QDateTime(QDate(2025, 7, 1), QTime(0, 0)), QDateTime(QDate(2026, 6, 30), QTime(0, 0))}});
     server.setHandler(FakeRoute::business(u"GetDataForMainUI"_s).where(u"DataAction"_s, u"2"_s),
                       [values](const FakeRequest &) { return FakeReplies::dataSets({values}); });
 }
@@ -136,21 +142,24 @@ void MainWindowTest::serveNews(const QList<NewsRow> &rows, const QDateTime &serv
 {
     QList<QVariantList> newsRows;
     for (const NewsRow &row : rows)
-        newsRows.append({row.title, row.startDate, row.content, row.autoShowW, row.creDate, row.startDate2, row.endDate2});
-    const RemoteDataSet news = table({text(u"Title"_s), date(u"StartDate"_s), RemoteField {u"Content"_s, FieldType::Text, 0},
-                                      text(u"AutoShowW"_s), date(u"CreDate"_s), date(u"StartDate2"_s), date(u"EndDate2"_s)},
-                                     newsRows);
+        newsRows.append(
+            {row.title, row.startDate, row.content, row.autoShowW, row.creDate, row.startDate2, row.endDate2});
+    const RemoteDataSet news =
+        table({text(u"Title"_s), date(u"StartDate"_s), RemoteField{u"Content"_s, FieldType::Text, 0},
+               text(u"AutoShowW"_s), date(u"CreDate"_s), date(u"StartDate2"_s), date(u"EndDate2"_s)},
+              newsRows);
     const RemoteDataSet dates = table({date(u"pServerDate"_s)}, {{serverDate}});
     QList<QVariantList> typeRows;
-    const QStringList brands {u"大众"_s, u"丰田"_s, u"本田"_s, u"日产"_s};
+    const QStringList brands{u"大众"_s, u"丰田"_s, u"本田"_s, u"日产"_s};
     for (int i = 0; i < carTypes; ++i)
         typeRows.append({brands.at(i % brands.size()), u"车型%1"_s.arg(i + 1), QString::number(i % 3 + 1),
                          QDateTime(QDate(2025, 1, 1 + i), QTime(0, 0)), QDateTime(QDate(2026, 12, 31), QTime(0, 0))});
-    const RemoteDataSet types = table({text(u"FBrand"_s), text(u"CarType"_s), text(u"Flag"_s), date(u"FStartDate"_s),
-                                       date(u"FEndDate"_s)},
-                                      typeRows);
+    const RemoteDataSet types = table(
+        {text(u"FBrand"_s), text(u"CarType"_s), text(u"Flag"_s), date(u"FStartDate"_s), date(u"FEndDate"_s)}, typeRows);
     server.setHandler(FakeRoute::business(u"GetDataForMainUI"_s).where(u"DataAction"_s, u"11"_s),
-                      [news, dates, types](const FakeRequest &) { return FakeReplies::dataSets({news, dates, types}); });
+                      [news, dates, types](const FakeRequest &) {
+                          return FakeReplies::dataSets({news, dates, types});
+                      });
 }
 
 void MainWindowTest::loadReferenceTables()

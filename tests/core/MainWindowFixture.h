@@ -42,23 +42,26 @@ private:
 // The screens the main window opens as child windows; the others are modal.
 inline const QStringList &workScreenNames()
 {
-    static const QStringList names {
-        QString::fromUtf16(FormNames::EnquiryDistribution), QString::fromUtf16(FormNames::EnquirySolution),
-        QString::fromUtf16(FormNames::OfferPrice),          QString::fromUtf16(FormNames::PurchaseSP),
-        QString::fromUtf16(FormNames::SpStock),             QString::fromUtf16(FormNames::RightSet),
+    static const QStringList names{
+        QString::fromUtf16(FormNames::EnquiryDistribution),
+        QString::fromUtf16(FormNames::EnquirySolution),
+        QString::fromUtf16(FormNames::OfferPrice),
+        QString::fromUtf16(FormNames::PurchaseSP),
+        QString::fromUtf16(FormNames::SpStock),
+        QString::fromUtf16(FormNames::RightSet),
     };
     return names;
 }
 
 inline const QStringList &modalScreenNames()
 {
-    static const QStringList names {
-        QString::fromUtf16(FormNames::CorpAccount),         QString::fromUtf16(FormNames::CompanyBusiness),
-        QString::fromUtf16(FormNames::SetHintUser),         QString::fromUtf16(FormNames::CompanyDepartDetail),
-        QString::fromUtf16(FormNames::CompanyStaff),        QString::fromUtf16(FormNames::CompanyDepartment),
-        QString::fromUtf16(FormNames::UserInfoManage),      QString::fromUtf16(FormNames::CompanyWellRegister),
-        QString::fromUtf16(FormNames::CompanyBankManage),   QString::fromUtf16(FormNames::CompanyDlvAdressManage),
-        QString::fromUtf16(FormNames::UserManagement),      QString::fromUtf16(FormNames::VINFastSearch),
+    static const QStringList names{
+        QString::fromUtf16(FormNames::CorpAccount),       QString::fromUtf16(FormNames::CompanyBusiness),
+        QString::fromUtf16(FormNames::SetHintUser),       QString::fromUtf16(FormNames::CompanyDepartDetail),
+        QString::fromUtf16(FormNames::CompanyStaff),      QString::fromUtf16(FormNames::CompanyDepartment),
+        QString::fromUtf16(FormNames::UserInfoManage),    QString::fromUtf16(FormNames::CompanyWellRegister),
+        QString::fromUtf16(FormNames::CompanyBankManage), QString::fromUtf16(FormNames::CompanyDlvAdressManage),
+        QString::fromUtf16(FormNames::UserManagement),    QString::fromUtf16(FormNames::VINFastSearch),
         QString::fromUtf16(FormNames::CarTypeViewOrigin),
     };
     return names;

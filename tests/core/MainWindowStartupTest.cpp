@@ -25,13 +25,13 @@ const QDateTime ServerDate(QDate(2026, 3, 10), QTime(9, 0));
 
 NewsRow news(const QString &title, int day, const QString &flags = u"11"_s)
 {
-    return NewsRow {title,
-                    QDateTime(QDate(2026, 3, day), QTime(0, 0)),
-                    title + u"的内容。"_s,
-                    flags,
-                    QDateTime(QDate(2026, 3, day), QTime(10, 0)),
-                    QDateTime(QDate(2026, 3, 1), QTime(0, 0)),
-                    QDateTime(QDate(2026, 3, 31), QTime(0, 0))};
+    return NewsRow{title,
+                   QDateTime(QDate(2026, 3, day), QTime(0, 0)),
+                   title + u"的内容。"_s,
+                   flags,
+                   QDateTime(QDate(2026, 3, day), QTime(10, 0)),
+                   QDateTime(QDate(2026, 3, 1), QTime(0, 0)),
+                   QDateTime(QDate(2026, 3, 31), QTime(0, 0))};
 }
 
 class MainWindowStartup : public MainWindowTest
@@ -43,7 +43,8 @@ protected:
 
 TEST_F(MainWindowStartup, TheDelayedStartOpensTheHomePageThenTheNoticeThenStartsTheTicker)
 {
-    serveNews({news(u"平台公告"_s, 2), news(u"系统升级通知"_s, 5, u"01"_s), news(u"春季促销"_s, 8, u"01"_s)}, ServerDate);
+    serveNews({news(u"平台公告"_s, 2), news(u"系统升级通知"_s, 5, u"01"_s), news(u"春季促销"_s, 8, u"01"_s)},
+              ServerDate);
     {
         // The timers as the program runs them.
         ASSERT_NO_FATAL_FAILURE(logIn());
@@ -103,7 +104,7 @@ TEST_F(MainWindowStartup, NoticeRulesDecideOnTheEntryDates)
         bool shown;
     } cases[] = {
         {QDateTime(QDate(2026, 3, 9), QTime(20, 0)), true},
-        {QDateTime(QDate(2026, 3, 10), QTime(8, 0)), false},   // created at 10:00 on the 5th: seen today
+        {QDateTime(QDate(2026, 3, 10), QTime(8, 0)), false}, // created at 10:00 on the 5th: seen today
         {QDateTime(QDate(2026, 3, 5), QTime(9, 0)), true},
     };
     serveNews({news(u"每日提示"_s, 5, u"10"_s)}, ServerDate);
@@ -140,8 +141,8 @@ TEST_F(MainWindowStartup, TheTickerCyclesThroughTheNewsAndOpensTheOneShownLast)
         window->tmrNoticeTimer();
         shown << ticker();
     }
-    EXPECT_EQ(shown, (QStringList {u" >> 2026-03-02 平台公告"_s, u" >> 2026-03-05 系统升级通知"_s,
-                                   u" >> 2026-03-08 春季促销"_s, u" >> 2026-03-02 平台公告"_s}));
+    EXPECT_EQ(shown, (QStringList{u" >> 2026-03-02 平台公告"_s, u" >> 2026-03-05 系统升级通知"_s,
+                                  u" >> 2026-03-08 春季促销"_s, u" >> 2026-03-02 平台公告"_s}));
 
     window->tmrNoticeTimer(); // now "系统升级通知"
     QString header;
@@ -205,7 +206,7 @@ TEST_F(MainWindowStartup, TheScreenInFrontBringsItsRibbonTabsAndTakesThemAway)
         return form;
     };
     entry.ribbon = [](QWidget *) {
-        return QList<FormRibbonTab> {{u"进价管理"_s, {{u"清单"_s, {u"待报价配件"_s, u"已报价配件"_s}}}}};
+        return QList<FormRibbonTab>{{u"进价管理"_s, {{u"清单"_s, {u"待报价配件"_s, u"已报价配件"_s}}}}};
     };
     FormRegistry::add(workbench, entry);
     openWindow();
@@ -219,7 +220,7 @@ TEST_F(MainWindowStartup, TheScreenInFrontBringsItsRibbonTabsAndTakesThemAway)
     EXPECT_EQ(ribbon->currentTab()->caption(), u"进价管理"_s);
     log.clear();
     ribbon->currentTab()->group(u"清单"_s)->commands().at(1)->trigger();
-    EXPECT_EQ(log, QStringList {u"run:TFrmOfferPrice:已报价配件"_s}) << log.join(u' ').toStdString();
+    EXPECT_EQ(log, QStringList{u"run:TFrmOfferPrice:已报价配件"_s}) << log.join(u' ').toStdString();
 
     // Another screen in front, without a ribbon: the merged tabs go.
     window->runCommand(u"开单管理"_s);
@@ -248,21 +249,23 @@ TEST_F(MainWindowStartup, TheScreenInFrontBringsItsRibbonTabsAndTakesThemAway)
 TEST_F(MainWindowStartup, AScreenWithARibbonOfItsOwnHasItMergedAndHidden)
 {
     const QString name = QString::fromUtf16(FormNames::PurchaseSP);
-    FormRegistry::add(name, FormRegistry::Entry {[this]() -> QWidget * {
-                                                     auto *form = new QWidget;
-                                                     form->setAttribute(Qt::WA_DeleteOnClose);
-                                                     form->setWindowTitle(u"开单管理"_s);
-                                                     auto *own = new RibbonBar(form);
-                                                     RibbonTab *tab = own->addTab(u"开单管理"_s);
-                                                     auto *pending = new QAction(u"待处理"_s, form);
-                                                     QObject::connect(pending, &QAction::triggered, form,
-                                                                      [this] { log << u"own:待处理"_s; });
-                                                     tab->addGroup(u"待处理"_s)->addLargeButton(pending);
-                                                     auto *hidden = own->addTab(u"隐藏"_s);
-                                                     own->setTabVisible(hidden, false);
-                                                     return form;
-                                                 },
-                                                 {}, {}, {}});
+    FormRegistry::add(name, FormRegistry::Entry{[this]() -> QWidget * {
+                                                    auto *form = new QWidget;
+                                                    form->setAttribute(Qt::WA_DeleteOnClose);
+                                                    form->setWindowTitle(u"开单管理"_s);
+                                                    auto *own = new RibbonBar(form);
+                                                    RibbonTab *tab = own->addTab(u"开单管理"_s);
+                                                    auto *pending = new QAction(u"待处理"_s, form);
+                                                    QObject::connect(pending, &QAction::triggered, form,
+                                                                     [this] { log << u"own:待处理"_s; });
+                                                    tab->addGroup(u"待处理"_s)->addLargeButton(pending);
+                                                    auto *hidden = own->addTab(u"隐藏"_s);
+                                                    own->setTabVisible(hidden, false);
+                                                    return form;
+                                                },
+                                                {},
+                                                {},
+                                                {}});
     openWindow();
     window->runCommand(u"开单管理"_s);
     QWidget *form = window->openForms(name).value(0);
@@ -273,7 +276,7 @@ TEST_F(MainWindowStartup, AScreenWithARibbonOfItsOwnHasItMergedAndHidden)
     EXPECT_TRUE(log.contains(u"own:待处理"_s)); // the open command ran through the screen's own command
     log.clear();
     window->ribbon->currentTab()->group(u"待处理"_s)->commands().first()->trigger();
-    EXPECT_EQ(log, QStringList {u"own:待处理"_s}) << log.join(u' ').toStdString();
+    EXPECT_EQ(log, QStringList{u"own:待处理"_s}) << log.join(u' ').toStdString();
 }
 
 TEST_F(MainWindowStartup, AnsweringNoKeepsTheProgramRunning)

@@ -43,15 +43,23 @@ QList<GuardedCommand> guardedCommands()
     return {
         {u"权限设置"_s, u"A991E829-EEFB-4246-829F-736B72267293"_s, QString::fromUtf16(FormNames::RightSet), false},
         {u"我的账目"_s, u"29BC9FE1-6C6C-4812-AC3C-F6D67A36C9DF"_s, QString::fromUtf16(FormNames::CorpAccount), true},
-        {u"经营车型"_s, u"CC02D6ED-F062-45E3-AEB3-109EAF232575"_s, QString::fromUtf16(FormNames::CompanyBusiness), true},
-        {u"提醒人员设置"_s, u"DF8F3284-1DAD-4C2C-B0C4-0A5A9311B988"_s, QString::fromUtf16(FormNames::SetHintUser), true},
-        {u"增加部门"_s, u"D2ED6320-19DB-46DB-8468-35A945ABCD3E"_s, QString::fromUtf16(FormNames::CompanyDepartDetail), true},
+        {u"经营车型"_s, u"CC02D6ED-F062-45E3-AEB3-109EAF232575"_s, QString::fromUtf16(FormNames::CompanyBusiness),
+         true},
+        {u"提醒人员设置"_s, u"DF8F3284-1DAD-4C2C-B0C4-0A5A9311B988"_s, QString::fromUtf16(FormNames::SetHintUser),
+         true},
+        {u"增加部门"_s, u"D2ED6320-19DB-46DB-8468-35A945ABCD3E"_s, QString::fromUtf16(FormNames::CompanyDepartDetail),
+         true},
         {u"增加员工"_s, u"D2ED6320-19DB-46DB-8468-35A945ABCD3E"_s, QString::fromUtf16(FormNames::CompanyStaff), true},
-        {u"部门与员工"_s, u"D2ED6320-19DB-46DB-8468-35A945ABCD3E"_s, QString::fromUtf16(FormNames::CompanyDepartment), true},
-        {u"登录用户名"_s, u"E0CCD310-1C88-483C-8956-2285A641FB9B"_s, QString::fromUtf16(FormNames::UserInfoManage), true},
-        {u"登记企业信息"_s, u"BCB2BCEC-C68A-4D5C-BA75-790307A8104F"_s, QString::fromUtf16(FormNames::CompanyWellRegister), true},
-        {u"登记银行信息"_s, u"16D8C069-8363-4607-A08B-AB237CDF04F0"_s, QString::fromUtf16(FormNames::CompanyBankManage), true},
-        {u"登记收货地址"_s, u"16D8C069-8363-4607-A08B-AB237CDF04F0"_s, QString::fromUtf16(FormNames::CompanyDlvAdressManage), true},
+        {u"部门与员工"_s, u"D2ED6320-19DB-46DB-8468-35A945ABCD3E"_s, QString::fromUtf16(FormNames::CompanyDepartment),
+         true},
+        {u"登录用户名"_s, u"E0CCD310-1C88-483C-8956-2285A641FB9B"_s, QString::fromUtf16(FormNames::UserInfoManage),
+         true},
+        {u"登记企业信息"_s, u"BCB2BCEC-C68A-4D5C-BA75-790307A8104F"_s,
+         QString::fromUtf16(FormNames::CompanyWellRegister), true},
+        {u"登记银行信息"_s, u"16D8C069-8363-4607-A08B-AB237CDF04F0"_s, QString::fromUtf16(FormNames::CompanyBankManage),
+         true},
+        {u"登记收货地址"_s, u"16D8C069-8363-4607-A08B-AB237CDF04F0"_s,
+         QString::fromUtf16(FormNames::CompanyDlvAdressManage), true},
     };
 }
 
@@ -94,16 +102,23 @@ TEST_F(MainWindow, TheRibbonHoldsItsTabsGroupsAndCommandsInOrder)
 {
     openWindow();
     RibbonBar *ribbon = window->ribbon;
-    EXPECT_EQ(ribbon->visibleTabCaptions(), (QStringList {u"主界面"_s, u"交易平台"_s, u"OA平台"_s, u"售后平台"_s}));
+    EXPECT_EQ(ribbon->visibleTabCaptions(), (QStringList{u"主界面"_s, u"交易平台"_s, u"OA平台"_s, u"售后平台"_s}));
     for (const QString &hidden : {u"单据功能"_s, u"系统帮助"_s, u"企业信息"_s}) {
         ASSERT_NE(ribbon->tab(hidden), nullptr) << hidden.toStdString();
         EXPECT_FALSE(ribbon->isTabVisible(ribbon->tab(hidden)));
     }
-    const QList<std::pair<QString, QList<std::pair<QString, QStringList>>>> expected {
-        {u"主界面"_s, {{u"系统"_s, {u"退出系统"_s}}, {u"快速增加"_s, {u"增加部门"_s, u"增加员工"_s}}, {u"快速查询"_s, {u"车架号码查询"_s}}}},
-        {u"交易平台"_s, {{u"价格功能"_s, {u"报价分配"_s, u"解决方案"_s, u"报价录入"_s}}, {u"采购备货"_s, {u"开单管理"_s, u"备货管理"_s}}}},
+    const QList<std::pair<QString, QList<std::pair<QString, QStringList>>>> expected{
+        {u"主界面"_s,
+         {{u"系统"_s, {u"退出系统"_s}},
+          {u"快速增加"_s, {u"增加部门"_s, u"增加员工"_s}},
+          {u"快速查询"_s, {u"车架号码查询"_s}}}},
+        {u"交易平台"_s,
+         {{u"价格功能"_s, {u"报价分配"_s, u"解决方案"_s, u"报价录入"_s}},
+          {u"采购备货"_s, {u"开单管理"_s, u"备货管理"_s}}}},
         {u"OA平台"_s,
-         {{u"企业信息"_s, {u"我的账目"_s}}, {u"PompoVellik"_s, {u"内部沟通"_s, u"沟通记录"_s}}, {u"设置"_s, {u"提醒人员设置"_s, u"权限设置"_s}}}},
+         {{u"企业信息"_s, {u"我的账目"_s}},
+          {u"PompoVellik"_s, {u"内部沟通"_s, u"沟通记录"_s}},
+          {u"设置"_s, {u"提醒人员设置"_s, u"权限设置"_s}}}},
         {u"售后平台"_s, {{u"服务支持"_s, {u"企业专属客服"_s, u"投诉与建议"_s}}}},
     };
     for (const auto &[tabCaption, groups] : expected) {
@@ -118,19 +133,19 @@ TEST_F(MainWindow, TheRibbonHoldsItsTabsGroupsAndCommandsInOrder)
     }
     const RibbonTab *oa = ribbon->tab(u"OA平台"_s);
     EXPECT_TRUE(oa->group(u"经营信息"_s)->isHidden());
-    EXPECT_EQ(commandCaptions(oa->group(u"经营信息"_s)), QStringList {u"经营车型"_s});
+    EXPECT_EQ(commandCaptions(oa->group(u"经营信息"_s)), QStringList{u"经营车型"_s});
     EXPECT_TRUE(oa->group(u"报价"_s)->isHidden());
-    EXPECT_EQ(commandCaptions(oa->group(u"报价"_s)), QStringList {u"车主报价单"_s});
+    EXPECT_EQ(commandCaptions(oa->group(u"报价"_s)), QStringList{u"车主报价单"_s});
 
     QStringList quick;
     for (const QAction *action : ribbon->quickAccessBar()->actions())
         quick << action->text();
-    EXPECT_EQ(quick, (QStringList {u"企业专属客服"_s, u"投诉与建议"_s}));
+    EXPECT_EQ(quick, (QStringList{u"企业专属客服"_s, u"投诉与建议"_s}));
     EXPECT_EQ(ribbon->applicationButton()->text(), u"系统"_s);
     EXPECT_EQ(ribbon->currentTab(), ribbon->tab(u"主界面"_s));
 
     EXPECT_EQ(window->backstage->pageCaptions(),
-              (QStringList {u"用户管理"_s, u"企业信息"_s, u"系统设置"_s, u"使用协议"_s, u"关于我们"_s}));
+              (QStringList{u"用户管理"_s, u"企业信息"_s, u"系统设置"_s, u"使用协议"_s, u"关于我们"_s}));
     EXPECT_EQ(window->backstage->currentPage(), 0);
     EXPECT_EQ(window->lblUserDescription->text(), u"对使用Tollan系统的用户名进行添加、修改、删除等操作"_s);
     EXPECT_FALSE(window->backstage->isVisible());
@@ -141,7 +156,7 @@ TEST_F(MainWindow, TheRibbonHoldsItsTabsGroupsAndCommandsInOrder)
     QStringList pages;
     for (int i = 0; i < window->slidePanel->pages()->count(); ++i)
         pages << window->slidePanel->pages()->tabText(i);
-    EXPECT_EQ(pages, (QStringList {u" PompoVellik "_s, u"在线向导"_s, u"帮助说明"_s, u"词典"_s}));
+    EXPECT_EQ(pages, (QStringList{u" PompoVellik "_s, u"在线向导"_s, u"帮助说明"_s, u"词典"_s}));
 
     EXPECT_EQ(window->windowTitle(), u"Tollan系统 - 供应商端"_s);
     EXPECT_EQ(window->statusPanels->panelText(0), u"Tollan系统 - 供应商端 GS0.1"_s);
@@ -178,7 +193,7 @@ TEST_F(MainWindow, EveryGuardedCommandOpensItsScreenOnlyWhenTheRightIsGranted)
                     closeWorkScreens();
                 }
             } else {
-                EXPECT_EQ(boxes.texts(), QStringList {c.caption == u"权限设置"_s ? RightSetRefusal : Refusal});
+                EXPECT_EQ(boxes.texts(), QStringList{c.caption == u"权限设置"_s ? RightSetRefusal : Refusal});
                 EXPECT_TRUE(log.isEmpty()) << log.join(u' ').toStdString();
                 EXPECT_TRUE(window->workArea->subWindowList().isEmpty());
             }
@@ -219,8 +234,8 @@ TEST_F(MainWindow, TheQuotationWorkbenchOpensOnceAndReloadsItsPendingParts)
     log.clear();
     window->runCommand(u"报价分配"_s);
     window->runCommand(u"解决方案"_s);
-    EXPECT_EQ(actions(), (QStringList {u"made:TFrmEnquiryDistribution"_s, u"run:TFrmOfferPrice:待报价配件"_s,
-                                 u"made:TFrmEnquirySolution"_s, u"run:TFrmOfferPrice:待报价配件"_s}))
+    EXPECT_EQ(actions(), (QStringList{u"made:TFrmEnquiryDistribution"_s, u"run:TFrmOfferPrice:待报价配件"_s,
+                                      u"made:TFrmEnquirySolution"_s, u"run:TFrmOfferPrice:待报价配件"_s}))
         << log.join(u' ').toStdString();
 }
 
@@ -287,14 +302,14 @@ TEST_F(MainWindow, TheProfileFormIsFilledFromTheCompanyRecordBeforeItShows)
     openWindow();
     QStringList seen;
     modals.queue([&seen](QDialog &dialog) {
-        for (const QString &box : {u"edtDocNum"_s, u"edtName"_s, u"edtShortName"_s, u"edtDistrict4"_s, u"edtCorpKind"_s,
-                                   u"edtSource"_s})
+        for (const QString &box :
+             {u"edtDocNum"_s, u"edtName"_s, u"edtShortName"_s, u"edtDistrict4"_s, u"edtCorpKind"_s, u"edtSource"_s})
             seen << dialog.findChild<QLineEdit *>(box)->text();
         dialog.reject();
     });
     window->runCommand(u"登记企业信息"_s);
-    EXPECT_EQ(seen, (QStringList {u"GS000123"_s, u"广州市恒通汽车配件有限公司"_s, u"恒通汽配"_s, u"越秀区"_s, u"汽配供应商"_s,
-                                  u"展会"_s}));
+    EXPECT_EQ(seen, (QStringList{u"GS000123"_s, u"广州市恒通汽车配件有限公司"_s, u"恒通汽配"_s, u"越秀区"_s,
+                                 u"汽配供应商"_s, u"展会"_s}));
     EXPECT_LT(log.indexOf(u"prepare:TFrmCompanyWellRegister:3:"_s), log.indexOf(u"shown:TFrmCompanyWellRegister"_s));
 
     // Kind and source texts; unknown values leave the boxes as the layout has them.
@@ -314,7 +329,8 @@ TEST_F(MainWindow, TheProfileFormIsFilledFromTheCompanyRecordBeforeItShows)
         {-1, -1, u"(layout)"_s, u"(layout)"_s, QString()},
     };
     for (const auto &c : cases) {
-        serveCompany({u"GS000123"_s, u"恒通"_s, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, c.kind, c.source, u"展会"_s});
+        serveCompany(
+            {u"GS000123"_s, u"恒通"_s, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, c.kind, c.source, u"展会"_s});
         ASSERT_TRUE(database->GetCompany());
         StandInScreen form(u"profile"_s, true, &log);
         TFrmMain::FillCompanyProfile(&form);
@@ -382,8 +398,8 @@ TEST_F(MainWindow, EveryCommandShowsAThemeIconInBothSizes)
             shown << group->commands();
     }
     shown << window->ribbon->quickAccessBar()->actions();
-    for (const QString &caption : {u"部门与员工"_s, u"登录用户名"_s, u"登记企业信息"_s, u"登记银行信息"_s, u"登记收货地址"_s,
-                                   u"修改密码"_s, u"输入法设置"_s})
+    for (const QString &caption : {u"部门与员工"_s, u"登录用户名"_s, u"登记企业信息"_s, u"登记银行信息"_s,
+                                   u"登记收货地址"_s, u"修改密码"_s, u"输入法设置"_s})
         shown << window->command(caption);
     ASSERT_GT(shown.size(), 20);
     for (const QAction *action : std::as_const(shown)) {
@@ -406,7 +422,7 @@ TEST_F(MainWindow, AScreensRibbonTabShowsIconsOnItsButtons)
         return static_cast<QWidget *>(form);
     };
     entry.ribbon = [](QWidget *) {
-        return QList<FormRibbonTab> {{u"进价管理"_s, {{u"进价管理"_s, {u"待报价配件"_s, u"已报价配件"_s}}}}};
+        return QList<FormRibbonTab>{{u"进价管理"_s, {{u"进价管理"_s, {u"待报价配件"_s, u"已报价配件"_s}}}}};
     };
     FormRegistry::add(name, entry);
     openWindow();
@@ -437,7 +453,8 @@ TEST_F(MainWindow, OpeningAnOpenScreenBringsItsTabToTheFront)
     // Like the real workbench, reloading its list puts the focus into it.
     for (QAction *action : bench->findChildren<QAction *>()) {
         if (action->text() == u"待报价配件"_s)
-            QObject::connect(action, &QAction::triggered, bench, [bench] { bench->findChild<QLineEdit *>()->setFocus(); });
+            QObject::connect(action, &QAction::triggered, bench,
+                             [bench] { bench->findChild<QLineEdit *>()->setFocus(); });
     }
 
     window->runCommand(u"报价分配"_s);
@@ -490,11 +507,15 @@ TEST_F(MainWindow, ServiceAndComplaintConversationsGoToTheServiceStaff)
         QString staff;
         QStringList calls;
     } cases[] = {
-        {u"企业专属客服"_s, QString(),
+        {u"企业专属客服"_s,
+         QString(),
          {u"GetSievID|1"_s, u"Chat|%1|%2|683CCAE4-37E5-49A4-8799-B87825A349DD||10|2|%2|"_s.arg(me, platform)}},
-        {u"投诉与建议"_s, QString(),
-         {u"GetSievID|2"_s, u"Chat|%1|%2|683CCAE4-37E5-49A4-8799-B87825A349DD||9|2|%2|"_s.arg(me.mid(1, 35), platform)}},
-        {u"企业专属客服"_s, u"5B0C2A61-0D7E-4C8B-9A3F-6E1D2C4B8A90"_s,
+        {u"投诉与建议"_s,
+         QString(),
+         {u"GetSievID|2"_s,
+          u"Chat|%1|%2|683CCAE4-37E5-49A4-8799-B87825A349DD||9|2|%2|"_s.arg(me.mid(1, 35), platform)}},
+        {u"企业专属客服"_s,
+         u"5B0C2A61-0D7E-4C8B-9A3F-6E1D2C4B8A90"_s,
          {u"GetSievID|1"_s, u"Chat|%1|%2|5B0C2A61-0D7E-4C8B-9A3F-6E1D2C4B8A90||10|2|%2|"_s.arg(me, platform)}},
     };
     for (const auto &c : cases) {
@@ -522,7 +543,8 @@ TEST_F(MainWindow, WithoutTheMessagingClientConversationsSaySoAndTheContactListS
     Messaging::setClient(&facade);
     window->runCommand(u"沟通记录"_s);
     window->runCommand(u"内部沟通"_s);
-    EXPECT_EQ(facade.calls, (QStringList {u"ShowFrmMsgList"_s, u"OpenUserData|1"_s})) << facade.calls.join(u' ').toStdString();
+    EXPECT_EQ(facade.calls, (QStringList{u"ShowFrmMsgList"_s, u"OpenUserData|1"_s}))
+        << facade.calls.join(u' ').toStdString();
     EXPECT_FALSE(window->grdContacts->isVisible()); // the client listed no one
 }
 
@@ -549,7 +571,7 @@ TEST_F(MainWindow, ScreensNotBuiltYetSaySoPlainly)
 
     // A screen nobody registered: a message without the screen's internal name, and nothing opens.
     window->runCommand(u"开单管理"_s);
-    EXPECT_EQ(boxes.texts(), QStringList {u"此功能尚未完成，暂时不能使用。"_s});
+    EXPECT_EQ(boxes.texts(), QStringList{u"此功能尚未完成，暂时不能使用。"_s});
     EXPECT_EQ(window->workArea->subWindowList().size(), 1);
 }
 

@@ -36,10 +36,12 @@ protected:
         user.userShowName = u"李娜"_s;
         server.addUser(user);
         // The update check finds nothing newer; the start-up reads answer empty tables.
-        server.setHandler(FakeRoute::call(u"CheckUpdate"_s),
-                          [](const FakeRequest &) { return FakeReplies::result(true, {{u"Info"_s, RemoteValue(QString())}}); });
+        server.setHandler(FakeRoute::call(u"CheckUpdate"_s), [](const FakeRequest &) {
+            return FakeReplies::result(true, {{u"Info"_s, RemoteValue(QString())}});
+        });
         for (const QString &business : {u"GetCompanyInfo"_s, u"GetRightsList"_s, u"GetDataForMainUI"_s})
-            server.setHandler(FakeRoute::business(business), [](const FakeRequest &) { return FakeReplies::dataSets({}); });
+            server.setHandler(FakeRoute::business(business),
+                              [](const FakeRequest &) { return FakeReplies::dataSets({}); });
     }
 
     void TearDown() override
@@ -114,12 +116,12 @@ TEST_F(ProgramEntryTest, AfterLogInTheMainWindowRunsUntilItIsClosed)
     });
     closer.start(10);
 
-    const int code = uMain::Run(*static_cast<QApplication *>(QCoreApplication::instance()), server.baseUrl(),
-                                server.baseUrl());
+    const int code =
+        uMain::Run(*static_cast<QApplication *>(QCoreApplication::instance()), server.baseUrl(), server.baseUrl());
 
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(mainWindowSeen);
-    EXPECT_EQ(server.staticFileRequests(), QStringList {u"/update/GS/Update.inf"_s});
+    EXPECT_EQ(server.staticFileRequests(), QStringList{u"/update/GS/Update.inf"_s});
     // The refusal of the wrong password, then the question before closing.
     EXPECT_EQ(boxes.shown().size(), 2);
     EXPECT_EQ(server.requests(FakeRoute::call(u"Login"_s)).size(), 2);
@@ -150,8 +152,8 @@ TEST_F(ProgramEntryTest, ALogOffDuringTheStartUpLoadEndsWithoutAMainWindow)
     });
     closer.start(10);
 
-    const int code = uMain::Run(*static_cast<QApplication *>(QCoreApplication::instance()), server.baseUrl(),
-                                server.baseUrl());
+    const int code =
+        uMain::Run(*static_cast<QApplication *>(QCoreApplication::instance()), server.baseUrl(), server.baseUrl());
 
     EXPECT_EQ(code, 0);
     EXPECT_FALSE(mainWindowSeen);

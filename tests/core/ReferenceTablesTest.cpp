@@ -17,7 +17,8 @@ const QString Scope = u"CC02D6ED-F062-45E3-AEB3-109EAF232575"_s;
 
 RemoteDataSet rights(const QList<std::pair<QString, bool>> &rows)
 {
-    RemoteDataSetBuilder builder({RemoteField {u"RightID"_s, FieldType::Text, 36}, RemoteField {u"Enabled"_s, FieldType::Boolean, 0}});
+    RemoteDataSetBuilder builder(
+        {RemoteField{u"RightID"_s, FieldType::Text, 36}, RemoteField{u"Enabled"_s, FieldType::Boolean, 0}});
     for (const auto &[id, enabled] : rows) {
         builder.addText(id);
         builder.addBoolean(enabled);
@@ -60,7 +61,7 @@ TEST_F(ReferenceTablesTest, OwnRightsOverrideTheListOfAllRights)
 
     const FakeRequest request = server.lastRequest();
     EXPECT_EQ(request.businessName, u"GetRightsList"_s);
-    EXPECT_EQ(request.paramsLines, QStringList {u"ResultDataset=1"_s});
+    EXPECT_EQ(request.paramsLines, QStringList{u"ResultDataset=1"_s});
 
     EXPECT_TRUE(database->CheckOperateRights(Staff));  // overridden to true
     EXPECT_TRUE(database->CheckOperateRights(Users));  // only in the list of all rights
@@ -88,23 +89,24 @@ TEST_F(ReferenceTablesTest, AFailedRightsReadSaysSoAndKeepsThePreviousRights)
     ASSERT_TRUE(database->GetCurrentUserRights());
     server.queueReply(FakeRoute::business(u"GetRightsList"_s), FakeReplies::refusal(u"忙"_s));
     EXPECT_FALSE(database->GetCurrentUserRights());
-    EXPECT_EQ(boxes.texts(), QStringList {u"查询错误，请再次尝试操作或联系Tollan客服（400-830-6688）。"_s});
+    EXPECT_EQ(boxes.texts(), QStringList{u"查询错误，请再次尝试操作或联系Tollan客服（400-830-6688）。"_s});
     EXPECT_TRUE(database->CheckOperateRights(Staff));
 }
 
 TEST_F(ReferenceTablesTest, CompanyReadCopiesTheRecordOrEmptiesTheTable)
 {
     logIn();
-    RemoteDataSetBuilder company({RemoteField {u"DocNum"_s, FieldType::Text, 20}, RemoteField {u"Name"_s, FieldType::Text, 100},
-                                  RemoteField {u"CorpKind"_s, FieldType::Integer, 0}});
+    RemoteDataSetBuilder company({RemoteField{u"DocNum"_s, FieldType::Text, 20},
+                                  RemoteField{u"Name"_s, FieldType::Text, 100},
+                                  RemoteField{u"CorpKind"_s, FieldType::Integer, 0}});
     company.appendRow({u"GS000123"_s, u"广州市恒通汽车配件有限公司"_s, 2});
     server.queueReply(FakeRoute::business(u"GetCompanyInfo"_s), FakeReplies::dataSets({company.finish()}));
     ASSERT_TRUE(database->GetCompany());
-    EXPECT_EQ(server.lastRequest().paramsLines, (QStringList {u"DataAction=3"_s, u"ResultDataset=1"_s}));
+    EXPECT_EQ(server.lastRequest().paramsLines, (QStringList{u"DataAction=3"_s, u"ResultDataset=1"_s}));
     EXPECT_EQ(database->kbmtblCompany->asString(u"name"), u"广州市恒通汽车配件有限公司"_s);
     EXPECT_EQ(database->kbmtblCompany->asInteger(u"CorpKind"), 2);
 
-    RemoteDataSetBuilder none({RemoteField {u"DocNum"_s, FieldType::Text, 20}});
+    RemoteDataSetBuilder none({RemoteField{u"DocNum"_s, FieldType::Text, 20}});
     server.queueReply(FakeRoute::business(u"GetCompanyInfo"_s), FakeReplies::dataSets({none.finish()}));
     ASSERT_TRUE(database->GetCompany());
     EXPECT_EQ(database->kbmtblCompany->recordCount(), 0);
@@ -113,19 +115,20 @@ TEST_F(ReferenceTablesTest, CompanyReadCopiesTheRecordOrEmptiesTheTable)
 TEST_F(ReferenceTablesTest, NewsBringsTheServerDateAndThePreviousEntry)
 {
     logIn();
-    RemoteDataSetBuilder news({RemoteField {u"Title"_s, FieldType::Text, 100}, RemoteField {u"Content"_s, FieldType::Text, 0}});
+    RemoteDataSetBuilder news(
+        {RemoteField{u"Title"_s, FieldType::Text, 100}, RemoteField{u"Content"_s, FieldType::Text, 0}});
     news.appendRow({u"平台春节放假通知"_s, u"2月9日至2月17日放假。"_s});
-    RemoteDataSetBuilder dates({RemoteField {u"pServerDate"_s, FieldType::DateTime, 0}});
+    RemoteDataSetBuilder dates({RemoteField{u"pServerDate"_s, FieldType::DateTime, 0}});
     const QDateTime serverDate(QDate(2026, 12, 12), QTime(9, 30));
     dates.appendRow({serverDate});
-    RemoteDataSetBuilder carTypes({RemoteField {u"Name"_s, FieldType::Text, 50}});
+    RemoteDataSetBuilder carTypes({RemoteField{u"Name"_s, FieldType::Text, 50}});
     carTypes.appendRow({u"大众 帕萨特"_s});
     server.queueReply(FakeRoute::business(u"GetDataForMainUI"_s).where(u"DataAction"_s, u"11"_s),
                       FakeReplies::dataSets({news.finish(), dates.finish(), carTypes.finish()}));
 
     ASSERT_TRUE(database->GetMainUINews());
     EXPECT_EQ(server.lastRequest().paramsLines,
-              (QStringList {u"DataAction=11"_s, u"ResultDataset=1"_s, u"VersionCode=GS"_s}));
+              (QStringList{u"DataAction=11"_s, u"ResultDataset=1"_s, u"VersionCode=GS"_s}));
     EXPECT_EQ(database->kbmtblNews->asString(u"Title"), u"平台春节放假通知"_s);
     EXPECT_EQ(database->kbmtblCarType->asString(u"Name"), u"大众 帕萨特"_s);
     EXPECT_EQ(database->ServerDate, serverDate);
@@ -135,8 +138,8 @@ TEST_F(ReferenceTablesTest, NewsBringsTheServerDateAndThePreviousEntry)
 TEST_F(ReferenceTablesTest, NewsWithoutAServerDateLeavesTheDatesUnset)
 {
     logIn();
-    RemoteDataSetBuilder news({RemoteField {u"Title"_s, FieldType::Text, 100}});
-    RemoteDataSetBuilder dates({RemoteField {u"pServerDate"_s, FieldType::DateTime, 0}});
+    RemoteDataSetBuilder news({RemoteField{u"Title"_s, FieldType::Text, 100}});
+    RemoteDataSetBuilder dates({RemoteField{u"pServerDate"_s, FieldType::DateTime, 0}});
     dates.addNull();
     server.queueReply(FakeRoute::business(u"GetDataForMainUI"_s),
                       FakeReplies::dataSets({news.finish(), dates.finish(), RemoteDataSet()}));

@@ -74,7 +74,8 @@ TEST_F(RememberedLoginsTest, FirstStartWritesTheInstallationValuesAndLaterStarts
     auto first = start();
     const std::optional<SettingsNode> root = store().readKey(Root);
     ASSERT_TRUE(root.has_value());
-    const std::optional<QDateTime> created = SettingsStore::parseDateTime(root->value(u"CreDate"_s).value_or(QString()));
+    const std::optional<QDateTime> created =
+        SettingsStore::parseDateTime(root->value(u"CreDate"_s).value_or(QString()));
     ASSERT_TRUE(created.has_value());
     EXPECT_GE(*created, before);
     EXPECT_EQ(root->value(u"LicID"_s), uConst::InstallID);
@@ -104,7 +105,7 @@ TEST_F(RememberedLoginsTest, RememberedUsersComeBackInOrderWithPasswordsOnlyWhen
 {
     auto module = start();
     const TLoginAccountList users = {
-        {u"zhangsan"_s, u"密码1"_s, true}, {u"lisi"_s, QString(), false},    {u"wangwu"_s, u"pw3"_s, true},
+        {u"zhangsan"_s, u"密码1"_s, true}, {u"lisi"_s, QString(), false},  {u"wangwu"_s, u"pw3"_s, true},
         {u"Admin"_s, QString(), false},    {u"zhaoliu"_s, u"pw5"_s, true},
     };
     for (const TLoginAccountItem &user : users) {
@@ -129,7 +130,8 @@ TEST_F(RememberedLoginsTest, RememberedUsersComeBackInOrderWithPasswordsOnlyWhen
     QFile file(store().filePath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray raw = file.readAll();
-    for (const QByteArray &clear : {QByteArray("zhangsan"), QByteArray("pw3"), QByteArray("typed"), QByteArray("密码1")})
+    for (const QByteArray &clear :
+         {QByteArray("zhangsan"), QByteArray("pw3"), QByteArray("typed"), QByteArray("密码1")})
         EXPECT_FALSE(raw.contains(clear)) << clear.constData();
 
     // A new start reads them back in the order they were added.

@@ -8,8 +8,8 @@
 #include "core/uTools.h"
 
 #include "DemoPlatform.h"
-#include "platform/ui/ServerText.h"
 #include "UpdateSigning.h"
+#include "platform/ui/ServerText.h"
 
 #include <QCryptographicHash>
 #include <QDirIterator>
@@ -33,7 +33,8 @@ struct ManifestFile
     QByteArray stated; // the manifest gives this content's size and SHA-256
 };
 
-QByteArray unsignedManifest(const QString &version, const QStringList &notes = {}, const QList<ManifestFile> &files = {})
+QByteArray unsignedManifest(const QString &version, const QStringList &notes = {},
+                            const QList<ManifestFile> &files = {})
 {
     QString text = u"[Base]\r\n"_s;
     if (!version.isNull())
@@ -45,8 +46,9 @@ QByteArray unsignedManifest(const QString &version, const QStringList &notes = {
     for (qsizetype i = 0; i < files.size(); ++i) {
         const QString index = QString::number(i);
         text += u"U"_s + index + u'=' + files[i].url + u"\r\nF"_s + index + u'=' + files[i].name + u"\r\nS"_s + index
-            + u'=' + QString::number(files[i].stated.size()) + u"\r\nH"_s + index + u'='
-            + QString::fromLatin1(QCryptographicHash::hash(files[i].stated, QCryptographicHash::Sha256).toHex()) + u"\r\n"_s;
+                + u'=' + QString::number(files[i].stated.size()) + u"\r\nH"_s + index + u'='
+                + QString::fromLatin1(QCryptographicHash::hash(files[i].stated, QCryptographicHash::Sha256).toHex())
+                + u"\r\n"_s;
     }
     return text.toUtf8();
 }
@@ -61,7 +63,8 @@ QByteArray manifestText(const QString &version, const QStringList &notes = {}, c
 QStringList treeSnapshot(const QString &root, const QString &leaveOut)
 {
     QStringList entries;
-    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         const QString relative = QDir(root).relativeFilePath(path);
@@ -78,8 +81,9 @@ QStringList treeSnapshot(const QString &root, const QString &leaveOut)
 }
 
 const QString NoPlatform = u"连接不到Tollan平台，请检查本地网络连接状况是否正常。\n\n如需协助，请联系Tollan "_s
-    + QString::fromUtf16(uConst::ServiceTelephone) + u" \n\n按【确定】后将自动关闭本程序。"_s;
-const QString Downloaded = u"您好，Tollan系统已经完成新版本软件的下载。\n\n点击【确认】按钮后将自动关闭当前软件并自动重新运行。\n\n谢谢您对Tollan系统服务的支持和使用。"_s;
+                           + QString::fromUtf16(uConst::ServiceTelephone) + u" \n\n按【确定】后将自动关闭本程序。"_s;
+const QString Downloaded =
+    u"您好，Tollan系统已经完成新版本软件的下载。\n\n点击【确认】按钮后将自动关闭当前软件并自动重新运行。\n\n谢谢您对Tollan系统服务的支持和使用。"_s;
 
 } // namespace
 
@@ -92,12 +96,12 @@ TEST(UpdateVersion, MajorAndMinorAreComparedAsWholeNumbers)
         bool newer;
     };
     const Case cases[] = {
-        {"", 2016, 9, false},          {"0", 2016, 9, false},         {"0.0", 0, 0, false},
-        {"2016.9", 2016, 9, false},    {"2016.8", 2016, 9, false},    {"2015.12", 2016, 9, false},
-        {"2016.10", 2016, 9, true},    {"2016.10", 2016, 1, true},    {"2016.1", 2016, 10, false},
-        {"2017", 2016, 9, true},       {"2016", 2016, 9, false},      {" 2016.11 ", 2016, 9, true},
-        {"-2017.1", 2016, 9, false},   {"abc", 2016, 9, false},       {"2017.1.2", 2016, 9, false},
-        {".5", 0, 1, true},            {"1e3", 2016, 9, false},
+        {"", 2016, 9, false},        {"0", 2016, 9, false},      {"0.0", 0, 0, false},
+        {"2016.9", 2016, 9, false},  {"2016.8", 2016, 9, false}, {"2015.12", 2016, 9, false},
+        {"2016.10", 2016, 9, true},  {"2016.10", 2016, 1, true}, {"2016.1", 2016, 10, false},
+        {"2017", 2016, 9, true},     {"2016", 2016, 9, false},   {" 2016.11 ", 2016, 9, true},
+        {"-2017.1", 2016, 9, false}, {"abc", 2016, 9, false},    {"2017.1.2", 2016, 9, false},
+        {".5", 0, 1, true},          {"1e3", 2016, 9, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(u"%1 against %2.%3"_s.arg(QString::fromUtf8(c.manifest)).arg(c.major).arg(c.minor).toStdString());
@@ -113,7 +117,7 @@ TEST(UpdateManifest, ReadsTheListsOfAManifestWithinBounds)
                                             "[Url]\r\nCount=99999999\r\nU0=http://h/a\r\nF0=a.bin\r\n");
     const uUpdate::UpdateManifest manifest = uUpdate::UpdateManifest::parse(ini);
     EXPECT_EQ(manifest.version, u"2016.10"_s); // names without regard to case, the first one wins
-    EXPECT_EQ(manifest.notes, (QStringList {u"第一行"_s, u"第四行"_s}));
+    EXPECT_EQ(manifest.notes, (QStringList{u"第一行"_s, u"第四行"_s}));
     EXPECT_EQ(manifest.fileCount, uUpdate::MaxListedItems);
     EXPECT_EQ(manifest.files.first().url, u"http://h/a"_s);
     EXPECT_EQ(manifest.files.first().fileName, u"a.bin"_s);
@@ -193,9 +197,9 @@ TEST_F(SelfUpdateTest, TheManifestDecidesWhetherAnUpdateIsTried)
 TEST_F(SelfUpdateTest, TheDownloadPageShowsNotesAndBarsThenTheReplacementStarts)
 {
     // Offered by the platform's version record; the second file has no address.
-    answerVersion(QString::fromUtf8(manifestText(u"2016.10"_s, {u"新增报价品质提示"_s, u"  "_s, u" 修正若干问题 "_s},
-                                                 {{fileUrl(u"varno"_s), u"varno"_s, "#!/bin/sh\necho new\n"},
-                                                  {QString(), u"data.bin"_s, "data"}})));
+    answerVersion(QString::fromUtf8(manifestText(
+        u"2016.10"_s, {u"新增报价品质提示"_s, u"  "_s, u" 修正若干问题 "_s},
+        {{fileUrl(u"varno"_s), u"varno"_s, "#!/bin/sh\necho new\n"}, {QString(), u"data.bin"_s, "data"}})));
     server.setStaticFile(u"/update/GS/files/varno"_s, QByteArray("#!/bin/sh\necho new\n"));
     server.setStaticFile(u"/update/GS/files/data.bin"_s, QByteArray("data"));
     dialog = std::make_unique<TFrmLogin>();
@@ -210,14 +214,14 @@ TEST_F(SelfUpdateTest, TheDownloadPageShowsNotesAndBarsThenTheReplacementStarts)
     QList<int> values;
     for (const QList<QVariant> &signal : totals)
         values << signal.first().toInt();
-    EXPECT_EQ(values, (QList<int> {70, 50, 80, 100}));
+    EXPECT_EQ(values, (QList<int>{70, 50, 80, 100}));
     EXPECT_EQ(login.lblTotalProgress->text(), u"80%"_s);
     EXPECT_EQ(login.pbDownloadSingle->value(), 100);
     EXPECT_TRUE(login.lblSingleFile->text().isEmpty());
     EXPECT_EQ(login.lblDownloadState->text(), u"正在下载"_s);
 
-    EXPECT_EQ(server.staticFileRequests(), (QStringList {u"/update/GS/Update.inf"_s, u"/update/GS/files/varno"_s}));
-    EXPECT_EQ(folderEntries(uConst::UpdatePath), QStringList {u"varno"_s});
+    EXPECT_EQ(server.staticFileRequests(), (QStringList{u"/update/GS/Update.inf"_s, u"/update/GS/files/varno"_s}));
+    EXPECT_EQ(folderEntries(uConst::UpdatePath), QStringList{u"varno"_s});
     QFile fresh(uConst::UpdatePath + u"varno"_s);
     ASSERT_TRUE(fresh.open(QIODevice::ReadOnly));
     EXPECT_EQ(fresh.readAll(), QByteArray("#!/bin/sh\necho new\n"));
@@ -240,10 +244,10 @@ TEST_F(SelfUpdateTest, NamesWithAPathAreNeverFetchedOrWritten)
     server.setStaticFile(u"/update/GS/files/varno"_s, QByteArray("new"));
     openChecked();
 
-    EXPECT_EQ(server.staticFileRequests(), (QStringList {u"/update/GS/Update.inf"_s, u"/update/GS/files/varno"_s}));
+    EXPECT_EQ(server.staticFileRequests(), (QStringList{u"/update/GS/Update.inf"_s, u"/update/GS/files/varno"_s}));
     EXPECT_FALSE(QFile::exists(folder.filePath(u"x"_s)));
     EXPECT_FALSE(QFile::exists(folder.filePath(u"abs.bin"_s)));
-    EXPECT_EQ(folderEntries(uConst::UpdatePath), QStringList {u"varno"_s});
+    EXPECT_EQ(folderEntries(uConst::UpdatePath), QStringList{u"varno"_s});
     EXPECT_EQ(replacementsStarted, 1);
 }
 
@@ -296,11 +300,14 @@ TEST_F(SelfUpdateTest, AnUnreachablePlatformEndsInTheServiceMessageOrTheConnecti
         int exitCode; // -1: the dialog closes with the connection message
         QString message;
     };
-    const QByteArray stopped = QStringLiteral("[Status]\r\nService=0\r\nMessageCount=2\r\nMessage0=平台系统升级维护中\r\n"
-                                              "Message1=预计今日18:00恢复服务\r\n").toUtf8();
+    const QByteArray stopped =
+        QStringLiteral("[Status]\r\nService=0\r\nMessageCount=2\r\nMessage0=平台系统升级维护中\r\n"
+                       "Message1=预计今日18:00恢复服务\r\n")
+            .toUtf8();
     // Markup and 824 KB of text from the status file come out as short plain text.
-    const QByteArray hostile = "[Status]\r\nService=0\r\nMessageCount=2\r\nMessage0=<a href='http://evil'><b>维护</b></a>\r\n"
-                               "Message1="
+    const QByteArray hostile =
+        "[Status]\r\nService=0\r\nMessageCount=2\r\nMessage0=<a href='http://evil'><b>维护</b></a>\r\n"
+        "Message1="
         + QByteArray(824 * 1024, 'x') + "\r\n";
     const QString hostileShown = u"<a href='http://evil'><b>维护</b></a>\n\n"_s;
     const Case cases[] = {
@@ -339,7 +346,7 @@ TEST_F(SelfUpdateTest, AnUnreachablePlatformEndsInTheServiceMessageOrTheConnecti
             EXPECT_EQ(login.result(), QDialog::Rejected);
             // The work folders were emptied on the way out; folders stay.
             EXPECT_TRUE(folderEntries(uConst::TempPath).isEmpty());
-            EXPECT_EQ(folderEntries(uConst::UpdatePath), QStringList {u"old"_s});
+            EXPECT_EQ(folderEntries(uConst::UpdatePath), QStringList{u"old"_s});
             EXPECT_TRUE(folderEntries(uConst::UpdatePath + u"old"_s).isEmpty());
         }
         EXPECT_EQ(server.requests(FakeRoute::call(u"Login"_s)).size(), 0);
@@ -348,10 +355,12 @@ TEST_F(SelfUpdateTest, AnUnreachablePlatformEndsInTheServiceMessageOrTheConnecti
 
 TEST_F(SelfUpdateTest, AFailedDownloadStillFindsAStoppedService)
 {
-    server.setStaticFile(u"/update/GS/Update.inf"_s, manifestText(u"2017.1"_s, {}, {{fileUrl(u"gone"_s), u"varno"_s, QByteArray("new program")}}));
+    server.setStaticFile(u"/update/GS/Update.inf"_s,
+                         manifestText(u"2017.1"_s, {}, {{fileUrl(u"gone"_s), u"varno"_s, QByteArray("new program")}}));
     server.queueDrop(FakeRoute::call(u"CheckUpdate"_s));
-    server.setStaticFile(u"/update/status/Service.inf"_s,
-                         QStringLiteral("[Status]\r\nService=0\r\nMessageCount=1\r\nMessage0=平台系统升级维护中\r\n").toUtf8());
+    server.setStaticFile(
+        u"/update/status/Service.inf"_s,
+        QStringLiteral("[Status]\r\nService=0\r\nMessageCount=1\r\nMessage0=平台系统升级维护中\r\n").toUtf8());
 
     openChecked();
     ASSERT_EQ(boxes.texts().size(), 2);
@@ -364,8 +373,10 @@ TEST_F(SelfUpdateTest, AFailedDownloadStillFindsAStoppedService)
 
 TEST_F(SelfUpdateTest, AfterAFailedDownloadTheVersionRecordStartsNoSecondDownload)
 {
-    server.setStaticFile(u"/update/GS/Update.inf"_s, manifestText(u"2017.1"_s, {}, {{fileUrl(u"gone"_s), u"varno"_s, QByteArray("new program")}}));
-    answerVersion(QString::fromUtf8(manifestText(u"2017.1"_s, {}, {{fileUrl(u"other"_s), u"varno"_s, QByteArray("new program")}})));
+    server.setStaticFile(u"/update/GS/Update.inf"_s,
+                         manifestText(u"2017.1"_s, {}, {{fileUrl(u"gone"_s), u"varno"_s, QByteArray("new program")}}));
+    answerVersion(QString::fromUtf8(
+        manifestText(u"2017.1"_s, {}, {{fileUrl(u"other"_s), u"varno"_s, QByteArray("new program")}})));
     const qsizetype before = server.staticFileRequests().size();
 
     TFrmLogin &login = openChecked();
@@ -378,11 +389,12 @@ TEST_F(SelfUpdateTest, AnUpdateFolderThatCannotBeMadeEndsWith999)
 {
     writeFile(folder.filePath(u"blocker"_s), "a file where a folder should be");
     uConst::UpdatePath = folder.filePath(u"blocker/Update/"_s);
-    server.setStaticFile(u"/update/GS/Update.inf"_s, manifestText(u"2017"_s, {}, {{fileUrl(u"varno"_s), u"varno"_s, "new"}}));
+    server.setStaticFile(u"/update/GS/Update.inf"_s,
+                         manifestText(u"2017"_s, {}, {{fileUrl(u"varno"_s), u"varno"_s, "new"}}));
     openChecked();
-    EXPECT_EQ(boxes.texts(), QStringList {u"更新目录建立失败，请通过管理员权限运行本系统。"_s});
+    EXPECT_EQ(boxes.texts(), QStringList{u"更新目录建立失败，请通过管理员权限运行本系统。"_s});
     EXPECT_EQ(exits.firstCode(), 999);
-    EXPECT_EQ(server.staticFileRequests(), QStringList {u"/update/GS/Update.inf"_s});
+    EXPECT_EQ(server.staticFileRequests(), QStringList{u"/update/GS/Update.inf"_s});
 }
 
 TEST_F(SelfUpdateTest, MakingTheDialogDeletesALeftOverScriptAndWritesTheDistrictFiles)
@@ -390,7 +402,7 @@ TEST_F(SelfUpdateTest, MakingTheDialogDeletesALeftOverScriptAndWritesTheDistrict
     writeFile(uTools::UpdateBatchFileName(), "#!/bin/sh\n");
     dialog = std::make_unique<TFrmLogin>();
     EXPECT_FALSE(QFile::exists(uTools::UpdateBatchFileName()));
-    EXPECT_EQ(folderEntries(uConst::DataPath), (QStringList {u"CA001.DAT"_s, u"CA002.DAT"_s, u"CA003.DAT"_s}));
+    EXPECT_EQ(folderEntries(uConst::DataPath), (QStringList{u"CA001.DAT"_s, u"CA002.DAT"_s, u"CA003.DAT"_s}));
     EXPECT_EQ(dialog->windowTitle(), u"Tollan系统 - 供应商端"_s);
 }
 
@@ -463,7 +475,8 @@ TEST(UpdateSignature, OnlyTheKeysHalfSignsAndNothingMayFollowTheSignature)
     };
     const Case cases[] = {
         {"signed", good, key, true},
-        {"section name in another case, LF line breaks", QByteArray(good).replace("[Signature]", "[SIGNATURE]"), key, true},
+        {"section name in another case, LF line breaks", QByteArray(good).replace("[Signature]", "[SIGNATURE]"), key,
+         true},
         {"another key", good, UpdateSigning::publicKey(QByteArray(32, 'k')), false},
         {"no key", good, QByteArray(), false},
         {"unsigned", body, key, false},
@@ -500,7 +513,7 @@ TEST(UpdateSignature, TheToolDescribesAFolderAndItsManifestReadsBack)
     QTemporaryDir release;
     ASSERT_TRUE(release.isValid());
     const QByteArray program = "#!/bin/sh\necho 2017.1\n";
-    for (const auto &[name, bytes] : {std::pair {u"varno"_s, program}, std::pair {u"数据 1.bin"_s, QByteArray()}}) {
+    for (const auto &[name, bytes] : {std::pair{u"varno"_s, program}, std::pair{u"数据 1.bin"_s, QByteArray()}}) {
         QFile file(release.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
@@ -517,7 +530,7 @@ TEST(UpdateSignature, TheToolDescribesAFolderAndItsManifestReadsBack)
 
     const uUpdate::UpdateManifest read = uUpdate::UpdateManifest::parse(IniText::fromUtf8(text));
     EXPECT_EQ(read.version, u"2017.1"_s);
-    EXPECT_EQ(read.notes, QStringList {u"新增 %1 提示"_s});
+    EXPECT_EQ(read.notes, QStringList{u"新增 %1 提示"_s});
     ASSERT_EQ(read.fileCount, 2);
     EXPECT_EQ(read.files[0].fileName, u"varno"_s);
     EXPECT_EQ(read.files[0].url, u"http://h:81/files/varno"_s);
@@ -577,20 +590,30 @@ TEST_F(SelfUpdateTest, AHostileUpdateReplacesNothingAndTheLogInGoesOn)
         bool trickleManifest = false;
     };
     const Case cases[] = {
-        {"forged signature", UpdateSigning::sign(unsignedManifest(u"2017.1"_s, {}, files), QByteArray(32, 'f')), false,
-         badManifest, {u"/update/GS/files/varno"_s}},
+        {"forged signature",
+         UpdateSigning::sign(unsignedManifest(u"2017.1"_s, {}, files), QByteArray(32, 'f')),
+         false,
+         badManifest,
+         {u"/update/GS/files/varno"_s}},
         {"forged signature in the version record",
-         UpdateSigning::sign(unsignedManifest(u"2017.1"_s, {}, files), QByteArray(32, 'f')), true, badManifest,
+         UpdateSigning::sign(unsignedManifest(u"2017.1"_s, {}, files), QByteArray(32, 'f')),
+         true,
+         badManifest,
          {u"/update/GS/files/varno"_s}},
         {"unsigned", unsignedManifest(u"2017.1"_s, {}, files), false, badManifest, {u"/update/GS/files/varno"_s}},
         {"address changed after signing", tampered, false, badManifest, {u"/update/GS/files/other"_s}},
-        {"keys added after the signature", good + "U0=" + fileUrl(u"other"_s).toUtf8() + "\r\n", false, badManifest,
+        {"keys added after the signature",
+         good + "U0=" + fileUrl(u"other"_s).toUtf8() + "\r\n",
+         false,
+         badManifest,
          {u"/update/GS/files/other"_s}},
         {"signed without sizes and hashes",
          UpdateSigning::sign("[Base]\r\nVersion=2017.1\r\n[Url]\r\nCount=1\r\nU0=" + fileUrl(u"varno"_s).toUtf8()
                                  + "\r\nF0=varno\r\n",
                              LoginDialogFixture::signingSeed()),
-         false, badManifest, {u"/update/GS/files/varno"_s}},
+         false,
+         badManifest,
+         {u"/update/GS/files/varno"_s}},
         {"right signature, wrong file hash", listing(u"other"_s), false, badFile, {}},
         {"oversize download", listing(u"big"_s), false, badFile, {}},
         {"redirect to another host", listing(u"moved"_s), false, badFile, {u"/update/GS/files/elsewhere"_s}},
@@ -606,8 +629,7 @@ TEST_F(SelfUpdateTest, AHostileUpdateReplacesNothingAndTheLogInGoesOn)
             uUpdate::environment().timeoutMs = 300;
             uUpdate::environment().minimumBytesPerSecond = 1024 * 1024;
         }
-        server.setStaticTrickle(u"/update/GS/Update.inf"_s,
-                                std::chrono::milliseconds(c.trickleManifest ? 20 : 0));
+        server.setStaticTrickle(u"/update/GS/Update.inf"_s, std::chrono::milliseconds(c.trickleManifest ? 20 : 0));
         if (c.viaVersionRecord) {
             server.removeStaticFile(u"/update/GS/Update.inf"_s);
             answerVersion(QString::fromUtf8(c.manifest));
@@ -643,7 +665,7 @@ TEST_F(SelfUpdateTest, AHostileUpdateReplacesNothingAndTheLogInGoesOn)
     server.setStaticFile(u"/update/GS/Update.inf"_s, good);
     boxes.clear();
     openChecked();
-    EXPECT_EQ(boxes.texts(), QStringList {Downloaded});
+    EXPECT_EQ(boxes.texts(), QStringList{Downloaded});
     QFile fresh(uConst::UpdatePath + u"varno"_s);
     ASSERT_TRUE(fresh.open(QIODevice::ReadOnly));
     EXPECT_EQ(fresh.readAll(), program);

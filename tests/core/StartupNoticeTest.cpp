@@ -55,7 +55,7 @@ TEST(StartupNotice, RulesAAndB)
         {"10, no previous entry", u"10"_s, QDateTime(), longAgo, WindowStart, WindowEnd, true, false},
     };
     for (const Case &c : cases) {
-        const StartupNotice::NewsFlags news {c.autoShowW, c.creDate, c.start2, c.end2};
+        const StartupNotice::NewsFlags news{c.autoShowW, c.creDate, c.start2, c.end2};
         EXPECT_EQ(StartupNotice::RuleA(news, c.lastEnter, Server), c.ruleA) << c.what;
         EXPECT_EQ(StartupNotice::RuleB(news, Server), c.ruleB) << c.what;
     }
@@ -63,7 +63,7 @@ TEST(StartupNotice, RulesAAndB)
 
 TEST(StartupNotice, WithoutAServerDateNothingPopsUp)
 {
-    const StartupNotice::NewsFlags always {u"010"_s, Server, WindowStart, WindowEnd};
+    const StartupNotice::NewsFlags always{u"010"_s, Server, WindowStart, WindowEnd};
     EXPECT_FALSE(StartupNotice::RuleA(always, OtherDay, QDateTime()));
     EXPECT_FALSE(StartupNotice::RuleB(always, QDateTime()));
 }
@@ -73,9 +73,10 @@ class NewsTable : public ::testing::Test
 protected:
     void SetUp() override
     {
-        news.defineFields({MemField {u"Title"_s, FieldType::Text, 50}, MemField {u"AutoShowW"_s, FieldType::Text, 5},
-                           MemField {u"CreDate"_s, FieldType::DateTime, 0}, MemField {u"StartDate2"_s, FieldType::DateTime, 0},
-                           MemField {u"EndDate2"_s, FieldType::DateTime, 0}});
+        news.defineFields({MemField{u"Title"_s, FieldType::Text, 50}, MemField{u"AutoShowW"_s, FieldType::Text, 5},
+                           MemField{u"CreDate"_s, FieldType::DateTime, 0},
+                           MemField{u"StartDate2"_s, FieldType::DateTime, 0},
+                           MemField{u"EndDate2"_s, FieldType::DateTime, 0}});
     }
     void add(const QString &title, const QString &flags, const QDateTime &end = WindowEnd)
     {
@@ -102,7 +103,7 @@ TEST_F(NewsTable, NoMatchOrNoFieldsGivesNone)
     EXPECT_EQ(StartupNotice::FindNoticeRow(news, OtherDay, Server), -1);
 
     MemTable titlesOnly;
-    titlesOnly.defineFields({MemField {u"Title"_s, FieldType::Text, 50}});
+    titlesOnly.defineFields({MemField{u"Title"_s, FieldType::Text, 50}});
     titlesOnly.appendRecord({u"只有标题"_s});
     EXPECT_EQ(StartupNotice::FindNoticeRow(titlesOnly, OtherDay, Server), -1);
     EXPECT_EQ(StartupNotice::FindNoticeRow(MemTable(), OtherDay, Server), -1);

@@ -31,19 +31,18 @@ struct AttemptCase
 {
     const char *name;
     std::function<void(FakePlatformServer &)> script;
-    qsizetype reads;    // requests of the read that reach the server
-    qsizetype logins;   // log-ins after the first one
+    qsizetype reads;  // requests of the read that reach the server
+    qsizetype logins; // log-ins after the first one
     bool result;
-    QStringList boxes;  // texts of the message boxes shown
-    int exitCode;       // -1: the program goes on
-    int dialogs;        // network-failure dialogs shown
+    QStringList boxes; // texts of the message boxes shown
+    int exitCode;      // -1: the program goes on
+    int dialogs;       // network-failure dialogs shown
 };
 
 void PrintTo(const AttemptCase &c, std::ostream *os)
 {
     *os << c.name;
 }
-
 
 class AttemptLoopTest : public GatewayTest, public ::testing::WithParamInterface<AttemptCase>
 {
@@ -72,26 +71,60 @@ TEST_P(AttemptLoopTest, RepeatsOnlyAfterExpiredSessionOrLostConnection)
 INSTANTIATE_TEST_SUITE_P(
     Gateway, AttemptLoopTest,
     ::testing::Values(
-        AttemptCase {"ExpiredThreeTimes",
-                     [](FakePlatformServer &s) { s.queueError(FakeRoute::business(GatewayTest::Business), u"E0001"_s, 3); },
-                     3, 3, false, {}, -1, 0},
-        AttemptCase {"ExpiredOnceThenAnswered",
-                     [](FakePlatformServer &s) { s.queueError(FakeRoute::business(GatewayTest::Business), u"E0001"_s, 1); },
-                     2, 1, true, {}, -1, 0},
-        AttemptCase {"OtherErrorText",
-                     [](FakePlatformServer &s) { s.queueError(FakeRoute::business(GatewayTest::Business), u"E1234 数据库忙"_s); },
-                     1, 0, false, {}, -1, 0},
-        AttemptCase {"LoggedInElsewhere",
-                     [](FakePlatformServer &s) { s.queueError(FakeRoute::business(GatewayTest::Business), u"E9999"_s); },
-                     1, 0, false, {LoggedOffText}, 0, 0},
-        AttemptCase {"ResultFalse",
-                     [](FakePlatformServer &s) {
-                         s.queueReply(FakeRoute::business(GatewayTest::Business), FakeReplies::refusal(u"没有数据"_s));
-                     },
-                     1, 0, false, {}, -1, 0},
-        AttemptCase {"ConnectionDropped",
-                     [](FakePlatformServer &s) { s.queueDrop(FakeRoute::business(GatewayTest::Business)); },
-                     2, 1, true, {}, -1, 1}),
+        AttemptCase{
+            "ExpiredThreeTimes",
+            [](FakePlatformServer &s) { s.queueError(FakeRoute::business(GatewayTest::Business), u"E0001"_s, 3); },
+            3,
+            3,
+            false,
+            {},
+            -1,
+            0},
+        AttemptCase{
+            "ExpiredOnceThenAnswered",
+            [](FakePlatformServer &s) { s.queueError(FakeRoute::business(GatewayTest::Business), u"E0001"_s, 1); },
+            2,
+            1,
+            true,
+            {},
+            -1,
+            0},
+        AttemptCase{"OtherErrorText",
+                    [](FakePlatformServer &s) {
+                        s.queueError(FakeRoute::business(GatewayTest::Business), u"E1234 数据库忙"_s);
+                    },
+                    1,
+                    0,
+                    false,
+                    {},
+                    -1,
+                    0},
+        AttemptCase{"LoggedInElsewhere",
+                    [](FakePlatformServer &s) { s.queueError(FakeRoute::business(GatewayTest::Business), u"E9999"_s); },
+                    1,
+                    0,
+                    false,
+                    {LoggedOffText},
+                    0,
+                    0},
+        AttemptCase{"ResultFalse",
+                    [](FakePlatformServer &s) {
+                        s.queueReply(FakeRoute::business(GatewayTest::Business), FakeReplies::refusal(u"没有数据"_s));
+                    },
+                    1,
+                    0,
+                    false,
+                    {},
+                    -1,
+                    0},
+        AttemptCase{"ConnectionDropped",
+                    [](FakePlatformServer &s) { s.queueDrop(FakeRoute::business(GatewayTest::Business)); },
+                    2,
+                    1,
+                    true,
+                    {},
+                    -1,
+                    1}),
     [](const ::testing::TestParamInfo<AttemptCase> &p) { return std::string(p.param.name); });
 
 TEST_F(GatewayTest, RepeatedReadCarriesTheNewSessionKey)
@@ -132,8 +165,8 @@ TEST_F(GatewayTest, ReadSendsItsNamesInOrderWithTheSessionKeyLast)
     const FakeRequest request = server.lastRequest();
     EXPECT_EQ(request.modulePath, u"/$Business"_s);
     EXPECT_EQ(request.function, u"GetData"_s);
-    EXPECT_EQ(request.params.names(), (QStringList {u"BusinessName"_s, u"Params"_s, u"SessionKey"_s}));
-    EXPECT_EQ(request.paramsLines, (QStringList {u"DataAction=2"_s, u"ResultDataset=1"_s}));
+    EXPECT_EQ(request.params.names(), (QStringList{u"BusinessName"_s, u"Params"_s, u"SessionKey"_s}));
+    EXPECT_EQ(request.paramsLines, (QStringList{u"DataAction=2"_s, u"ResultDataset=1"_s}));
     EXPECT_EQ(request.text(u"Params"), u"DataAction=2\r\nResultDataset=1\r\n"_s);
 }
 
@@ -158,7 +191,7 @@ TEST_F(GatewayTest, RefusedReloginShowsTheServerTextAndLaterReadsSendNothing)
 
     RemoteValue reply;
     EXPECT_FALSE(read(reply));
-    EXPECT_EQ(boxes.texts(), QStringList {u"该用户已被停用"_s});
+    EXPECT_EQ(boxes.texts(), QStringList{u"该用户已被停用"_s});
     EXPECT_EQ(exits.firstCode(), 9999);
     EXPECT_FALSE(gateway->UserLogin());
     // Only the first read went out: the repeat found no session.
@@ -214,7 +247,6 @@ void PrintTo(const WriteLinesCase &c, std::ostream *os)
     *os << c.name;
 }
 
-
 class UpdateTableTest : public GatewayTest, public ::testing::WithParamInterface<WriteLinesCase>
 {
 };
@@ -233,16 +265,15 @@ TEST_P(UpdateTableTest, SendsTheLinesInOrderWithResultDatasetZero)
 
 INSTANTIATE_TEST_SUITE_P(
     Gateway, UpdateTableTest,
-    ::testing::Values(
-        WriteLinesCase {"NoResultDatasetLine",
-                        {u"DataAction=4"_s, u"Kind=1"_s, u"OutPrice=120.5"_s},
-                        {u"DataAction=4"_s, u"Kind=1"_s, u"OutPrice=120.5"_s, u"ResultDataset=0"_s}},
-        WriteLinesCase {"EmptyResultDatasetLine",
-                        {u"DataAction=4"_s, u"ResultDataset="_s, u"Kind=2"_s},
-                        {u"DataAction=4"_s, u"ResultDataset=0"_s, u"Kind=2"_s}},
-        WriteLinesCase {"ResultDatasetWithAValue",
-                        {u"DataAction=4"_s, u"ResultDataset=1"_s},
-                        {u"DataAction=4"_s, u"ResultDataset=1"_s, u"ResultDataset=0"_s}}),
+    ::testing::Values(WriteLinesCase{"NoResultDatasetLine",
+                                     {u"DataAction=4"_s, u"Kind=1"_s, u"OutPrice=120.5"_s},
+                                     {u"DataAction=4"_s, u"Kind=1"_s, u"OutPrice=120.5"_s, u"ResultDataset=0"_s}},
+                      WriteLinesCase{"EmptyResultDatasetLine",
+                                     {u"DataAction=4"_s, u"ResultDataset="_s, u"Kind=2"_s},
+                                     {u"DataAction=4"_s, u"ResultDataset=0"_s, u"Kind=2"_s}},
+                      WriteLinesCase{"ResultDatasetWithAValue",
+                                     {u"DataAction=4"_s, u"ResultDataset=1"_s},
+                                     {u"DataAction=4"_s, u"ResultDataset=1"_s, u"ResultDataset=0"_s}}),
     [](const ::testing::TestParamInfo<WriteLinesCase> &p) { return std::string(p.param.name); });
 
 TEST_F(GatewayTest, UpdateTableAnswersFalseWhenTheServerRefuses)
@@ -269,8 +300,8 @@ TEST_F(GatewayTest, UpdateDataSendsNumberedTablesAndTheSameDeltasAgainAfterExpir
     for (const FakeRequest &request : writes) {
         EXPECT_EQ(request.modulePath, u"/$Business"_s);
         EXPECT_EQ(request.params.names(),
-                  (QStringList {u"TableName0"_s, u"KeyField0"_s, u"Delta0"_s, u"TableName1"_s, u"KeyField1"_s,
-                                u"Delta1"_s, u"UpdateCount"_s, u"SessionKey"_s}));
+                  (QStringList{u"TableName0"_s, u"KeyField0"_s, u"Delta0"_s, u"TableName1"_s, u"KeyField1"_s,
+                               u"Delta1"_s, u"UpdateCount"_s, u"SessionKey"_s}));
         EXPECT_EQ(request.text(u"TableName1"), u"CompanyAddress"_s);
         EXPECT_EQ(request.params.value(u"Delta0"), bank);
         EXPECT_EQ(request.params.value(u"Delta1"), address);
@@ -286,8 +317,8 @@ TEST_F(GatewayTest, UpdateBlobSendsTheStreamOrTheText)
     RemoteValue reply;
     ASSERT_TRUE(gateway->UpdateBlob(u"Image"_s, u"DocEntry"_s, u"K-1"_s, u"Picture"_s, &picture, {}, reply));
     FakeRequest request = server.lastRequest();
-    EXPECT_EQ(request.params.names(), (QStringList {u"TableName"_s, u"UpdateField"_s, u"KeyFieldName"_s,
-                                                    u"KeyFieldValue"_s, u"Blob"_s, u"SessionKey"_s}));
+    EXPECT_EQ(request.params.names(), (QStringList{u"TableName"_s, u"UpdateField"_s, u"KeyFieldName"_s,
+                                                   u"KeyFieldValue"_s, u"Blob"_s, u"SessionKey"_s}));
     EXPECT_EQ(request.params.value(u"Blob").toBytes(), picture);
 
     ASSERT_TRUE(gateway->UpdateBlob(u"Image"_s, u"DocEntry"_s, u"K-1"_s, u"Remark"_s, nullptr, u"左前门"_s, reply));
@@ -309,7 +340,6 @@ void PrintTo(const ArgumentCase &c, std::ostream *os)
 {
     *os << c.name;
 }
-
 
 class ArgumentErrorTest : public GatewayTest, public ::testing::WithParamInterface<ArgumentCase>
 {
@@ -335,48 +365,52 @@ RemoteValue sink;
 INSTANTIATE_TEST_SUITE_P(
     Gateway, ArgumentErrorTest,
     ::testing::Values(
-        ArgumentCase {"GetDataBlankNames", [](TdmRemoteAccess &g) { g.GetData(u"  "_s, {}, sink); }, u"传入参数不能为空。"_s},
-        ArgumentCase {"GetDataFewerValuesThanNames",
-                      [](TdmRemoteAccess &g) { g.GetData(u"BusinessName;Params"_s, {RemoteValue(u"GetX"_s)}, sink); },
-                      u"传入参数不能为空。"_s},
-        ArgumentCase {"GetDataWithoutBusinessName",
-                      [](TdmRemoteAccess &g) { g.GetData(u"Params"_s, {RemoteValue(u"DataAction=1"_s)}, sink); },
-                      u"业务逻辑名称不能为空！"_s},
-        ArgumentCase {"GetDataEmptyBusinessName",
-                      [](TdmRemoteAccess &g) {
-                          g.GetData(u"BusinessName;Params"_s, {RemoteValue(u""_s), RemoteValue(u"DataAction=1"_s)}, sink);
-                      },
-                      u"业务逻辑名称不能为空！"_s},
-        ArgumentCase {"UpdateTableBlankBusiness", [](TdmRemoteAccess &g) { g.UpdateTable({u"DataAction=1"_s}, u" "_s); },
-                      u"传入参数不能为空。"_s},
-        ArgumentCase {"UpdateDataNoDeltas", [](TdmRemoteAccess &g) { g.UpdateData(u"A"_s, u"K"_s, {}, sink); },
-                      u"传入参数不能为空。"_s},
-        ArgumentCase {"UpdateDataBlankTable",
-                      [](TdmRemoteAccess &g) { g.UpdateData(u""_s, u"K"_s, {RemoteValue(u"d"_s)}, sink); },
-                      u"传入参数不能为空。"_s},
-        ArgumentCase {"UpdateDataNilDelta",
-                      [](TdmRemoteAccess &g) { g.UpdateData(u"A;B"_s, u"K;K"_s, {RemoteValue(u"d"_s), RemoteValue()}, sink); },
-                      u"传入列表存在NIL值！"_s},
-        ArgumentCase {"UpdateDataTwoTablesOneKey",
-                      [](TdmRemoteAccess &g) {
-                          g.UpdateData(u"A;B"_s, u"K"_s, {RemoteValue(u"d"_s), RemoteValue(u"e"_s)}, sink);
-                      },
-                      u"提交的多个列表中，包含的内容数量不一致。"_s},
-        ArgumentCase {"UpdateDataMoreDeltasThanTables",
-                      [](TdmRemoteAccess &g) {
-                          g.UpdateData(u"A"_s, u"K"_s, {RemoteValue(u"d"_s), RemoteValue(u"e"_s)}, sink);
-                      },
-                      u"提交的多个列表中，包含的内容数量不一致。"_s},
-        ArgumentCase {"UpdateBlobBlankKeyValue",
-                      [](TdmRemoteAccess &g) { g.UpdateBlob(u"T"_s, u"K"_s, u" "_s, u"F"_s, nullptr, u"x"_s, sink); },
-                      u"传入参数不能为空。"_s},
-        ArgumentCase {"UpdateBlobStreamAndText",
-                      [](TdmRemoteAccess &g) { g.UpdateBlob(u"T"_s, u"K"_s, u"1"_s, u"F"_s, &SomeBytes, u"x"_s, sink); },
-                      u"传入参数不能为空。"_s},
-        ArgumentCase {"LoginBlankPassword",
-                      [](TdmRemoteAccess &g) { g.UserLoginOperate(u"8620000001"_s, u"zhangwei"_s, u"  "_s); },
-                      u"传入参数不能为空。"_s},
-        ArgumentCase {"QuickLoginBlankUser",
-                      [](TdmRemoteAccess &g) { g.UserLoginOperate(u"8620000001"_s, u""_s, u"pw"_s, sink); },
-                      u"传入参数不能为空。"_s}),
+        ArgumentCase{"GetDataBlankNames", [](TdmRemoteAccess &g) { g.GetData(u"  "_s, {}, sink); },
+                     u"传入参数不能为空。"_s},
+        ArgumentCase{"GetDataFewerValuesThanNames",
+                     [](TdmRemoteAccess &g) { g.GetData(u"BusinessName;Params"_s, {RemoteValue(u"GetX"_s)}, sink); },
+                     u"传入参数不能为空。"_s},
+        ArgumentCase{"GetDataWithoutBusinessName",
+                     [](TdmRemoteAccess &g) { g.GetData(u"Params"_s, {RemoteValue(u"DataAction=1"_s)}, sink); },
+                     u"业务逻辑名称不能为空！"_s},
+        ArgumentCase{
+            "GetDataEmptyBusinessName",
+            [](TdmRemoteAccess &g) {
+                g.GetData(u"BusinessName;Params"_s, {RemoteValue(u""_s), RemoteValue(u"DataAction=1"_s)}, sink);
+            },
+            u"业务逻辑名称不能为空！"_s},
+        ArgumentCase{"UpdateTableBlankBusiness", [](TdmRemoteAccess &g) { g.UpdateTable({u"DataAction=1"_s}, u" "_s); },
+                     u"传入参数不能为空。"_s},
+        ArgumentCase{"UpdateDataNoDeltas", [](TdmRemoteAccess &g) { g.UpdateData(u"A"_s, u"K"_s, {}, sink); },
+                     u"传入参数不能为空。"_s},
+        ArgumentCase{"UpdateDataBlankTable",
+                     [](TdmRemoteAccess &g) { g.UpdateData(u""_s, u"K"_s, {RemoteValue(u"d"_s)}, sink); },
+                     u"传入参数不能为空。"_s},
+        ArgumentCase{"UpdateDataNilDelta",
+                     [](TdmRemoteAccess &g) {
+                         g.UpdateData(u"A;B"_s, u"K;K"_s, {RemoteValue(u"d"_s), RemoteValue()}, sink);
+                     },
+                     u"传入列表存在NIL值！"_s},
+        ArgumentCase{"UpdateDataTwoTablesOneKey",
+                     [](TdmRemoteAccess &g) {
+                         g.UpdateData(u"A;B"_s, u"K"_s, {RemoteValue(u"d"_s), RemoteValue(u"e"_s)}, sink);
+                     },
+                     u"提交的多个列表中，包含的内容数量不一致。"_s},
+        ArgumentCase{"UpdateDataMoreDeltasThanTables",
+                     [](TdmRemoteAccess &g) {
+                         g.UpdateData(u"A"_s, u"K"_s, {RemoteValue(u"d"_s), RemoteValue(u"e"_s)}, sink);
+                     },
+                     u"提交的多个列表中，包含的内容数量不一致。"_s},
+        ArgumentCase{"UpdateBlobBlankKeyValue",
+                     [](TdmRemoteAccess &g) { g.UpdateBlob(u"T"_s, u"K"_s, u" "_s, u"F"_s, nullptr, u"x"_s, sink); },
+                     u"传入参数不能为空。"_s},
+        ArgumentCase{"UpdateBlobStreamAndText",
+                     [](TdmRemoteAccess &g) { g.UpdateBlob(u"T"_s, u"K"_s, u"1"_s, u"F"_s, &SomeBytes, u"x"_s, sink); },
+                     u"传入参数不能为空。"_s},
+        ArgumentCase{"LoginBlankPassword",
+                     [](TdmRemoteAccess &g) { g.UserLoginOperate(u"8620000001"_s, u"zhangwei"_s, u"  "_s); },
+                     u"传入参数不能为空。"_s},
+        ArgumentCase{"QuickLoginBlankUser",
+                     [](TdmRemoteAccess &g) { g.UserLoginOperate(u"8620000001"_s, u""_s, u"pw"_s, sink); },
+                     u"传入参数不能为空。"_s}),
     [](const ::testing::TestParamInfo<ArgumentCase> &p) { return std::string(p.param.name); });

@@ -50,8 +50,9 @@ TEST(ProgramFolders, AFolderThatCannotBeCreatedIsNotReported)
 TEST(NumberFormatting, NoGroupingAndNoCurrencySignWhateverTheUserLocale)
 {
     const QLocale before;
-    for (const QLocale &userLocale : {QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::English, QLocale::UnitedStates),
-                                      QLocale(QLocale::Chinese, QLocale::China)}) {
+    for (const QLocale &userLocale :
+         {QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::English, QLocale::UnitedStates),
+          QLocale(QLocale::Chinese, QLocale::China)}) {
         QLocale::setDefault(userLocale);
         uConst::InitNumberFormatting();
         const QLocale process;

@@ -1,5 +1,5 @@
-#include "core/uConst.h"
 #include "core/uTools.h"
+#include "core/uConst.h"
 #include "support/ExitRecorder.h"
 #include "support/ScriptedMessageBoxes.h"
 
@@ -18,8 +18,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QTextEdit>
 #include <QTest>
+#include <QTextEdit>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -98,7 +98,7 @@ TEST(IsMobileNumber, OnlyLengthAndPrefixCount)
         QString text;
         bool expected;
     } cases[] = {
-        {u"13912345678"_s, true},  {u"14912345678"_s, true}, {u"15912345678"_s, true},
+        {u"13912345678"_s, true},  {u"14912345678"_s, true},  {u"15912345678"_s, true},
         {u"18912345678"_s, true},  {u"1391234567"_s, false}, // 10 characters
         {u"17912345678"_s, false}, {u"12912345678"_s, false}, {u"1391234567x"_s, true},
         {u"139123456789"_s, true}, {QString(), false},        {u" 13912345678"_s, false},
@@ -114,15 +114,13 @@ TEST(IsEmail, NeedsANameAndAPointInsideTheDomain)
         QString text;
         bool expected;
     } cases[] = {
-        {u"a@b.c"_s, true},
-        {u"zhang.san@mail.example.com"_s, true},
-        {u"@b.c"_s, false},      // nothing before "@"
-        {u"a@.bc"_s, false},     // "." straight after "@"
-        {u"a@bc."_s, false},     // the only "." is the last character
-        {u"a@bc"_s, false},      // no "."
-        {u"abc"_s, false},       // no "@"
-        {u"a.b"_s, false},
-        {u"a@b.c@d"_s, true},    // only the first "@" counts
+        {u"a@b.c"_s, true},  {u"zhang.san@mail.example.com"_s, true},
+        {u"@b.c"_s, false},                        // nothing before "@"
+        {u"a@.bc"_s, false},                       // "." straight after "@"
+        {u"a@bc."_s, false},                       // the only "." is the last character
+        {u"a@bc"_s, false},                        // no "."
+        {u"abc"_s, false},                         // no "@"
+        {u"a.b"_s, false},   {u"a@b.c@d"_s, true}, // only the first "@" counts
         {QString(), false},
     };
     for (const auto &c : cases)
@@ -136,9 +134,9 @@ TEST(GetCharKinds, DigitsLettersOrBothWithEverythingElseIgnored)
         QString text;
         int expected;
     } cases[] = {
-        {u"123456"_s, 1}, {u"abcdef"_s, 2}, {u"ABCdef"_s, 2}, {u"abc123"_s, 3}, {u"!@#$%^"_s, 2},
+        {u"123456"_s, 1}, {u"abcdef"_s, 2}, {u"ABCdef"_s, 2},  {u"abc123"_s, 3}, {u"!@#$%^"_s, 2},
         {QString(), 2},   {u"12-34"_s, 1},  {u"密码123"_s, 1}, // Chinese characters are not letters here
-        {u"ｑ１"_s, 2},    // nor are full-width forms
+        {u"ｑ１"_s, 2},                                        // nor are full-width forms
     };
     for (const auto &c : cases)
         EXPECT_EQ(uTools::GetCharKinds(c.text), c.expected) << c.text.toStdString();
@@ -177,14 +175,9 @@ TEST(ReplaceLineBreaks, EveryKindOfBreakBecomesAVerticalTab)
         QString text;
         QString expected;
     } cases[] = {
-        {u"a\r\nb"_s, u"a\vb"_s},
-        {u"a\rb"_s, u"a\vb"_s},
-        {u"a\nb"_s, u"a\vb"_s}, // what Qt's text boxes give
-        {u"a\r\n\r\nb"_s, u"a\v\vb"_s},
-        {u"a\n\rb"_s, u"a\v\vb"_s},
-        {u"\r\n前\n后\r"_s, u"\v前\v后\v"_s},
-        {u"no break"_s, u"no break"_s},
-        {QString(), QString()},
+        {u"a\r\nb"_s, u"a\vb"_s},       {u"a\rb"_s, u"a\vb"_s},     {u"a\nb"_s, u"a\vb"_s}, // what Qt's text boxes give
+        {u"a\r\n\r\nb"_s, u"a\v\vb"_s}, {u"a\n\rb"_s, u"a\v\vb"_s}, {u"\r\n前\n后\r"_s, u"\v前\v后\v"_s},
+        {u"no break"_s, u"no break"_s}, {QString(), QString()},
     };
     for (const auto &c : cases)
         EXPECT_EQ(uTools::ReplaceLineBreaks(c.text), c.expected) << c.text.toStdString();
@@ -244,9 +237,14 @@ class DeleteFolderFilesTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const QStringList files = {u"a.TXT"_s,           u"b.log"_s,           u"noext"_s,
-                                   u".hidden.txt"_s,     u"sub/c.txt"_s,       u"sub/e.dat"_s,
-                                   u"sub/deeper/d.Txt"_s, u"sub/deeper/f.txt.bak"_s};
+        const QStringList files = {u"a.TXT"_s,
+                                   u"b.log"_s,
+                                   u"noext"_s,
+                                   u".hidden.txt"_s,
+                                   u"sub/c.txt"_s,
+                                   u"sub/e.dat"_s,
+                                   u"sub/deeper/d.Txt"_s,
+                                   u"sub/deeper/f.txt.bak"_s};
         for (const QString &file : files)
             writeFile(root(file), "x");
         QDir().mkpath(root(u"empty.txt"_s)); // a folder named like a wanted file
@@ -262,8 +260,8 @@ protected:
         QStringList files;
         const std::function<void(const QString &, const QString &)> walk = [&](const QString &folder,
                                                                                const QString &prefix) {
-            const QFileInfoList entries = QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                                                     | QDir::NoDotAndDotDot, QDir::Name);
+            const QFileInfoList entries = QDir(folder).entryInfoList(
+                QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
             for (const QFileInfo &entry : entries) {
                 if (entry.isDir() && !entry.isSymLink()) {
                     files << prefix + entry.fileName() + u'/';
@@ -285,9 +283,8 @@ protected:
 TEST_F(DeleteFolderFilesTest, DeletesTheWantedExtensionEverywhereWithoutRegardToCase)
 {
     EXPECT_TRUE(uTools::DeleteFolderFiles(root(), u"txt"_s));
-    const QStringList expected = {u"b.log"_s,     u"empty.txt/"_s, u"linkdir"_s,   u"noext"_s,
-                                  u"sub/"_s,      u"sub/deeper/"_s, u"sub/deeper/f.txt.bak"_s,
-                                  u"sub/e.dat"_s};
+    const QStringList expected = {u"b.log"_s,       u"empty.txt/"_s,           u"linkdir"_s,  u"noext"_s, u"sub/"_s,
+                                  u"sub/deeper/"_s, u"sub/deeper/f.txt.bak"_s, u"sub/e.dat"_s};
     EXPECT_EQ(remaining(), expected);
     // The link was deleted, not what it pointed to.
     EXPECT_EQ(readFile(m_outside.filePath(u"keep.txt"_s)), QByteArray("outside"));
@@ -388,9 +385,9 @@ TEST_F(LoginCipherTest, AValueFromAnotherInstallationOrDamagedReadsAsEmpty)
         flipped[flipped.size() - 1] = flipped.back() == u'0' ? u'1' : u'0';
         QString firstBlockFlipped = v.cipher;
         firstBlockFlipped[0] = firstBlockFlipped.front() == u'0' ? u'1' : u'0';
-        for (const QString &bad : QStringList{flipped, firstBlockFlipped, v.cipher.left(v.cipher.size() - 1),
-                                   v.cipher.left(16), v.cipher + u"00"_s, u"zz"_s + v.cipher.mid(2),
-                                   v.cipher.left(14) + u"  "_s + v.cipher.mid(16)})
+        for (const QString &bad :
+             QStringList{flipped, firstBlockFlipped, v.cipher.left(v.cipher.size() - 1), v.cipher.left(16),
+                         v.cipher + u"00"_s, u"zz"_s + v.cipher.mid(2), v.cipher.left(14) + u"  "_s + v.cipher.mid(16)})
             EXPECT_EQ(uTools::DecryptText(bad), QString()) << bad.toStdString();
     }
     // No installation identifier: nothing is enciphered under a key that anyone could make.
@@ -442,9 +439,9 @@ private:
                 return;
             const QList<QByteArray> requestLine = lines.first().split(' ');
             const Reply reply = m_handler(requestLine.value(0), requestLine.value(1), buffer->mid(end + 4, length));
-            socket->write("HTTP/1.1 " + QByteArray::number(reply.status) + " X\r\nContent-Length: "
-                          + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n" + reply.extraHeaders
-                          + "\r\n" + reply.body);
+            socket->write("HTTP/1.1 " + QByteArray::number(reply.status)
+                          + " X\r\nContent-Length: " + QByteArray::number(reply.body.size())
+                          + "\r\nConnection: close\r\n" + reply.extraHeaders + "\r\n" + reply.body);
             socket->disconnectFromHost();
         });
     }
@@ -552,7 +549,7 @@ TEST(GetHttpStreamLimits, AReplyTooLargeTooSlowOrFromAnotherHostIsRefused)
         bool cutOff;
     };
     const Case cases[] = {
-        {"/m", true, false},   {"/same", true, false}, {"/big", false, true},
+        {"/m", true, false},    {"/same", true, false},  {"/big", false, true},
         {"/slow", false, true}, {"/away", false, false}, {"/none", false, false},
     };
     for (const Case &c : cases) {
@@ -560,14 +557,14 @@ TEST(GetHttpStreamLimits, AReplyTooLargeTooSlowOrFromAnotherHostIsRefused)
         QByteArray stream = "stale";
         bool cutOff = !c.cutOff;
         const qsizetype before = server.staticFileRequests().size();
-        EXPECT_EQ(uTools::GetHttpStream(QUrl(server.baseUrl().toString() + QString::fromLatin1(c.path)), stream, nullptr,
-                                        nullptr, 400, 1024, &cutOff),
+        EXPECT_EQ(uTools::GetHttpStream(QUrl(server.baseUrl().toString() + QString::fromLatin1(c.path)), stream,
+                                        nullptr, nullptr, 400, 1024, &cutOff),
                   c.ok);
         EXPECT_EQ(cutOff, c.cutOff);
         EXPECT_EQ(stream, c.ok ? manifest : QByteArray());
         // A redirect elsewhere is not followed: the server sees no second request.
         if (QByteArray(c.path) == "/away") {
-            EXPECT_EQ(server.staticFileRequests().mid(before), QStringList {u"/away"_s});
+            EXPECT_EQ(server.staticFileRequests().mid(before), QStringList{u"/away"_s});
         }
     }
 }

@@ -68,8 +68,9 @@ TEST_F(DemoLoginRoad, TheStartUpReadsAnswerTheDemoCompany)
     EXPECT_EQ(text(record, 0, u"Name"), company.corpName);
     EXPECT_EQ(text(record, 0, u"ShortName"), company.corpShortName);
     EXPECT_EQ(text(record, 0, u"CorpKind"), u"1"_s);
-    for (const QStringView field : {u"DocNum", u"LinkMan", u"AreaCode", u"Telephone", u"ExtsNum", u"Mobile", u"NatinTax",
-                                    u"LandTax", u"District2", u"District3", u"District4", u"Source", u"OthSourc"})
+    for (const QStringView field :
+         {u"DocNum", u"LinkMan", u"AreaCode", u"Telephone", u"ExtsNum", u"Mobile", u"NatinTax", u"LandTax",
+          u"District2", u"District3", u"District4", u"Source", u"OthSourc"})
         EXPECT_GE(record.fieldIndex(field), 0) << field.toString().toStdString();
 
     const CallAnswer rights = getData(server(), u"GetRightsList"_s, {u"ResultDataset=1"_s}, key);
@@ -88,8 +89,8 @@ TEST_F(DemoLoginRoad, TheStartUpReadsAnswerTheDemoCompany)
     EXPECT_EQ(text(values, 0, u"TotalPart"), u"1291"_s);
     EXPECT_EQ(text(values, 0, u"TotalMoney"), u"286450.5"_s);
 
-    const CallAnswer news = getData(server(), u"GetDataForMainUI"_s,
-                                    {u"DataAction=11"_s, u"ResultDataset=1"_s, u"VersionCode=GS"_s}, key);
+    const CallAnswer news =
+        getData(server(), u"GetDataForMainUI"_s, {u"DataAction=11"_s, u"ResultDataset=1"_s, u"VersionCode=GS"_s}, key);
     ASSERT_TRUE(news.ok);
     const RemoteDataSet notices = table(news.value, u"Dataset0");
     EXPECT_EQ(notices.rowCount(), 3);
@@ -110,10 +111,10 @@ QMap<QString, bool> ownRightsOf(FakePlatformServer &server, const QString &user,
 {
     const CallAnswer answer = login(server, DemoPlatform::demoCompany().corpAccount, user, password);
     EXPECT_TRUE(answer.value.value(u"Result").toBool()) << user.toStdString();
-    const RemoteDataSet own = getData(server, u"GetRightsList"_s, {u"ResultDataset=1"_s},
-                                      answer.value.value(u"SessionKey").asText())
-                                  .value.value(u"Dataset0")
-                                  .toDataSet();
+    const RemoteDataSet own =
+        getData(server, u"GetRightsList"_s, {u"ResultDataset=1"_s}, answer.value.value(u"SessionKey").asText())
+            .value.value(u"Dataset0")
+            .toDataSet();
     QMap<QString, bool> rights;
     for (int row = 0; row < own.rowCount(); ++row)
         rights.insert(own.text(row, own.fieldIndex(u"RightID")), own.boolean(row, own.fieldIndex(u"Enabled")));

@@ -38,7 +38,7 @@ TEST_F(DemoServer, TheDemoLogInWorks)
     EXPECT_FALSE(reply.value(u"SessionKey").asText().isEmpty());
     EXPECT_FALSE(reply.value(u"UserGUID").asText().isEmpty());
     EXPECT_FALSE(reply.value(u"UserShowName").asText().isEmpty());
-    for (const QStringView field : { u"UserName", u"DefImeName" })
+    for (const QStringView field : {u"UserName", u"DefImeName"})
         EXPECT_TRUE(reply.toRecord().contains(field)) << field.toString().toStdString();
 }
 
@@ -55,7 +55,7 @@ TEST_F(DemoServer, UnknownBusinessNamesAnswerResultFalse)
 {
     const DemoLogin demo = DemoPlatform::demoLogin();
     const QString key = login(server(), demo.corpAccount, demo.user, demo.password).value.value(u"SessionKey").asText();
-    const CallAnswer answer = getData(server(), u"GetSomethingNotYetServed"_s, { u"DataAction=1"_s }, key);
+    const CallAnswer answer = getData(server(), u"GetSomethingNotYetServed"_s, {u"DataAction=1"_s}, key);
     ASSERT_TRUE(answer.ok);
     ASSERT_TRUE(answer.value.isRecord());
     EXPECT_FALSE(answer.value.value(u"Result").toBool());
@@ -65,14 +65,14 @@ TEST_F(DemoServer, UnknownBusinessNamesAnswerResultFalse)
 // the idle limit, gets "E0001"; a key in use stays alive.
 TEST_F(DemoServer, OnlyALiveSessionKeyIsServed)
 {
-    std::atomic<qint64> now { 1000 };
+    std::atomic<qint64> now{1000};
     server().setClock([&now] { return now.load(); });
     const DemoLogin demo = DemoPlatform::demoLogin();
     const QString key = login(server(), demo.corpAccount, demo.user, demo.password).value.value(u"SessionKey").asText();
     ASSERT_FALSE(key.isEmpty());
     const qint64 idle = DemoPlatform::SessionIdleLimit.count();
     const auto read = [&](const QString &sessionKey) {
-        return getData(server(), u"GetCompanyInfo"_s, { u"DataAction=3"_s, u"ResultDataset=1"_s }, sessionKey).value;
+        return getData(server(), u"GetCompanyInfo"_s, {u"DataAction=3"_s, u"ResultDataset=1"_s}, sessionKey).value;
     };
 
     struct Case
@@ -83,13 +83,13 @@ TEST_F(DemoServer, OnlyALiveSessionKeyIsServed)
         bool refused;
     };
     const Case cases[] = {
-        { "a key never issued", 0, u"5B0C1D2E-0000-4000-8000-000000000000"_s, true },
-        { "no key", 0, QString(), true },
-        { "the live key", 0, key, false },
-        { "the key used again just inside the idle limit", idle - 1, key, false },
-        { "the same key again: each use keeps it alive", idle - 1, key, false },
-        { "the key left unused for the idle limit", idle, key, true },
-        { "a forgotten key does not come back", 0, key, true },
+        {"a key never issued", 0, u"5B0C1D2E-0000-4000-8000-000000000000"_s, true},
+        {"no key", 0, QString(), true},
+        {"the live key", 0, key, false},
+        {"the key used again just inside the idle limit", idle - 1, key, false},
+        {"the same key again: each use keeps it alive", idle - 1, key, false},
+        {"the key left unused for the idle limit", idle, key, true},
+        {"a forgotten key does not come back", 0, key, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -21,27 +21,27 @@ TEST(FakeHttpParser, FramesRequestsAndRefusesWhatItCannotServe)
     };
     using S = FakeHttp::ParseState;
     const Case cases[] = {
-        { "whole request", "POST /$System HTTP/1.1\r\nContent-Length: 3\r\n\r\nabc", S::Complete, 0 },
-        { "no body", "GET / HTTP/1.1\r\nHost: x\r\n\r\n", S::Complete, 0 },
-        { "empty lines before the request", "\r\n\r\nPOST / HTTP/1.1\r\nContent-Length: 0\r\n\r\n", S::Complete, 0 },
-        { "header not finished", "POST / HTTP/1.1\r\nContent-Len", S::Incomplete, 0 },
-        { "request line not finished", "POS", S::Incomplete, 0 },
-        { "body not finished", "POST / HTTP/1.1\r\nContent-Length: 10\r\n\r\nabc", S::Incomplete, 0 },
-        { "binary garbage", QByteArray("\x16\x03\x01\x02\x00\x01", 6), S::Invalid, 400 },
-        { "text garbage", "hello there\r\n\r\n", S::Invalid, 400 },
-        { "absolute target", "POST http://x/ HTTP/1.1\r\n\r\n", S::Invalid, 400 },
-        { "two spaces", "POST  / HTTP/1.1\r\n\r\n", S::Invalid, 400 },
-        { "unknown version", "POST / HTTP/2.0\r\n\r\n", S::Invalid, 505 },
-        { "folded header", "POST / HTTP/1.1\r\nA: b\r\n c\r\n\r\n", S::Invalid, 400 },
-        { "header without colon", "POST / HTTP/1.1\r\nAbc\r\n\r\n", S::Invalid, 400 },
-        { "blank before colon", "POST / HTTP/1.1\r\nContent-Length : 1\r\n\r\nx", S::Invalid, 400 },
-        { "bare line feed", "POST / HTTP/1.1\r\nA: b\nB: c\r\n\r\n", S::Invalid, 400 },
-        { "negative length", "POST / HTTP/1.1\r\nContent-Length: -1\r\n\r\n", S::Invalid, 400 },
-        { "conflicting lengths", "POST / HTTP/1.1\r\nContent-Length: 1\r\nContent-Length: 2\r\n\r\nxx", S::Invalid, 400 },
-        { "chunked body", "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n", S::Invalid, 501 },
-        { "body over the limit", "POST / HTTP/1.1\r\nContent-Length: 1025\r\n\r\n", S::Invalid, 413 },
-        { "absurd length", "POST / HTTP/1.1\r\nContent-Length: 99999999999999999999\r\n\r\n", S::Invalid, 413 },
-        { "header over the limit", "POST / HTTP/1.1\r\nA: " + QByteArray(600, 'a'), S::Invalid, 431 },
+        {"whole request", "POST /$System HTTP/1.1\r\nContent-Length: 3\r\n\r\nabc", S::Complete, 0},
+        {"no body", "GET / HTTP/1.1\r\nHost: x\r\n\r\n", S::Complete, 0},
+        {"empty lines before the request", "\r\n\r\nPOST / HTTP/1.1\r\nContent-Length: 0\r\n\r\n", S::Complete, 0},
+        {"header not finished", "POST / HTTP/1.1\r\nContent-Len", S::Incomplete, 0},
+        {"request line not finished", "POS", S::Incomplete, 0},
+        {"body not finished", "POST / HTTP/1.1\r\nContent-Length: 10\r\n\r\nabc", S::Incomplete, 0},
+        {"binary garbage", QByteArray("\x16\x03\x01\x02\x00\x01", 6), S::Invalid, 400},
+        {"text garbage", "hello there\r\n\r\n", S::Invalid, 400},
+        {"absolute target", "POST http://x/ HTTP/1.1\r\n\r\n", S::Invalid, 400},
+        {"two spaces", "POST  / HTTP/1.1\r\n\r\n", S::Invalid, 400},
+        {"unknown version", "POST / HTTP/2.0\r\n\r\n", S::Invalid, 505},
+        {"folded header", "POST / HTTP/1.1\r\nA: b\r\n c\r\n\r\n", S::Invalid, 400},
+        {"header without colon", "POST / HTTP/1.1\r\nAbc\r\n\r\n", S::Invalid, 400},
+        {"blank before colon", "POST / HTTP/1.1\r\nContent-Length : 1\r\n\r\nx", S::Invalid, 400},
+        {"bare line feed", "POST / HTTP/1.1\r\nA: b\nB: c\r\n\r\n", S::Invalid, 400},
+        {"negative length", "POST / HTTP/1.1\r\nContent-Length: -1\r\n\r\n", S::Invalid, 400},
+        {"conflicting lengths", "POST / HTTP/1.1\r\nContent-Length: 1\r\nContent-Length: 2\r\n\r\nxx", S::Invalid, 400},
+        {"chunked body", "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n", S::Invalid, 501},
+        {"body over the limit", "POST / HTTP/1.1\r\nContent-Length: 1025\r\n\r\n", S::Invalid, 413},
+        {"absurd length", "POST / HTTP/1.1\r\nContent-Length: 99999999999999999999\r\n\r\n", S::Invalid, 413},
+        {"header over the limit", "POST / HTTP/1.1\r\nA: " + QByteArray(600, 'a'), S::Invalid, 431},
     };
     FakeHttp::Limits limits;
     limits.maxHeaderBytes = 512;
@@ -77,13 +77,16 @@ TEST(FakeHttpParser, ReadsOneRequestOfSeveralAndItsKeepAlive)
         bool keepAlive;
     };
     const Case cases[] = {
-        { "HTTP/1.1", "", true },       { "HTTP/1.1", "Connection: close\r\n", false },
-        { "HTTP/1.0", "", false },      { "HTTP/1.0", "Connection: Keep-Alive\r\n", true },
-        { "HTTP/1.1", "Connection: TE, close\r\n", false },
+        {"HTTP/1.1", "", true},
+        {"HTTP/1.1", "Connection: close\r\n", false},
+        {"HTTP/1.0", "", false},
+        {"HTTP/1.0", "Connection: Keep-Alive\r\n", true},
+        {"HTTP/1.1", "Connection: TE, close\r\n", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(QByteArray(c.version + ' ' + c.connection).toStdString());
-        const FakeHttp::ParseResult r = FakeHttp::parseRequest(QByteArray("POST / " + c.version + "\r\n" + c.connection + "\r\n"));
+        const FakeHttp::ParseResult r =
+            FakeHttp::parseRequest(QByteArray("POST / " + c.version + "\r\n" + c.connection + "\r\n"));
         ASSERT_EQ(r.state, FakeHttp::ParseState::Complete);
         EXPECT_EQ(r.request.keepAlive, c.keepAlive);
     }
@@ -121,10 +124,10 @@ TEST_F(FakeServerHttp, RefusesOtherMethodsPathsAndUndecodableCalls)
         int status;
     };
     const Case cases[] = {
-        { "GET", "GET /$Business HTTP/1.1\r\n\r\n", 405 },
-        { "unknown module", RawHttpClient::post(u"/$Other"_s, call(u"X"_s)), 404 },
-        { "not a call", RawHttpClient::post(u"/$Business"_s, RemoteCodec::encodeValue(RemoteValue(u"x"_s))), 400 },
-        { "not encoded", RawHttpClient::post(u"/$Business"_s, "junk"), 400 },
+        {"GET", "GET /$Business HTTP/1.1\r\n\r\n", 405},
+        {"unknown module", RawHttpClient::post(u"/$Other"_s, call(u"X"_s)), 404},
+        {"not a call", RawHttpClient::post(u"/$Business"_s, RemoteCodec::encodeValue(RemoteValue(u"x"_s))), 400},
+        {"not encoded", RawHttpClient::post(u"/$Business"_s, "junk"), 400},
     };
     RawHttpClient client(server().port());
     for (const Case &c : cases) {
@@ -143,11 +146,12 @@ TEST_F(FakeServerHttp, RefusesOtherMethodsPathsAndUndecodableCalls)
 TEST_F(FakeServerHttp, KeepsConnectionsAliveAndAnswersPipelinedCallsInOrder)
 {
     server().setHandler(FakeRoute::call(u"GetData"_s), [](const FakeRequest &r) {
-        return FakeReplies::result(true, { { u"Name"_s, r.businessName } });
+        return FakeReplies::result(true, {{u"Name"_s, r.businessName}});
     });
     RawHttpClient client(server().port());
-    client.send(RawHttpClient::post(u"/$Business"_s, call(u"A"_s)) + RawHttpClient::post(u"/$Business"_s, call(u"B"_s)));
-    for (const QString &name : { u"A"_s, u"B"_s }) {
+    client.send(RawHttpClient::post(u"/$Business"_s, call(u"A"_s))
+                + RawHttpClient::post(u"/$Business"_s, call(u"B"_s)));
+    for (const QString &name : {u"A"_s, u"B"_s}) {
         const std::optional<RawResponse> response = client.read();
         ASSERT_TRUE(response.has_value());
         ASSERT_EQ(response->status, 200);

@@ -28,7 +28,7 @@ QString tag(const CallAnswer &answer)
 // A handler whose reply says which route answered.
 FakeHandler tagged(const QString &name)
 {
-    return [name](const FakeRequest &) { return FakeReplies::result(true, { { u"Tag"_s, name } }); };
+    return [name](const FakeRequest &) { return FakeReplies::result(true, {{u"Tag"_s, name}}); };
 }
 
 class FakeServerRouting : public FakeServerFixture
@@ -40,9 +40,8 @@ TEST_F(FakeServerRouting, RoutesByBusinessNameAndParsedParamsWhateverTheLineOrde
     server().setHandler(FakeRoute::call(u"GetData"_s), tagged(u"any read"_s));
     server().setHandler(FakeRoute::business(u"GetEnquiry"_s), tagged(u"enquiry"_s));
     server().setHandler(FakeRoute::business(u"GetEnquiry"_s).where(u"DataAction"_s, u"2"_s), tagged(u"enquiry 2"_s));
-    server().setHandler(
-        FakeRoute::business(u"GetEnquiry"_s).where(u"DataAction"_s, u"2"_s).where(u"Kind"_s, u"VIN"_s),
-        tagged(u"enquiry 2 by VIN"_s));
+    server().setHandler(FakeRoute::business(u"GetEnquiry"_s).where(u"DataAction"_s, u"2"_s).where(u"Kind"_s, u"VIN"_s),
+                        tagged(u"enquiry 2 by VIN"_s));
 
     struct Case
     {
@@ -51,13 +50,13 @@ TEST_F(FakeServerRouting, RoutesByBusinessNameAndParsedParamsWhateverTheLineOrde
         QString expected;
     };
     const Case cases[] = {
-        { u"GetEnquiry"_s, { u"DataAction=1"_s, u"ResultDataset=1"_s }, u"enquiry"_s },
-        { u"GetEnquiry"_s, { u"DataAction=2"_s, u"ResultDataset=1"_s }, u"enquiry 2"_s },
-        { u"GetEnquiry"_s, { u"ResultDataset=1"_s, u"DataAction=2"_s }, u"enquiry 2"_s },
-        { u"GetEnquiry"_s, { u"DataAction=2"_s, u"Kind=VIN"_s }, u"enquiry 2 by VIN"_s },
-        { u"GetEnquiry"_s, { u"Kind=VIN"_s, u"ResultDataset=1"_s, u"DataAction=2"_s }, u"enquiry 2 by VIN"_s },
-        { u"GetEnquiry"_s, { u"DataAction=20"_s }, u"enquiry"_s },
-        { u"GetOther"_s, { u"DataAction=2"_s }, u"any read"_s },
+        {u"GetEnquiry"_s, {u"DataAction=1"_s, u"ResultDataset=1"_s}, u"enquiry"_s},
+        {u"GetEnquiry"_s, {u"DataAction=2"_s, u"ResultDataset=1"_s}, u"enquiry 2"_s},
+        {u"GetEnquiry"_s, {u"ResultDataset=1"_s, u"DataAction=2"_s}, u"enquiry 2"_s},
+        {u"GetEnquiry"_s, {u"DataAction=2"_s, u"Kind=VIN"_s}, u"enquiry 2 by VIN"_s},
+        {u"GetEnquiry"_s, {u"Kind=VIN"_s, u"ResultDataset=1"_s, u"DataAction=2"_s}, u"enquiry 2 by VIN"_s},
+        {u"GetEnquiry"_s, {u"DataAction=20"_s}, u"enquiry"_s},
+        {u"GetOther"_s, {u"DataAction=2"_s}, u"any read"_s},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(QString(c.business + u' ' + c.lines.join(u'|')).toStdString());
@@ -67,7 +66,7 @@ TEST_F(FakeServerRouting, RoutesByBusinessNameAndParsedParamsWhateverTheLineOrde
 
 TEST_F(FakeServerRouting, RecordsEveryCallAsSent)
 {
-    const QStringList lines { u"DataAction=3"_s, u"ResultDataset=1"_s, u"Name=刹车=片"_s, u"List0=a"_s, u"List0=b"_s };
+    const QStringList lines{u"DataAction=3"_s, u"ResultDataset=1"_s, u"Name=刹车=片"_s, u"List0=a"_s, u"List0=b"_s};
     getData(server(), u"GetParts"_s, lines, u"SESSION-7"_s);
 
     RemoteFunction upload(u"Upload"_s);
@@ -80,11 +79,11 @@ TEST_F(FakeServerRouting, RecordsEveryCallAsSent)
     const FakeRequest &read = seen.at(0);
     EXPECT_EQ(read.modulePath, u"/$Business"_s);
     EXPECT_EQ(read.function, u"GetData"_s);
-    EXPECT_EQ(read.params.names(), (QStringList { u"BusinessName"_s, u"Params"_s, u"SessionKey"_s }));
+    EXPECT_EQ(read.params.names(), (QStringList{u"BusinessName"_s, u"Params"_s, u"SessionKey"_s}));
     EXPECT_EQ(read.businessName, u"GetParts"_s);
     EXPECT_EQ(read.paramsLines, lines);
     EXPECT_EQ(read.paramsValue(u"Name"_s), u"刹车=片"_s); // split at the first "="
-    EXPECT_EQ(read.paramsValue(u"List0"_s), u"b"_s);     // the later line wins
+    EXPECT_EQ(read.paramsValue(u"List0"_s), u"b"_s);      // the later line wins
     EXPECT_EQ(read.sessionKey, u"SESSION-7"_s);
 
     const FakeRequest &sent = seen.at(1);
@@ -99,7 +98,7 @@ TEST_F(FakeServerRouting, RecordsEveryCallAsSent)
 
 TEST_F(FakeServerRouting, DefaultsForUnscriptedCalls)
 {
-    const CallAnswer unknownBusiness = getData(server(), u"NoSuchBusiness"_s, { u"DataAction=1"_s });
+    const CallAnswer unknownBusiness = getData(server(), u"NoSuchBusiness"_s, {u"DataAction=1"_s});
     ASSERT_TRUE(unknownBusiness.ok);
     ASSERT_TRUE(unknownBusiness.value.isRecord());
     EXPECT_FALSE(unknownBusiness.value.value(u"Result").toBool());
@@ -112,7 +111,8 @@ TEST_F(FakeServerRouting, DefaultsForUnscriptedCalls)
     EXPECT_FALSE(knownFunction.value.value(u"Result").toBool());
 
     // A function on the wrong module is as unknown as a made-up one.
-    for (const auto &[path, name] : { std::pair { u"/$Business"_s, u"Login"_s }, std::pair { u"/$System"_s, u"Frobnicate"_s } }) {
+    for (const auto &[path, name] :
+         {std::pair{u"/$Business"_s, u"Login"_s}, std::pair{u"/$System"_s, u"Frobnicate"_s}}) {
         SCOPED_TRACE(name.toStdString());
         const CallAnswer answer = callServer(server(), path, RemoteFunction(name));
         ASSERT_TRUE(answer.ok);
@@ -133,8 +133,8 @@ TEST_F(FakeServerScript, ErrorsNTimesThenTheHandler)
 
     QStringList answers;
     for (int i = 0; i < 3; ++i)
-        answers << tag(getData(server(), u"GetX"_s, { u"DataAction=1"_s }));
-    EXPECT_EQ(answers, (QStringList { u"error:E0001"_s, u"error:E0001"_s, u"handler"_s }));
+        answers << tag(getData(server(), u"GetX"_s, {u"DataAction=1"_s}));
+    EXPECT_EQ(answers, (QStringList{u"error:E0001"_s, u"error:E0001"_s, u"handler"_s}));
     EXPECT_EQ(tag(getData(server(), u"GetOther"_s, {})), u"error:E9999"_s);
     EXPECT_EQ(server().requestCount(), 4);
 }
@@ -142,13 +142,13 @@ TEST_F(FakeServerScript, ErrorsNTimesThenTheHandler)
 TEST_F(FakeServerScript, OneShotRepliesAreTakenInOrderByTheMostSpecificRoute)
 {
     server().setHandler(FakeRoute::call(u"GetData"_s), tagged(u"handler"_s));
-    server().queueReply(FakeRoute::call(u"GetData"_s), FakeReplies::result(true, { { u"Tag"_s, u"any 1"_s } }));
+    server().queueReply(FakeRoute::call(u"GetData"_s), FakeReplies::result(true, {{u"Tag"_s, u"any 1"_s}}));
     server().queueReply(FakeRoute::business(u"GetX"_s).where(u"DataAction"_s, u"5"_s),
-                        FakeReplies::result(true, { { u"Tag"_s, u"x5"_s } }));
+                        FakeReplies::result(true, {{u"Tag"_s, u"x5"_s}}));
 
-    EXPECT_EQ(tag(getData(server(), u"GetX"_s, { u"DataAction=5"_s })), u"x5"_s);
-    EXPECT_EQ(tag(getData(server(), u"GetX"_s, { u"DataAction=5"_s })), u"any 1"_s);
-    EXPECT_EQ(tag(getData(server(), u"GetX"_s, { u"DataAction=5"_s })), u"handler"_s);
+    EXPECT_EQ(tag(getData(server(), u"GetX"_s, {u"DataAction=5"_s})), u"x5"_s);
+    EXPECT_EQ(tag(getData(server(), u"GetX"_s, {u"DataAction=5"_s})), u"any 1"_s);
+    EXPECT_EQ(tag(getData(server(), u"GetX"_s, {u"DataAction=5"_s})), u"handler"_s);
 }
 
 TEST_F(FakeServerScript, DroppedCallsAreRecordedAndGetNoAnswer)
@@ -181,9 +181,8 @@ TEST_F(FakeServerScript, RawRepliesAndClearScript)
 
 TEST_F(FakeServerScript, AHandlerThatThrowsGetsA500)
 {
-    server().setHandler(FakeRoute::business(u"Boom"_s), [](const FakeRequest &) -> RemoteValue {
-        throw std::runtime_error("boom");
-    });
+    server().setHandler(FakeRoute::business(u"Boom"_s),
+                        [](const FakeRequest &) -> RemoteValue { throw std::runtime_error("boom"); });
     RawHttpClient client(server().port());
     RemoteFunction f(u"GetData"_s);
     f.setParam(u"BusinessName"_s, u"Boom"_s);
@@ -199,8 +198,8 @@ protected:
     void SetUp() override
     {
         FakeServerFixture::SetUp();
-        server().addUser({ u"ACME000001"_s, u"wang"_s, u"pw1"_s, u"C-GUID"_s, u"示例汽配有限公司"_s, u"示例汽配"_s,
-                           u"U-GUID"_s, u"wang"_s, u"王五"_s, u"搜狗拼音输入法"_s });
+        server().addUser({u"ACME000001"_s, u"wang"_s, u"pw1"_s, u"C-GUID"_s, u"示例汽配有限公司"_s, u"示例汽配"_s,
+                          u"U-GUID"_s, u"wang"_s, u"王五"_s, u"搜狗拼音输入法"_s});
     }
 };
 
@@ -234,10 +233,10 @@ TEST_F(FakeServerLogin, RefusesWithAMessage)
         QString corp, user, pass;
     };
     const Case cases[] = {
-        { u"ACME000001"_s, u"wang"_s, u"PW1"_s },
-        { u"ACME000001"_s, u"li"_s, u"pw1"_s },
-        { u"OTHER00001"_s, u"wang"_s, u"pw1"_s },
-        { u"ACME000001"_s, u"wang"_s, u""_s },
+        {u"ACME000001"_s, u"wang"_s, u"PW1"_s},
+        {u"ACME000001"_s, u"li"_s, u"pw1"_s},
+        {u"OTHER00001"_s, u"wang"_s, u"pw1"_s},
+        {u"ACME000001"_s, u"wang"_s, u""_s},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(QString(c.corp + u'/' + c.user + u'/' + c.pass).toStdString());
@@ -276,14 +275,14 @@ TEST(FakeServerThreads, ScriptingFromSeveralThreadsWhileServing)
     FakeServerRun run;
     ASSERT_TRUE(run.isRunning());
     FakePlatformServer &server = run.server();
-    std::atomic<int> answered { 0 };
+    std::atomic<int> answered{0};
     std::vector<std::thread> clients;
     for (int t = 0; t < 4; ++t) {
         clients.emplace_back([&server, &answered, t] {
             for (int i = 0; i < 10; ++i) {
                 const QString business = u"B%1"_s.arg(t);
                 server.queueReply(FakeRoute::business(business), FakeReplies::result(true));
-                if (getData(server, business, { u"I=%1"_s.arg(i) }).value.value(u"Result").toBool())
+                if (getData(server, business, {u"I=%1"_s.arg(i)}).value.value(u"Result").toBool())
                     ++answered;
             }
         });

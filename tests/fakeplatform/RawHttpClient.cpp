@@ -63,7 +63,7 @@ bool RawHttpClient::closedWithoutAnswer(int waitMs)
 QByteArray RawHttpClient::post(const QString &path, const QByteArray &body, const QByteArray &extraHeaders)
 {
     return "POST " + path.toUtf8() + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: "
-        + QByteArray::number(body.size()) + "\r\n" + extraHeaders + "\r\n" + body;
+           + QByteArray::number(body.size()) + "\r\n" + extraHeaders + "\r\n" + body;
 }
 
 CallAnswer callServer(const FakePlatformServer &server, const QString &path, const RemoteFunction &call)
@@ -76,7 +76,7 @@ CallAnswer callServer(const FakePlatformServer &server, const QString &path, con
     RemoteDecoded<RemoteValue> decoded = RemoteCodec::decodeValue(response->body);
     if (!decoded.ok())
         return {};
-    return { true, decoded.value };
+    return {true, decoded.value};
 }
 
 CallAnswer getData(const FakePlatformServer &server, const QString &business, const QStringList &lines,

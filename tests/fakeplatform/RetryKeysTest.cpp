@@ -22,7 +22,7 @@ const QByteArray CallB = QByteArrayLiteral("fingerprint of call B");
 
 FakeRetryKeys::Reply replyOf(const QByteArray &body)
 {
-    return { 200, body };
+    return {200, body};
 }
 
 TEST(FakeRetryKeys, AKeyRunsOnceAndItsRepeatsWaitOrGetTheStoredReply)
@@ -63,13 +63,23 @@ TEST(FakeRetryKeys, StoredRepliesAreBoundedInTimeNumberAndBytes)
         return l;
     };
     const Case cases[] = {
-        { "kept until the time is up", limits(100ms, 10, 1000), { "a", "b" }, 100, { Outcome::Execute, Outcome::Replay } },
-        { "every key inside the time", limits(100ms, 10, 1000), { "a", "b" }, 99, { Outcome::Replay, Outcome::Replay } },
-        { "the oldest go past the number", limits(1h, 2, 1000), { "a", "b", "c" }, 5,
-          { Outcome::Execute, Outcome::Replay, Outcome::Replay } },
-        { "the oldest go past the bytes", limits(1h, 10, 10), { "123456", "123456" }, 5, { Outcome::Execute, Outcome::Replay } },
-        { "the newest stays even alone past the bytes", limits(1h, 10, 10), { "1", "123456789012" }, 5,
-          { Outcome::Execute, Outcome::Replay } },
+        {"kept until the time is up", limits(100ms, 10, 1000), {"a", "b"}, 100, {Outcome::Execute, Outcome::Replay}},
+        {"every key inside the time", limits(100ms, 10, 1000), {"a", "b"}, 99, {Outcome::Replay, Outcome::Replay}},
+        {"the oldest go past the number",
+         limits(1h, 2, 1000),
+         {"a", "b", "c"},
+         5,
+         {Outcome::Execute, Outcome::Replay, Outcome::Replay}},
+        {"the oldest go past the bytes",
+         limits(1h, 10, 10),
+         {"123456", "123456"},
+         5,
+         {Outcome::Execute, Outcome::Replay}},
+        {"the newest stays even alone past the bytes",
+         limits(1h, 10, 10),
+         {"1", "123456789012"},
+         5,
+         {Outcome::Execute, Outcome::Replay}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -89,8 +99,8 @@ TEST(FakeRetryKeys, KeysAreShortVisibleText)
 {
     EXPECT_TRUE(FakeRetryKeys::isValidKey(u"8e03978e-40d5-43e8-bc93-6894a57f9324"));
     EXPECT_TRUE(FakeRetryKeys::isValidKey(QString(128, u'k')));
-    for (const QString &bad : { QString(), QString(129, u'k'), u"two words"_s, u"quo\"te"_s, u"back\\slash"_s,
-                                u"tab\there"_s, u"汉字"_s })
+    for (const QString &bad :
+         {QString(), QString(129, u'k'), u"two words"_s, u"quo\"te"_s, u"back\\slash"_s, u"tab\there"_s, u"汉字"_s})
         EXPECT_FALSE(FakeRetryKeys::isValidKey(bad)) << bad.toStdString();
 }
 
@@ -113,7 +123,7 @@ protected:
         server().setSessionCheck(true);
         server().setHandler(FakeRoute::business(u"AddPrice"_s), [this](const FakeRequest &) {
             const int run = ++runs;
-            return FakeReplies::result(true, { { u"Run"_s, RemoteValue(qint64(run)) } });
+            return FakeReplies::result(true, {{u"Run"_s, RemoteValue(qint64(run))}});
         });
     }
 
@@ -154,7 +164,7 @@ protected:
         return value.ok() ? value.value.value(u"Run").toInteger() : 0;
     }
 
-    std::atomic<int> runs { 0 };
+    std::atomic<int> runs{0};
 };
 
 TEST_F(RetryKeyServer, ARepeatAfterANewLogInGetsTheFirstReplyAndAnotherUsersKeyRuns)
@@ -204,7 +214,7 @@ TEST_F(RetryKeyServer, AKeyUsedForAnotherCallOrNotAKeyIsRefusedUnrun)
     int status = 0;
     EXPECT_EQ(send(addPrice(session, u"13"_s), "Idempotency-Key: \"K-1\"", &status), 0);
     EXPECT_EQ(status, 422);
-    for (const QByteArray &bad : { QByteArray("Idempotency-Key: \"two words\""), QByteArray("Idempotency-Key: \"\"") }) {
+    for (const QByteArray &bad : {QByteArray("Idempotency-Key: \"two words\""), QByteArray("Idempotency-Key: \"\"")}) {
         EXPECT_EQ(send(addPrice(session), bad, &status), 0) << bad.toStdString();
         EXPECT_EQ(status, 400);
     }
@@ -236,7 +246,7 @@ TEST_F(RetryKeyServer, ARepeatArrivingWhileTheFirstRunsWaitsForItsReply)
 
 TEST_F(RetryKeyServer, StoredRepliesExpire)
 {
-    std::atomic<qint64> now { 0 };
+    std::atomic<qint64> now{0};
     server().setClock([&now] { return now.load(); });
     FakeRetryKeys::Limits limits;
     limits.keep = 10min;

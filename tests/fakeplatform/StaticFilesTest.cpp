@@ -17,19 +17,26 @@ QByteArray get(const QByteArray &path)
 TEST_F(FakeServerFixture, ServesStaticFilesToGetAndKeepsThemApartFromCalls)
 {
     server().setStaticFile(u"/update/GS/Update.inf"_s, "[Base]\r\nVersion=2016.10\r\n");
-    server().setStaticFile(u"/update/GS/files/varno"_s, QByteArray("\x7f" "ELF\0\1", 6));
+    server().setStaticFile(u"/update/GS/files/varno"_s, QByteArray("\x7f"
+                                                                   "ELF\0\1",
+                                                                   6));
     struct Case
     {
         const char *name;
         QByteArray path;
         int status;
-        QByteArray body;       // when 200
-        QByteArray mediaType;  // when 200
+        QByteArray body;      // when 200
+        QByteArray mediaType; // when 200
     };
     const Case cases[] = {
         {"manifest", "/update/GS/Update.inf", 200, "[Base]\r\nVersion=2016.10\r\n", "Content-Type: text/plain"},
-        {"binary file", "/update/GS/files/varno", 200, QByteArray("\x7f" "ELF\0\1", 6), "Content-Type: application/octet-stream"},
-        {"percent-encoded path", "/update/GS/Update%2Einf", 200, "[Base]\r\nVersion=2016.10\r\n", "Content-Type: text/plain"},
+        {"binary file", "/update/GS/files/varno", 200,
+         QByteArray("\x7f"
+                    "ELF\0\1",
+                    6),
+         "Content-Type: application/octet-stream"},
+        {"percent-encoded path", "/update/GS/Update%2Einf", 200, "[Base]\r\nVersion=2016.10\r\n",
+         "Content-Type: text/plain"},
         {"missing file", "/update/status/Service.inf", 404, {}, {}},
         {"a module path stays refused", "/$Business", 405, {}, {}},
     };
@@ -47,8 +54,8 @@ TEST_F(FakeServerFixture, ServesStaticFilesToGetAndKeepsThemApartFromCalls)
     }
     EXPECT_TRUE(client.isConnected());
     EXPECT_EQ(server().staticFileRequests(),
-              (QStringList {u"/update/GS/Update.inf"_s, u"/update/GS/files/varno"_s, u"/update/GS/Update.inf"_s,
-                            u"/update/status/Service.inf"_s}));
+              (QStringList{u"/update/GS/Update.inf"_s, u"/update/GS/files/varno"_s, u"/update/GS/Update.inf"_s,
+                           u"/update/status/Service.inf"_s}));
     EXPECT_EQ(requests().size(), 0);
 
     server().removeStaticFile(u"/update/GS/Update.inf"_s);

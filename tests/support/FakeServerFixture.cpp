@@ -1,6 +1,7 @@
 #include "FakeServerFixture.h"
 
-FakeServerRun::FakeServerRun() : m_server(std::make_unique<FakePlatformServer>())
+FakeServerRun::FakeServerRun()
+    : m_server(std::make_unique<FakePlatformServer>())
 {
     if (!m_server->start())
         ADD_FAILURE() << "the fake platform server did not start: " << m_server->errorString().toStdString();

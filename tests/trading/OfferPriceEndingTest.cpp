@@ -34,13 +34,24 @@ Served fiveLines(bool fourthPriced)
     const QList<std::pair<QString, QString>> enquiries = {{a, carA}, {a, carA}, {b, carB}, {a, carA}, {b, carB}};
     for (int i = 0; i < enquiries.size(); ++i) {
         const QString n = QString::number(i + 1);
-        Line line {u"DSTR-"_s + n, u"PART-"_s + n, enquiries[i].first, enquiries[i].second,
-                   u"LSVNV2182K212345"_s + n, u"配件"_s + n, u"NO-"_s + n, QString(), QString(), 1,
-                   Original, Assigned, QString(), NoInvoice};
+        Line line{u"DSTR-"_s + n,
+                  u"PART-"_s + n,
+                  enquiries[i].first,
+                  enquiries[i].second,
+                  u"LSVNV2182K212345"_s + n,
+                  u"配件"_s + n,
+                  u"NO-"_s + n,
+                  QString(),
+                  QString(),
+                  1,
+                  Original,
+                  Assigned,
+                  QString(),
+                  NoInvoice};
         s.lines << line;
         s.stillAssigned << line.dstr;
         if (i != 3 || fourthPriced) {
-            s.priceCounts << std::pair {line.dstr, 1};
+            s.priceCounts << std::pair{line.dstr, 1};
             s.prices[line.dstr] = {{u"P-"_s + n, u"NO-"_s + n, u"10"_s}};
         }
     }
@@ -70,10 +81,7 @@ QString notice(const QString &content, const QString &enquiry, const QString &bu
 class OfferPriceEndingTest : public OfferPriceTest
 {
 protected:
-    FakeRoute ending(const QString &action) const
-    {
-        return FakeRoute::business(Ending).where(u"DataAction"_s, action);
-    }
+    FakeRoute ending(const QString &action) const { return FakeRoute::business(Ending).where(u"DataAction"_s, action); }
     void tickAll(TFrmOfferPrice &f)
     {
         for (int r = 0; r < f.kbmtblQVPart->recordCount(); ++r)
@@ -105,16 +113,18 @@ TEST_F(OfferPriceEndingTest, FinishingTheTickedLinesSendsThePricedOnesAndTellsTh
         bool fourthPriced;
         QStringList lines;
     } cases[] = {
-        {"five priced lines", true,
+        {"five priced lines",
+         true,
          {u"DataAction=1"_s, u"ResultDataset=1"_s, u"Kind=1"_s, u"DatarowID1=DSTR-1"_s, u"PartID1=PART-1"_s,
           u"InquiryID1=INQ-A"_s, u"DatarowID2=DSTR-2"_s, u"PartID2=PART-2"_s, u"DatarowID3=DSTR-3"_s,
           u"PartID3=PART-3"_s, u"InquiryID2=INQ-B"_s, u"DatarowID4=DSTR-4"_s, u"PartID4=PART-4"_s,
           u"DatarowID5=DSTR-5"_s, u"PartID5=PART-5"_s, u"ItemCount=5"_s, u"DocCount=2"_s}},
-        {"the fourth without a price is left out", false,
+        {"the fourth without a price is left out",
+         false,
          {u"DataAction=1"_s, u"ResultDataset=1"_s, u"Kind=1"_s, u"DatarowID1=DSTR-1"_s, u"PartID1=PART-1"_s,
           u"InquiryID1=INQ-A"_s, u"DatarowID2=DSTR-2"_s, u"PartID2=PART-2"_s, u"DatarowID3=DSTR-3"_s,
-          u"PartID3=PART-3"_s, u"InquiryID2=INQ-B"_s, u"DatarowID4=DSTR-5"_s, u"PartID4=PART-5"_s,
-          u"ItemCount=4"_s, u"DocCount=2"_s}},
+          u"PartID3=PART-3"_s, u"InquiryID2=INQ-B"_s, u"DatarowID4=DSTR-5"_s, u"PartID4=PART-5"_s, u"ItemCount=4"_s,
+          u"DocCount=2"_s}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -128,11 +138,11 @@ TEST_F(OfferPriceEndingTest, FinishingTheTickedLinesSendsThePricedOnesAndTellsTh
         bool submitted = false;
         expectSubmittedNotice(&submitted);
         f.BatchFinish();
-        EXPECT_EQ(boxes.texts(), QStringList {u"您确认要对所选择的配件进行批量完成报价吗？"_s});
-        EXPECT_EQ(sentEnding(), QList<QStringList> {c.lines});
+        EXPECT_EQ(boxes.texts(), QStringList{u"您确认要对所选择的配件进行批量完成报价吗？"_s});
+        EXPECT_EQ(sentEnding(), QList<QStringList>{c.lines});
         EXPECT_TRUE(submitted);
-        EXPECT_EQ(messaging.calls,
-                  QStringList {notice(QuoteEnding::FinishedNotice(u"丰田凯美瑞 2018款 2.5G"_s), u"INQ-B"_s, u"BUYER-B"_s)});
+        EXPECT_EQ(messaging.calls, QStringList{notice(QuoteEnding::FinishedNotice(u"丰田凯美瑞 2018款 2.5G"_s),
+                                                      u"INQ-B"_s, u"BUYER-B"_s)});
         EXPECT_EQ(sent(u"2"_s).size(), 1) << "the list is reloaded";
         delete form.data();
     }
@@ -148,9 +158,15 @@ TEST_F(OfferPriceEndingTest, BatchCommandsNeedChosenLines)
         std::function<void(TFrmOfferPrice &)> command;
         QString message;
     } cases[] = {
-        {"finish, nothing ticked", false, {}, [](TFrmOfferPrice &f) { f.BatchFinish(); },
+        {"finish, nothing ticked",
+         false,
+         {},
+         [](TFrmOfferPrice &f) { f.BatchFinish(); },
          u"只能选择有价格的记录进行报价，请选择可以完成报价的配件!"_s},
-        {"finish, only a line without price", false, {0}, [](TFrmOfferPrice &f) { f.BatchFinish(); },
+        {"finish, only a line without price",
+         false,
+         {0},
+         [](TFrmOfferPrice &f) { f.BatchFinish(); },
          u"只能选择有价格的记录进行报价，请选择可以完成报价的配件!"_s},
         {"pause, nothing ticked", false, {}, [](TFrmOfferPrice &f) { f.BatchPause(); }, u"请选择要暂停报价的配件!"_s},
         {"finish, empty list", true, {}, [](TFrmOfferPrice &f) { f.BatchFinish(); }, u"没有数据可以处理！"_s},
@@ -167,7 +183,7 @@ TEST_F(OfferPriceEndingTest, BatchCommandsNeedChosenLines)
             ASSERT_TRUE(f.grdQVPart->toggleCheck(row, u"sele"_s));
         boxes.clear();
         c.command(f);
-        EXPECT_EQ(boxes.texts(), QStringList {c.message});
+        EXPECT_EQ(boxes.texts(), QStringList{c.message});
         EXPECT_TRUE(sentEnding().isEmpty());
         delete form.data();
     }
@@ -184,11 +200,19 @@ TEST_F(OfferPriceEndingTest, PausingReturnsTheTickedLines)
         QStringList messages;
         bool reloads;
     } cases[] = {
-        {"yes", QMessageBox::Yes, true, true,
-         {u"您确认要对所选择的配件进行暂停报价,并返回未分配状态吗？"_s, u"您选择的配件已暂停，并返回未分配状态。"_s}, true},
+        {"yes",
+         QMessageBox::Yes,
+         true,
+         true,
+         {u"您确认要对所选择的配件进行暂停报价,并返回未分配状态吗？"_s, u"您选择的配件已暂停，并返回未分配状态。"_s},
+         true},
         {"no", QMessageBox::No, true, false, {u"您确认要对所选择的配件进行暂停报价,并返回未分配状态吗？"_s}, false},
-        {"refused", QMessageBox::Yes, false, true,
-         {u"您确认要对所选择的配件进行暂停报价,并返回未分配状态吗？"_s, uConst::QueryErrorText()}, false},
+        {"refused",
+         QMessageBox::Yes,
+         false,
+         true,
+         {u"您确认要对所选择的配件进行暂停报价,并返回未分配状态吗？"_s, uConst::QueryErrorText()},
+         false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -208,11 +232,11 @@ TEST_F(OfferPriceEndingTest, PausingReturnsTheTickedLines)
             EXPECT_EQ(boxes.shown().last().caption, u"暂停报价"_s);
             EXPECT_EQ(boxes.shown().last().icon, QMessageBox::Information);
         }
-        const QList<QStringList> expected = {
-            {u"DataAction=3"_s, u"ResultDataset=0"_s, u"Kind=1"_s, u"DatarowID1=DSTR-1"_s, u"PartID1=PART-1"_s,
-             u"InquiryID1=INQ-1"_s, u"DatarowID2=DSTR-2"_s, u"PartID2=PART-2"_s, u"InquiryID2=INQ-1"_s,
-             u"ItemCount=2"_s}};
-        EXPECT_EQ(sentEnding(), c.sends ? expected : QList<QStringList> {});
+        const QList<QStringList> expected = {{u"DataAction=3"_s, u"ResultDataset=0"_s, u"Kind=1"_s,
+                                              u"DatarowID1=DSTR-1"_s, u"PartID1=PART-1"_s, u"InquiryID1=INQ-1"_s,
+                                              u"DatarowID2=DSTR-2"_s, u"PartID2=PART-2"_s, u"InquiryID2=INQ-1"_s,
+                                              u"ItemCount=2"_s}};
+        EXPECT_EQ(sentEnding(), c.sends ? expected : QList<QStringList>{});
         EXPECT_EQ(sent(u"2"_s).size(), c.reloads ? 1 : 0);
         delete form.data();
     }
@@ -231,15 +255,38 @@ TEST_F(OfferPriceEndingTest, FinishingTheShownLine)
         bool sends;
         QStringList notices;
     } cases[] = {
-        {"with prices, the enquiry goes on", 1, QMessageBox::Yes, false, u"您确认要对此配件进行完成报价吗？"_s,
-         QMessageBox::NoButton, true, {}},
-        {"with prices, the enquiry ends", 1, QMessageBox::Yes, true, u"您确认要对此配件进行完成报价吗？"_s,
-         QMessageBox::NoButton, true,
+        {"with prices, the enquiry goes on",
+         1,
+         QMessageBox::Yes,
+         false,
+         u"您确认要对此配件进行完成报价吗？"_s,
+         QMessageBox::NoButton,
+         true,
+         {}},
+        {"with prices, the enquiry ends",
+         1,
+         QMessageBox::Yes,
+         true,
+         u"您确认要对此配件进行完成报价吗？"_s,
+         QMessageBox::NoButton,
+         true,
          {notice(QuoteEnding::FinishedNotice(u"大众朗逸 2019款 1.5L"_s), u"INQ-1"_s, u"MAN-INQ-1"_s)}},
-        {"without prices, declined", 0, QMessageBox::No, false, u"该配件没有录入价格，您确认要完成报价吗？"_s,
-         QMessageBox::No, false, {}},
-        {"without prices, confirmed", 0, QMessageBox::Yes, false, u"该配件没有录入价格，您确认要完成报价吗？"_s,
-         QMessageBox::No, true, {}},
+        {"without prices, declined",
+         0,
+         QMessageBox::No,
+         false,
+         u"该配件没有录入价格，您确认要完成报价吗？"_s,
+         QMessageBox::No,
+         false,
+         {}},
+        {"without prices, confirmed",
+         0,
+         QMessageBox::Yes,
+         false,
+         u"该配件没有录入价格，您确认要完成报价吗？"_s,
+         QMessageBox::No,
+         true,
+         {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -260,9 +307,9 @@ TEST_F(OfferPriceEndingTest, FinishingTheShownLine)
         EXPECT_EQ(boxes.shown().first().defaultButton, c.defaultButton);
         const QString n = QString::number(c.row + 1);
         const QList<QStringList> expected = {{u"DataAction=1"_s, u"ResultDataset=1"_s, u"Kind=0"_s,
-                                              u"DatarowID=DSTR-"_s + n, u"PartID=PART-"_s + n,
-                                              u"InquiryID1=INQ-1"_s, u"DocCount=1"_s}};
-        EXPECT_EQ(sentEnding(), c.sends ? expected : QList<QStringList> {});
+                                              u"DatarowID=DSTR-"_s + n, u"PartID=PART-"_s + n, u"InquiryID1=INQ-1"_s,
+                                              u"DocCount=1"_s}};
+        EXPECT_EQ(sentEnding(), c.sends ? expected : QList<QStringList>{});
         EXPECT_EQ(submitted, c.sends);
         EXPECT_EQ(messaging.calls, c.notices);
         EXPECT_EQ(sent(u"2"_s).size(), c.sends ? 1 : 0);
@@ -295,18 +342,26 @@ TEST_F(OfferPriceEndingTest, CannotQuoteSendsTheReasonAndActsOnTheAnswer)
     } cases[] = {
         {"changed meanwhile", cannotQuoteAnswer(u"-1"_s), u"此配件状态已发生改变，暂时无法执行此操作！"_s, {}},
         {"the enquiry goes on", cannotQuoteAnswer(u"0"_s), u"此配件状态已设为无法报价！"_s, {}},
-        {"the enquiry ended", cannotQuoteAnswer(u"1"_s), u"此配件状态已设为无法报价！"_s,
+        {"the enquiry ended",
+         cannotQuoteAnswer(u"1"_s),
+         u"此配件状态已设为无法报价！"_s,
          {notice(QuoteEnding::FinishedNotice(car), u"INQ-1"_s, u"MAN-INQ-1"_s)}},
-        {"nothing in the enquiry could be quoted", cannotQuoteAnswer(u"2"_s), u"此配件状态已设为无法报价！"_s,
+        {"nothing in the enquiry could be quoted",
+         cannotQuoteAnswer(u"2"_s),
+         u"此配件状态已设为无法报价！"_s,
          {notice(QuoteEnding::NothingQuotableNotice(car), u"INQ-1"_s, u"MAN-INQ-1"_s)}},
         // A reply that names no value counts as any other value.
         {"a reply without \"Msg\"",
          FakeReplies::dataSets({RemoteDataSetBuilder({{u"Other"_s, FieldType::Text, 10}}).finish()}),
-         u"此配件状态已设为无法报价！"_s, {notice(QuoteEnding::NothingQuotableNotice(car), u"INQ-1"_s, u"MAN-INQ-1"_s)}},
+         u"此配件状态已设为无法报价！"_s,
+         {notice(QuoteEnding::NothingQuotableNotice(car), u"INQ-1"_s, u"MAN-INQ-1"_s)}},
         {"a \"Msg\" table without rows",
          FakeReplies::dataSets({RemoteDataSetBuilder({{u"Msg"_s, FieldType::Text, 10}}).finish()}),
-         u"此配件状态已设为无法报价！"_s, {notice(QuoteEnding::NothingQuotableNotice(car), u"INQ-1"_s, u"MAN-INQ-1"_s)}},
-        {"a reply without any table", FakeReplies::dataSets({}), u"此配件状态已设为无法报价！"_s,
+         u"此配件状态已设为无法报价！"_s,
+         {notice(QuoteEnding::NothingQuotableNotice(car), u"INQ-1"_s, u"MAN-INQ-1"_s)}},
+        {"a reply without any table",
+         FakeReplies::dataSets({}),
+         u"此配件状态已设为无法报价！"_s,
          {notice(QuoteEnding::NothingQuotableNotice(car), u"INQ-1"_s, u"MAN-INQ-1"_s)}},
     };
     for (const auto &c : cases) {
@@ -325,10 +380,10 @@ TEST_F(OfferPriceEndingTest, CannotQuoteSendsTheReasonAndActsOnTheAnswer)
         });
         f.btnCannotQuote->click();
         EXPECT_EQ(question, u"您确定要将配件【前保险杠皮】设为无法完成报价吗？"_s);
-        EXPECT_EQ(sentEnding(), (QList<QStringList> {{u"DataAction=2"_s, u"ResultDataset=1"_s, u"Kind=0"_s,
-                                                       u"DatarowID="_s, u"PartID=PART-1"_s, u"InquiryID=INQ-1"_s,
-                                                       u"NoPrcRsn=项目不明确"_s}}));
-        EXPECT_EQ(boxes.texts(), QStringList {c.message});
+        EXPECT_EQ(sentEnding(),
+                  (QList<QStringList>{{u"DataAction=2"_s, u"ResultDataset=1"_s, u"Kind=0"_s, u"DatarowID="_s,
+                                       u"PartID=PART-1"_s, u"InquiryID=INQ-1"_s, u"NoPrcRsn=项目不明确"_s}}));
+        EXPECT_EQ(boxes.texts(), QStringList{c.message});
         EXPECT_EQ(messaging.calls, c.notices);
         EXPECT_EQ(sent(u"2"_s).size(), 1) << "the list is reloaded, also after -1";
         delete form.data();
@@ -371,7 +426,7 @@ TEST_F(OfferPriceEndingTest, SelectAllBoxesTickLinesUnderTheirGuard)
     const qsizetype readsAfterMove = priceReads().size();
 
     f.chkAllQuote->click();
-    EXPECT_EQ(ticks(f), (QStringList {u"-"_s, u"x"_s, u"x"_s}));
+    EXPECT_EQ(ticks(f), (QStringList{u"-"_s, u"x"_s, u"x"_s}));
     EXPECT_EQ(f.lblSelected->text(), u"选中 2 项配件"_s);
     EXPECT_TRUE(f.btnBatchFinish->isEnabled());
     EXPECT_TRUE(f.btnBatchPause->isEnabled());
@@ -380,13 +435,13 @@ TEST_F(OfferPriceEndingTest, SelectAllBoxesTickLinesUnderTheirGuard)
     // Ticking "暂停全选" unticks "报价全选" and ticks every line, the one without price too.
     f.chkAllPause->click();
     EXPECT_FALSE(f.chkAllQuote->isChecked());
-    EXPECT_EQ(ticks(f), (QStringList {u"x"_s, u"x"_s, u"x"_s}));
+    EXPECT_EQ(ticks(f), (QStringList{u"x"_s, u"x"_s, u"x"_s}));
     EXPECT_EQ(f.lblSelected->text(), u"选中 3 项配件"_s);
     EXPECT_FALSE(f.btnBatchFinish->isEnabled());
     EXPECT_TRUE(f.btnBatchPause->isEnabled());
 
     f.chkAllPause->click();
-    EXPECT_EQ(ticks(f), (QStringList {u"-"_s, u"-"_s, u"-"_s}));
+    EXPECT_EQ(ticks(f), (QStringList{u"-"_s, u"-"_s, u"-"_s}));
     EXPECT_EQ(f.lblSelected->text(), u"选中 0 项配件"_s);
     EXPECT_FALSE(f.btnBatchFinish->isEnabled());
     EXPECT_FALSE(f.btnBatchPause->isEnabled());
@@ -395,14 +450,14 @@ TEST_F(OfferPriceEndingTest, SelectAllBoxesTickLinesUnderTheirGuard)
     for (int state : {-1, 2}) {
         f.ChkAllState = state;
         f.chkAllQuote->click();
-        EXPECT_EQ(ticks(f), (QStringList {u"-"_s, u"-"_s, u"-"_s})) << state;
+        EXPECT_EQ(ticks(f), (QStringList{u"-"_s, u"-"_s, u"-"_s})) << state;
         EXPECT_EQ(f.ChkAllState, state);
         f.chkAllQuote->setChecked(false);
     }
     for (int state : {-1, 1}) {
         f.ChkAllState = state;
         f.chkAllPause->click();
-        EXPECT_EQ(ticks(f), (QStringList {u"-"_s, u"-"_s, u"-"_s})) << state;
+        EXPECT_EQ(ticks(f), (QStringList{u"-"_s, u"-"_s, u"-"_s})) << state;
         f.chkAllPause->setChecked(false);
     }
     f.ChkAllState = 0;
@@ -417,7 +472,7 @@ TEST_F(OfferPriceEndingTest, SelectAllQuoteOnLinesWithoutPricesTicksNothing)
     serve(data);
     TFrmOfferPrice &f = openAndLoad();
     f.chkAllQuote->click();
-    EXPECT_EQ(ticks(f), (QStringList {u"-"_s, u"-"_s, u"-"_s}));
+    EXPECT_EQ(ticks(f), (QStringList{u"-"_s, u"-"_s, u"-"_s}));
     EXPECT_EQ(f.lblSelected->text(), u"选中 0 项配件"_s);
     EXPECT_FALSE(f.btnBatchFinish->isEnabled());
     EXPECT_FALSE(f.btnBatchPause->isEnabled());

@@ -50,7 +50,7 @@ TEST_F(OfferPriceExportTest, WritesOneRowPerLineOfTheCurrentEnquiryUnderTheHeade
     QString error;
     const QList<QStringList> rows = XlsxReader::firstSheet(chosen + u".xlsx"_s, &error);
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-    EXPECT_EQ(rows, (QList<QStringList> {
+    EXPECT_EQ(rows, (QList<QStringList>{
                         {u"车型名称:大众朗逸 2019款 1.5L"_s},
                         {u"车架号(VIN):LSVNV2182K2123456"_s},
                         {},
@@ -65,8 +65,8 @@ TEST_F(OfferPriceExportTest, WritesOneRowPerLineOfTheCurrentEnquiryUnderTheHeade
     ASSERT_TRUE(f.ExportToExcel(folder.filePath(u"凯美瑞.XLSX"_s)));
     const QList<QStringList> other = XlsxReader::firstSheet(folder.filePath(u"凯美瑞.XLSX"_s), &error);
     ASSERT_EQ(other.size(), 5) << error.toStdString();
-    EXPECT_EQ(other[0], QStringList {u"车型名称:丰田凯美瑞 2018款 2.5G"_s});
-    EXPECT_EQ(other[4], (QStringList {u"1"_s, u"    "_s, u"机油滤清器"_s}));
+    EXPECT_EQ(other[0], QStringList{u"车型名称:丰田凯美瑞 2018款 2.5G"_s});
+    EXPECT_EQ(other[4], (QStringList{u"1"_s, u"    "_s, u"机油滤清器"_s}));
     EXPECT_FALSE(QFile::exists(folder.filePath(u"凯美瑞.XLSX.xlsx"_s)));
 }
 
@@ -93,7 +93,7 @@ TEST_F(OfferPriceExportTest, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo)
     boxes.clear();
     boxes.queueAnswer(QMessageBox::Yes);
     EXPECT_TRUE(f.ExportToExcel(folder.filePath(u"报价"_s)));
-    EXPECT_EQ(boxes.texts(), (QStringList {u"该文件已经存在，要覆盖吗？"_s, u"数据导出完毕！"_s}));
+    EXPECT_EQ(boxes.texts(), (QStringList{u"该文件已经存在，要覆盖吗？"_s, u"数据导出完毕！"_s}));
     EXPECT_EQ(XlsxReader::firstSheet(target).size(), 6);
 }
 
@@ -104,7 +104,7 @@ TEST_F(OfferPriceExportTest, NothingIsWrittenOrClaimedWithoutLinesOrAPlaceToWrit
     serve(empty);
     TFrmOfferPrice &f = openAndLoad();
     f.ExportCommand();
-    EXPECT_EQ(boxes.texts(), (QStringList {u"没有数据可以导出！"_s}));
+    EXPECT_EQ(boxes.texts(), (QStringList{u"没有数据可以导出！"_s}));
     EXPECT_EQ(chooserCalls, 0);
 
     serve(threeLines());

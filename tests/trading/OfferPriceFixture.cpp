@@ -14,19 +14,42 @@ RemoteDataSet linesTable(const QList<Line> &lines)
     int minute = 0;
     for (const Line &l : lines) {
         // The marks the server sends are wrong on purpose: the screen works them out itself.
-        table.appendRow({l.dstr, l.part, l.inquiry, QString(u"CAR-"_s + l.inquiry), 0, l.vin, l.carName, l.name, l.partNo,
-                         l.customerNo, l.description, l.num, l.wish,
-                         QDateTime(QDate(2024, 6, 15), QTime(10, minute++, 0)), l.status, l.remark, l.billType, 1.0,
-                         QString(u"CHAT-"_s + l.inquiry), QString(u"ORDER-"_s + l.inquiry), QString(u"XJ-"_s + l.inquiry), QString(u"CORP-"_s + l.inquiry),
-                         QString(u"MAN-"_s + l.inquiry), QString(u"QV-"_s + l.part), true, true, 9, false});
+        table.appendRow({l.dstr,
+                         l.part,
+                         l.inquiry,
+                         QString(u"CAR-"_s + l.inquiry),
+                         0,
+                         l.vin,
+                         l.carName,
+                         l.name,
+                         l.partNo,
+                         l.customerNo,
+                         l.description,
+                         l.num,
+                         l.wish,
+                         QDateTime(QDate(2024, 6, 15), QTime(10, minute++, 0)),
+                         l.status,
+                         l.remark,
+                         l.billType,
+                         1.0,
+                         QString(u"CHAT-"_s + l.inquiry),
+                         QString(u"ORDER-"_s + l.inquiry),
+                         QString(u"XJ-"_s + l.inquiry),
+                         QString(u"CORP-"_s + l.inquiry),
+                         QString(u"MAN-"_s + l.inquiry),
+                         QString(u"QV-"_s + l.part),
+                         true,
+                         true,
+                         9,
+                         false});
     }
     return table.finish();
 }
 
 RemoteValue pendingReply(const Served &served)
 {
-    RemoteDataSetBuilder config({{u"DocEntry"_s, FieldType::Text, 36}, {u"Name"_s, FieldType::Text, 50},
-                                 {u"Value"_s, FieldType::Text, 100}});
+    RemoteDataSetBuilder config(
+        {{u"DocEntry"_s, FieldType::Text, 36}, {u"Name"_s, FieldType::Text, 50}, {u"Value"_s, FieldType::Text, 100}});
     for (const auto &[part, entry] : served.config)
         config.appendRow({part, entry.first, entry.second});
     RemoteDataSetBuilder newest(served.maxCredateField);
@@ -116,7 +139,8 @@ void OfferPriceTest::SetUp()
                            request.paramsValue(u"InPrice"_s)});
         } else if (kind == u"3"_s) {
             for (QList<OfferPriceData::Price> &prices : served.prices)
-                prices.removeIf([&](const OfferPriceData::Price &p) { return p.id == request.paramsValue(u"DatarowID"_s); });
+                prices.removeIf(
+                    [&](const OfferPriceData::Price &p) { return p.id == request.paramsValue(u"DatarowID"_s); });
         }
         return FakeReplies::result(true);
     });
@@ -131,7 +155,8 @@ void OfferPriceTest::SetUp()
         msg.appendRow({u"0"_s});
         return FakeReplies::dataSets({msg.finish()});
     });
-    server.setHandler(ending.where(u"DataAction"_s, u"3"_s), [](const FakeRequest &) { return FakeReplies::result(true); });
+    server.setHandler(ending.where(u"DataAction"_s, u"3"_s),
+                      [](const FakeRequest &) { return FakeReplies::result(true); });
     server.clearRequests();
 }
 

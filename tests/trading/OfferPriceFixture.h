@@ -41,12 +41,12 @@ inline const QString NoInvoice = u"B71D9B92-7677-48FA-8FED-0FFEEC363E6C"_s;
 
 struct Line
 {
-    QString dstr;     // "DatarowID"
-    QString part;     // "DocEntry"
-    QString inquiry;  // "InquiryID"
+    QString dstr;    // "DatarowID"
+    QString part;    // "DocEntry"
+    QString inquiry; // "InquiryID"
     QString carName;
     QString vin;
-    QString name;     // "QVPartName"
+    QString name; // "QVPartName"
     QString partNo;
     QString customerNo;
     QString description;

@@ -35,8 +35,12 @@ TEST_F(OfferPriceTest, LineStateAndPricesDecideButtonsAndRows)
     };
     const Case cases[] = {
         {"assigned, no prices", Assigned, {}, true, false, {}},
-        {"assigned, a live and a void price", Assigned,
-         {{u"P-1"_s, u"A1"_s, u"10"_s}, {u"P-2"_s, u"A2"_s, u"12"_s, VoidPrice}}, true, true, {u"A1"_s}},
+        {"assigned, a live and a void price",
+         Assigned,
+         {{u"P-1"_s, u"A1"_s, u"10"_s}, {u"P-2"_s, u"A2"_s, u"12"_s, VoidPrice}},
+         true,
+         true,
+         {u"A1"_s}},
         {"assigned, only a void price", Assigned, {{u"P-2"_s, u"A2"_s, u"12"_s, VoidPrice}}, true, false, {}},
         {"quoted, with a price", Quoted, {{u"P-1"_s, u"A1"_s, u"10"_s, LivePrice, 1}}, false, true, {u"A1"_s}},
     };
@@ -47,7 +51,8 @@ TEST_F(OfferPriceTest, LineStateAndPricesDecideButtonsAndRows)
         data.prices[u"DSTR-1"_s] = c.prices;
         serve(data);
         TFrmOfferPrice &f = openAndLoad();
-        for (QPushButton *button : {f.btnAddPrice, f.btnDeletePrice, f.btnEditPrice, f.btnFinishQuote, f.btnCannotQuote})
+        for (QPushButton *button :
+             {f.btnAddPrice, f.btnDeletePrice, f.btnEditPrice, f.btnFinishQuote, f.btnCannotQuote})
             EXPECT_EQ(!button->isHidden(), c.buttonsVisible) << button->objectName().toStdString();
         for (QPushButton *button : {f.btnEditPrice, f.btnDeletePrice, f.btnFinishQuote})
             EXPECT_EQ(button->isEnabled(), c.changeEnabled) << button->objectName().toStdString();
@@ -95,7 +100,7 @@ TEST_F(OfferPriceTest, AnEmptyReloadClosesThePriceAreaAndForgetsTheLine)
     serve(threeLines());
     server.clearRequests();
     f.Refresh();
-    EXPECT_EQ(priceReads(), (QStringList {u"DSTR-1"_s}));
+    EXPECT_EQ(priceReads(), (QStringList{u"DSTR-1"_s}));
     EXPECT_TRUE(f.kbmtblInPrice->isActive());
     EXPECT_FALSE(f.btnAddPrice->isHidden());
 }
@@ -185,7 +190,7 @@ TEST_F(OfferPriceTest, AFailedPriceReadLeavesNoOtherLinesPricesOnScreen)
     server.queueError(FakeRoute::business(QString::fromUtf16(TFrmOfferPrice::Business)).where(u"DataAction"_s, u"6"_s),
                       u"timeout"_s);
     f.kbmtblQVPart->setRecNo(3);
-    EXPECT_EQ(boxes.texts(), (QStringList {uConst::QueryErrorText()}));
+    EXPECT_EQ(boxes.texts(), (QStringList{uConst::QueryErrorText()}));
     EXPECT_FALSE(f.kbmtblInPrice->isActive());
     EXPECT_FALSE(f.btnEditPrice->isEnabled());
     EXPECT_FALSE(f.btnDeletePrice->isEnabled());

@@ -22,23 +22,23 @@ namespace {
 TEST_F(OfferPriceTest, OpeningReadsTheSupplierKeyAndTheRibbonCommandLoadsTheList)
 {
     form = new TFrmOfferPrice();
-    EXPECT_EQ(sent(), (QList<QStringList> {{u"DataAction=11"_s, u"ResultDataset=1"_s}}));
+    EXPECT_EQ(sent(), (QList<QStringList>{{u"DataAction=11"_s, u"ResultDataset=1"_s}}));
     EXPECT_EQ(form->NowSupplyID(), served.supplierId);
     EXPECT_EQ(form->NowEnqManID(), user.userGUID);
     EXPECT_EQ(form->windowTitle(), u"报价管理"_s);
     EXPECT_FALSE(form->tmrNewParts->isActive()) << "the poll starts with the first refresh";
     server.clearRequests();
 
-    EXPECT_EQ(TFrmOfferPrice::RibbonCommands(), (QStringList {u"待报价配件"_s, u"已报价配件"_s}));
+    EXPECT_EQ(TFrmOfferPrice::RibbonCommands(), (QStringList{u"待报价配件"_s, u"已报价配件"_s}));
     ASSERT_TRUE(form->RunRibbonCommand(u"待报价配件"_s));
-    EXPECT_EQ(sent(), (QList<QStringList> {
+    EXPECT_EQ(sent(), (QList<QStringList>{
                           {u"DataAction=2"_s, u"ResultDataset=1"_s},
                           {u"DataAction=6"_s, u"ResultDataset=1"_s, u"DstrID=DSTR-1"_s},
                       }));
     EXPECT_TRUE(form->tmrNewParts->isActive());
     EXPECT_EQ(form->tmrNewParts->interval(), 60000);
-    EXPECT_EQ(progress.events(), (QStringList {u"open 正在加载数据： 100"_s, u"position 50"_s, u"position 60"_s,
-                                               u"position 90"_s, u"close"_s}));
+    EXPECT_EQ(progress.events(), (QStringList{u"open 正在加载数据： 100"_s, u"position 50"_s, u"position 60"_s,
+                                              u"position 90"_s, u"close"_s}));
     EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(u'|').toStdString();
 
     ASSERT_TRUE(form->RunRibbonCommand(u"已报价配件"_s));
@@ -99,7 +99,8 @@ TEST_F(OfferPriceTest, TheNewestAssignmentTimeGoesBackAsItCame)
     };
     const Case cases[] = {
         {{{u"MaxCredate"_s, FieldType::Text, 30}}, u"2024-06-15 10:31:07.347"_s, u"2024-06-15 10:31:07.347"_s},
-        {{{u"MaxCredate"_s, FieldType::DateTime, 0}}, QDateTime(QDate(2024, 6, 15), QTime(10, 31, 7, 347)),
+        {{{u"MaxCredate"_s, FieldType::DateTime, 0}},
+         QDateTime(QDate(2024, 6, 15), QTime(10, 31, 7, 347)),
          u"2024-06-15 10:31:07.347"_s},
         {{{u"MaxCredate"_s, FieldType::DateTime, 0}}, QVariant(), QString()},
     };
@@ -112,7 +113,8 @@ TEST_F(OfferPriceTest, TheNewestAssignmentTimeGoesBackAsItCame)
         EXPECT_EQ(f.MaxCredate(), c.sentBack);
         server.clearRequests();
         f.NewPartsTimerTick();
-        EXPECT_EQ(sent(), (QList<QStringList> {{u"DataAction=9"_s, u"MaxCredate="_s + c.sentBack, u"ResultDataset=1"_s}}));
+        EXPECT_EQ(sent(),
+                  (QList<QStringList>{{u"DataAction=9"_s, u"MaxCredate="_s + c.sentBack, u"ResultDataset=1"_s}}));
         delete form.data();
     }
 }
@@ -125,8 +127,8 @@ TEST_F(OfferPriceTest, AFailedReadSaysSoClosesTheProgressAndKeepsTheList)
     server.queueError(FakeRoute::business(QString::fromUtf16(TFrmOfferPrice::Business)).where(u"DataAction"_s, u"2"_s),
                       u"数据库连接失败"_s);
     f.Refresh();
-    EXPECT_EQ(boxes.texts(), (QStringList {uConst::QueryErrorText()}));
-    EXPECT_EQ(progress.events(), (QStringList {u"open 正在加载数据： 100"_s, u"close"_s}));
+    EXPECT_EQ(boxes.texts(), (QStringList{uConst::QueryErrorText()}));
+    EXPECT_EQ(progress.events(), (QStringList{u"open 正在加载数据： 100"_s, u"close"_s}));
     EXPECT_EQ(f.kbmtblQVPart->recordCount(), 3);
     EXPECT_EQ(f.lblCount->text(), u"共 3 项配件"_s);
     EXPECT_TRUE(f.lblPollMessage->text().isEmpty());
@@ -141,7 +143,7 @@ TEST_F(OfferPriceTest, AReplyWithoutItsTablesIsAFailedReadThatChangesNothing)
     server.queueReply(FakeRoute::business(QString::fromUtf16(TFrmOfferPrice::Business)).where(u"DataAction"_s, u"2"_s),
                       FakeReplies::dataSets({linesTable(served.lines)}));
     f.Refresh();
-    EXPECT_EQ(boxes.texts(), (QStringList {uConst::QueryErrorText()}));
+    EXPECT_EQ(boxes.texts(), (QStringList{uConst::QueryErrorText()}));
     EXPECT_EQ(progress.openCount(), 0);
     EXPECT_EQ(f.kbmtblQVPart->recordCount(), 3);
     EXPECT_EQ(f.grdQVPart->cellText(1, u"PrcNum"_s), u"2"_s);

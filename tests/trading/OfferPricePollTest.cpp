@@ -71,13 +71,13 @@ TEST_F(OfferPriceTest, AnAssignmentIsCurrentChangedOrTheCheckFailed)
     EXPECT_EQ(f.CheckDstrState(u"DSTR-1"_s), TFrmOfferPrice::DstrState::Current);
     EXPECT_EQ(f.CheckDstrState(u"DSTR-2"_s), TFrmOfferPrice::DstrState::Changed);
     EXPECT_TRUE(boxes.shown().isEmpty());
-    EXPECT_EQ(sent(), (QList<QStringList> {{u"DataAction=14"_s, u"ResultDataset=1"_s, u"DatarowID=DSTR-1"_s},
-                                           {u"DataAction=14"_s, u"ResultDataset=1"_s, u"DatarowID=DSTR-2"_s}}));
+    EXPECT_EQ(sent(), (QList<QStringList>{{u"DataAction=14"_s, u"ResultDataset=1"_s, u"DatarowID=DSTR-1"_s},
+                                          {u"DataAction=14"_s, u"ResultDataset=1"_s, u"DatarowID=DSTR-2"_s}}));
 
     server.queueError(FakeRoute::business(QString::fromUtf16(TFrmOfferPrice::Business)).where(u"DataAction"_s, u"14"_s),
                       u"E1002"_s);
     EXPECT_EQ(f.CheckDstrState(u"DSTR-1"_s), TFrmOfferPrice::DstrState::Failed);
-    EXPECT_EQ(boxes.texts(), (QStringList {uConst::QueryErrorText()})) << "only the query-error message";
+    EXPECT_EQ(boxes.texts(), (QStringList{uConst::QueryErrorText()})) << "only the query-error message";
 }
 
 } // namespace

@@ -90,18 +90,29 @@ TEST_F(OfferPricePriceTest, AddingAPriceSendsItsLinesAndCountsIt)
     EXPECT_EQ(partName, u"配件名称：前保险杠皮"_s);
     EXPECT_EQ(validity, u"30"_s);
     EXPECT_EQ(order, u"否"_s);
-    const QStringList expected = {
-        u"DataAction=4"_s, u"Kind=1"_s, u"DstrID=DSTR-1"_s, u"DocEntry=PART-1"_s, u"InquiryID=INQ-1"_s,
-        u"InPrice=12.34"_s, u"DsctRate=0"_s, u"Price=12.34"_s,
-        u"OutPrice=14"_s, // an ordinary invoice: 13.33, raised
-        u"SDocNum=HL-01"_s, u"Remark=现货"_s, u"SupplyID="_s + served.supplierId,
-        u"Quality=F4756355-B17D-4F08-8B0C-73D72FC07614"_s, u"QltBak=海拉"_s, u"EftvTime=10"_s, u"OdStat=1"_s,
-        u"ODDay=5"_s, u"ResultDataset=0"_s};
+    const QStringList expected = {u"DataAction=4"_s,
+                                  u"Kind=1"_s,
+                                  u"DstrID=DSTR-1"_s,
+                                  u"DocEntry=PART-1"_s,
+                                  u"InquiryID=INQ-1"_s,
+                                  u"InPrice=12.34"_s,
+                                  u"DsctRate=0"_s,
+                                  u"Price=12.34"_s,
+                                  u"OutPrice=14"_s, // an ordinary invoice: 13.33, raised
+                                  u"SDocNum=HL-01"_s,
+                                  u"Remark=现货"_s,
+                                  u"SupplyID="_s + served.supplierId,
+                                  u"Quality=F4756355-B17D-4F08-8B0C-73D72FC07614"_s,
+                                  u"QltBak=海拉"_s,
+                                  u"EftvTime=10"_s,
+                                  u"OdStat=1"_s,
+                                  u"ODDay=5"_s,
+                                  u"ResultDataset=0"_s};
     const QList<QStringList> writes = sent(u"4"_s);
     ASSERT_EQ(writes.size(), 1);
     EXPECT_EQ(writes[0], expected);
     EXPECT_EQ(sent(u"14"_s).size(), 1) << "the line is checked first";
-    EXPECT_EQ(priceCounts(f), (QStringList {u"1"_s, u"2"_s, u"1"_s}));
+    EXPECT_EQ(priceCounts(f), (QStringList{u"1"_s, u"2"_s, u"1"_s}));
     EXPECT_EQ(priceReads().last(), u"DSTR-1"_s);
     EXPECT_EQ(f.kbmtblInPrice->recordCount(), 1);
     EXPECT_TRUE(f.btnFinishQuote->isEnabled());
@@ -141,7 +152,7 @@ TEST_F(OfferPricePriceTest, OnlyAPriceTheServerTookIsCounted)
         }
         EXPECT_EQ(f.grdQVPart->cellText(0, u"PrcNum"_s), c.count);
         EXPECT_EQ(f.btnBatchFinish->isEnabled(), c.finishable);
-        EXPECT_EQ(priceReads().mid(reads), QStringList {u"DSTR-1"_s}) << "the prices are read again either way";
+        EXPECT_EQ(priceReads().mid(reads), QStringList{u"DSTR-1"_s}) << "the prices are read again either way";
         delete form.data();
     }
 }
@@ -171,7 +182,7 @@ TEST_F(OfferPricePriceTest, TheFollowOnBoxMovesToTheNextLineOrRereadsTheLast)
         f.btnAddPrice->click();
         EXPECT_EQ(f.NowDstrID(), c.shownAfter);
         EXPECT_EQ(f.kbmtblQVPart->recNo(), 3);
-        EXPECT_EQ(priceReads().mid(reads), QStringList {u"DSTR-3"_s});
+        EXPECT_EQ(priceReads().mid(reads), QStringList{u"DSTR-3"_s});
         // The last line's new price is on screen and can be changed, deleted and finished.
         const int shownPrices = c.row == 2 ? 1 : 0;
         EXPECT_EQ(f.kbmtblInPrice->recordCount(), shownPrices);
@@ -203,10 +214,11 @@ TEST_F(OfferPricePriceTest, AChangedLineIsRefusedBeforeTheDialogAndTheListReload
         server.clearRequests();
         boxes.clear();
         c.command(f);
-        EXPECT_EQ(boxes.texts(), QStringList {c.message});
+        EXPECT_EQ(boxes.texts(), QStringList{c.message});
         EXPECT_EQ(modals.shownCount(), 0);
         EXPECT_TRUE(sent(u"4"_s).isEmpty());
-        EXPECT_EQ(sent(u"14"_s), (QList<QStringList> {{u"DataAction=14"_s, u"ResultDataset=1"_s, u"DatarowID=DSTR-2"_s}}));
+        EXPECT_EQ(sent(u"14"_s),
+                  (QList<QStringList>{{u"DataAction=14"_s, u"ResultDataset=1"_s, u"DatarowID=DSTR-2"_s}}));
         EXPECT_EQ(sent(u"2"_s).size(), 1) << "the list is reloaded";
         delete form.data();
     }
@@ -224,13 +236,13 @@ TEST_F(OfferPricePriceTest, ChangingAPriceShowsItAndSendsTheChange)
         d.jvclcdtInPrice->setText(u"700.5"_s);
     });
     f.btnEditPrice->click();
-    EXPECT_EQ(shown, (QStringList {u"配件名称：左前大灯总成"_s, u"680"_s, u"原厂品质"_s, u"30"_s, u"否"_s,
-                                   u"days hidden"_s}));
-    EXPECT_EQ(sent(u"4"_s), (QList<QStringList> {{
-                                u"DataAction=4"_s, u"Kind=2"_s, u"DatarowID=P-21"_s, u"InPrice=700.5"_s,
-                                u"DsctRate=0"_s, u"Price=700.5"_s, u"OutPrice=701"_s, u"SDocNum=18G941005B"_s,
-                                u"Remark="_s, u"Quality=AF7BF6D2-30C8-49B6-B6C6-7D71FAAD9D05"_s, u"QltBak="_s,
-                                u"EftvTime=30"_s, u"OdStat=0"_s, u"ODDay=0"_s, u"ResultDataset=0"_s}}));
+    EXPECT_EQ(shown,
+              (QStringList{u"配件名称：左前大灯总成"_s, u"680"_s, u"原厂品质"_s, u"30"_s, u"否"_s, u"days hidden"_s}));
+    EXPECT_EQ(sent(u"4"_s),
+              (QList<QStringList>{{u"DataAction=4"_s, u"Kind=2"_s, u"DatarowID=P-21"_s, u"InPrice=700.5"_s,
+                                   u"DsctRate=0"_s, u"Price=700.5"_s, u"OutPrice=701"_s, u"SDocNum=18G941005B"_s,
+                                   u"Remark="_s, u"Quality=AF7BF6D2-30C8-49B6-B6C6-7D71FAAD9D05"_s, u"QltBak="_s,
+                                   u"EftvTime=30"_s, u"OdStat=0"_s, u"ODDay=0"_s, u"ResultDataset=0"_s}}));
     EXPECT_EQ(f.grdQVPart->cellText(1, u"PrcNum"_s), u"2"_s) << "a change adds no price";
     EXPECT_EQ(f.NowDstrID(), u"DSTR-3"_s) << "on to the next line";
 }
@@ -261,7 +273,11 @@ TEST_F(OfferPricePriceTest, DeletingAPriceAsksAndCountsWhatIsLeft)
     } cases[] = {
         {"yes", QMessageBox::Yes, true, true, u"1"_s, {u"您确定要删除此报价信息吗？"_s}},
         {"no", QMessageBox::No, true, false, u"2"_s, {u"您确定要删除此报价信息吗？"_s}},
-        {"refused", QMessageBox::Yes, false, true, u"2"_s,
+        {"refused",
+         QMessageBox::Yes,
+         false,
+         true,
+         u"2"_s,
          {u"您确定要删除此报价信息吗？"_s, u"删除报价信息失败，请稍后重试或者联系Tollan："_s + Telephone}},
     };
     for (const auto &c : cases) {
@@ -280,9 +296,9 @@ TEST_F(OfferPricePriceTest, DeletingAPriceAsksAndCountsWhatIsLeft)
         EXPECT_EQ(boxes.shown().first().icon, QMessageBox::Warning);
         EXPECT_EQ(sent(u"4"_s).size(), c.sends ? 1 : 0);
         if (c.sends) {
-            EXPECT_EQ(sent(u"4"_s).first(), (QStringList {u"DataAction=4"_s, u"Kind=3"_s, u"DatarowID=P-21"_s,
-                                                          u"ResultDataset=0"_s}));
-            EXPECT_EQ(priceReads().mid(reads), QStringList {u"DSTR-2"_s});
+            EXPECT_EQ(sent(u"4"_s).first(),
+                      (QStringList{u"DataAction=4"_s, u"Kind=3"_s, u"DatarowID=P-21"_s, u"ResultDataset=0"_s}));
+            EXPECT_EQ(priceReads().mid(reads), QStringList{u"DSTR-2"_s});
         }
         EXPECT_EQ(f.grdQVPart->cellText(1, u"PrcNum"_s), c.countAfter);
         delete form.data();
@@ -296,18 +312,26 @@ struct LateEntryTables
     MemTable prices;
     LateEntryTables()
     {
-        lines.defineFields({{u"DatarowID"_s, FieldType::Text, 36}, {u"DocEntry"_s, FieldType::Text, 36},
-                            {u"InquiryID"_s, FieldType::Text, 36}, {u"QVPartName"_s, FieldType::Text, 100}});
+        lines.defineFields({{u"DatarowID"_s, FieldType::Text, 36},
+                            {u"DocEntry"_s, FieldType::Text, 36},
+                            {u"InquiryID"_s, FieldType::Text, 36},
+                            {u"QVPartName"_s, FieldType::Text, 100}});
         lines.appendRecord({u"DSTR-9"_s, u"PART-9"_s, u"INQ-9"_s, u"后视镜片"_s});
-        prices.defineFields({{u"DatarowID"_s, FieldType::Text, 36}, {u"SDocNum"_s, FieldType::Text, 50},
-                             {u"InPrice"_s, FieldType::Currency, 0}, {u"DsctRate"_s, FieldType::Currency, 0},
-                             {u"Price"_s, FieldType::Currency, 0}, {u"EftvTime"_s, FieldType::Integer, 0},
-                             {u"OdStat"_s, FieldType::Integer, 0}, {u"ODDay"_s, FieldType::Integer, 0},
-                             {u"Quality"_s, FieldType::Text, 36}, {u"QltBak"_s, FieldType::Text, 100},
-                             {u"Remark"_s, FieldType::Text, 200}, {u"status"_s, FieldType::Text, 36}});
+        prices.defineFields({{u"DatarowID"_s, FieldType::Text, 36},
+                             {u"SDocNum"_s, FieldType::Text, 50},
+                             {u"InPrice"_s, FieldType::Currency, 0},
+                             {u"DsctRate"_s, FieldType::Currency, 0},
+                             {u"Price"_s, FieldType::Currency, 0},
+                             {u"EftvTime"_s, FieldType::Integer, 0},
+                             {u"OdStat"_s, FieldType::Integer, 0},
+                             {u"ODDay"_s, FieldType::Integer, 0},
+                             {u"Quality"_s, FieldType::Text, 36},
+                             {u"QltBak"_s, FieldType::Text, 100},
+                             {u"Remark"_s, FieldType::Text, 200},
+                             {u"status"_s, FieldType::Text, 36}});
         prices.appendRecord({u"BL-1"_s, u"JP-1"_s, QVariant::fromValue(Currency::fromUnits(550000)),
-                             QVariant::fromValue(Currency()), QVariant::fromValue(Currency::fromUnits(550000)), 5, 1,
-                             4, Original, QString(), u"补录"_s, u"42AC2BA1-E924-4DB5-8BBD-84CD9EA64A08"_s});
+                             QVariant::fromValue(Currency()), QVariant::fromValue(Currency::fromUnits(550000)), 5, 1, 4,
+                             Original, QString(), u"补录"_s, u"42AC2BA1-E924-4DB5-8BBD-84CD9EA64A08"_s});
         lines.first();
         prices.first();
     }
@@ -331,19 +355,19 @@ TEST_F(OfferPricePriceTest, LateEntryPricesKeepTheirOwnLines)
     boxes.queueAnswer(QMessageBox::Yes);
     EXPECT_TRUE(f.DeleteLatePrice(history.prices));
 
-    EXPECT_EQ(changeDialog, (QStringList {u"配件名称：后视镜片"_s, u"-1"_s, u"days hidden"_s, u"55"_s}))
+    EXPECT_EQ(changeDialog, (QStringList{u"配件名称：后视镜片"_s, u"-1"_s, u"days hidden"_s, u"55"_s}))
         << "the grade is chosen again";
     const QList<QStringList> writes = sent(u"4"_s);
     ASSERT_EQ(writes.size(), 3);
-    EXPECT_EQ(writes[0].mid(0, 9), (QStringList {u"DataAction=4"_s, u"Kind=1"_s, u"DstrID=DSTR-9"_s, u"DocEntry=PART-9"_s,
-                                                 u"InquiryID=INQ-9"_s, u"InPrice=66"_s, u"DsctRate=0"_s, u"Price=66"_s,
-                                                 u"SDocNum="_s}))
+    EXPECT_EQ(writes[0].mid(0, 9),
+              (QStringList{u"DataAction=4"_s, u"Kind=1"_s, u"DstrID=DSTR-9"_s, u"DocEntry=PART-9"_s,
+                           u"InquiryID=INQ-9"_s, u"InPrice=66"_s, u"DsctRate=0"_s, u"Price=66"_s, u"SDocNum="_s}))
         << "no sale price";
-    EXPECT_EQ(writes[1], (QStringList {u"DataAction=4"_s, u"Kind=2"_s, u"DatarowID=BL-1"_s, u"InPrice=55"_s,
-                                       u"DsctRate=0"_s, u"Price=55"_s, u"Remark=补录"_s, u"SDocNum=JP-1"_s,
-                                       u"Quality=F1D0ACDC-EC99-4652-93C4-9508FB21FCA3"_s, u"QltBak="_s, u"EftvTime=5"_s,
-                                       u"OdStat=1"_s, u"ODDay=4"_s, u"ResultDataset=0"_s}));
-    EXPECT_EQ(writes[2], (QStringList {u"DataAction=4"_s, u"Kind=3"_s, u"DatarowID=BL-1"_s, u"ResultDataset=0"_s}));
+    EXPECT_EQ(writes[1], (QStringList{u"DataAction=4"_s, u"Kind=2"_s, u"DatarowID=BL-1"_s, u"InPrice=55"_s,
+                                      u"DsctRate=0"_s, u"Price=55"_s, u"Remark=补录"_s, u"SDocNum=JP-1"_s,
+                                      u"Quality=F1D0ACDC-EC99-4652-93C4-9508FB21FCA3"_s, u"QltBak="_s, u"EftvTime=5"_s,
+                                      u"OdStat=1"_s, u"ODDay=4"_s, u"ResultDataset=0"_s}));
+    EXPECT_EQ(writes[2], (QStringList{u"DataAction=4"_s, u"Kind=3"_s, u"DatarowID=BL-1"_s, u"ResultDataset=0"_s}));
     EXPECT_TRUE(sent(u"14"_s).isEmpty()) << "no state check on a quoted line";
 }
 

@@ -42,10 +42,7 @@ protected:
         return s;
     }
 
-    static qint64 expectedPrices(int line)
-    {
-        return line % 3 == 0 ? 1 + line % 5 : 0;
-    }
+    static qint64 expectedPrices(int line) { return line % 3 == 0 ? 1 + line % 5 : 0; }
 };
 
 TEST_F(OfferPriceScaleTest, ARefreshAndSelectAllOnASortedListWalkTheLinesOnce)

@@ -14,8 +14,8 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -57,7 +57,7 @@ TEST_F(OfferPriceScreensTest, DoubleClicksOpenTheLinesVehiclePicturesAndLog)
     doubleClick(f, 1, u"PartImg"_s);
     doubleClick(f, 1, u"Config"_s);
     doubleClick(f, 1, u"QVPartName"_s);
-    EXPECT_EQ(opened, (QStringList {
+    EXPECT_EQ(opened, (QStringList{
                           u"car CAR-INQ-2 0 LVGBV51E6JG012345"_s,
                           u"images 车型图片管理 INQ-2 A7B00017-BD2A-41D6-B2A6-64C97727B89C"_s,
                           u"images 配件图片管理 PART-2 07FA3EE5-7170-4D1C-A531-D5F5F9DC2778"_s,
@@ -74,7 +74,8 @@ TEST_F(OfferPriceScreensTest, AnAddedPictureOrAConfirmedLogReloadsTheList)
         int logResult;
         int reloads;
     };
-    const Case cases[] = {{"nothing changed", false, 2, 0}, {"picture added", true, 2, 1}, {"log confirmed", false, 1, 1}};
+    const Case cases[] = {
+        {"nothing changed", false, 2, 0}, {"picture added", true, 2, 1}, {"log confirmed", false, 1, 1}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         bool buttonEnabledMeanwhile = true;
@@ -83,7 +84,8 @@ TEST_F(OfferPriceScreensTest, AnAddedPictureOrAConfirmedLogReloadsTheList)
             buttonEnabledMeanwhile = f.btnPartImage->isEnabled();
             return c.added;
         });
-        TradingScreens::setPartDescLogOpener([&](QWidget *, const TradingScreens::PartDescLog &) { return c.logResult; });
+        TradingScreens::setPartDescLogOpener(
+            [&](QWidget *, const TradingScreens::PartDescLog &) { return c.logResult; });
         server.clearRequests();
         if (c.logResult == 1)
             f.OpenPartDescLog();
@@ -153,7 +155,7 @@ TEST_F(OfferPriceScreensTest, AStandInSaysPlainlyThatTheScreenIsNotReadyAndShows
     f.OpenCarTypeDetails();
     EXPECT_EQ(modals.shownCount(), 1);
     EXPECT_EQ(shown, u"车型详情"_s);
-    EXPECT_EQ(texts, QStringList {u"此功能尚未完成，暂时不能使用。"_s});
+    EXPECT_EQ(texts, QStringList{u"此功能尚未完成，暂时不能使用。"_s});
 }
 
 TEST_F(OfferPriceScreensTest, TheChatButtonOpensTheEnquirysConversation)

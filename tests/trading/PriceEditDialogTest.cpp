@@ -79,8 +79,8 @@ TEST_F(PriceEditDialogTest, SavingStopsAtTheFirstBrokenRule)
          u"优惠率必须在0到100之间！"_s, u"jvclcdtDsctRate"_s},
         {"no validity", [](TFrmPriceEdit &d) { d.cbbEftvTime->setCurrentIndex(-1); }, u"必须选择价格有效期"_s,
          u"cbbEftvTime"_s},
-        {"discount of 100: platform price 0", [](TFrmPriceEdit &d) { d.jvclcdtDsctRate->setText(u"100"_s); },
-         QString(), QString()},
+        {"discount of 100: platform price 0", [](TFrmPriceEdit &d) { d.jvclcdtDsctRate->setText(u"100"_s); }, QString(),
+         QString()},
         {"not ordered: the order days do not count", [](TFrmPriceEdit &d) { d.edtODDay->setText(u"0"_s); }, QString(),
          QString()},
     };
@@ -95,7 +95,7 @@ TEST_F(PriceEditDialogTest, SavingStopsAtTheFirstBrokenRule)
             EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
             EXPECT_EQ(d.result(), TFrmPriceEdit::SavedResult);
         } else {
-            EXPECT_EQ(boxes.texts(), QStringList {c.message});
+            EXPECT_EQ(boxes.texts(), QStringList{c.message});
             EXPECT_EQ(d.result(), 0) << "the dialog stays open";
             ASSERT_NE(d.focusWidget(), nullptr);
             EXPECT_EQ(d.focusWidget()->objectName(), c.focused);
@@ -111,9 +111,9 @@ TEST_F(PriceEditDialogTest, EachChoiceStoresItsGrade)
         QString second;
         QString grade;
     } cases[] = {
-        {u"原厂品质"_s, QString(), OriginalGrade},     {u"旧件品质"_s, QString(), UsedGrade},
-        {u"专业品牌"_s, u"配套品牌"_s, OemGrade},     {u"专业品牌"_s, u"进口品牌"_s, ImportedGrade},
-        {u"专业品牌"_s, u"台湾品牌"_s, TaiwanGrade},  {u"专业品牌"_s, u"国产品牌"_s, DomesticGrade},
+        {u"原厂品质"_s, QString(), OriginalGrade},   {u"旧件品质"_s, QString(), UsedGrade},
+        {u"专业品牌"_s, u"配套品牌"_s, OemGrade},    {u"专业品牌"_s, u"进口品牌"_s, ImportedGrade},
+        {u"专业品牌"_s, u"台湾品牌"_s, TaiwanGrade}, {u"专业品牌"_s, u"国产品牌"_s, DomesticGrade},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.first.toStdString() + " " + c.second.toStdString());
@@ -166,7 +166,7 @@ TEST_F(PriceEditDialogTest, AnUnknownGradeNeedsABrandChosenBeforeSaving)
     d.NowQuality = u"0A1B2C3D-0000-4000-8000-000000000000"_s;
     d.ChangeQuality();
     d.Save();
-    EXPECT_EQ(boxes.texts(), QStringList {u"请选择品质"_s});
+    EXPECT_EQ(boxes.texts(), QStringList{u"请选择品质"_s});
     d.cbbqty2->setCurrentText(u"进口品牌"_s);
     d.Save();
     EXPECT_EQ(d.result(), TFrmPriceEdit::SavedResult);
@@ -211,7 +211,7 @@ TEST_F(PriceEditDialogTest, AStoredPriceFillsTheBoxes)
     EXPECT_EQ(late.cbbqty->currentIndex(), -1);
     EXPECT_TRUE(late.edtODDay->isHidden());
     late.Save();
-    EXPECT_EQ(boxes.texts(), QStringList {u"请选择品质"_s});
+    EXPECT_EQ(boxes.texts(), QStringList{u"请选择品质"_s});
 
     // A validity the list does not offer: none chosen, so saving asks for one.
     boxes.clear();
@@ -220,7 +220,7 @@ TEST_F(PriceEditDialogTest, AStoredPriceFillsTheBoxes)
     odd.ShowEntry(stored, true);
     EXPECT_EQ(odd.cbbEftvTime->currentIndex(), -1);
     odd.Save();
-    EXPECT_EQ(boxes.texts(), QStringList {u"必须选择价格有效期"_s});
+    EXPECT_EQ(boxes.texts(), QStringList{u"必须选择价格有效期"_s});
 }
 
 TEST_F(PriceEditDialogTest, ThePlatformPriceFollowsPriceAndDiscount)

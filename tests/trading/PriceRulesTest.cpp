@@ -67,7 +67,7 @@ PriceRules::PriceEntry samplePrice()
 
 TEST(PriceLinesTest, EveryWriteSendsItsLinesInItsOrder)
 {
-    const PriceRules::PriceLine line {u"DSTR-1"_s, u"PART-1"_s, u"INQ-1"_s};
+    const PriceRules::PriceLine line{u"DSTR-1"_s, u"PART-1"_s, u"INQ-1"_s};
     const PriceRules::PriceEntry p = samplePrice();
     const QStringList fields = {u"InPrice=12.5"_s, u"DsctRate=100"_s, u"Price=0"_s};
     struct Case
@@ -78,27 +78,27 @@ TEST(PriceLinesTest, EveryWriteSendsItsLinesInItsOrder)
     };
     const Case cases[] = {
         {"add", PriceRules::AddLines(line, p, amount(u"13.5"), u"SUP-1"_s),
-         QStringList {u"DataAction=4"_s, u"Kind=1"_s, u"DstrID=DSTR-1"_s, u"DocEntry=PART-1"_s, u"InquiryID=INQ-1"_s}
+         QStringList{u"DataAction=4"_s, u"Kind=1"_s, u"DstrID=DSTR-1"_s, u"DocEntry=PART-1"_s, u"InquiryID=INQ-1"_s}
              + fields
-             + QStringList {u"OutPrice=13.5"_s, u"SDocNum=18G941005B"_s, u"Remark=现货"_s, u"SupplyID=SUP-1"_s,
-                            u"Quality=F4756355-B17D-4F08-8B0C-73D72FC07614"_s, u"QltBak=海拉"_s, u"EftvTime=30"_s,
-                            u"OdStat=1"_s, u"ODDay=3"_s}},
+             + QStringList{u"OutPrice=13.5"_s, u"SDocNum=18G941005B"_s, u"Remark=现货"_s, u"SupplyID=SUP-1"_s,
+                           u"Quality=F4756355-B17D-4F08-8B0C-73D72FC07614"_s, u"QltBak=海拉"_s, u"EftvTime=30"_s,
+                           u"OdStat=1"_s, u"ODDay=3"_s}},
         {"change", PriceRules::ChangeLines(u"P-7"_s, p, amount(u"14")),
-         QStringList {u"DataAction=4"_s, u"Kind=2"_s, u"DatarowID=P-7"_s} + fields
-             + QStringList {u"OutPrice=14"_s, u"SDocNum=18G941005B"_s, u"Remark=现货"_s,
-                            u"Quality=F4756355-B17D-4F08-8B0C-73D72FC07614"_s, u"QltBak=海拉"_s, u"EftvTime=30"_s,
-                            u"OdStat=1"_s, u"ODDay=3"_s}},
+         QStringList{u"DataAction=4"_s, u"Kind=2"_s, u"DatarowID=P-7"_s} + fields
+             + QStringList{u"OutPrice=14"_s, u"SDocNum=18G941005B"_s, u"Remark=现货"_s,
+                           u"Quality=F4756355-B17D-4F08-8B0C-73D72FC07614"_s, u"QltBak=海拉"_s, u"EftvTime=30"_s,
+                           u"OdStat=1"_s, u"ODDay=3"_s}},
         {"delete", PriceRules::DeleteLines(u"P-7"_s), {u"DataAction=4"_s, u"Kind=3"_s, u"DatarowID=P-7"_s}},
         {"late add: no sale price", PriceRules::LateAddLines(line, p, u"SUP-1"_s),
-         QStringList {u"DataAction=4"_s, u"Kind=1"_s, u"DstrID=DSTR-1"_s, u"DocEntry=PART-1"_s, u"InquiryID=INQ-1"_s}
+         QStringList{u"DataAction=4"_s, u"Kind=1"_s, u"DstrID=DSTR-1"_s, u"DocEntry=PART-1"_s, u"InquiryID=INQ-1"_s}
              + fields
-             + QStringList {u"SDocNum=18G941005B"_s, u"Remark=现货"_s, u"SupplyID=SUP-1"_s,
-                            u"Quality=F4756355-B17D-4F08-8B0C-73D72FC07614"_s, u"QltBak=海拉"_s, u"EftvTime=30"_s,
-                            u"OdStat=1"_s, u"ODDay=3"_s}},
+             + QStringList{u"SDocNum=18G941005B"_s, u"Remark=现货"_s, u"SupplyID=SUP-1"_s,
+                           u"Quality=F4756355-B17D-4F08-8B0C-73D72FC07614"_s, u"QltBak=海拉"_s, u"EftvTime=30"_s,
+                           u"OdStat=1"_s, u"ODDay=3"_s}},
         {"late change: remark before part number", PriceRules::LateChangeLines(u"P-7"_s, p),
-         QStringList {u"DataAction=4"_s, u"Kind=2"_s, u"DatarowID=P-7"_s} + fields
-             + QStringList {u"Remark=现货"_s, u"SDocNum=18G941005B"_s, u"Quality=F4756355-B17D-4F08-8B0C-73D72FC07614"_s,
-                            u"QltBak=海拉"_s, u"EftvTime=30"_s, u"OdStat=1"_s, u"ODDay=3"_s}},
+         QStringList{u"DataAction=4"_s, u"Kind=2"_s, u"DatarowID=P-7"_s} + fields
+             + QStringList{u"Remark=现货"_s, u"SDocNum=18G941005B"_s, u"Quality=F4756355-B17D-4F08-8B0C-73D72FC07614"_s,
+                           u"QltBak=海拉"_s, u"EftvTime=30"_s, u"OdStat=1"_s, u"ODDay=3"_s}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

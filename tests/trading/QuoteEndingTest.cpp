@@ -1,8 +1,8 @@
 // The parameter lines that end the work on pending lines, the buyer's notices, and the dialog
 // that asks why a line cannot be quoted.
 
-#include "support/ScriptedMessageBoxes.h"
 #include "trading/QuoteEnding.h"
+#include "support/ScriptedMessageBoxes.h"
 #include "trading/TFrmStopOfferPrice.h"
 
 #include <gtest/gtest.h>
@@ -33,21 +33,25 @@ TEST(QuoteEndingLinesTest, BatchesNumberLinesAndEnquiries)
         QStringList sent;
         QStringList expected;
     } cases[] = {
-        {"finish five lines of enquiries A, A, B, A, B", QuoteEnding::FinishBatchLines(fiveOverTwo),
+        {"finish five lines of enquiries A, A, B, A, B",
+         QuoteEnding::FinishBatchLines(fiveOverTwo),
          {u"DataAction=1"_s, u"ResultDataset=1"_s, u"Kind=1"_s, u"DatarowID1=D1"_s, u"PartID1=P1"_s, u"InquiryID1=A"_s,
           u"DatarowID2=D2"_s, u"PartID2=P2"_s, u"DatarowID3=D3"_s, u"PartID3=P3"_s, u"InquiryID2=B"_s,
-          u"DatarowID4=D4"_s, u"PartID4=P4"_s, u"DatarowID5=D5"_s, u"PartID5=P5"_s, u"ItemCount=5"_s,
-          u"DocCount=2"_s}},
-        {"finish one line", QuoteEnding::FinishBatchLines({line(7, u"C"_s)}),
+          u"DatarowID4=D4"_s, u"PartID4=P4"_s, u"DatarowID5=D5"_s, u"PartID5=P5"_s, u"ItemCount=5"_s, u"DocCount=2"_s}},
+        {"finish one line",
+         QuoteEnding::FinishBatchLines({line(7, u"C"_s)}),
          {u"DataAction=1"_s, u"ResultDataset=1"_s, u"Kind=1"_s, u"DatarowID1=D7"_s, u"PartID1=P7"_s, u"InquiryID1=C"_s,
           u"ItemCount=1"_s, u"DocCount=1"_s}},
-        {"pause repeats the enquiry per line", QuoteEnding::PauseBatchLines({line(1, u"A"_s), line(2, u"A"_s)}),
+        {"pause repeats the enquiry per line",
+         QuoteEnding::PauseBatchLines({line(1, u"A"_s), line(2, u"A"_s)}),
          {u"DataAction=3"_s, u"ResultDataset=0"_s, u"Kind=1"_s, u"DatarowID1=D1"_s, u"PartID1=P1"_s, u"InquiryID1=A"_s,
           u"DatarowID2=D2"_s, u"PartID2=P2"_s, u"InquiryID2=A"_s, u"ItemCount=2"_s}},
-        {"finish the shown line", QuoteEnding::FinishOneLines(line(3, u"B"_s)),
+        {"finish the shown line",
+         QuoteEnding::FinishOneLines(line(3, u"B"_s)),
          {u"DataAction=1"_s, u"ResultDataset=1"_s, u"Kind=0"_s, u"DatarowID=D3"_s, u"PartID=P3"_s, u"InquiryID1=B"_s,
           u"DocCount=1"_s}},
-        {"cannot quote", QuoteEnding::CannotQuoteLines(line(3, u"B"_s), u"市场缺货"_s),
+        {"cannot quote",
+         QuoteEnding::CannotQuoteLines(line(3, u"B"_s), u"市场缺货"_s),
          {u"DataAction=2"_s, u"ResultDataset=1"_s, u"Kind=0"_s, u"DatarowID="_s, u"PartID=P3"_s, u"InquiryID=B"_s,
           u"NoPrcRsn=市场缺货"_s}},
     };
@@ -103,7 +107,7 @@ TEST(StopOfferPriceDialogTest, AReasonMustBeChosenOrTyped)
             EXPECT_EQ(d.result(), TFrmStopOfferPrice::ConfirmedResult);
             EXPECT_EQ(d.Reason(), c.reason);
         } else {
-            EXPECT_EQ(boxes.texts(), QStringList {c.message});
+            EXPECT_EQ(boxes.texts(), QStringList{c.message});
             EXPECT_EQ(d.result(), 0) << "stays open";
         }
     }

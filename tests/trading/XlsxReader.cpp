@@ -67,7 +67,7 @@ bool unzip(const QByteArray &zip, QHash<QString, QByteArray> &members, QString &
             return false;
         }
         QByteArray out(qsizetype(size), '\0');
-        z_stream stream {};
+        z_stream stream{};
         if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) {
             error = u"inflate init"_s;
             return false;

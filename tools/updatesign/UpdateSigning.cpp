@@ -87,7 +87,8 @@ bool writeNewSeedFile(const QString &path, QByteArray *seed, QString *errorText)
         return fail(errorText, u"%1: %2"_s.arg(path, file.errorString()));
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const QByteArray text = "# Varno update-signing key (private). Keep it secret; its public half is\n"
-                            "# " + publicKey(fresh).toHex() + "\n" + fresh.toHex() + "\n";
+                            "# "
+                            + publicKey(fresh).toHex() + "\n" + fresh.toHex() + "\n";
     if (file.write(text) != text.size() || !file.flush())
         return fail(errorText, u"%1: %2"_s.arg(path, file.errorString()));
     if (seed)
@@ -113,7 +114,7 @@ bool describeFolder(const QString &folder, const QString &baseUrl, QList<Release
         if (!url.endsWith(u'/'))
             url += u'/';
         url += QString::fromLatin1(QUrl::toPercentEncoding(info.fileName()));
-        files.append({ info.fileName(), url, file.size(), hash.result() });
+        files.append({info.fileName(), url, file.size(), hash.result()});
     }
     return true;
 }
@@ -125,14 +126,14 @@ QByteArray manifestBody(const Release &release)
         return key + QString::number(index) + u'=' + value + u"\r\n"_s;
     };
     QString text = u"[Base]\r\nVersion="_s + release.version + u"\r\n[Message]\r\nCount="_s
-        + QString::number(release.notes.size()) + u"\r\n"_s;
+                   + QString::number(release.notes.size()) + u"\r\n"_s;
     for (qsizetype i = 0; i < release.notes.size(); ++i)
         text += line(u"M"_s, i, release.notes[i]);
     text += u"[Url]\r\nCount="_s + QString::number(release.files.size()) + u"\r\n"_s;
     for (qsizetype i = 0; i < release.files.size(); ++i) {
         const ReleaseFile &file = release.files[i];
         text += line(u"U"_s, i, file.url) + line(u"F"_s, i, file.name) + line(u"S"_s, i, QString::number(file.size))
-            + line(u"H"_s, i, QString::fromLatin1(file.sha256.toHex()));
+                + line(u"H"_s, i, QString::fromLatin1(file.sha256.toHex()));
     }
     return text.toUtf8();
 }

@@ -32,10 +32,10 @@ bool writeNewSeedFile(const QString &path, QByteArray *seed, QString *errorText 
 
 struct ReleaseFile
 {
-    QString name;       // file name in the update folder
-    QString url;        // download address
+    QString name; // file name in the update folder
+    QString url;  // download address
     qint64 size = 0;
-    QByteArray sha256;  // 32 bytes
+    QByteArray sha256; // 32 bytes
 };
 
 // What a manifest lists.

@@ -33,13 +33,15 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(u"Signs the update manifest of a release folder."_s);
     parser.addHelpOption();
-    const QCommandLineOption newKey(u"new-key"_s, u"Write a new signing key to <file> and print its public key."_s, u"file"_s);
+    const QCommandLineOption newKey(u"new-key"_s, u"Write a new signing key to <file> and print its public key."_s,
+                                    u"file"_s);
     const QCommandLineOption key(u"key"_s, u"The signing key file."_s, u"file"_s);
     const QCommandLineOption version(u"version"_s, u"The release version, major.minor."_s, u"version"_s);
     const QCommandLineOption baseUrl(u"base-url"_s, u"Address the folder's files are served from."_s, u"url"_s);
     const QCommandLineOption note(u"note"_s, u"A release-note line (repeatable)."_s, u"text"_s);
-    const QCommandLineOption output(u"output"_s, u"Write the manifest here instead of to standard output."_s, u"file"_s);
-    parser.addOptions({ newKey, key, version, baseUrl, note, output });
+    const QCommandLineOption output(u"output"_s, u"Write the manifest here instead of to standard output."_s,
+                                    u"file"_s);
+    parser.addOptions({newKey, key, version, baseUrl, note, output});
     parser.addPositionalArgument(u"folder"_s, u"The release folder (its files, not sub-folders)."_s);
     parser.process(app);
 

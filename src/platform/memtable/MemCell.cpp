@@ -12,7 +12,11 @@
 
 using namespace Qt::StringLiterals;
 
-MemTableError::MemTableError(const QString &message) : m_message(message), m_utf8(message.toUtf8()) { }
+MemTableError::MemTableError(const QString &message)
+    : m_message(message)
+    , m_utf8(message.toUtf8())
+{
+}
 
 bool memCellEqual(FieldType type, const MemCell &a, const MemCell &b)
 {
@@ -118,9 +122,17 @@ QVariant natural(const QVariant &value)
 bool isIntegerType(int id)
 {
     switch (id) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Long: case QMetaType::ULong:
-    case QMetaType::Char: case QMetaType::SChar: case QMetaType::UChar:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
         return true;
     default:
         return false;
@@ -162,7 +174,8 @@ MemCell fromVariant(const MemField &field, const QVariant &given)
         return {};
     const int id = value.metaType().id();
     const bool isText = id == QMetaType::QString;
-    if (isText && field.type != FieldType::Text && field.type != FieldType::Bytes && value.toString().trimmed().isEmpty())
+    if (isText && field.type != FieldType::Text && field.type != FieldType::Bytes
+        && value.toString().trimmed().isEmpty())
         return {};
     const bool isCurrency = value.metaType() == QMetaType::fromType<Currency>();
     const QString shown = isText ? quoted(value.toString()) : value.toString();
@@ -285,8 +298,8 @@ MemCell fromVariant(const MemField &field, const QVariant &given)
         if (isCurrency)
             return MemCell::ofBlob(value.value<Currency>().toString().toUtf8());
         if (id == QMetaType::QDateTime || id == QMetaType::QDate) {
-            const MemCell dt = fromVariant(MemField { field.name, FieldType::DateTime, 0 }, value);
-            return dt.null ? MemCell {} : MemCell::ofBlob(dateTimeText(dt.i).toUtf8());
+            const MemCell dt = fromVariant(MemField{field.name, FieldType::DateTime, 0}, value);
+            return dt.null ? MemCell{} : MemCell::ofBlob(dateTimeText(dt.i).toUtf8());
         }
         break;
     case FieldType::Bytes:
@@ -306,14 +319,22 @@ QVariant toVariant(FieldType type, const MemCell &cell)
     if (cell.null)
         return {};
     switch (type) {
-    case FieldType::Boolean: return QVariant(cell.i != 0);
-    case FieldType::Integer: return QVariant(cell.i);
-    case FieldType::Float: return QVariant(cell.f);
-    case FieldType::Currency: return QVariant::fromValue(Currency::fromUnits(cell.i));
-    case FieldType::DateTime: return QVariant(dateTimeFromWallClock(cell.i));
-    case FieldType::Text: return QVariant(QString::fromUtf8(cell.blob));
-    case FieldType::Bytes: return QVariant(cell.blob);
-    case FieldType::Unknown: break;
+    case FieldType::Boolean:
+        return QVariant(cell.i != 0);
+    case FieldType::Integer:
+        return QVariant(cell.i);
+    case FieldType::Float:
+        return QVariant(cell.f);
+    case FieldType::Currency:
+        return QVariant::fromValue(Currency::fromUnits(cell.i));
+    case FieldType::DateTime:
+        return QVariant(dateTimeFromWallClock(cell.i));
+    case FieldType::Text:
+        return QVariant(QString::fromUtf8(cell.blob));
+    case FieldType::Bytes:
+        return QVariant(cell.blob);
+    case FieldType::Unknown:
+        break;
     }
     return {};
 }
@@ -323,14 +344,21 @@ QString asString(FieldType type, const MemCell &cell)
     if (cell.null)
         return {};
     switch (type) {
-    case FieldType::Boolean: return cell.i != 0 ? u"True"_s : u"False"_s;
-    case FieldType::Integer: return QString::number(cell.i);
-    case FieldType::Float: return QString::number(cell.f, 'g', 15);
-    case FieldType::Currency: return Currency::fromUnits(cell.i).toString();
-    case FieldType::DateTime: return dateTimeText(cell.i);
+    case FieldType::Boolean:
+        return cell.i != 0 ? u"True"_s : u"False"_s;
+    case FieldType::Integer:
+        return QString::number(cell.i);
+    case FieldType::Float:
+        return QString::number(cell.f, 'g', 15);
+    case FieldType::Currency:
+        return Currency::fromUnits(cell.i).toString();
+    case FieldType::DateTime:
+        return dateTimeText(cell.i);
     case FieldType::Text:
-    case FieldType::Bytes: return QString::fromUtf8(cell.blob);
-    case FieldType::Unknown: break;
+    case FieldType::Bytes:
+        return QString::fromUtf8(cell.blob);
+    case FieldType::Unknown:
+        break;
     }
     return {};
 }
@@ -484,11 +512,17 @@ bool isValidUtf8(QByteArrayView bytes)
         quint32 cp;
         quint32 min;
         if ((c & 0xE0) == 0xC0) {
-            extra = 1; cp = c & 0x1F; min = 0x80;
+            extra = 1;
+            cp = c & 0x1F;
+            min = 0x80;
         } else if ((c & 0xF0) == 0xE0) {
-            extra = 2; cp = c & 0x0F; min = 0x800;
+            extra = 2;
+            cp = c & 0x0F;
+            min = 0x800;
         } else if ((c & 0xF8) == 0xF0) {
-            extra = 3; cp = c & 0x07; min = 0x10000;
+            extra = 3;
+            cp = c & 0x07;
+            min = 0x10000;
         } else {
             return false;
         }

@@ -18,9 +18,27 @@ struct MemCell
     double f = 0.0;
     QByteArray blob;
 
-    static MemCell ofInteger(qint64 v) { MemCell c; c.null = false; c.i = v; return c; }
-    static MemCell ofFloat(double v) { MemCell c; c.null = false; c.f = v; return c; }
-    static MemCell ofBlob(QByteArray v) { MemCell c; c.null = false; c.blob = std::move(v); return c; }
+    static MemCell ofInteger(qint64 v)
+    {
+        MemCell c;
+        c.null = false;
+        c.i = v;
+        return c;
+    }
+    static MemCell ofFloat(double v)
+    {
+        MemCell c;
+        c.null = false;
+        c.f = v;
+        return c;
+    }
+    static MemCell ofBlob(QByteArray v)
+    {
+        MemCell c;
+        c.null = false;
+        c.blob = std::move(v);
+        return c;
+    }
 };
 
 // Same value for a field of this type (floats compare bit for bit, so that NaN equals itself).

@@ -12,15 +12,22 @@ constexpr quint64 MaxArenaBytes = std::numeric_limits<quint32>::max();
 constexpr quint64 MinGarbageToCompact = 64 * 1024;
 } // namespace
 
-MemColumn::MemColumn(FieldType type) : m_type(type) { }
+MemColumn::MemColumn(FieldType type)
+    : m_type(type)
+{
+}
 
 void MemColumn::reserve(quint32 rows, quint64 arenaBytes)
 {
     const size_t words = (size_t(rows) + 63) / 64;
     m_nulls.reserve(words);
     switch (m_type) {
-    case FieldType::Boolean: m_bools.reserve(words); break;
-    case FieldType::Float: m_reals.reserve(rows); break;
+    case FieldType::Boolean:
+        m_bools.reserve(words);
+        break;
+    case FieldType::Float:
+        m_reals.reserve(rows);
+        break;
     case FieldType::Text:
     case FieldType::Bytes:
         m_blobStart.reserve(rows);
@@ -29,7 +36,9 @@ void MemColumn::reserve(quint32 rows, quint64 arenaBytes)
             throw MemTableError(u"A column cannot hold more than 4 GiB of text"_s);
         m_arena.reserve(size_t(arenaBytes));
         break;
-    default: m_ints.reserve(rows); break;
+    default:
+        m_ints.reserve(rows);
+        break;
     }
 }
 
@@ -52,10 +61,16 @@ MemCell MemColumn::cell(quint32 row) const
         return c;
     c.null = false;
     switch (m_type) {
-    case FieldType::Float: c.f = m_reals[row]; break;
+    case FieldType::Float:
+        c.f = m_reals[row];
+        break;
     case FieldType::Text:
-    case FieldType::Bytes: c.blob = blob(row).toByteArray(); break;
-    default: c.i = integer(row); break;
+    case FieldType::Bytes:
+        c.blob = blob(row).toByteArray();
+        break;
+    default:
+        c.i = integer(row);
+        break;
     }
     return c;
 }
@@ -85,14 +100,19 @@ quint32 MemColumn::storeBlob(QByteArrayView bytes)
 void MemColumn::appendNull()
 {
     switch (m_type) {
-    case FieldType::Boolean: break;
-    case FieldType::Float: m_reals.push_back(0.0); break;
+    case FieldType::Boolean:
+        break;
+    case FieldType::Float:
+        m_reals.push_back(0.0);
+        break;
     case FieldType::Text:
     case FieldType::Bytes:
         m_blobStart.push_back(0);
         m_blobLength.push_back(0);
         break;
-    default: m_ints.push_back(0); break;
+    default:
+        m_ints.push_back(0);
+        break;
     }
     growOne(true);
 }
@@ -129,10 +149,16 @@ void MemColumn::appendCell(const MemCell &cell)
         return;
     }
     switch (m_type) {
-    case FieldType::Float: appendReal(cell.f); break;
+    case FieldType::Float:
+        appendReal(cell.f);
+        break;
     case FieldType::Text:
-    case FieldType::Bytes: appendBlob(cell.blob); break;
-    default: appendInteger(cell.i); break;
+    case FieldType::Bytes:
+        appendBlob(cell.blob);
+        break;
+    default:
+        appendInteger(cell.i);
+        break;
     }
 }
 

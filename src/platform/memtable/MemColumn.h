@@ -61,9 +61,9 @@ private:
     FieldType m_type;
     quint32 m_size = 0;
     std::vector<quint64> m_nulls;
-    std::vector<quint64> m_bools;  // Boolean
-    std::vector<qint64> m_ints;    // Integer, Currency, DateTime
-    std::vector<double> m_reals;   // Float
+    std::vector<quint64> m_bools; // Boolean
+    std::vector<qint64> m_ints;   // Integer, Currency, DateTime
+    std::vector<double> m_reals;  // Float
     std::vector<quint32> m_blobStart;
     std::vector<quint32> m_blobLength;
     std::vector<char> m_arena;

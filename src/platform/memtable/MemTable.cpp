@@ -101,7 +101,10 @@ MemBookmark MemRow::bookmark() const
 // ---------------------------------------------------------------------------------------------
 // Structure
 
-MemTable::MemTable(QObject *parent) : QObject(parent) { }
+MemTable::MemTable(QObject *parent)
+    : QObject(parent)
+{
+}
 
 MemTable::~MemTable() = default;
 
@@ -240,7 +243,8 @@ int MemTable::fieldOf(MemFieldRef field) const
     if (field.byName())
         return fieldIndex(field.name());
     if (field.index() < 0 || field.index() >= m_fields.size())
-        throw MemTableError(u"Field number %1 out of range (the table has %2 fields)"_s.arg(field.index()).arg(m_fields.size()));
+        throw MemTableError(
+            u"Field number %1 out of range (the table has %2 fields)"_s.arg(field.index()).arg(m_fields.size()));
     return field.index();
 }
 
@@ -967,9 +971,9 @@ bool MemTable::slotLess(quint32 a, quint32 b) const
 
 int MemTable::sortedPosition(quint32 slot) const
 {
-    return int(std::lower_bound(m_view.begin(), m_view.end(), slot,
-                                [this](quint32 a, quint32 b) { return slotLess(a, b); })
-               - m_view.begin());
+    return int(
+        std::lower_bound(m_view.begin(), m_view.end(), slot, [this](quint32 a, quint32 b) { return slotLess(a, b); })
+        - m_view.begin());
 }
 
 void MemTable::sortView()
@@ -1056,8 +1060,8 @@ bool MemTable::sortViewByCaselessText()
     const bool descending = m_sortKeys[0].order == Qt::DescendingOrder;
     std::sort(entries.begin(), entries.end(), [this, descending](const Entry &a, const Entry &b) {
         ++m_work.comparisons;
-        const int c = a.present != b.present ? (a.present ? 1 : -1)
-                                             : QString::compare(a.text, b.text, Qt::CaseInsensitive);
+        const int c =
+            a.present != b.present ? (a.present ? 1 : -1) : QString::compare(a.text, b.text, Qt::CaseInsensitive);
         if (c != 0)
             return descending ? c > 0 : c < 0;
         return a.rank < b.rank;
@@ -1146,13 +1150,14 @@ void MemTable::clearSort()
 
 bool MemTable::locate(QStringView field, const QVariant &value, MemLocateOptions options)
 {
-    return locate(QStringList { field.toString() }, QVariantList { value }, options);
+    return locate(QStringList{field.toString()}, QVariantList{value}, options);
 }
 
 bool MemTable::locate(const QStringList &fieldNames, const QVariantList &values, MemLocateOptions options)
 {
     if (fieldNames.size() != values.size() || fieldNames.isEmpty())
-        throw MemTableError(u"Locate needs one value per field (%1 fields, %2 values)"_s.arg(fieldNames.size()).arg(values.size()));
+        throw MemTableError(
+            u"Locate needs one value per field (%1 fields, %2 values)"_s.arg(fieldNames.size()).arg(values.size()));
     struct Target
     {
         int field;
@@ -1162,7 +1167,7 @@ bool MemTable::locate(const QStringList &fieldNames, const QVariantList &values,
     std::vector<Target> targets;
     for (int i = 0; i < fieldNames.size(); ++i) {
         const int f = fieldIndex(fieldNames[i]);
-        Target t { f, {}, {} };
+        Target t{f, {}, {}};
         try {
             t.cell = MemValue::fromVariant(m_fields[f], values[i]);
         } catch (const MemTableError &) {
@@ -1229,7 +1234,7 @@ bool MemTable::locate(const QStringList &fieldNames, const QVariantList &values,
 
 void MemTable::logInsert(quint32 slot)
 {
-    m_log[slot] = LogEntry { Change::Inserted, ++m_logSequence, {} };
+    m_log[slot] = LogEntry{Change::Inserted, ++m_logSequence, {}};
 }
 
 void MemTable::logModify(quint32 slot, std::vector<MemCell> original)
@@ -1237,7 +1242,7 @@ void MemTable::logModify(quint32 slot, std::vector<MemCell> original)
     // A row already in the log keeps its first state; a new entry needs tracking on.
     if (m_log.count(slot) != 0 || !m_tracking)
         return;
-    m_log[slot] = LogEntry { Change::Modified, ++m_logSequence, std::move(original) };
+    m_log[slot] = LogEntry{Change::Modified, ++m_logSequence, std::move(original)};
 }
 
 void MemTable::logDelete(quint32 slot)
@@ -1251,7 +1256,7 @@ void MemTable::logDelete(quint32 slot)
         return;
     }
     if (m_tracking)
-        m_log[slot] = LogEntry { Change::Deleted, ++m_logSequence, storedRow(slot) };
+        m_log[slot] = LogEntry{Change::Deleted, ++m_logSequence, storedRow(slot)};
 }
 
 void MemTable::clearChanges()
@@ -1294,8 +1299,8 @@ MemTableDelta MemTable::delta(QStringView keyField) const
             const MemCell now = storedCell(slot, f);
             const MemCell &was = entry.original[size_t(f)];
             if (!memCellEqual(m_fields[f].type, now, was))
-                m.changes.append({ m_fields[f].name, MemValue::toVariant(m_fields[f].type, was),
-                                   MemValue::toVariant(m_fields[f].type, now) });
+                m.changes.append({m_fields[f].name, MemValue::toVariant(m_fields[f].type, was),
+                                  MemValue::toVariant(m_fields[f].type, now)});
         }
         if (m.changes.isEmpty()) // edited back to what it was
             continue;

@@ -52,7 +52,11 @@ public:
 
 private:
     friend class MemTable;
-    MemRow(const MemTable *table, quint32 slot) : m_table(table), m_slot(slot) { }
+    MemRow(const MemTable *table, quint32 slot)
+        : m_table(table)
+        , m_slot(slot)
+    {
+    }
     const MemTable *m_table;
     quint32 m_slot;
 };
@@ -239,7 +243,7 @@ private:
     struct LogEntry
     {
         Change change;
-        quint64 sequence; // when the row first entered the log
+        quint64 sequence;              // when the row first entered the log
         std::vector<MemCell> original; // the row before its first change (Modified, Deleted)
     };
 
@@ -322,8 +326,8 @@ private:
     bool m_bof = true;
     bool m_eof = true;
     MemTableState m_state = MemTableState::Browse;
-    std::vector<MemCell> m_buffer;      // the pending insert, or the fields set since edit()
-    std::vector<quint8> m_bufferSet;    // Edit: which fields of m_buffer are set (the others read the stored row)
+    std::vector<MemCell> m_buffer;   // the pending insert, or the fields set since edit()
+    std::vector<quint8> m_bufferSet; // Edit: which fields of m_buffer are set (the others read the stored row)
     std::optional<quint32> m_insertBefore;
 
     Predicate m_filter;
@@ -341,7 +345,11 @@ private:
 class MemBulkUpdate
 {
 public:
-    explicit MemBulkUpdate(MemTable &table) : m_table(table) { m_table.beginBulkUpdate(); }
+    explicit MemBulkUpdate(MemTable &table)
+        : m_table(table)
+    {
+        m_table.beginBulkUpdate();
+    }
     ~MemBulkUpdate() { m_table.endBulkUpdate(); }
     MemBulkUpdate(const MemBulkUpdate &) = delete;
     MemBulkUpdate &operator=(const MemBulkUpdate &) = delete;

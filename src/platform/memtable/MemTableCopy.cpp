@@ -26,7 +26,7 @@ void MemTable::copyFromDataSet(const RemoteDataSet &dataSet)
     QList<MemField> fields;
     fields.reserve(dataSet.fieldCount());
     for (const RemoteField &f : dataSet.fields())
-        fields.append(MemField { f.name, f.type, f.size });
+        fields.append(MemField{f.name, f.type, f.size});
     defineFields(fields);
 
     const qsizetype rowCount = dataSet.rowCount();
@@ -42,7 +42,8 @@ void MemTable::copyFromDataSet(const RemoteDataSet &dataSet)
         if (type == FieldType::Text || type == FieldType::Bytes) {
             quint64 arena = 0;
             for (quint32 r = 0; r < rows; ++r)
-                arena += quint64(type == FieldType::Text ? dataSet.textUtf8(r, c).size() : dataSet.bytesView(r, c).size());
+                arena +=
+                    quint64(type == FieldType::Text ? dataSet.textUtf8(r, c).size() : dataSet.bytesView(r, c).size());
             column.reserve(rows, arena);
         } else {
             column.reserve(rows);
@@ -89,7 +90,7 @@ RemoteDataSet MemTable::toDataSet() const
     QList<RemoteField> fields;
     fields.reserve(m_fields.size());
     for (const MemField &f : m_fields)
-        fields.append(RemoteField { f.name, f.type, f.size });
+        fields.append(RemoteField{f.name, f.type, f.size});
     RemoteDataSetBuilder builder(fields);
     if (!builder.isValid())
         throw MemTableError(builder.errorString());
@@ -101,14 +102,30 @@ RemoteDataSet MemTable::toDataSet() const
                 continue;
             }
             switch (column.type()) {
-            case FieldType::Boolean: builder.addBoolean(column.integer(slot) != 0); break;
-            case FieldType::Integer: builder.addInteger(column.integer(slot)); break;
-            case FieldType::Float: builder.addFloat(column.real(slot)); break;
-            case FieldType::Currency: builder.addCurrency(Currency::fromUnits(column.integer(slot))); break;
-            case FieldType::DateTime: builder.addDateTimeMSecs(column.integer(slot)); break;
-            case FieldType::Text: builder.addTextUtf8(column.blob(slot)); break;
-            case FieldType::Bytes: builder.addBytes(column.blob(slot)); break;
-            case FieldType::Unknown: builder.addNull(); break;
+            case FieldType::Boolean:
+                builder.addBoolean(column.integer(slot) != 0);
+                break;
+            case FieldType::Integer:
+                builder.addInteger(column.integer(slot));
+                break;
+            case FieldType::Float:
+                builder.addFloat(column.real(slot));
+                break;
+            case FieldType::Currency:
+                builder.addCurrency(Currency::fromUnits(column.integer(slot)));
+                break;
+            case FieldType::DateTime:
+                builder.addDateTimeMSecs(column.integer(slot));
+                break;
+            case FieldType::Text:
+                builder.addTextUtf8(column.blob(slot));
+                break;
+            case FieldType::Bytes:
+                builder.addBytes(column.blob(slot));
+                break;
+            case FieldType::Unknown:
+                builder.addNull();
+                break;
             }
         }
     }

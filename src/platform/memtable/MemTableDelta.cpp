@@ -1,7 +1,7 @@
 // Table deltas: their remote value form and their application to a table.
 
-#include "MemTable.h"
 #include "MemTableDelta.h"
+#include "MemTable.h"
 
 #include "platform/remote/RemoteValue.h"
 
@@ -58,7 +58,7 @@ RemoteValue MemTableDelta::toRemoteValue() const
     QList<RemoteField> remoteFields;
     remoteFields.reserve(fields.size());
     for (const MemField &f : fields)
-        remoteFields.append(RemoteField { f.name, f.type, f.size });
+        remoteFields.append(RemoteField{f.name, f.type, f.size});
     RemoteDataSetBuilder builder(remoteFields);
     if (!builder.isValid())
         throw MemTableError(u"Cannot send the delta's fields: "_s + builder.errorString());
@@ -101,7 +101,8 @@ MemTableDelta MemTableDelta::fromRemoteValue(const RemoteValue &value)
     const RemoteRecord record = value.toRecord();
     for (const QString &name : record.names()) {
         if (name.compare(KeyFieldPart, Qt::CaseInsensitive) != 0 && name.compare(InsertedPart, Qt::CaseInsensitive) != 0
-            && name.compare(ModifiedPart, Qt::CaseInsensitive) != 0 && name.compare(DeletedPart, Qt::CaseInsensitive) != 0)
+            && name.compare(ModifiedPart, Qt::CaseInsensitive) != 0
+            && name.compare(DeletedPart, Qt::CaseInsensitive) != 0)
             bad(u"unknown part '%1'"_s.arg(name));
     }
 
@@ -117,7 +118,7 @@ MemTableDelta MemTableDelta::fromRemoteValue(const RemoteValue &value)
             bad(u"\"Inserted\" must be a dataset"_s);
         const RemoteDataSet rows = inserted.toDataSet();
         for (const RemoteField &f : rows.fields())
-            d.fields.append(MemField { f.name, f.type, f.size });
+            d.fields.append(MemField{f.name, f.type, f.size});
         if (rows.rowCount() > 0 && rows.fieldIndex(d.keyField) < 0)
             bad(u"the inserted rows have no key field '%1'"_s.arg(d.keyField));
         d.inserted.reserve(rows.rowCount());
@@ -158,8 +159,9 @@ MemTableDelta MemTableDelta::fromRemoteValue(const RemoteValue &value)
                 const QString &name = newValues.nameAt(f);
                 if (!oldValues.contains(name))
                     bad(where + u": field '%1' has no old value"_s.arg(name));
-                m.changes.append(FieldChange { name, scalarOf(oldValues.value(name), where + u" field '"_s + name + u'\''),
-                                               scalarOf(newValues.valueAt(f), where + u" field '"_s + name + u'\'') });
+                m.changes.append(FieldChange{name,
+                                             scalarOf(oldValues.value(name), where + u" field '"_s + name + u'\''),
+                                             scalarOf(newValues.valueAt(f), where + u" field '"_s + name + u'\'')});
             }
             d.modified.append(m);
         }
@@ -208,7 +210,8 @@ void MemTable::applyDelta(const MemTableDelta &delta)
     auto existingRow = [&](const QVariant &value) {
         const QByteArray bytes = keyOf(value);
         if (notUnique.contains(bytes))
-            throw MemTableError(u"Key '%1' of field '%2' is not unique in the table"_s.arg(value.toString(), keyField.name));
+            throw MemTableError(
+                u"Key '%1' of field '%2' is not unique in the table"_s.arg(value.toString(), keyField.name));
         const auto it = rowOfKey.constFind(bytes);
         if (it == rowOfKey.constEnd())
             throw MemTableError(u"No row with key '%1' in field '%2'"_s.arg(value.toString(), keyField.name));
@@ -230,7 +233,7 @@ void MemTable::applyDelta(const MemTableDelta &delta)
     std::vector<Update> updates;
     for (const MemTableDelta::Modification &m : delta.modified) {
         auto [bytes, slot] = existingRow(m.key);
-        Update update { slot, {} };
+        Update update{slot, {}};
         for (const MemTableDelta::FieldChange &change : m.changes) {
             const int f = fieldIndex(change.field);
             MemCell cell = MemValue::fromVariant(m_fields[f], change.newValue);
@@ -238,7 +241,8 @@ void MemTable::applyDelta(const MemTableDelta &delta)
                 const QByteArray newBytes = keyOf(change.newValue);
                 if (newBytes != bytes) {
                     if (rowOfKey.contains(newBytes) || notUnique.contains(newBytes))
-                        throw MemTableError(u"Key '%1' of field '%2' already exists"_s.arg(change.newValue.toString(), keyField.name));
+                        throw MemTableError(
+                            u"Key '%1' of field '%2' already exists"_s.arg(change.newValue.toString(), keyField.name));
                     rowOfKey.remove(bytes);
                     rowOfKey.insert(newBytes, slot);
                     bytes = newBytes;
@@ -255,7 +259,8 @@ void MemTable::applyDelta(const MemTableDelta &delta)
     std::vector<std::vector<MemCell>> inserts;
     for (const QVariantList &values : delta.inserted) {
         if (values.size() != delta.fields.size())
-            throw MemTableError(u"An inserted row has %1 values for %2 fields"_s.arg(values.size()).arg(delta.fields.size()));
+            throw MemTableError(
+                u"An inserted row has %1 values for %2 fields"_s.arg(values.size()).arg(delta.fields.size()));
         if (keyColumn >= values.size())
             throw MemTableError(u"Delta row without a value in key field '%1'"_s.arg(keyField.name));
         std::vector<MemCell> cells(m_columns.size());
@@ -263,7 +268,8 @@ void MemTable::applyDelta(const MemTableDelta &delta)
             cells[size_t(insertField[size_t(i)])] = MemValue::fromVariant(m_fields[insertField[size_t(i)]], values[i]);
         const QByteArray bytes = keyOf(values[keyColumn]);
         if (rowOfKey.contains(bytes) || notUnique.contains(bytes))
-            throw MemTableError(u"Key '%1' of field '%2' already exists"_s.arg(values[keyColumn].toString(), keyField.name));
+            throw MemTableError(
+                u"Key '%1' of field '%2' already exists"_s.arg(values[keyColumn].toString(), keyField.name));
         rowOfKey.insert(bytes, quint32(-1));
         inserts.push_back(std::move(cells));
     }

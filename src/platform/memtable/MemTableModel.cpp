@@ -2,7 +2,9 @@
 
 using namespace Qt::StringLiterals;
 
-MemTableModel::MemTableModel(MemTable *table, QObject *parent) : QAbstractTableModel(parent), m_table(table)
+MemTableModel::MemTableModel(MemTable *table, QObject *parent)
+    : QAbstractTableModel(parent)
+    , m_table(table)
 {
     if (!table)
         return;
@@ -10,12 +12,14 @@ MemTableModel::MemTableModel(MemTable *table, QObject *parent) : QAbstractTableM
     m_columns = table->fieldCount();
 
     connect(table, &MemTable::tableReset, this, &MemTableModel::resetFromTable);
-    connect(table, &MemTable::rowsAboutToBeInserted, this, [this](int first, int last) { beginInsertRows({}, first, last); });
+    connect(table, &MemTable::rowsAboutToBeInserted, this,
+            [this](int first, int last) { beginInsertRows({}, first, last); });
     connect(table, &MemTable::rowsInserted, this, [this](int first, int last) {
         m_rows += last - first + 1;
         endInsertRows();
     });
-    connect(table, &MemTable::rowsAboutToBeRemoved, this, [this](int first, int last) { beginRemoveRows({}, first, last); });
+    connect(table, &MemTable::rowsAboutToBeRemoved, this,
+            [this](int first, int last) { beginRemoveRows({}, first, last); });
     connect(table, &MemTable::rowsRemoved, this, [this](int first, int last) {
         m_rows -= last - first + 1;
         endRemoveRows();
@@ -69,7 +73,7 @@ std::pair<QModelIndexList, QModelIndexList> MemLayoutKeeper::takeMoves(const Mem
         const int row = table ? table->positionOf(m_rows[i]) : -1;
         to.append(row < 0 ? QModelIndex() : model.index(row, m_indexes[i].column()));
     }
-    std::pair<QModelIndexList, QModelIndexList> moves {std::move(m_indexes), std::move(to)};
+    std::pair<QModelIndexList, QModelIndexList> moves{std::move(m_indexes), std::move(to)};
     m_indexes.clear();
     m_rows.clear();
     return moves;

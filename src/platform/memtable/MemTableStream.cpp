@@ -16,7 +16,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr char Magic[4] = { 'V', 'M', 'T', 'B' };
+constexpr char Magic[4] = {'V', 'M', 'T', 'B'};
 constexpr quint16 Version = 1;
 constexpr quint32 MaxFields = 1024;
 constexpr quint16 MaxNameBytes = 1024;
@@ -27,9 +27,21 @@ class Writer
 public:
     void raw(const void *data, qsizetype size) { m_out.append(static_cast<const char *>(data), size); }
     void u8(quint8 v) { m_out.append(char(v)); }
-    void u16(quint16 v) { v = qToLittleEndian(v); raw(&v, 2); }
-    void u32(quint32 v) { v = qToLittleEndian(v); raw(&v, 4); }
-    void i64(qint64 v) { v = qToLittleEndian(v); raw(&v, 8); }
+    void u16(quint16 v)
+    {
+        v = qToLittleEndian(v);
+        raw(&v, 2);
+    }
+    void u32(quint32 v)
+    {
+        v = qToLittleEndian(v);
+        raw(&v, 4);
+    }
+    void i64(qint64 v)
+    {
+        v = qToLittleEndian(v);
+        raw(&v, 8);
+    }
     void f64(double v) { i64(std::bit_cast<qint64>(v)); }
     QByteArray &bytes() { return m_out; }
 
@@ -40,7 +52,10 @@ private:
 class Reader
 {
 public:
-    explicit Reader(QByteArrayView data) : m_data(data) { }
+    explicit Reader(QByteArrayView data)
+        : m_data(data)
+    {
+    }
 
     qsizetype remaining() const { return m_data.size() - m_at; }
     bool atEnd() const { return m_at == m_data.size(); }
@@ -48,8 +63,11 @@ public:
     QByteArrayView take(qsizetype n, const char *what)
     {
         if (n < 0 || n > remaining())
-            throw MemTableError(u"Table stream truncated: %1 at byte %2 needs %3 bytes, %4 remain"_s
-                                    .arg(QLatin1StringView(what)).arg(m_at).arg(n).arg(remaining()));
+            throw MemTableError(
+                u"Table stream truncated: %1 at byte %2 needs %3 bytes, %4 remain"_s.arg(QLatin1StringView(what))
+                    .arg(m_at)
+                    .arg(n)
+                    .arg(remaining()));
         const QByteArrayView v = m_data.sliced(m_at, n);
         m_at += n;
         return v;
@@ -74,12 +92,15 @@ private:
 qsizetype valueWidth(FieldType type)
 {
     switch (type) {
-    case FieldType::Boolean: return 1;
+    case FieldType::Boolean:
+        return 1;
     case FieldType::Float:
     case FieldType::Integer:
     case FieldType::Currency:
-    case FieldType::DateTime: return 8;
-    default: return 4; // length prefix of a text or byte stream
+    case FieldType::DateTime:
+        return 8;
+    default:
+        return 4; // length prefix of a text or byte stream
     }
 }
 
@@ -117,8 +138,12 @@ void MemTable::saveToDevice(QIODevice *device) const
             if (column.isNull(slot))
                 continue;
             switch (column.type()) {
-            case FieldType::Boolean: w.u8(column.integer(slot) != 0 ? 1 : 0); break;
-            case FieldType::Float: w.f64(column.real(slot)); break;
+            case FieldType::Boolean:
+                w.u8(column.integer(slot) != 0 ? 1 : 0);
+                break;
+            case FieldType::Float:
+                w.f64(column.real(slot));
+                break;
             case FieldType::Text:
             case FieldType::Bytes: {
                 const QByteArrayView blob = column.blob(slot);
@@ -126,7 +151,9 @@ void MemTable::saveToDevice(QIODevice *device) const
                 w.raw(blob.data(), blob.size());
                 break;
             }
-            default: w.i64(column.integer(slot)); break;
+            default:
+                w.i64(column.integer(slot));
+                break;
             }
         }
     }
@@ -159,7 +186,8 @@ void MemTable::loadFromDevice(QIODevice *device)
         throw MemTableError(u"Not a table stream (unknown signature)"_s);
     const quint16 version = r.u16("version");
     if (version != Version)
-        throw MemTableError(u"Unsupported table stream version %1 (this program reads version %2)"_s.arg(version).arg(Version));
+        throw MemTableError(
+            u"Unsupported table stream version %1 (this program reads version %2)"_s.arg(version).arg(Version));
     if (r.u16("flags") != 0)
         corrupt(u"unknown flags"_s);
 
@@ -180,7 +208,7 @@ void MemTable::loadFromDevice(QIODevice *device)
         const quint32 size = r.u32("field size");
         if (size > quint32(std::numeric_limits<qint32>::max()))
             corrupt(u"field %1 has size %2"_s.arg(i + 1).arg(size));
-        fields.append(MemField { QString::fromUtf8(name), FieldType(type), qint32(size) });
+        fields.append(MemField{QString::fromUtf8(name), FieldType(type), qint32(size)});
     }
     try {
         checkFields(fields);

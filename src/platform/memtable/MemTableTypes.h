@@ -50,10 +50,25 @@ enum class MemTableState : quint8 {
 class MemFieldRef
 {
 public:
-    MemFieldRef(int index) : m_index(index) { }
-    MemFieldRef(QStringView name) : m_name(name), m_byName(true) { }
-    MemFieldRef(const QString &name) : m_name(name), m_byName(true) { }
-    MemFieldRef(const char16_t *name) : m_name(name), m_byName(true) { }
+    MemFieldRef(int index)
+        : m_index(index)
+    {
+    }
+    MemFieldRef(QStringView name)
+        : m_name(name)
+        , m_byName(true)
+    {
+    }
+    MemFieldRef(const QString &name)
+        : m_name(name)
+        , m_byName(true)
+    {
+    }
+    MemFieldRef(const char16_t *name)
+        : m_name(name)
+        , m_byName(true)
+    {
+    }
 
     bool byName() const { return m_byName; }
     int index() const { return m_index; }
@@ -95,7 +110,11 @@ public:
 private:
     friend class MemTable;
     friend class MemRow;
-    MemBookmark(quint32 slot, quint32 generation) : m_slot(slot), m_generation(generation) { }
+    MemBookmark(quint32 slot, quint32 generation)
+        : m_slot(slot)
+        , m_generation(generation)
+    {
+    }
     quint32 m_slot = 0;
     quint32 m_generation = 0; // 0 = no row
 };

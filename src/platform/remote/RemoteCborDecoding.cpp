@@ -35,8 +35,11 @@ class Decoder
 {
 public:
     Decoder(const QByteArray &cbor, const RemoteCodec::Limits &limits)
-        : m_reader(cbor), m_total(cbor.size()), m_limits(limits), m_budget(limits.maxDecodedBytes),
-          m_scratchBuffer(256) // never empty, so that its data() is never null
+        : m_reader(cbor)
+        , m_total(cbor.size())
+        , m_limits(limits)
+        , m_budget(limits.maxDecodedBytes)
+        , m_scratchBuffer(256) // never empty, so that its data() is never null
     {
     }
 
@@ -167,10 +170,10 @@ private:
             if (chunk < 0)
                 return readerFail();
             if (chunk > remaining())
-                return fail(RemoteDecodeError::LengthBeyondBody,
-                            u"string of %1 bytes at offset %2 exceeds the %3 bytes that remain"_s.arg(chunk)
-                                .arg(offset())
-                                .arg(remaining()));
+                return fail(
+                    RemoteDecodeError::LengthBeyondBody,
+                    u"string of %1 bytes at offset %2 exceeds the %3 bytes that remain"_s.arg(chunk).arg(offset()).arg(
+                        remaining()));
             if (size + chunk > qsizetype(m_scratchBuffer.size()))
                 m_scratchBuffer.resize(size_t(size + chunk));
             const auto result = m_reader.readStringChunk(m_scratchBuffer.data() + size, chunk);
@@ -260,7 +263,8 @@ private:
         case QCborStreamReader::ByteArray:
             return fail(RemoteDecodeError::UnexpectedType,
                         u"byte string at offset %1 without tag %2"_s.arg(offset()).arg(RemoteCodec::TagBytes));
-        case QCborStreamReader::Array: return readArray(out, depth + 1);
+        case QCborStreamReader::Array:
+            return readArray(out, depth + 1);
         case QCborStreamReader::Map: {
             RemoteRecord record;
             if (!enterLevel(depth + 1) || !charge(PayloadCost) || !readRecordMap(record, depth + 1))
@@ -268,7 +272,8 @@ private:
             out = RemoteValue(record);
             return true;
         }
-        case QCborStreamReader::Tag: return readTagged(out, depth);
+        case QCborStreamReader::Tag:
+            return readTagged(out, depth);
         case QCborStreamReader::SimpleType:
             if (m_reader.isBool()) {
                 out = RemoteValue(m_reader.toBool());
@@ -282,7 +287,8 @@ private:
             }
             return fail(RemoteDecodeError::InvalidCbor,
                         u"simple value %1 at offset %2 is not used"_s.arg(int(m_reader.toSimpleType())).arg(offset()));
-        case QCborStreamReader::Invalid: break;
+        case QCborStreamReader::Invalid:
+            break;
         }
         return readerFail();
     }
@@ -325,7 +331,7 @@ private:
         }
         if (!enterContainer())
             return false;
-        QSet<QString> folded; // used once the record grows past a few fields
+        QSet<QString> folded;  // used once the record grows past a few fields
         qint64 foldedCost = 0; // charged while the set lives
         while (m_reader.hasNext()) {
             if (!expectItem())
@@ -337,8 +343,8 @@ private:
             if (!readText(name) || !charge(EntryCost + 2 * name.size()))
                 return false;
             if (!checkNewName(
-                    "field name", record.size(), [&record](qsizetype i) -> const QString & { return record.nameAt(i); }, name,
-                    folded, foldedCost))
+                    "field name", record.size(), [&record](qsizetype i) -> const QString & { return record.nameAt(i); },
+                    name, folded, foldedCost))
                 return false;
             RemoteValue value;
             if (!readValue(value, childDepth))
@@ -364,8 +370,8 @@ private:
 
     // Fails when name equals one of the count names before it (nameAt(i)) without regard to case.
     template <typename NameAt>
-    bool checkNewName(const char *what, qsizetype count, NameAt nameAt, const QString &name,
-                      QSet<QString> &folded, qint64 &foldedCost)
+    bool checkNewName(const char *what, qsizetype count, NameAt nameAt, const QString &name, QSet<QString> &folded,
+                      qint64 &foldedCost)
     {
         bool duplicate = false;
         if (count < LinearNameLimit) {
@@ -383,9 +389,8 @@ private:
                 return false;
         }
         if (duplicate)
-            return fail(RemoteDecodeError::DuplicateName, u"duplicate %1 \"%2\" before offset %3"_s
-                                                              .arg(QLatin1StringView(what), name)
-                                                              .arg(offset()));
+            return fail(RemoteDecodeError::DuplicateName,
+                        u"duplicate %1 \"%2\" before offset %3"_s.arg(QLatin1StringView(what), name).arg(offset()));
         return true;
     }
 
@@ -448,7 +453,8 @@ private:
             out = RemoteValue(dataSet);
             return true;
         }
-        default: break;
+        default:
+            break;
         }
         return fail(RemoteDecodeError::UnknownTag, u"unknown tag %1 at offset %2"_s.arg(tag).arg(tagOffset));
     }
@@ -561,9 +567,9 @@ private:
             return false;
         if (!haveName || !haveType || !haveSize)
             return fail(RemoteDecodeError::InvalidDataSet,
-                        u"dataset field %1 lacks \"%2\""_s.arg(index).arg(!haveName ? u"name"_s
-                                                                            : !haveType ? u"type"_s
-                                                                                        : u"size"_s));
+                        u"dataset field %1 lacks \"%2\""_s.arg(index).arg(!haveName   ? u"name"_s
+                                                                          : !haveType ? u"type"_s
+                                                                                      : u"size"_s));
         if (field.name.isEmpty())
             return fail(RemoteDecodeError::InvalidDataSet, u"dataset field %1 has an empty name"_s.arg(index));
         return true;
@@ -629,7 +635,8 @@ private:
                 return false;
             added = builder.addBytes(m_scratch);
             break;
-        case FieldType::Unknown: break;
+        case FieldType::Unknown:
+            break;
         }
         if (!added)
             return fail(RemoteDecodeError::InvalidDataSet,
@@ -642,10 +649,16 @@ private:
         qint64 cost = 1; // null bitmap, rounded up
         for (const RemoteField &field : fields) {
             switch (field.type) {
-            case FieldType::Boolean: cost += 1; break;
+            case FieldType::Boolean:
+                cost += 1;
+                break;
             case FieldType::Text:
-            case FieldType::Bytes: cost += 4; break;
-            default: cost += 8; break;
+            case FieldType::Bytes:
+                cost += 4;
+                break;
+            default:
+                cost += 8;
+                break;
             }
         }
         return cost;
@@ -671,7 +684,8 @@ private:
         if (!m_reader.isArray())
             return fail(RemoteDecodeError::InvalidDataSet, u"dataset \"fields\" is not an array"_s);
         if (m_reader.isLengthKnown()
-            && (!checkCount(m_reader.length(), 1, "field list") || m_reader.length() > quint64(std::numeric_limits<int>::max())))
+            && (!checkCount(m_reader.length(), 1, "field list")
+                || m_reader.length() > quint64(std::numeric_limits<int>::max())))
             return false;
         QList<RemoteField> fields;
         if (!enterContainer())

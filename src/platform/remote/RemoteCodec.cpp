@@ -16,24 +16,42 @@ using namespace Qt::StringLiterals;
 QString remoteDecodeErrorName(RemoteDecodeError error)
 {
     switch (error) {
-    case RemoteDecodeError::None: return u"none"_s;
-    case RemoteDecodeError::EmptyBody: return u"empty body"_s;
-    case RemoteDecodeError::CorruptCompression: return u"corrupt compression"_s;
-    case RemoteDecodeError::BodyTruncated: return u"body truncated"_s;
-    case RemoteDecodeError::InflatedTooLarge: return u"inflated body too large"_s;
-    case RemoteDecodeError::NestingTooDeep: return u"nesting too deep"_s;
-    case RemoteDecodeError::InvalidCbor: return u"invalid CBOR"_s;
-    case RemoteDecodeError::LengthBeyondBody: return u"length beyond body"_s;
-    case RemoteDecodeError::InvalidUtf8: return u"invalid UTF-8"_s;
-    case RemoteDecodeError::UnknownTag: return u"unknown tag"_s;
-    case RemoteDecodeError::UnexpectedType: return u"unexpected type"_s;
-    case RemoteDecodeError::InvalidDataSet: return u"invalid dataset"_s;
-    case RemoteDecodeError::DuplicateName: return u"duplicate name"_s;
-    case RemoteDecodeError::IntegerOutOfRange: return u"integer out of range"_s;
-    case RemoteDecodeError::TrailingBytes: return u"trailing bytes"_s;
-    case RemoteDecodeError::NotACall: return u"not a call"_s;
-    case RemoteDecodeError::DecodedTooLarge: return u"decoded value too large"_s;
-    case RemoteDecodeError::OutOfMemory: return u"out of memory"_s;
+    case RemoteDecodeError::None:
+        return u"none"_s;
+    case RemoteDecodeError::EmptyBody:
+        return u"empty body"_s;
+    case RemoteDecodeError::CorruptCompression:
+        return u"corrupt compression"_s;
+    case RemoteDecodeError::BodyTruncated:
+        return u"body truncated"_s;
+    case RemoteDecodeError::InflatedTooLarge:
+        return u"inflated body too large"_s;
+    case RemoteDecodeError::NestingTooDeep:
+        return u"nesting too deep"_s;
+    case RemoteDecodeError::InvalidCbor:
+        return u"invalid CBOR"_s;
+    case RemoteDecodeError::LengthBeyondBody:
+        return u"length beyond body"_s;
+    case RemoteDecodeError::InvalidUtf8:
+        return u"invalid UTF-8"_s;
+    case RemoteDecodeError::UnknownTag:
+        return u"unknown tag"_s;
+    case RemoteDecodeError::UnexpectedType:
+        return u"unexpected type"_s;
+    case RemoteDecodeError::InvalidDataSet:
+        return u"invalid dataset"_s;
+    case RemoteDecodeError::DuplicateName:
+        return u"duplicate name"_s;
+    case RemoteDecodeError::IntegerOutOfRange:
+        return u"integer out of range"_s;
+    case RemoteDecodeError::TrailingBytes:
+        return u"trailing bytes"_s;
+    case RemoteDecodeError::NotACall:
+        return u"not a call"_s;
+    case RemoteDecodeError::DecodedTooLarge:
+        return u"decoded value too large"_s;
+    case RemoteDecodeError::OutOfMemory:
+        return u"out of memory"_s;
     }
     return u"unknown"_s;
 }
@@ -117,11 +135,21 @@ void writeDataSet(QCborStreamWriter &w, const RemoteDataSet &ds)
                 continue;
             }
             switch (ds.field(col).type) {
-            case FieldType::Boolean: w.append(ds.boolean(row, col)); break;
-            case FieldType::Integer: w.append(ds.integer(row, col)); break;
-            case FieldType::Float: writeFloat(w, ds.floatValue(row, col)); break;
-            case FieldType::Currency: w.append(ds.currency(row, col).units()); break;
-            case FieldType::DateTime: w.append(ds.dateTimeMSecs(row, col)); break;
+            case FieldType::Boolean:
+                w.append(ds.boolean(row, col));
+                break;
+            case FieldType::Integer:
+                w.append(ds.integer(row, col));
+                break;
+            case FieldType::Float:
+                writeFloat(w, ds.floatValue(row, col));
+                break;
+            case FieldType::Currency:
+                w.append(ds.currency(row, col).units());
+                break;
+            case FieldType::DateTime:
+                w.append(ds.dateTimeMSecs(row, col));
+                break;
             case FieldType::Text: {
                 const QByteArrayView text = ds.textUtf8(row, col);
                 w.appendTextString(text.data(), text.size());
@@ -132,7 +160,9 @@ void writeDataSet(QCborStreamWriter &w, const RemoteDataSet &ds)
                 w.appendByteString(bytes.data(), bytes.size());
                 break;
             }
-            case FieldType::Unknown: w.appendNull(); break;
+            case FieldType::Unknown:
+                w.appendNull();
+                break;
             }
         }
         w.endArray();
@@ -144,12 +174,16 @@ void writeDataSet(QCborStreamWriter &w, const RemoteDataSet &ds)
 void writeValue(QCborStreamWriter &w, const RemoteValue &v)
 {
     switch (v.type()) {
-    case RemoteValueType::Null: w.appendNull(); break;
+    case RemoteValueType::Null:
+        w.appendNull();
+        break;
     case RemoteValueType::Variable:
         w.append(QCborTag(RemoteCodec::TagVariable));
         writeText(w, v.variableName());
         break;
-    case RemoteValueType::Function: writeFunction(w, v.toFunction()); break;
+    case RemoteValueType::Function:
+        writeFunction(w, v.toFunction());
+        break;
     case RemoteValueType::Error:
         w.append(QCborTag(RemoteCodec::TagError));
         writeText(w, v.errorText());
@@ -162,12 +196,24 @@ void writeValue(QCborStreamWriter &w, const RemoteValue &v)
         w.endArray();
         break;
     }
-    case RemoteValueType::Record: writeRecord(w, v.toRecord()); break;
-    case RemoteValueType::DataSet: writeDataSet(w, v.toDataSet()); break;
-    case RemoteValueType::Text: writeText(w, v.toText()); break;
-    case RemoteValueType::Boolean: w.append(v.toBool()); break;
-    case RemoteValueType::Integer: w.append(v.toInteger()); break;
-    case RemoteValueType::Float: writeFloat(w, v.toFloat()); break;
+    case RemoteValueType::Record:
+        writeRecord(w, v.toRecord());
+        break;
+    case RemoteValueType::DataSet:
+        writeDataSet(w, v.toDataSet());
+        break;
+    case RemoteValueType::Text:
+        writeText(w, v.toText());
+        break;
+    case RemoteValueType::Boolean:
+        w.append(v.toBool());
+        break;
+    case RemoteValueType::Integer:
+        w.append(v.toInteger());
+        break;
+    case RemoteValueType::Float:
+        writeFloat(w, v.toFloat());
+        break;
     case RemoteValueType::Currency:
         w.append(QCborTag(RemoteCodec::TagCurrency));
         w.append(v.toCurrency().units());
@@ -218,8 +264,8 @@ QByteArray compress(QByteArrayView data)
 {
     uLongf size = compressBound(uLong(data.size()));
     QByteArray out(qsizetype(size), Qt::Uninitialized);
-    const int rc = compress2(reinterpret_cast<Bytef *>(out.data()), &size,
-                             reinterpret_cast<const Bytef *>(data.data()), uLong(data.size()), Z_BEST_SPEED);
+    const int rc = compress2(reinterpret_cast<Bytef *>(out.data()), &size, reinterpret_cast<const Bytef *>(data.data()),
+                             uLong(data.size()), Z_BEST_SPEED);
     if (rc != Z_OK)
         return {}; // only on memory exhaustion
     out.resize(qsizetype(size));
@@ -247,7 +293,7 @@ static RemoteDecoded<QByteArray> inflateUnguarded(QByteArrayView body, qint64 ma
     {
         z_stream *zs;
         ~Closer() { inflateEnd(zs); }
-    } closer {&zs};
+    } closer{&zs};
 
     // The output grows in steps, never past the limit plus one byte: producing that byte proves
     // the body too large without ever holding more.

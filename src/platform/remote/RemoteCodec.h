@@ -43,7 +43,7 @@ QString remoteDecodeErrorName(RemoteDecodeError error);
 template <typename T>
 struct RemoteDecoded
 {
-    T value {};
+    T value{};
     RemoteDecodeError error = RemoteDecodeError::None;
     QString message;
 

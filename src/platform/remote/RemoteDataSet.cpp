@@ -302,14 +302,22 @@ QVariant RemoteDataSet::cell(qsizetype row, int column) const
     if (isNull(row, column))
         return {};
     switch (d->columns[size_t(column)].type) {
-    case FieldType::Boolean: return QVariant(boolean(row, column));
-    case FieldType::Integer: return QVariant(qlonglong(integer(row, column)));
-    case FieldType::Float: return QVariant(floatValue(row, column));
-    case FieldType::Currency: return QVariant::fromValue(currency(row, column));
-    case FieldType::DateTime: return QVariant(dateTime(row, column));
-    case FieldType::Text: return QVariant(text(row, column));
-    case FieldType::Bytes: return QVariant(bytes(row, column));
-    case FieldType::Unknown: break;
+    case FieldType::Boolean:
+        return QVariant(boolean(row, column));
+    case FieldType::Integer:
+        return QVariant(qlonglong(integer(row, column)));
+    case FieldType::Float:
+        return QVariant(floatValue(row, column));
+    case FieldType::Currency:
+        return QVariant::fromValue(currency(row, column));
+    case FieldType::DateTime:
+        return QVariant(dateTime(row, column));
+    case FieldType::Text:
+        return QVariant(text(row, column));
+    case FieldType::Bytes:
+        return QVariant(bytes(row, column));
+    case FieldType::Unknown:
+        break;
     }
     return {};
 }
@@ -319,14 +327,22 @@ RemoteValue RemoteDataSet::value(qsizetype row, int column) const
     if (isNull(row, column))
         return {};
     switch (d->columns[size_t(column)].type) {
-    case FieldType::Boolean: return RemoteValue(boolean(row, column));
-    case FieldType::Integer: return RemoteValue(integer(row, column));
-    case FieldType::Float: return RemoteValue(floatValue(row, column));
-    case FieldType::Currency: return RemoteValue(currency(row, column));
-    case FieldType::DateTime: return RemoteValue::fromDateTimeMSecs(dateTimeMSecs(row, column));
-    case FieldType::Text: return RemoteValue(text(row, column));
-    case FieldType::Bytes: return RemoteValue(bytes(row, column));
-    case FieldType::Unknown: break;
+    case FieldType::Boolean:
+        return RemoteValue(boolean(row, column));
+    case FieldType::Integer:
+        return RemoteValue(integer(row, column));
+    case FieldType::Float:
+        return RemoteValue(floatValue(row, column));
+    case FieldType::Currency:
+        return RemoteValue(currency(row, column));
+    case FieldType::DateTime:
+        return RemoteValue::fromDateTimeMSecs(dateTimeMSecs(row, column));
+    case FieldType::Text:
+        return RemoteValue(text(row, column));
+    case FieldType::Bytes:
+        return RemoteValue(bytes(row, column));
+    case FieldType::Unknown:
+        break;
     }
     return {};
 }
@@ -405,7 +421,8 @@ struct RemoteDataSetBuilder::State
     }
 };
 
-RemoteDataSetBuilder::RemoteDataSetBuilder(const QList<RemoteField> &fields) : s(std::make_unique<State>())
+RemoteDataSetBuilder::RemoteDataSetBuilder(const QList<RemoteField> &fields)
+    : s(std::make_unique<State>())
 {
     s->data->fields = fields;
     s->data->columns.resize(size_t(fields.size()));
@@ -453,14 +470,23 @@ void RemoteDataSetBuilder::reserveRows(qsizetype rows)
         return;
     for (Column &c : s->data->columns) {
         switch (c.type) {
-        case FieldType::Boolean: c.bools.reserve(size_t(rows)); break;
+        case FieldType::Boolean:
+            c.bools.reserve(size_t(rows));
+            break;
         case FieldType::Integer:
         case FieldType::Currency:
-        case FieldType::DateTime: c.ints.reserve(size_t(rows)); break;
-        case FieldType::Float: c.floats.reserve(size_t(rows)); break;
+        case FieldType::DateTime:
+            c.ints.reserve(size_t(rows));
+            break;
+        case FieldType::Float:
+            c.floats.reserve(size_t(rows));
+            break;
         case FieldType::Text:
-        case FieldType::Bytes: c.ends.reserve(size_t(rows)); break;
-        case FieldType::Unknown: break;
+        case FieldType::Bytes:
+            c.ends.reserve(size_t(rows));
+            break;
+        case FieldType::Unknown:
+            break;
         }
     }
 }
@@ -472,14 +498,23 @@ bool RemoteDataSetBuilder::addNull()
     Column &c = s->data->columns[size_t(s->next)];
     c.markNull(s->data->rows);
     switch (c.type) {
-    case FieldType::Boolean: c.bools.push_back(0); break;
+    case FieldType::Boolean:
+        c.bools.push_back(0);
+        break;
     case FieldType::Integer:
     case FieldType::Currency:
-    case FieldType::DateTime: c.ints.push_back(0); break;
-    case FieldType::Float: c.floats.push_back(0.0); break;
+    case FieldType::DateTime:
+        c.ints.push_back(0);
+        break;
+    case FieldType::Float:
+        c.floats.push_back(0.0);
+        break;
     case FieldType::Text:
-    case FieldType::Bytes: c.ends.push_back(quint32(c.arena.size())); break;
-    case FieldType::Unknown: return false;
+    case FieldType::Bytes:
+        c.ends.push_back(quint32(c.arena.size()));
+        break;
+    case FieldType::Unknown:
+        return false;
     }
     s->advance();
     return true;
@@ -572,27 +607,35 @@ bool RemoteDataSetBuilder::addValue(const RemoteValue &value)
     if (v->isNull())
         return addNull();
     switch (type) {
-    case FieldType::Boolean: return addBoolean(v->toBool());
-    case FieldType::Integer: return addInteger(v->toInteger());
-    case FieldType::Float: return addFloat(v->toFloat());
-    case FieldType::Currency: return addCurrency(v->toCurrency());
-    case FieldType::DateTime: return addDateTimeMSecs(v->dateTimeMSecs());
-    case FieldType::Text: return addText(v->toText());
-    case FieldType::Bytes: return addBytes(v->toBytes());
-    case FieldType::Unknown: break;
+    case FieldType::Boolean:
+        return addBoolean(v->toBool());
+    case FieldType::Integer:
+        return addInteger(v->toInteger());
+    case FieldType::Float:
+        return addFloat(v->toFloat());
+    case FieldType::Currency:
+        return addCurrency(v->toCurrency());
+    case FieldType::DateTime:
+        return addDateTimeMSecs(v->dateTimeMSecs());
+    case FieldType::Text:
+        return addText(v->toText());
+    case FieldType::Bytes:
+        return addBytes(v->toBytes());
+    case FieldType::Unknown:
+        break;
     }
     return false;
 }
 
 bool RemoteDataSetBuilder::appendRow(const QVariantList &cells)
 {
-    if (!s->error.isEmpty() || s->next != 0 || cells.size() != qsizetype(s->data->columns.size())
-        || cells.isEmpty())
+    if (!s->error.isEmpty() || s->next != 0 || cells.size() != qsizetype(s->data->columns.size()) || cells.isEmpty())
         return false;
     QList<RemoteValue> converted;
     converted.reserve(cells.size());
     for (qsizetype i = 0; i < cells.size(); ++i) {
-        const std::optional<RemoteValue> v = coerce(RemoteValue::fromVariant(cells[i]), s->data->columns[size_t(i)].type);
+        const std::optional<RemoteValue> v =
+            coerce(RemoteValue::fromVariant(cells[i]), s->data->columns[size_t(i)].type);
         if (!v)
             return false;
         converted.append(*v);

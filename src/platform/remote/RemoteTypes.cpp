@@ -6,14 +6,22 @@
 QString fieldTypeName(FieldType type)
 {
     switch (type) {
-    case FieldType::Unknown: return QStringLiteral("unknown");
-    case FieldType::Boolean: return QStringLiteral("boolean");
-    case FieldType::Integer: return QStringLiteral("integer");
-    case FieldType::Float: return QStringLiteral("float");
-    case FieldType::Currency: return QStringLiteral("currency");
-    case FieldType::DateTime: return QStringLiteral("datetime");
-    case FieldType::Text: return QStringLiteral("text");
-    case FieldType::Bytes: return QStringLiteral("bytes");
+    case FieldType::Unknown:
+        return QStringLiteral("unknown");
+    case FieldType::Boolean:
+        return QStringLiteral("boolean");
+    case FieldType::Integer:
+        return QStringLiteral("integer");
+    case FieldType::Float:
+        return QStringLiteral("float");
+    case FieldType::Currency:
+        return QStringLiteral("currency");
+    case FieldType::DateTime:
+        return QStringLiteral("datetime");
+    case FieldType::Text:
+        return QStringLiteral("text");
+    case FieldType::Bytes:
+        return QStringLiteral("bytes");
     }
     return QStringLiteral("unknown");
 }

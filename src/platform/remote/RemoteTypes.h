@@ -28,7 +28,12 @@ public:
     static constexpr qint64 Scale = 10000;
 
     constexpr Currency() = default;
-    static constexpr Currency fromUnits(qint64 units) { Currency c; c.m_units = units; return c; }
+    static constexpr Currency fromUnits(qint64 units)
+    {
+        Currency c;
+        c.m_units = units;
+        return c;
+    }
     // Rounds half away from zero to the nearest ten-thousandth.
     static Currency fromDouble(double value);
     // Accepts an optional sign, digits, and at most 4 decimals after "."; no grouping, no exponent.

@@ -15,20 +15,34 @@ using namespace Qt::StringLiterals;
 QString remoteValueTypeName(RemoteValueType type)
 {
     switch (type) {
-    case RemoteValueType::Null: return u"null"_s;
-    case RemoteValueType::Variable: return u"variable"_s;
-    case RemoteValueType::Function: return u"function"_s;
-    case RemoteValueType::Error: return u"error"_s;
-    case RemoteValueType::Array: return u"array"_s;
-    case RemoteValueType::Record: return u"record"_s;
-    case RemoteValueType::DataSet: return u"dataset"_s;
-    case RemoteValueType::Text: return u"text"_s;
-    case RemoteValueType::Boolean: return u"boolean"_s;
-    case RemoteValueType::Integer: return u"integer"_s;
-    case RemoteValueType::Float: return u"float"_s;
-    case RemoteValueType::Currency: return u"currency"_s;
-    case RemoteValueType::DateTime: return u"datetime"_s;
-    case RemoteValueType::Bytes: return u"bytes"_s;
+    case RemoteValueType::Null:
+        return u"null"_s;
+    case RemoteValueType::Variable:
+        return u"variable"_s;
+    case RemoteValueType::Function:
+        return u"function"_s;
+    case RemoteValueType::Error:
+        return u"error"_s;
+    case RemoteValueType::Array:
+        return u"array"_s;
+    case RemoteValueType::Record:
+        return u"record"_s;
+    case RemoteValueType::DataSet:
+        return u"dataset"_s;
+    case RemoteValueType::Text:
+        return u"text"_s;
+    case RemoteValueType::Boolean:
+        return u"boolean"_s;
+    case RemoteValueType::Integer:
+        return u"integer"_s;
+    case RemoteValueType::Float:
+        return u"float"_s;
+    case RemoteValueType::Currency:
+        return u"currency"_s;
+    case RemoteValueType::DateTime:
+        return u"datetime"_s;
+    case RemoteValueType::Bytes:
+        return u"bytes"_s;
     }
     return u"unknown"_s;
 }
@@ -36,7 +50,7 @@ QString remoteValueTypeName(RemoteValueType type)
 namespace {
 const RemoteValue &nullValue()
 {
-    static const RemoteValue value {};
+    static const RemoteValue value{};
     return value;
 }
 const QString &emptyName()
@@ -134,7 +148,7 @@ void RemoteRecord::insert(const QString &name, const RemoteValue &value)
     if (i >= 0)
         d->entries[i].value = value;
     else
-        d->entries.append(Data::Entry {name, value});
+        d->entries.append(Data::Entry{name, value});
 }
 
 bool RemoteRecord::remove(QStringView name)
@@ -196,26 +210,39 @@ struct RemoteValue::Payload
     std::variant<QString, QByteArray, RemoteRecord, RemoteArray, RemoteDataSet, RemoteFunction> data;
 };
 
-RemoteValue::RemoteValue(bool value) : m_type(RemoteValueType::Boolean)
+RemoteValue::RemoteValue(bool value)
+    : m_type(RemoteValueType::Boolean)
 {
     m_bool = value;
 }
 
-RemoteValue::RemoteValue(int value) : RemoteValue(qint64(value)) { }
-RemoteValue::RemoteValue(unsigned int value) : RemoteValue(qint64(value)) { }
-RemoteValue::RemoteValue(long value) : RemoteValue(qint64(value)) { }
+RemoteValue::RemoteValue(int value)
+    : RemoteValue(qint64(value))
+{
+}
+RemoteValue::RemoteValue(unsigned int value)
+    : RemoteValue(qint64(value))
+{
+}
+RemoteValue::RemoteValue(long value)
+    : RemoteValue(qint64(value))
+{
+}
 
-RemoteValue::RemoteValue(qint64 value) : m_type(RemoteValueType::Integer)
+RemoteValue::RemoteValue(qint64 value)
+    : m_type(RemoteValueType::Integer)
 {
     m_int = value;
 }
 
-RemoteValue::RemoteValue(double value) : m_type(RemoteValueType::Float)
+RemoteValue::RemoteValue(double value)
+    : m_type(RemoteValueType::Float)
 {
     m_float = value;
 }
 
-RemoteValue::RemoteValue(Currency value) : m_type(RemoteValueType::Currency)
+RemoteValue::RemoteValue(Currency value)
+    : m_type(RemoteValueType::Currency)
 {
     m_int = value.units();
 }
@@ -229,34 +256,43 @@ RemoteValue::RemoteValue(const QDateTime &value)
 }
 
 RemoteValue::RemoteValue(const QString &text)
-    : m_type(RemoteValueType::Text), m_payload(std::make_shared<const Payload>(Payload {text}))
+    : m_type(RemoteValueType::Text)
+    , m_payload(std::make_shared<const Payload>(Payload{text}))
 {
 }
 
-RemoteValue::RemoteValue(QStringView text) : RemoteValue(text.toString()) { }
+RemoteValue::RemoteValue(QStringView text)
+    : RemoteValue(text.toString())
+{
+}
 
 RemoteValue::RemoteValue(const QByteArray &bytes)
-    : m_type(RemoteValueType::Bytes), m_payload(std::make_shared<const Payload>(Payload {bytes}))
+    : m_type(RemoteValueType::Bytes)
+    , m_payload(std::make_shared<const Payload>(Payload{bytes}))
 {
 }
 
 RemoteValue::RemoteValue(const RemoteRecord &record)
-    : m_type(RemoteValueType::Record), m_payload(std::make_shared<const Payload>(Payload {record}))
+    : m_type(RemoteValueType::Record)
+    , m_payload(std::make_shared<const Payload>(Payload{record}))
 {
 }
 
 RemoteValue::RemoteValue(const RemoteArray &array)
-    : m_type(RemoteValueType::Array), m_payload(std::make_shared<const Payload>(Payload {array}))
+    : m_type(RemoteValueType::Array)
+    , m_payload(std::make_shared<const Payload>(Payload{array}))
 {
 }
 
 RemoteValue::RemoteValue(const RemoteDataSet &dataSet)
-    : m_type(RemoteValueType::DataSet), m_payload(std::make_shared<const Payload>(Payload {dataSet}))
+    : m_type(RemoteValueType::DataSet)
+    , m_payload(std::make_shared<const Payload>(Payload{dataSet}))
 {
 }
 
 RemoteValue::RemoteValue(const RemoteFunction &function)
-    : m_type(RemoteValueType::Function), m_payload(std::make_shared<const Payload>(Payload {function}))
+    : m_type(RemoteValueType::Function)
+    , m_payload(std::make_shared<const Payload>(Payload{function}))
 {
 }
 
@@ -288,7 +324,8 @@ RemoteValue RemoteValue::fromVariant(const QVariant &variant)
         return {};
     const QMetaType type = variant.metaType();
     switch (type.id()) {
-    case QMetaType::Bool: return RemoteValue(variant.toBool());
+    case QMetaType::Bool:
+        return RemoteValue(variant.toBool());
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::Long:
@@ -309,10 +346,14 @@ RemoteValue RemoteValue::fromVariant(const QVariant &variant)
     case QMetaType::Double:
     case QMetaType::Float:
         return RemoteValue(variant.toDouble());
-    case QMetaType::QString: return RemoteValue(variant.toString());
-    case QMetaType::QByteArray: return RemoteValue(variant.toByteArray());
-    case QMetaType::QDateTime: return RemoteValue(variant.toDateTime());
-    case QMetaType::QDate: return RemoteValue(variant.toDate().startOfDay());
+    case QMetaType::QString:
+        return RemoteValue(variant.toString());
+    case QMetaType::QByteArray:
+        return RemoteValue(variant.toByteArray());
+    case QMetaType::QDateTime:
+        return RemoteValue(variant.toDateTime());
+    case QMetaType::QDate:
+        return RemoteValue(variant.toDate().startOfDay());
     case QMetaType::QStringList:
     case QMetaType::QVariantList: {
         RemoteArray array;
@@ -329,7 +370,8 @@ RemoteValue RemoteValue::fromVariant(const QVariant &variant)
             record.insert(it.key(), fromVariant(it.value()));
         return RemoteValue(record);
     }
-    default: break;
+    default:
+        break;
     }
     if (type == QMetaType::fromType<Currency>())
         return RemoteValue(variant.value<Currency>());
@@ -427,15 +469,19 @@ RemoteValue RemoteValue::at(qsizetype index) const
 bool RemoteValue::toBool() const
 {
     switch (m_type) {
-    case RemoteValueType::Boolean: return m_bool;
+    case RemoteValueType::Boolean:
+        return m_bool;
     case RemoteValueType::Integer:
-    case RemoteValueType::Currency: return m_int != 0;
-    case RemoteValueType::Float: return m_float != 0.0;
+    case RemoteValueType::Currency:
+        return m_int != 0;
+    case RemoteValueType::Float:
+        return m_float != 0.0;
     case RemoteValueType::Text: {
         const QString text = toText();
         return text == u"1"_s || text.compare(u"true"_s, Qt::CaseInsensitive) == 0;
     }
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -444,9 +490,15 @@ qint64 RemoteValue::toInteger(bool *ok) const
     bool good = true;
     qint64 result = 0;
     switch (m_type) {
-    case RemoteValueType::Integer: result = m_int; break;
-    case RemoteValueType::Boolean: result = m_bool ? 1 : 0; break;
-    case RemoteValueType::Currency: result = m_int / Currency::Scale; break;
+    case RemoteValueType::Integer:
+        result = m_int;
+        break;
+    case RemoteValueType::Boolean:
+        result = m_bool ? 1 : 0;
+        break;
+    case RemoteValueType::Currency:
+        result = m_int / Currency::Scale;
+        break;
     case RemoteValueType::Float:
         // 2^63 is exactly representable; anything at or beyond it does not fit.
         if (std::isfinite(m_float) && m_float > -9223372036854775808.0 && m_float < 9223372036854775808.0)
@@ -454,8 +506,12 @@ qint64 RemoteValue::toInteger(bool *ok) const
         else
             good = false;
         break;
-    case RemoteValueType::Text: result = toText().trimmed().toLongLong(&good); break;
-    default: good = false; break;
+    case RemoteValueType::Text:
+        result = toText().trimmed().toLongLong(&good);
+        break;
+    default:
+        good = false;
+        break;
     }
     if (ok)
         *ok = good;
@@ -467,12 +523,24 @@ double RemoteValue::toFloat(bool *ok) const
     bool good = true;
     double result = 0;
     switch (m_type) {
-    case RemoteValueType::Float: result = m_float; break;
-    case RemoteValueType::Integer: result = double(m_int); break;
-    case RemoteValueType::Boolean: result = m_bool ? 1 : 0; break;
-    case RemoteValueType::Currency: result = Currency::fromUnits(m_int).toDouble(); break;
-    case RemoteValueType::Text: result = toText().trimmed().toDouble(&good); break;
-    default: good = false; break;
+    case RemoteValueType::Float:
+        result = m_float;
+        break;
+    case RemoteValueType::Integer:
+        result = double(m_int);
+        break;
+    case RemoteValueType::Boolean:
+        result = m_bool ? 1 : 0;
+        break;
+    case RemoteValueType::Currency:
+        result = Currency::fromUnits(m_int).toDouble();
+        break;
+    case RemoteValueType::Text:
+        result = toText().trimmed().toDouble(&good);
+        break;
+    default:
+        good = false;
+        break;
     }
     if (ok)
         *ok = good;
@@ -484,7 +552,9 @@ Currency RemoteValue::toCurrency(bool *ok) const
     bool good = true;
     Currency result;
     switch (m_type) {
-    case RemoteValueType::Currency: result = Currency::fromUnits(m_int); break;
+    case RemoteValueType::Currency:
+        result = Currency::fromUnits(m_int);
+        break;
     case RemoteValueType::Integer:
         if (m_int > std::numeric_limits<qint64>::max() / Currency::Scale
             || m_int < std::numeric_limits<qint64>::min() / Currency::Scale)
@@ -504,7 +574,9 @@ Currency RemoteValue::toCurrency(bool *ok) const
             result = *parsed;
         break;
     }
-    default: good = false; break;
+    default:
+        good = false;
+        break;
     }
     if (ok)
         *ok = good;
@@ -561,26 +633,40 @@ QString RemoteValue::asText() const
         const QString *text = VARNO_PAYLOAD(QString);
         return text ? *text : QString();
     }
-    case RemoteValueType::Boolean: return m_bool ? u"True"_s : u"False"_s;
-    case RemoteValueType::Integer: return QString::number(m_int);
-    case RemoteValueType::Float: return remoteFloatText(m_float);
-    case RemoteValueType::Currency: return Currency::fromUnits(m_int).toString();
-    case RemoteValueType::DateTime: return RemoteDateTime::toText(m_int);
-    case RemoteValueType::Bytes: return QString::fromUtf8(toBytes());
-    default: return {};
+    case RemoteValueType::Boolean:
+        return m_bool ? u"True"_s : u"False"_s;
+    case RemoteValueType::Integer:
+        return QString::number(m_int);
+    case RemoteValueType::Float:
+        return remoteFloatText(m_float);
+    case RemoteValueType::Currency:
+        return Currency::fromUnits(m_int).toString();
+    case RemoteValueType::DateTime:
+        return RemoteDateTime::toText(m_int);
+    case RemoteValueType::Bytes:
+        return QString::fromUtf8(toBytes());
+    default:
+        return {};
     }
 }
 
 QVariant RemoteValue::toVariant() const
 {
     switch (m_type) {
-    case RemoteValueType::Null: return {};
-    case RemoteValueType::Boolean: return QVariant(m_bool);
-    case RemoteValueType::Integer: return QVariant(qlonglong(m_int));
-    case RemoteValueType::Float: return QVariant(m_float);
-    case RemoteValueType::Currency: return QVariant::fromValue(Currency::fromUnits(m_int));
-    case RemoteValueType::DateTime: return QVariant(RemoteDateTime::fromWallMSecs(m_int));
-    case RemoteValueType::Bytes: return QVariant(toBytes());
+    case RemoteValueType::Null:
+        return {};
+    case RemoteValueType::Boolean:
+        return QVariant(m_bool);
+    case RemoteValueType::Integer:
+        return QVariant(qlonglong(m_int));
+    case RemoteValueType::Float:
+        return QVariant(m_float);
+    case RemoteValueType::Currency:
+        return QVariant::fromValue(Currency::fromUnits(m_int));
+    case RemoteValueType::DateTime:
+        return QVariant(RemoteDateTime::fromWallMSecs(m_int));
+    case RemoteValueType::Bytes:
+        return QVariant(toBytes());
     case RemoteValueType::Text:
     case RemoteValueType::Error:
     case RemoteValueType::Variable: {
@@ -602,8 +688,10 @@ QVariant RemoteValue::toVariant() const
             map.insert(record.nameAt(i), record.valueAt(i).toVariant());
         return map;
     }
-    case RemoteValueType::DataSet: return QVariant::fromValue(toDataSet());
-    case RemoteValueType::Function: return QVariant::fromValue(toFunction());
+    case RemoteValueType::DataSet:
+        return QVariant::fromValue(toDataSet());
+    case RemoteValueType::Function:
+        return QVariant::fromValue(toFunction());
     }
     return {};
 }
@@ -613,14 +701,18 @@ bool operator==(const RemoteValue &a, const RemoteValue &b)
     if (a.m_type != b.m_type)
         return false;
     switch (a.m_type) {
-    case RemoteValueType::Null: return true;
-    case RemoteValueType::Boolean: return a.m_bool == b.m_bool;
+    case RemoteValueType::Null:
+        return true;
+    case RemoteValueType::Boolean:
+        return a.m_bool == b.m_bool;
     case RemoteValueType::Integer:
     case RemoteValueType::Currency:
-    case RemoteValueType::DateTime: return a.m_int == b.m_int;
+    case RemoteValueType::DateTime:
+        return a.m_int == b.m_int;
     case RemoteValueType::Float:
         return a.m_float == b.m_float || (std::isnan(a.m_float) && std::isnan(b.m_float));
-    default: break;
+    default:
+        break;
     }
     if (a.m_payload == b.m_payload)
         return true;
@@ -649,8 +741,12 @@ QDebug operator<<(QDebug debug, const RemoteValue &value)
     QDebugStateSaver saver(debug);
     debug.nospace();
     switch (value.type()) {
-    case RemoteValueType::Null: debug << "null"; break;
-    case RemoteValueType::Record: debug << value.toRecord(); break;
+    case RemoteValueType::Null:
+        debug << "null";
+        break;
+    case RemoteValueType::Record:
+        debug << value.toRecord();
+        break;
     case RemoteValueType::Array: {
         debug << '[';
         const RemoteArray array = value.toArray();
@@ -672,10 +768,18 @@ QDebug operator<<(QDebug debug, const RemoteValue &value)
         debug << "function " << f.name() << f.params();
         break;
     }
-    case RemoteValueType::Error: debug << "error(" << value.errorText() << ')'; break;
-    case RemoteValueType::Variable: debug << "variable(" << value.variableName() << ')'; break;
-    case RemoteValueType::Text: debug << value.toText(); break;
-    default: debug << remoteValueTypeName(value.type()) << '(' << value.asText() << ')'; break;
+    case RemoteValueType::Error:
+        debug << "error(" << value.errorText() << ')';
+        break;
+    case RemoteValueType::Variable:
+        debug << "variable(" << value.variableName() << ')';
+        break;
+    case RemoteValueType::Text:
+        debug << value.toText();
+        break;
+    default:
+        debug << remoteValueTypeName(value.type()) << '(' << value.asText() << ')';
+        break;
     }
     return debug;
 }
@@ -683,5 +787,5 @@ QDebug operator<<(QDebug debug, const RemoteValue &value)
 void RemoteRecordAccess::appendUnchecked(RemoteRecord &record, QString &&name, RemoteValue &&value)
 {
     record.detach();
-    record.d->entries.append(RemoteRecord::Data::Entry {std::move(name), std::move(value)});
+    record.d->entries.append(RemoteRecord::Data::Entry{std::move(name), std::move(value)});
 }

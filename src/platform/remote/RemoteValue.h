@@ -94,7 +94,11 @@ class RemoteFunction
 {
 public:
     RemoteFunction() = default;
-    explicit RemoteFunction(const QString &name, const RemoteRecord &params = {}) : m_name(name), m_params(params) { }
+    explicit RemoteFunction(const QString &name, const RemoteRecord &params = {})
+        : m_name(name)
+        , m_params(params)
+    {
+    }
 
     const QString &name() const { return m_name; }
     void setName(const QString &name) { m_name = name; }
@@ -234,7 +238,7 @@ class RemoteValue
 {
 public:
     RemoteValue() = default; // null
-    RemoteValue(std::nullptr_t) { }
+    RemoteValue(std::nullptr_t) {}
     RemoteValue(bool value);
     RemoteValue(int value);
     RemoteValue(unsigned int value);
@@ -333,7 +337,8 @@ public:
 private:
     struct Payload;
     RemoteValueType m_type = RemoteValueType::Null;
-    union {
+    union
+    {
         bool m_bool;
         qint64 m_int = 0; // integer, currency units, date-time wall-clock milliseconds
         double m_float;

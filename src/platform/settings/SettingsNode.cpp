@@ -4,7 +4,7 @@
 
 namespace {
 
-template<typename Container, typename NameOf>
+template <typename Container, typename NameOf>
 auto findByName(Container &items, const QString &name, NameOf nameOf)
 {
     return std::find_if(items.begin(), items.end(),

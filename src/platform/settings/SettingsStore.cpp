@@ -128,7 +128,7 @@ bool SettingsStore::save(const SettingsNode &root) const
     QSaveFile file(m_filePath);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    // Restrict the new file before anything is written into it.
+        // Restrict the new file before anything is written into it.
 #ifdef Q_OS_UNIX
     if (::fchmod(file.handle(), S_IRUSR | S_IWUSR) != 0) {
         file.cancelWriting();
@@ -137,9 +137,8 @@ bool SettingsStore::save(const SettingsNode &root) const
 #else
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 #endif
-    const QJsonObject top{{u"format"_s, QString::fromUtf16(FormatName)},
-                          {u"version"_s, FormatVersion},
-                          {u"root"_s, toJson(root)}};
+    const QJsonObject top{
+        {u"format"_s, QString::fromUtf16(FormatName)}, {u"version"_s, FormatVersion}, {u"root"_s, toJson(root)}};
     if (file.write(QJsonDocument(top).toJson(QJsonDocument::Indented)) < 0)
         return false;
     return file.commit();
@@ -219,7 +218,8 @@ bool SettingsStore::deleteKey(const QString &keyPath)
         return false;
     const QString last = parts.takeLast();
     bool removed = false;
-    const bool written = editKey(parts.join(u'\\'), false, [&](SettingsNode &parent) { removed = parent.removeSubKey(last); });
+    const bool written =
+        editKey(parts.join(u'\\'), false, [&](SettingsNode &parent) { removed = parent.removeSubKey(last); });
     return written && removed;
 }
 

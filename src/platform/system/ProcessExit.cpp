@@ -37,7 +37,8 @@ void DefaultProcessExitService::requestQuit(int code)
     QCoreApplication::exit(code);
     // exit() does nothing to a main loop that has not started yet: the queued one ends it once it runs.
     if (QCoreApplication *app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, [code] { QCoreApplication::exit(code); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            app, [code] { QCoreApplication::exit(code); }, Qt::QueuedConnection);
 }
 
 namespace ProcessExit {

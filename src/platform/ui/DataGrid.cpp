@@ -35,8 +35,9 @@ void drawPictureMark(QPainter *painter, const QRect &cell, bool set, const QPale
     painter->setBrush(QColor(0xcf, 0xe4, 0xfa));
     painter->drawRect(r);
     QPolygon hill;
-    hill << QPoint(r.left() + 1, r.bottom()) << QPoint(r.left() + 6, r.top() + 5) << QPoint(r.left() + 10, r.bottom() - 3)
-         << QPoint(r.left() + 12, r.bottom() - 5) << QPoint(r.right(), r.bottom());
+    hill << QPoint(r.left() + 1, r.bottom()) << QPoint(r.left() + 6, r.top() + 5)
+         << QPoint(r.left() + 10, r.bottom() - 3) << QPoint(r.left() + 12, r.bottom() - 5)
+         << QPoint(r.right(), r.bottom());
     painter->setPen(Qt::NoPen);
     painter->setBrush(QColor(0x3c, 0x9a, 0x4a));
     painter->drawPolygon(hill);
@@ -60,7 +61,11 @@ int firstVisibleColumn(const QTableView *view, int columns)
 class DataGridDelegate : public QStyledItemDelegate
 {
 public:
-    DataGridDelegate(DataGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) { }
+    DataGridDelegate(DataGrid *grid)
+        : QStyledItemDelegate(grid)
+        , m_grid(grid)
+    {
+    }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
@@ -119,7 +124,11 @@ private:
 class DataGridView : public QTableView
 {
 public:
-    DataGridView(DataGrid *grid) : QTableView(grid), m_grid(grid) { }
+    DataGridView(DataGrid *grid)
+        : QTableView(grid)
+        , m_grid(grid)
+    {
+    }
 
     using QTableView::updateGeometries;
 
@@ -253,7 +262,12 @@ private:
 class GridFooter : public QWidget
 {
 public:
-    GridFooter(DataGrid *grid) : QWidget(grid), m_grid(grid) { setObjectName(u"gridFooter"_s); }
+    GridFooter(DataGrid *grid)
+        : QWidget(grid)
+        , m_grid(grid)
+    {
+        setObjectName(u"gridFooter"_s);
+    }
 
     QSize sizeHint() const override { return QSize(100, fontMetrics().height() + 8); }
 
@@ -274,7 +288,8 @@ protected:
             const QString text = m_grid->footerText(columns[c].key());
             if (text.isEmpty())
                 continue;
-            const QRect cell(origin.x() + view->columnViewportPosition(c) + 1, 2, view->columnWidth(c) - 3, height() - 4);
+            const QRect cell(origin.x() + view->columnViewportPosition(c) + 1, 2, view->columnWidth(c) - 3,
+                             height() - 4);
             painter.setPen(palette().color(QPalette::Mid));
             painter.drawRect(cell);
             painter.setPen(palette().color(QPalette::ButtonText));
@@ -289,7 +304,9 @@ private:
     DataGrid *m_grid;
 };
 
-DataGrid::DataGrid(QWidget *parent) : QWidget(parent), m_cornerCaption(u"序号"_s)
+DataGrid::DataGrid(QWidget *parent)
+    : QWidget(parent)
+    , m_cornerCaption(u"序号"_s)
 {
     m_model = new DataGridModel(this);
     m_view = new DataGridView(this);
@@ -578,7 +595,8 @@ void DataGrid::onTableCurrentChanged()
         const QModelIndex current = m_view->currentIndex();
         if (!current.isValid() || current.row() != row) {
             m_syncing = true;
-            const int column = current.isValid() ? current.column() : firstVisibleColumn(m_view, m_model->columnCount());
+            const int column =
+                current.isValid() ? current.column() : firstVisibleColumn(m_view, m_model->columnCount());
             const QModelIndex target = m_model->index(row, column);
             m_view->selectionModel()->setCurrentIndex(target,
                                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
@@ -608,11 +626,11 @@ void DataGrid::sortByColumn(int column)
     const DataGridColumn &c = columns()[column];
     if (!c.sortable || c.field.isEmpty() || t->findField(c.field) < 0)
         return;
-    m_sortOrder = (m_sortColumn == column && m_sortOrder == Qt::AscendingOrder) ? Qt::DescendingOrder
-                                                                                : Qt::AscendingOrder;
+    m_sortOrder =
+        (m_sortColumn == column && m_sortOrder == Qt::AscendingOrder) ? Qt::DescendingOrder : Qt::AscendingOrder;
     m_sortColumn = column;
     try {
-        t->sortBy({MemSortKey {c.field, m_sortOrder, Qt::CaseInsensitive}});
+        t->sortBy({MemSortKey{c.field, m_sortOrder, Qt::CaseInsensitive}});
     } catch (const MemTableError &) {
         return;
     }

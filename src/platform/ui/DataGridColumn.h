@@ -54,13 +54,42 @@ struct DataGridColumn
         c.width = width;
         return c;
     }
-    DataGridColumn &kindOf(GridCellKind value) { kind = value; return *this; }
-    DataGridColumn &hidden() { visible = false; return *this; }
-    DataGridColumn &notSortable() { sortable = false; return *this; }
-    DataGridColumn &merged() { mergeEqual = true; return *this; }
-    DataGridColumn &aligned(Qt::Alignment value) { alignment = value; return *this; }
-    DataGridColumn &button(const QString &textOfButton) { kind = GridCellKind::TextButton; buttonText = textOfButton; return *this; }
-    DataGridColumn &shows(std::function<QString(const MemRow &row)> function) { displayText = std::move(function); return *this; }
+    DataGridColumn &kindOf(GridCellKind value)
+    {
+        kind = value;
+        return *this;
+    }
+    DataGridColumn &hidden()
+    {
+        visible = false;
+        return *this;
+    }
+    DataGridColumn &notSortable()
+    {
+        sortable = false;
+        return *this;
+    }
+    DataGridColumn &merged()
+    {
+        mergeEqual = true;
+        return *this;
+    }
+    DataGridColumn &aligned(Qt::Alignment value)
+    {
+        alignment = value;
+        return *this;
+    }
+    DataGridColumn &button(const QString &textOfButton)
+    {
+        kind = GridCellKind::TextButton;
+        buttonText = textOfButton;
+        return *this;
+    }
+    DataGridColumn &shows(std::function<QString(const MemRow &row)> function)
+    {
+        displayText = std::move(function);
+        return *this;
+    }
     DataGridColumn &footed(GridFooterKind kindOfFooter, const QString &textOfFooter)
     {
         footer = kindOfFooter;

@@ -14,7 +14,10 @@ QString headerText(const QString &caption)
 
 } // namespace
 
-DataGridModel::DataGridModel(QObject *parent) : QAbstractTableModel(parent) { }
+DataGridModel::DataGridModel(QObject *parent)
+    : QAbstractTableModel(parent)
+{
+}
 
 void DataGridModel::setColumns(const QList<DataGridColumn> &columns)
 {
@@ -59,9 +62,8 @@ void DataGridModel::setTable(MemTable *table)
         m_rows -= last - first + 1;
         endRemoveRows();
     });
-    m_connections << connect(table, &MemTable::rowAboutToBeMoved, this, [this](int from, int to) {
-        beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
-    });
+    m_connections << connect(table, &MemTable::rowAboutToBeMoved, this,
+                             [this](int from, int to) { beginMoveRows({}, from, from, {}, to > from ? to + 1 : to); });
     m_connections << connect(table, &MemTable::rowMoved, this, [this] { endMoveRows(); });
     m_connections << connect(table, &MemTable::rowChanged, this, [this](int row) {
         if (row < m_rows && !m_columns.isEmpty())

@@ -48,7 +48,8 @@ void drawCornerCell(QPainter *painter, const QRect &rect, const QString &caption
 } // namespace GridRowNumbers
 
 RowNumberHeader::RowNumberHeader(RowNumberStyle style, QWidget *parent)
-    : QHeaderView(Qt::Vertical, parent), m_style(style)
+    : QHeaderView(Qt::Vertical, parent)
+    , m_style(style)
 {
     setObjectName(u"rowNumberHeader"_s);
     setSectionResizeMode(QHeaderView::Fixed);

@@ -55,7 +55,8 @@ QMessageBox::StandardButton show(const QString &caption, const QString &text, QM
     request.text = ServerText::readable(normalizeLineBreaks(text), ServerText::MessageChars, ServerText::MessageLines);
     request.icon = icon;
     if (icon == QMessageBox::NoIcon)
-        request.icon = buttons & (QMessageBox::Yes | QMessageBox::No) ? QMessageBox::Question : QMessageBox::Information;
+        request.icon =
+            buttons & (QMessageBox::Yes | QMessageBox::No) ? QMessageBox::Question : QMessageBox::Information;
     request.buttons = buttons;
     request.defaultButton = defaultButton;
     return service().show(request);

@@ -18,7 +18,8 @@ void ProgressWindow::setObserver(ProgressWindowObserver *observer)
 }
 
 ProgressWindow::ProgressWindow(const QString &title, int maximum, QWidget *owner)
-    : m_title(title), m_maximum(qMax(1, maximum))
+    : m_title(title)
+    , m_maximum(qMax(1, maximum))
 {
     // A tool window over its owner: it stays in front of the screen that reads, without taking
     // the keyboard from it.

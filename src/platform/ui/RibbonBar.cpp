@@ -28,7 +28,11 @@ constexpr int SmallPerColumn = 3;
 class RibbonTabBar : public QTabBar
 {
 public:
-    explicit RibbonTabBar(RibbonBar *bar) : QTabBar(bar), m_bar(bar) { }
+    explicit RibbonTabBar(RibbonBar *bar)
+        : QTabBar(bar)
+        , m_bar(bar)
+    {
+    }
 
 protected:
     void paintEvent(QPaintEvent *event) override
@@ -161,7 +165,9 @@ QToolButton *RibbonGroup::buttonFor(const QAction *command) const
 // --- RibbonTab --------------------------------------------------------------------------------
 
 RibbonTab::RibbonTab(const QString &caption, RibbonContextGroup *context, QWidget *parent)
-    : QWidget(parent), m_caption(caption), m_context(context)
+    : QWidget(parent)
+    , m_caption(caption)
+    , m_context(context)
 {
     m_layout = new QHBoxLayout(this);
     m_layout->setContentsMargins(2, 2, 2, 2);
@@ -189,7 +195,10 @@ RibbonGroup *RibbonTab::group(const QString &caption) const
 // --- RibbonContextGroup -----------------------------------------------------------------------
 
 RibbonContextGroup::RibbonContextGroup(RibbonBar *bar, const QString &caption, const QColor &color)
-    : QObject(nullptr), m_bar(bar), m_caption(caption), m_color(color)
+    : QObject(nullptr)
+    , m_bar(bar)
+    , m_caption(caption)
+    , m_color(color)
 {
 }
 
@@ -438,8 +447,9 @@ void RibbonBar::updateContextHeader()
         // where the group's tabs begin.
         const QColor full = group->color();
         const QColor light = QColor::fromHsl(full.hslHue(), full.hslSaturation(), qMax(full.lightness(), 215));
-        label->setStyleSheet(u"QLabel#contextGroupCaption { background: %1; color: #333333; border-bottom: 3px solid %2;"
-                             " padding: 0px 8px; }"_s.arg(light.name(), full.name()));
+        label->setStyleSheet(
+            u"QLabel#contextGroupCaption { background: %1; color: #333333; border-bottom: 3px solid %2;"
+            " padding: 0px 8px; }"_s.arg(light.name(), full.name()));
         label->show();
         m_contextHeaders.append(label);
     }
@@ -472,8 +482,9 @@ void RibbonBar::placeContextHeaders()
 
 bool RibbonBar::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_tabBar && (event->type() == QEvent::Resize || event->type() == QEvent::Move
-                                || event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show))
+    if (watched == m_tabBar
+        && (event->type() == QEvent::Resize || event->type() == QEvent::Move || event->type() == QEvent::LayoutRequest
+            || event->type() == QEvent::Show))
         placeContextHeaders();
     return QWidget::eventFilter(watched, event);
 }

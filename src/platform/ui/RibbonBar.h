@@ -161,7 +161,6 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-
     QToolButton *m_appButton = nullptr;
     QToolBar *m_quickAccess = nullptr;
     QList<QLabel *> m_contextHeaders; // one per contextual group, in the order of m_contexts

@@ -3,7 +3,8 @@
 #include <QSplitter>
 
 SplitterMemory::SplitterMemory(QSplitter *splitter, const QByteArray &stored, Save save)
-    : QObject(splitter), m_save(std::move(save))
+    : QObject(splitter)
+    , m_save(std::move(save))
 {
     if (!stored.isEmpty())
         splitter->restoreState(stored);

@@ -63,9 +63,8 @@ QMdiSubWindow *TabbedWorkArea::addForm(QWidget *form)
     // A form that frees itself (a work screen closed from its own button) leaves no empty tab. Queued:
     // the form is also freed while its tab itself is being destroyed, and a queued call to a
     // destroyed tab is dropped.
-    connect(form, &QObject::destroyed, window, [window] {
-        QMetaObject::invokeMethod(window, &QMdiSubWindow::close, Qt::QueuedConnection);
-    });
+    connect(form, &QObject::destroyed, window,
+            [window] { QMetaObject::invokeMethod(window, &QMdiSubWindow::close, Qt::QueuedConnection); });
     window->showMaximized();
     setActiveSubWindow(window);
     updateEmptyState();

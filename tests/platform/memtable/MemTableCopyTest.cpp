@@ -11,14 +11,14 @@ namespace {
 RemoteDataSet replyDataSet(int rows)
 {
     RemoteDataSetBuilder builder({
-        { u"DocEntry"_s, FieldType::Text, 36 },
-        { u"Name"_s, FieldType::Text, 100 },
-        { u"Qty"_s, FieldType::Integer, 0 },
-        { u"Price"_s, FieldType::Currency, 0 },
-        { u"Rate"_s, FieldType::Float, 0 },
-        { u"Credate"_s, FieldType::DateTime, 0 },
-        { u"Sele"_s, FieldType::Boolean, 0 },
-        { u"Pic"_s, FieldType::Bytes, 0 },
+        {u"DocEntry"_s, FieldType::Text, 36},
+        {u"Name"_s, FieldType::Text, 100},
+        {u"Qty"_s, FieldType::Integer, 0},
+        {u"Price"_s, FieldType::Currency, 0},
+        {u"Rate"_s, FieldType::Float, 0},
+        {u"Credate"_s, FieldType::DateTime, 0},
+        {u"Sele"_s, FieldType::Boolean, 0},
+        {u"Pic"_s, FieldType::Bytes, 0},
     });
     EXPECT_TRUE(builder.isValid()) << builder.errorString().toStdString();
     for (int r = 0; r < rows; ++r) {
@@ -38,8 +38,10 @@ RemoteDataSet replyDataSet(int rows)
 struct CopySpies
 {
     explicit CopySpies(MemTable &table)
-        : reset(&table, &MemTable::tableReset), inserted(&table, &MemTable::rowsInserted),
-          removed(&table, &MemTable::rowsRemoved), current(&table, &MemTable::currentChanged)
+        : reset(&table, &MemTable::tableReset)
+        , inserted(&table, &MemTable::rowsInserted)
+        , removed(&table, &MemTable::rowsRemoved)
+        , current(&table, &MemTable::currentChanged)
     {
     }
     QSignalSpy reset, inserted, removed, current;
@@ -82,7 +84,7 @@ TEST(MemTableCopy, IsNotLoggedAsChanges)
     MemTable table;
     fillParts(table);
     table.setTrackChanges(true);
-    table.appendRecord({ u"pending"_s });
+    table.appendRecord({u"pending"_s});
     table.copyFromDataSet(replyDataSet(3));
     EXPECT_TRUE(table.delta(u"DocEntry").isEmpty());
     EXPECT_TRUE(table.trackChanges());
@@ -91,9 +93,9 @@ TEST(MemTableCopy, IsNotLoggedAsChanges)
 TEST(MemTableCopy, AFailedCopyStillEnablesControlsAndMovesFirst)
 {
     // A field whose name is blank cannot be a table field.
-    RemoteDataSetBuilder builder({ { u"DocEntry"_s, FieldType::Text, 36 }, { u" "_s, FieldType::Integer, 0 } });
+    RemoteDataSetBuilder builder({{u"DocEntry"_s, FieldType::Text, 36}, {u" "_s, FieldType::Integer, 0}});
     ASSERT_TRUE(builder.isValid());
-    builder.appendRow({ u"k1"_s, 1 });
+    builder.appendRow({u"k1"_s, 1});
     const RemoteDataSet bad = builder.finish();
 
     MemTable table;
@@ -137,19 +139,19 @@ TEST(MemTableCopy, FilterAndSortOutliveAReloadWhileTheirFieldsExist)
     MemTable table;
     table.copyFromDataSet(replyDataSet(10));
     table.setFilter([](const MemRow &row) { return row.asBoolean(u"Sele"); });
-    table.sortBy({ { u"Qty"_s, Qt::DescendingOrder } });
+    table.sortBy({{u"Qty"_s, Qt::DescendingOrder}});
 
     table.copyFromDataSet(replyDataSet(10));
     EXPECT_EQ(table.recordCount(), 4); // rows 0, 2, 6 and 8; row 4 has a null "Sele"
     EXPECT_EQ(table.asString(u"DocEntry"), u"GUID-8"_s);
 
     // A sort whose field is gone is dropped; the rows keep their reply order.
-    RemoteDataSetBuilder other({ { u"DocEntry"_s, FieldType::Text, 0 }, { u"Sele"_s, FieldType::Boolean, 0 } });
-    other.appendRow({ u"b"_s, true });
-    other.appendRow({ u"a"_s, true });
+    RemoteDataSetBuilder other({{u"DocEntry"_s, FieldType::Text, 0}, {u"Sele"_s, FieldType::Boolean, 0}});
+    other.appendRow({u"b"_s, true});
+    other.appendRow({u"a"_s, true});
     table.copyFromDataSet(other.finish());
     EXPECT_TRUE(table.sortKeys().isEmpty());
-    EXPECT_EQ(column(table, u"DocEntry"_s), (QStringList { u"b"_s, u"a"_s }));
+    EXPECT_EQ(column(table, u"DocEntry"_s), (QStringList{u"b"_s, u"a"_s}));
 }
 
 } // namespace

@@ -28,10 +28,10 @@ inline void PrintTo(const QVariant &v, std::ostream *os)
 inline QList<MemField> partFields()
 {
     return {
-        { u"DocEntry"_s, FieldType::Text, 36 },  { u"PartNo"_s, FieldType::Text, 20 },
-        { u"Qty"_s, FieldType::Integer, 0 },     { u"Price"_s, FieldType::Currency, 0 },
-        { u"Weight"_s, FieldType::Float, 0 },    { u"Credate"_s, FieldType::DateTime, 0 },
-        { u"Active"_s, FieldType::Boolean, 0 },  { u"Photo"_s, FieldType::Bytes, 0 },
+        {u"DocEntry"_s, FieldType::Text, 36}, {u"PartNo"_s, FieldType::Text, 20},
+        {u"Qty"_s, FieldType::Integer, 0},    {u"Price"_s, FieldType::Currency, 0},
+        {u"Weight"_s, FieldType::Float, 0},   {u"Credate"_s, FieldType::DateTime, 0},
+        {u"Active"_s, FieldType::Boolean, 0}, {u"Photo"_s, FieldType::Bytes, 0},
     };
 }
 
@@ -44,14 +44,15 @@ inline QDateTime at(int day, int hour = 9)
 inline void fillParts(MemTable &table)
 {
     table.defineFields(partFields());
-    table.appendRecord({ u"k1"_s, u"B-200"_s, 5, QVariant::fromValue(Currency::fromUnits(125000)), 1.5, at(1), true,
-                         QByteArray("\x01\x02", 2) });
-    table.appendRecord({ u"k2"_s, u"a-100"_s, 12, QVariant::fromValue(Currency::fromUnits(9900)), 0.25, at(2), false,
-                         QByteArray() });
-    table.appendRecord({ u"k3"_s });
-    table.appendRecord({ u"k4"_s, u"刹车片"_s, -3, QVariant::fromValue(Currency::fromUnits(-5)), 7.0, at(4), true, QByteArray("x") });
-    table.appendRecord({ u"k5"_s, u"A-100"_s, 12, QVariant::fromValue(Currency::fromUnits(10000)), 2.0, at(5), false,
-                         QByteArray("yz") });
+    table.appendRecord({u"k1"_s, u"B-200"_s, 5, QVariant::fromValue(Currency::fromUnits(125000)), 1.5, at(1), true,
+                        QByteArray("\x01\x02", 2)});
+    table.appendRecord(
+        {u"k2"_s, u"a-100"_s, 12, QVariant::fromValue(Currency::fromUnits(9900)), 0.25, at(2), false, QByteArray()});
+    table.appendRecord({u"k3"_s});
+    table.appendRecord(
+        {u"k4"_s, u"刹车片"_s, -3, QVariant::fromValue(Currency::fromUnits(-5)), 7.0, at(4), true, QByteArray("x")});
+    table.appendRecord({u"k5"_s, u"A-100"_s, 12, QVariant::fromValue(Currency::fromUnits(10000)), 2.0, at(5), false,
+                        QByteArray("yz")});
     table.first();
 }
 

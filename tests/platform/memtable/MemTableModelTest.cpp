@@ -63,14 +63,14 @@ TEST(MemTableModel, FollowsEveryKindOfTableChange)
     table.post();
     expectMirrors(model, table);
 
-    table.sortBy({ { u"PartNo"_s } });
+    table.sortBy({{u"PartNo"_s}});
     expectMirrors(model, table);
     ASSERT_TRUE(table.locate(u"DocEntry", u"k3"_s));
     table.edit();
     table.setValue(u"PartNo", u"ZZ"_s); // moves from the top to the bottom
     table.post();
     expectMirrors(model, table);
-    table.appendRecord({ u"n2"_s, u"B"_s });
+    table.appendRecord({u"n2"_s, u"B"_s});
     expectMirrors(model, table);
 
     table.setFilter([](const MemRow &row) { return !row.isNull(u"Qty"); });
@@ -88,14 +88,14 @@ TEST(MemTableModel, FollowsEveryKindOfTableChange)
 
     table.disableControls();
     table.empty();
-    table.appendRecord({ u"only"_s });
+    table.appendRecord({u"only"_s});
     EXPECT_FALSE(model.index(5, 0).data().isValid()) << "rows that went away while controls were off read as empty";
     table.enableControls();
     expectMirrors(model, table);
 
-    RemoteDataSetBuilder builder({ { u"Code"_s, FieldType::Integer, 0 } });
-    builder.appendRow({ 1 });
-    builder.appendRow({ 2 });
+    RemoteDataSetBuilder builder({{u"Code"_s, FieldType::Integer, 0}});
+    builder.appendRow({1});
+    builder.appendRow({2});
     table.copyFromDataSet(builder.finish());
     expectMirrors(model, table);
     table.defineFields(partFields());
@@ -111,7 +111,7 @@ TEST(MemTableModel, PersistentIndexesFollowTheirRowsThroughSortsAndMoves)
     MemTableModel model(&table);
     const QPersistentModelIndex k4 = model.index(3, 1);
     const QPersistentModelIndex k2 = model.index(1, 0);
-    table.sortBy({ { u"Qty"_s } }); // k3, k4, k1, k2, k5
+    table.sortBy({{u"Qty"_s}}); // k3, k4, k1, k2, k5
     EXPECT_EQ(k4.row(), 1);
     EXPECT_EQ(k4.column(), 1);
     EXPECT_EQ(k2.row(), 3);
@@ -147,7 +147,7 @@ TEST(MemTableModel, PersistentIndexesFollowTheirRowsThroughSortsAndMoves)
         EXPECT_EQ(k2.row(), 3);
         EXPECT_EQ(k4.row(), 0);
     }
-    EXPECT_EQ(column(table, u"DocEntry"_s), (QStringList { u"k2"_s, u"k5"_s, u"k3"_s, u"k1"_s, u"k4"_s }));
+    EXPECT_EQ(column(table, u"DocEntry"_s), (QStringList{u"k2"_s, u"k5"_s, u"k3"_s, u"k1"_s, u"k4"_s}));
     EXPECT_EQ(k2.row(), 0);
     EXPECT_EQ(k4.row(), 4);
     EXPECT_EQ(k2.data().toString(), u"k2"_s);

@@ -26,9 +26,12 @@ TEST(MemTableFields, LookupIgnoresCaseAndUnknownNamesRaiseWithTheName)
         [&] { table.value(u"PartNumber"); },
         [&] { table.isNull(u"PartNumber"); },
         [&] { table.row(0).asInteger(u"PartNumber"); },
-        [&] { table.edit(); table.setValue(u"PartNumber", 1); },
+        [&] {
+            table.edit();
+            table.setValue(u"PartNumber", 1);
+        },
         [&] { table.locate(u"PartNumber", 1); },
-        [&] { table.sortBy({ { u"PartNumber"_s } }); },
+        [&] { table.sortBy({{u"PartNumber"_s}}); },
         [&] { table.delta(u"PartNumber"); },
     };
     for (size_t i = 0; i < uses.size(); ++i) {
@@ -46,12 +49,12 @@ TEST(MemTableFields, LookupIgnoresCaseAndUnknownNamesRaiseWithTheName)
 TEST(MemTableFields, RefusedDefinitionsLeaveTheTableAsItWas)
 {
     const QList<QList<MemField>> refused = {
-        { { u"Name"_s, FieldType::Text, 10 }, { u"NAME"_s, FieldType::Integer, 0 } },
-        { { u"Name"_s, FieldType::Unknown, 0 } },
-        { { u""_s, FieldType::Text, 0 } },
-        { { u"   "_s, FieldType::Text, 0 } },
-        { { u"Name"_s, FieldType::Text, -1 } },
-        { { u"Name"_s, FieldType(42), 0 } },
+        {{u"Name"_s, FieldType::Text, 10}, {u"NAME"_s, FieldType::Integer, 0}},
+        {{u"Name"_s, FieldType::Unknown, 0}},
+        {{u""_s, FieldType::Text, 0}},
+        {{u"   "_s, FieldType::Text, 0}},
+        {{u"Name"_s, FieldType::Text, -1}},
+        {{u"Name"_s, FieldType(42), 0}},
     };
     for (const QList<MemField> &fields : refused) {
         MemTable table;
@@ -94,14 +97,14 @@ TEST(MemTableCursor, MovesAndEndFlags)
     table.setRecNo(3);
     EXPECT_EQ(table.asString(u"DocEntry"), u"k3"_s);
 
-    EXPECT_EQ(column(table, u"DocEntry"_s), (QStringList { u"k1"_s, u"k2"_s, u"k3"_s, u"k4"_s, u"k5"_s }));
+    EXPECT_EQ(column(table, u"DocEntry"_s), (QStringList{u"k1"_s, u"k2"_s, u"k3"_s, u"k4"_s, u"k5"_s}));
 }
 
 TEST(MemTableCursor, EmptyTableHasNoCurrentRecord)
 {
     MemTable table;
     table.defineFields(partFields());
-    for (auto move : { &MemTable::first, &MemTable::next, &MemTable::prior, &MemTable::last }) {
+    for (auto move : {&MemTable::first, &MemTable::next, &MemTable::prior, &MemTable::last}) {
         (table.*move)();
         EXPECT_TRUE(table.bof());
         EXPECT_TRUE(table.eof());
@@ -170,37 +173,37 @@ struct Assignment
 TEST(MemTableValues, AssignmentsConvertOrRefuse)
 {
     const QList<Assignment> cases = {
-        { u"Qty", u"42"_s, u"42"_s },
-        { u"Qty", u" 7 "_s, u"7"_s },
-        { u"Qty", u"  "_s, u""_s },
-        { u"Qty", u"4x"_s, std::nullopt },
-        { u"Qty", 2.5, std::nullopt },
-        { u"Qty", 3.0, u"3"_s },
-        { u"Qty", QVariant::fromValue(Currency::fromUnits(20000)), u"2"_s },
-        { u"Qty", QVariant::fromValue(Currency::fromUnits(20001)), std::nullopt },
-        { u"Qty", QVariant(quint64(1) << 63), std::nullopt },
-        { u"Price", u"12.3456"_s, u"12.3456"_s },
-        { u"Price", u"1.23456"_s, std::nullopt },
-        { u"Price", 2, u"2"_s },
-        { u"Price", 0.1, u"0.1"_s },
-        { u"Price", 1e300, std::nullopt },
-        { u"Weight", u"0.5"_s, u"0.5"_s },
-        { u"Weight", u"half"_s, std::nullopt },
-        { u"Credate", u"2016-05-03 10:00:00"_s, u"2016-05-03 10:00:00"_s },
-        { u"Credate", u"2016-05-03"_s, u"2016-05-03 00:00:00"_s },
-        { u"Credate", QDate(2020, 2, 29), u"2020-02-29 00:00:00"_s },
-        { u"Credate", u"yesterday"_s, std::nullopt },
-        { u"Active", u"TRUE"_s, u"True"_s },
-        { u"Active", u"0"_s, u"False"_s },
-        { u"Active", u"maybe"_s, std::nullopt },
-        { u"Active", 2, u"True"_s },
-        { u"PartNo", 17, u"17"_s },
-        { u"PartNo", QByteArray("\xe5\x88\xb9"), u"刹"_s },
-        { u"PartNo", QByteArray("\xff"), std::nullopt },
-        { u"PartNo", QVariant::fromValue(Currency::fromUnits(15000)), u"1.5"_s },
-        { u"Photo", u"é"_s, u"é"_s },
-        { u"Photo", 5, std::nullopt },
-        { u"Qty", QVariant(), u""_s },
+        {u"Qty", u"42"_s, u"42"_s},
+        {u"Qty", u" 7 "_s, u"7"_s},
+        {u"Qty", u"  "_s, u""_s},
+        {u"Qty", u"4x"_s, std::nullopt},
+        {u"Qty", 2.5, std::nullopt},
+        {u"Qty", 3.0, u"3"_s},
+        {u"Qty", QVariant::fromValue(Currency::fromUnits(20000)), u"2"_s},
+        {u"Qty", QVariant::fromValue(Currency::fromUnits(20001)), std::nullopt},
+        {u"Qty", QVariant(quint64(1) << 63), std::nullopt},
+        {u"Price", u"12.3456"_s, u"12.3456"_s},
+        {u"Price", u"1.23456"_s, std::nullopt},
+        {u"Price", 2, u"2"_s},
+        {u"Price", 0.1, u"0.1"_s},
+        {u"Price", 1e300, std::nullopt},
+        {u"Weight", u"0.5"_s, u"0.5"_s},
+        {u"Weight", u"half"_s, std::nullopt},
+        {u"Credate", u"2016-05-03 10:00:00"_s, u"2016-05-03 10:00:00"_s},
+        {u"Credate", u"2016-05-03"_s, u"2016-05-03 00:00:00"_s},
+        {u"Credate", QDate(2020, 2, 29), u"2020-02-29 00:00:00"_s},
+        {u"Credate", u"yesterday"_s, std::nullopt},
+        {u"Active", u"TRUE"_s, u"True"_s},
+        {u"Active", u"0"_s, u"False"_s},
+        {u"Active", u"maybe"_s, std::nullopt},
+        {u"Active", 2, u"True"_s},
+        {u"PartNo", 17, u"17"_s},
+        {u"PartNo", QByteArray("\xe5\x88\xb9"), u"刹"_s},
+        {u"PartNo", QByteArray("\xff"), std::nullopt},
+        {u"PartNo", QVariant::fromValue(Currency::fromUnits(15000)), u"1.5"_s},
+        {u"Photo", u"é"_s, u"é"_s},
+        {u"Photo", 5, std::nullopt},
+        {u"Qty", QVariant(), u""_s},
     };
     for (const Assignment &c : cases) {
         MemTable table;
@@ -211,7 +214,8 @@ TEST(MemTableValues, AssignmentsConvertOrRefuse)
         if (c.stored) {
             table.setValue(field, c.input);
             table.post();
-            EXPECT_EQ(table.asString(field), *c.stored) << field.toStdString() << " <- " << c.input.toString().toStdString();
+            EXPECT_EQ(table.asString(field), *c.stored)
+                << field.toStdString() << " <- " << c.input.toString().toStdString();
         } else {
             try {
                 table.setValue(field, c.input);
@@ -272,7 +276,8 @@ TEST(MemTableEditing, AppendInsertAndDeletePositions)
     table.setValue(u"DocEntry", u"n2"_s);
     table.post();
     EXPECT_EQ(table.recNo(), 7);
-    EXPECT_EQ(column(table, u"DocEntry"_s), (QStringList { u"k1"_s, u"n1"_s, u"k2"_s, u"k3"_s, u"k4"_s, u"k5"_s, u"n2"_s }));
+    EXPECT_EQ(column(table, u"DocEntry"_s),
+              (QStringList{u"k1"_s, u"n1"_s, u"k2"_s, u"k3"_s, u"k4"_s, u"k5"_s, u"n2"_s}));
 
     table.append();
     table.deleteRecord(); // cancels the pending insert
@@ -287,15 +292,15 @@ TEST(MemTableEditing, AppendInsertAndDeletePositions)
     table.last();
     table.deleteRecord();
     EXPECT_EQ(table.asString(u"DocEntry"), u"k5"_s); // the new last row...
-    EXPECT_TRUE(table.eof());                       // ...and a delete-or-next loop ends
+    EXPECT_TRUE(table.eof());                        // ...and a delete-or-next loop ends
     while (!table.isEmpty())
         table.deleteRecord();
     EXPECT_TRUE(table.bof());
     EXPECT_TRUE(table.eof());
     EXPECT_THROW(table.deleteRecord(), MemTableError);
 
-    EXPECT_THROW(table.appendRecord({ 1, 2, 3, 4, 5, 6, 7, 8, 9 }), MemTableError);
-    EXPECT_THROW(table.appendRecord({ u"k9"_s, u"x"_s, u"not a number"_s }), MemTableError);
+    EXPECT_THROW(table.appendRecord({1, 2, 3, 4, 5, 6, 7, 8, 9}), MemTableError);
+    EXPECT_THROW(table.appendRecord({u"k9"_s, u"x"_s, u"not a number"_s}), MemTableError);
     EXPECT_EQ(table.state(), MemTableState::Browse);
     EXPECT_TRUE(table.isEmpty());
 }
@@ -307,7 +312,7 @@ TEST(MemTableEditing, BookmarksSurviveSortAndFilterButNotDeleteOrEmpty)
     table.setRecNo(4);
     const MemBookmark k4 = table.bookmark();
 
-    table.sortBy({ { u"DocEntry"_s, Qt::DescendingOrder } });
+    table.sortBy({{u"DocEntry"_s, Qt::DescendingOrder}});
     table.first();
     ASSERT_TRUE(table.gotoBookmark(k4));
     EXPECT_EQ(table.asString(u"DocEntry"), u"k4"_s);
@@ -328,16 +333,16 @@ TEST(MemTableEditing, BookmarksSurviveSortAndFilterButNotDeleteOrEmpty)
     table.first();
     const MemBookmark first = table.bookmark();
     table.empty();
-    table.appendRecord({ u"again"_s });
+    table.appendRecord({u"again"_s});
     EXPECT_EQ(table.positionOf(first), -1) << "a bookmark must not find a row that took the old row's place";
 }
 
 TEST(MemTableEditing, EditedTextsDoNotGrowTheTableWithoutBound)
 {
     MemTable table;
-    table.defineFields({ { u"Id"_s, FieldType::Integer, 0 }, { u"Memo"_s, FieldType::Text, 0 } });
+    table.defineFields({{u"Id"_s, FieldType::Integer, 0}, {u"Memo"_s, FieldType::Text, 0}});
     for (int i = 0; i < 50; ++i)
-        table.appendRecord({ i, u"row %1"_s.arg(i) });
+        table.appendRecord({i, u"row %1"_s.arg(i)});
     const QString longText(200, u'字');
     for (int round = 0; round < 5000; ++round) {
         table.setRecNo(1 + round % 50);
@@ -365,7 +370,7 @@ TEST(MemTableControls, DisabledControlsSilenceRowSignalsAndEnablingResets)
     table.disableControls();
     table.disableControls();
     EXPECT_TRUE(table.controlsDisabled());
-    table.appendRecord({ u"k6"_s });
+    table.appendRecord({u"k6"_s});
     table.first();
     table.edit();
     table.setValue(u"Qty", 1);
@@ -384,7 +389,7 @@ TEST(MemTableControls, DisabledControlsSilenceRowSignalsAndEnablingResets)
     EXPECT_FALSE(table.controlsDisabled());
     EXPECT_EQ(reset.count(), 1);
 
-    table.appendRecord({ u"k7"_s });
+    table.appendRecord({u"k7"_s});
     EXPECT_EQ(inserted.count(), 1);
     EXPECT_EQ(inserted.first().at(0).toInt(), 0);
 }

@@ -21,7 +21,7 @@ struct RefRow
 
 QList<MemField> scaleFields()
 {
-    return { { u"Id"_s, FieldType::Integer, 0 }, { u"Qty"_s, FieldType::Integer, 0 }, { u"Name"_s, FieldType::Text, 0 } };
+    return {{u"Id"_s, FieldType::Integer, 0}, {u"Qty"_s, FieldType::Integer, 0}, {u"Name"_s, FieldType::Text, 0}};
 }
 
 // Visible ids in view order: by Qty descending, ties in natural order.
@@ -66,10 +66,10 @@ TEST(MemTableScale, MixedEditsInsertsAndDeletesOnASortedFilteredTableMatchARefer
     int nextId = 0;
     for (int i = 0; i < Rows; ++i) {
         const int qty = int(random.bounded(500));
-        table.appendRecord({ nextId, qty, u"n"_s });
-        ref.push_back({ nextId++, qty, true });
+        table.appendRecord({nextId, qty, u"n"_s});
+        ref.push_back({nextId++, qty, true});
     }
-    table.sortBy({ { u"Qty"_s, Qt::DescendingOrder } });
+    table.sortBy({{u"Qty"_s, Qt::DescendingOrder}});
     table.setFilter([](const MemRow &row) { return shown(int(row.asInteger(u"Qty"))); });
     for (RefRow &r : ref)
         r.visible = shown(r.qty);
@@ -103,7 +103,7 @@ TEST(MemTableScale, MixedEditsInsertsAndDeletesOnASortedFilteredTableMatchARefer
                 table.setValue(u"Id", nextId);
                 table.setValue(u"Qty", qty);
                 table.post();
-                const RefRow row { nextId++, qty, shown(qty) };
+                const RefRow row{nextId++, qty, shown(qty)};
                 if (beforeCurrent)
                     ref.insert(ref.begin() + refIndex(currentId), row);
                 else
@@ -150,8 +150,8 @@ TEST(MemTableScale, EditsThatLeaveTheSortFieldsAloneNeitherMoveRowsNorRebuildThe
     MemTable table;
     table.defineFields(scaleFields());
     for (int i = 0; i < Rows; ++i)
-        table.appendRecord({ i, (i * 7919) % 1000, u"n"_s });
-    table.sortBy({ { u"Qty"_s } });
+        table.appendRecord({i, (i * 7919) % 1000, u"n"_s});
+    table.sortBy({{u"Qty"_s}});
     table.first();
     const std::vector<int> order = viewIds(table);
 
@@ -180,10 +180,10 @@ TEST(MemTableScale, ABulkUpdateOfEveryRowSortsOnceFiltersOnceAndKeepsTheCurrentR
     table.defineFields(scaleFields());
     std::vector<RefRow> ref;
     for (int i = 0; i < Rows; ++i) {
-        table.appendRecord({ i, i % 500, u"n"_s });
-        ref.push_back({ i, i % 500, shown(i % 500) });
+        table.appendRecord({i, i % 500, u"n"_s});
+        ref.push_back({i, i % 500, shown(i % 500)});
     }
-    table.sortBy({ { u"Qty"_s, Qt::DescendingOrder } });
+    table.sortBy({{u"Qty"_s, Qt::DescendingOrder}});
     table.setFilter([](const MemRow &row) { return shown(int(row.asInteger(u"Qty"))); });
     ASSERT_TRUE(table.locate(u"Id", 1234));
     const MemBookmark current = table.bookmark();
@@ -284,7 +284,7 @@ TEST(MemTableScale, RepeatedInsertsAtOnePlaceRenumberRarelyAndKeepTheOrder)
     MemTable table;
     table.defineFields(scaleFields());
     for (int i = 0; i < 10; ++i)
-        table.appendRecord({ i, 0, u"n"_s });
+        table.appendRecord({i, 0, u"n"_s});
     table.setRecNo(5); // Id 4
     // Each insert lands before the one just made, halving the room left there.
     for (int i = 0; i < 100; ++i) {
@@ -293,13 +293,13 @@ TEST(MemTableScale, RepeatedInsertsAtOnePlaceRenumberRarelyAndKeepTheOrder)
         table.setValue(u"Qty", 0);
         table.post();
     }
-    std::vector<int> expected = { 0, 1, 2, 3 };
+    std::vector<int> expected = {0, 1, 2, 3};
     for (int i = 99; i >= 0; --i)
         expected.push_back(1000 + i);
     for (int i = 4; i < 10; ++i)
         expected.push_back(i);
     EXPECT_EQ(viewIds(table), expected);
-    table.sortBy({ { u"Qty"_s } }); // all equal: ties keep the natural order
+    table.sortBy({{u"Qty"_s}}); // all equal: ties keep the natural order
     EXPECT_EQ(viewIds(table), expected);
     EXPECT_GE(table.work().rankRebuilds, 1u);
     EXPECT_LE(table.work().rankRebuilds, 4u) << "renumbering is rare: the gaps halve about 32 times first";

@@ -34,10 +34,11 @@ TEST(MemTableStream, RoundTripKeepsFieldsRowsNullsAndOrder)
     fillParts(table);
     table.setRecNo(2);
     table.deleteRecord();
-    table.appendRecord({ u"k6"_s, QString(), 0, QVariant::fromValue(Currency::fromUnits(std::numeric_limits<qint64>::min())),
-                         -0.0, QDateTime(QDate(1899, 12, 30), QTime(0, 0)), false, QByteArray(70000, '\0') });
+    table.appendRecord({u"k6"_s, QString(), 0,
+                        QVariant::fromValue(Currency::fromUnits(std::numeric_limits<qint64>::min())), -0.0,
+                        QDateTime(QDate(1899, 12, 30), QTime(0, 0)), false, QByteArray(70000, '\0')});
     // Saving writes every row in the order rows were added, whatever the view shows.
-    table.sortBy({ { u"Qty"_s, Qt::DescendingOrder } });
+    table.sortBy({{u"Qty"_s, Qt::DescendingOrder}});
     table.setFilter([](const MemRow &row) { return row.asBoolean(u"Active"); });
 
     MemTable copy;
@@ -48,7 +49,7 @@ TEST(MemTableStream, RoundTripKeepsFieldsRowsNullsAndOrder)
     table.clearFilter();
     table.clearSort();
     EXPECT_EQ(copy.toDataSet(), table.toDataSet());
-    EXPECT_EQ(column(copy, u"DocEntry"_s), (QStringList { u"k1"_s, u"k3"_s, u"k4"_s, u"k5"_s, u"k6"_s }));
+    EXPECT_EQ(column(copy, u"DocEntry"_s), (QStringList{u"k1"_s, u"k3"_s, u"k4"_s, u"k5"_s, u"k6"_s}));
     copy.last();
     EXPECT_FALSE(copy.isNull(u"PartNo")) << "an empty text stays an empty text, not a null";
     EXPECT_EQ(copy.value(u"Photo").toByteArray().size(), 70000);
@@ -65,9 +66,9 @@ TEST(MemTableStream, RoundTripKeepsFieldsRowsNullsAndOrder)
 TEST(MemTableStream, DistrictTableRoundTrip)
 {
     MemTable provinces;
-    provinces.defineFields({ { u"DocEntry"_s, FieldType::Text, 36 }, { u"Name"_s, FieldType::Text, 100 } });
-    provinces.appendRecord({ u"3B9F1A56-0D2C-4E8B-9A51-7C3E2F6D8B10"_s, u"广东省"_s });
-    provinces.appendRecord({ u"8E4C2D7A-61F5-4B39-A0D2-5F9B1C3E7A24"_s, u"四川省"_s });
+    provinces.defineFields({{u"DocEntry"_s, FieldType::Text, 36}, {u"Name"_s, FieldType::Text, 100}});
+    provinces.appendRecord({u"3B9F1A56-0D2C-4E8B-9A51-7C3E2F6D8B10"_s, u"广东省"_s});
+    provinces.appendRecord({u"8E4C2D7A-61F5-4B39-A0D2-5F9B1C3E7A24"_s, u"四川省"_s});
     MemTable loaded;
     load(loaded, save(provinces));
     ASSERT_TRUE(loaded.locate(u"name", u"四川省"_s));
@@ -86,9 +87,10 @@ TEST(MemTableStream, DistrictTableRoundTrip)
 QByteArray smallStream()
 {
     MemTable table;
-    table.defineFields({ { u"Id"_s, FieldType::Integer, 0 }, { u"Name"_s, FieldType::Text, 0 }, { u"On"_s, FieldType::Boolean, 0 } });
-    table.appendRecord({ 7, u"a"_s, true });
-    table.appendRecord({ QVariant(), u"é"_s, false });
+    table.defineFields(
+        {{u"Id"_s, FieldType::Integer, 0}, {u"Name"_s, FieldType::Text, 0}, {u"On"_s, FieldType::Boolean, 0}});
+    table.appendRecord({7, u"a"_s, true});
+    table.appendRecord({QVariant(), u"é"_s, false});
     return save(table);
 }
 
@@ -134,42 +136,43 @@ struct CorruptCase
 TEST(MemTableStream, HostileStreamsAreRefusedClearlyAndChangeNothing)
 {
     const QList<CorruptCase> cases = {
-        { "empty", QByteArray(), u"truncated" },
-        { "bad magic", patched(0, "VMTX"), u"Not a table stream" },
-        { "newer version", patched(4, u16(2)), u"Unsupported table stream version 2" },
-        { "version 0", patched(4, u16(0)), u"Unsupported table stream version 0" },
-        { "unknown flags", patched(6, u16(1)), u"unknown flags" },
-        { "too many fields", patched(8, u32(100000)), u"100000 fields" },
+        {"empty", QByteArray(), u"truncated"},
+        {"bad magic", patched(0, "VMTX"), u"Not a table stream"},
+        {"newer version", patched(4, u16(2)), u"Unsupported table stream version 2"},
+        {"version 0", patched(4, u16(0)), u"Unsupported table stream version 0"},
+        {"unknown flags", patched(6, u16(1)), u"unknown flags"},
+        {"too many fields", patched(8, u32(100000)), u"100000 fields"},
         // The fourth field is read from the row count and values; what is left over then trails.
-        { "more fields than written", patched(8, u32(4)), u"after the last row" },
-        { "empty field name", patched(12, u16(0)), u"name of 0 bytes" },
-        { "name longer than the stream", patched(12, u16(1000)), u"truncated" },
-        { "unknown type 0", patched(16, QByteArray(1, '\0')), u"unknown type 0" },
-        { "unknown type 9", patched(16, QByteArray(1, '\x09')), u"unknown type 9" },
-        { "negative size", patched(17, u32(0x80000000u)), u"size" },
-        { "name not UTF-8", patched(14, "\xff\xfe"), u"not UTF-8" },
-        { "duplicate field", patched(34, "ID"), u"defined twice" },
-        { "huge row count", patched(41, u32(0x7fffffffu)), u"truncated" },
-        { "values claimed beyond the stream",
-          QByteArray("VMTB") + u16(1) + u16(0) + u32(1) + u16(2) + "Id" + '\x02' + u32(0) + u32(8000) + QByteArray(1000, '\0'),
-          u"claims 8000 values, more than the stream holds" },
-        { "row count beyond int", patched(41, u32(0xffffffffu)), u"rows" },
-        { "stray bitmap bits", patched(45, QByteArray(1, '\x06')), u"stray bits" },
-        { "boolean 2", patched(67, QByteArray(1, '\x02')), u"boolean 2" },
-        { "text not UTF-8", patched(64, "\xc3\x28"), u"not UTF-8" },
-        { "text longer than the stream", patched(60, u32(0x7ffffff0u)), u"truncated" },
-        { "trailing byte", smallStream() + 'x', u"1 bytes after the last row" },
-        { "date out of range",
-          [] {
-              MemTable t;
-              t.defineFields({ { u"D"_s, FieldType::DateTime, 0 } });
-              t.appendRecord({ QDateTime(QDate(2016, 1, 1), QTime(0, 0)) });
-              QByteArray s = save(t);
-              s.replace(s.size() - 8, 8, QByteArray(8, '\x7f'));
-              return s;
-          }(),
-          u"impossible date-time" },
-        { "rows without fields", QByteArray("VMTB") + u16(1) + u16(0) + u32(0) + u32(3), u"rows without fields" },
+        {"more fields than written", patched(8, u32(4)), u"after the last row"},
+        {"empty field name", patched(12, u16(0)), u"name of 0 bytes"},
+        {"name longer than the stream", patched(12, u16(1000)), u"truncated"},
+        {"unknown type 0", patched(16, QByteArray(1, '\0')), u"unknown type 0"},
+        {"unknown type 9", patched(16, QByteArray(1, '\x09')), u"unknown type 9"},
+        {"negative size", patched(17, u32(0x80000000u)), u"size"},
+        {"name not UTF-8", patched(14, "\xff\xfe"), u"not UTF-8"},
+        {"duplicate field", patched(34, "ID"), u"defined twice"},
+        {"huge row count", patched(41, u32(0x7fffffffu)), u"truncated"},
+        {"values claimed beyond the stream",
+         QByteArray("VMTB") + u16(1) + u16(0) + u32(1) + u16(2) + "Id" + '\x02' + u32(0) + u32(8000)
+             + QByteArray(1000, '\0'),
+         u"claims 8000 values, more than the stream holds"},
+        {"row count beyond int", patched(41, u32(0xffffffffu)), u"rows"},
+        {"stray bitmap bits", patched(45, QByteArray(1, '\x06')), u"stray bits"},
+        {"boolean 2", patched(67, QByteArray(1, '\x02')), u"boolean 2"},
+        {"text not UTF-8", patched(64, "\xc3\x28"), u"not UTF-8"},
+        {"text longer than the stream", patched(60, u32(0x7ffffff0u)), u"truncated"},
+        {"trailing byte", smallStream() + 'x', u"1 bytes after the last row"},
+        {"date out of range",
+         [] {
+             MemTable t;
+             t.defineFields({{u"D"_s, FieldType::DateTime, 0}});
+             t.appendRecord({QDateTime(QDate(2016, 1, 1), QTime(0, 0))});
+             QByteArray s = save(t);
+             s.replace(s.size() - 8, 8, QByteArray(8, '\x7f'));
+             return s;
+         }(),
+         u"impossible date-time"},
+        {"rows without fields", QByteArray("VMTB") + u16(1) + u16(0) + u32(0) + u32(3), u"rows without fields"},
     };
     for (const CorruptCase &c : cases) {
         SCOPED_TRACE(c.name);

@@ -31,9 +31,8 @@ RemoteRecord record(std::initializer_list<std::pair<QString, RemoteValue>> field
 QList<RemoteField> mixedFields()
 {
     return {
-        {u"Flag"_s, FieldType::Boolean, 0},   {u"Qty"_s, FieldType::Integer, 0},
-        {u"Weight"_s, FieldType::Float, 0},   {u"Price"_s, FieldType::Currency, 0},
-        {u"Made"_s, FieldType::DateTime, 0},  {u"PartName"_s, FieldType::Text, 40},
+        {u"Flag"_s, FieldType::Boolean, 0},   {u"Qty"_s, FieldType::Integer, 0},   {u"Weight"_s, FieldType::Float, 0},
+        {u"Price"_s, FieldType::Currency, 0}, {u"Made"_s, FieldType::DateTime, 0}, {u"PartName"_s, FieldType::Text, 40},
         {u"Picture"_s, FieldType::Bytes, 0},
     };
 }
@@ -41,7 +40,8 @@ QList<RemoteField> mixedFields()
 RemoteDataSet mixedDataSet()
 {
     RemoteDataSetBuilder b(mixedFields());
-    b.appendRow({true, qint64(1) << 40, 0.1, QVariant::fromValue(Currency::fromUnits(std::numeric_limits<qint64>::max())),
+    b.appendRow({true, qint64(1) << 40, 0.1,
+                 QVariant::fromValue(Currency::fromUnits(std::numeric_limits<qint64>::max())),
                  localDateTime(1999, 12, 31, 23, 59, 59, 999), u"刹车片（前）"_s, QByteArray("\x00\xff", 2)});
     b.appendRow({QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()});
     b.appendRow({false, -1, -0.0, QVariant::fromValue(Currency::fromUnits(std::numeric_limits<qint64>::min())),
@@ -123,8 +123,8 @@ TEST(RemoteCodec, EveryValueKindSurvivesARoundTrip)
 
     const RemoteRecord nestedRecord = record({
         {u"Result"_s, RemoteValue(true)},
-        {u"配件"_s, RemoteValue(RemoteArray {RemoteValue(1), RemoteValue(RemoteArray {}),
-                                               RemoteValue(record({{u"Inner"_s, RemoteValue(u"深"_s)}}))})},
+        {u"配件"_s, RemoteValue(RemoteArray{RemoteValue(1), RemoteValue(RemoteArray{}),
+                                            RemoteValue(record({{u"Inner"_s, RemoteValue(u"深"_s)}}))})},
         {u"Dataset0"_s, RemoteValue(mixedDataSet())},
     });
 
@@ -160,8 +160,7 @@ TEST(RemoteCodec, EveryValueKindSurvivesARoundTrip)
         {"text beyond the basic plane", RemoteValue(u"𠀀😀"_s)},
         {"text with NUL and CR LF", RemoteValue(u"a\u0000b\r\n"_s)},
         {"empty bytes", RemoteValue(QByteArray())},
-        {"all byte values",
-         RemoteValue([] {
+        {"all byte values", RemoteValue([] {
              QByteArray b;
              for (int i = 0; i < 256; ++i)
                  b.append(char(i));
@@ -170,10 +169,10 @@ TEST(RemoteCodec, EveryValueKindSurvivesARoundTrip)
         {"error", RemoteValue::makeError(u"E0001"_s)},
         {"empty error", RemoteValue::makeError(QString())},
         {"variable", RemoteValue::makeVariable(u"Total"_s)},
-        {"empty array", RemoteValue(RemoteArray {})},
+        {"empty array", RemoteValue(RemoteArray{})},
         {"empty record", RemoteValue(RemoteRecord())},
         {"nested records and arrays", RemoteValue(nestedRecord)},
-        {"array of errors and nulls", RemoteValue(RemoteArray {RemoteValue::makeError(u"E9999"_s), RemoteValue()})},
+        {"array of errors and nulls", RemoteValue(RemoteArray{RemoteValue::makeError(u"E9999"_s), RemoteValue()})},
         {"function", RemoteValue(call)},
         {"function without parameters", RemoteValue(RemoteFunction(u"Ping"_s))},
         {"dataset with every type and nulls", RemoteValue(mixedDataSet())},
@@ -195,9 +194,10 @@ TEST(RemoteCodec, RoundTripKeepsTheSignOfZeroAndTheOrderOfFields)
     const RemoteValue zero = RemoteCodec::decodeValue(RemoteCodec::encodeValue(RemoteValue(-0.0))).value;
     EXPECT_TRUE(std::signbit(zero.toFloat()));
 
-    const RemoteRecord r = record({{u"Zeta"_s, RemoteValue(1)}, {u"Alpha"_s, RemoteValue(2)}, {u"Mid"_s, RemoteValue(3)}});
+    const RemoteRecord r =
+        record({{u"Zeta"_s, RemoteValue(1)}, {u"Alpha"_s, RemoteValue(2)}, {u"Mid"_s, RemoteValue(3)}});
     const RemoteValue back = RemoteCodec::decodeValue(RemoteCodec::encodeValue(RemoteValue(r))).value;
-    EXPECT_EQ(back.toRecord().names(), (QStringList {u"Zeta"_s, u"Alpha"_s, u"Mid"_s}));
+    EXPECT_EQ(back.toRecord().names(), (QStringList{u"Zeta"_s, u"Alpha"_s, u"Mid"_s}));
 }
 
 TEST(RemoteCodec, CallsRoundTripAndOtherValuesAreNoCalls)
@@ -209,7 +209,7 @@ TEST(RemoteCodec, CallsRoundTripAndOtherValuesAreNoCalls)
     const RemoteDecoded<RemoteFunction> decoded = RemoteCodec::decodeCall(RemoteCodec::encodeCall(call));
     ASSERT_TRUE(decoded.ok()) << decoded.message.toStdString();
     EXPECT_EQ(decoded.value, call);
-    EXPECT_EQ(decoded.value.params().names(), (QStringList {u"corp"_s, u"user"_s, u"pass"_s}));
+    EXPECT_EQ(decoded.value.params().names(), (QStringList{u"corp"_s, u"user"_s, u"pass"_s}));
 
     const RemoteDecoded<RemoteFunction> notCall =
         RemoteCodec::decodeCall(RemoteCodec::encodeValue(RemoteValue(RemoteRecord())));
@@ -226,9 +226,10 @@ TEST(RemoteCodec, WireBytesMatchTheProtocolDocument)
     RemoteFunction call(u"Login"_s);
     call.setParam(u"corp"_s, RemoteValue(u"C1"_s));
     call.setParam(u"code"_s, RemoteValue(u"GS"_s));
-    EXPECT_EQ(RemoteCodec::encodeValueCbor(RemoteValue(call)).toHex(' '),
-              QByteArray("d9 97 42 a2 64 6e 61 6d 65 65 4c 6f 67 69 6e 66 70 61 72 61 6d 73 a2 64 63 6f 72 70 62 43 31 64 63 "
-                         "6f 64 65 62 47 53"));
+    EXPECT_EQ(
+        RemoteCodec::encodeValueCbor(RemoteValue(call)).toHex(' '),
+        QByteArray("d9 97 42 a2 64 6e 61 6d 65 65 4c 6f 67 69 6e 66 70 61 72 61 6d 73 a2 64 63 6f 72 70 62 43 31 64 63 "
+                   "6f 64 65 62 47 53"));
 
     RemoteDataSetBuilder b({{u"Name"_s, FieldType::Text, 8}, {u"Price"_s, FieldType::Currency, 0}});
     b.appendRow({u"Oil"_s, QVariant::fromValue(Currency::fromUnits(125000))});
@@ -238,16 +239,18 @@ TEST(RemoteCodec, WireBytesMatchTheProtocolDocument)
                                     {u"Price"_s, RemoteValue(Currency::fromUnits(15))},
                                     {u"When"_s, RemoteValue(localDateTime(2024, 1, 2, 3, 4, 5, 6))},
                                     {u"Weight"_s, RemoteValue(2.5)}}));
-    EXPECT_EQ(RemoteCodec::encodeValueCbor(reply).toHex(' '),
-              QByteArray("a5 66 52 65 73 75 6c 74 f5 68 44 61 74 61 73 65 74 30 d9 97 46 a2 66 66 69 65 6c 64 73 82 a3 64 "
-                         "6e 61 6d 65 64 4e 61 6d 65 64 74 79 70 65 06 64 73 69 7a 65 08 a3 64 6e 61 6d 65 65 50 72 69 63 "
-                         "65 64 74 79 70 65 04 64 73 69 7a 65 00 64 72 6f 77 73 82 82 63 4f 69 6c 1a 00 01 e8 48 82 63 e8 "
-                         "bd ae f6 65 50 72 69 63 65 d9 97 4b 0f 64 57 68 65 6e d9 97 4c 1b 00 00 01 8c c8 20 d8 8e 66 57 "
-                         "65 69 67 68 74 f9 41 00"));
+    EXPECT_EQ(
+        RemoteCodec::encodeValueCbor(reply).toHex(' '),
+        QByteArray("a5 66 52 65 73 75 6c 74 f5 68 44 61 74 61 73 65 74 30 d9 97 46 a2 66 66 69 65 6c 64 73 82 a3 64 "
+                   "6e 61 6d 65 64 4e 61 6d 65 64 74 79 70 65 06 64 73 69 7a 65 08 a3 64 6e 61 6d 65 65 50 72 69 63 "
+                   "65 64 74 79 70 65 04 64 73 69 7a 65 00 64 72 6f 77 73 82 82 63 4f 69 6c 1a 00 01 e8 48 82 63 e8 "
+                   "bd ae f6 65 50 72 69 63 65 d9 97 4b 0f 64 57 68 65 6e d9 97 4c 1b 00 00 01 8c c8 20 d8 8e 66 57 "
+                   "65 69 67 68 74 f9 41 00"));
 
     EXPECT_EQ(RemoteCodec::encodeValueCbor(RemoteValue::makeError(u"E0001"_s)).toHex(' '),
               QByteArray("d9 97 43 65 45 30 30 30 31"));
-    EXPECT_EQ(RemoteCodec::encodeValueCbor(RemoteValue(QByteArray("\x01\x02"))).toHex(' '), QByteArray("d9 97 4d 42 01 02"));
+    EXPECT_EQ(RemoteCodec::encodeValueCbor(RemoteValue(QByteArray("\x01\x02"))).toHex(' '),
+              QByteArray("d9 97 4d 42 01 02"));
     EXPECT_EQ(RemoteCodec::encodeValueCbor(RemoteValue::makeVariable(u"v"_s)).toHex(' '), QByteArray("d9 97 41 61 76"));
 
     // The body is the zlib format (RFC 1950) at the fastest level: header 78 01.
@@ -265,7 +268,7 @@ TEST(RemoteCodec, DecodesWhatOtherWritersMayProduce)
         RemoteValue expected;
     };
     const Case cases[] = {
-        {"indefinite array", fromHex("9f0102ff"), RemoteValue(RemoteArray {RemoteValue(1), RemoteValue(2)})},
+        {"indefinite array", fromHex("9f0102ff"), RemoteValue(RemoteArray{RemoteValue(1), RemoteValue(2)})},
         {"indefinite map", fromHex("bf6141f5ff"), RemoteValue(record({{u"A"_s, RemoteValue(true)}}))},
         {"chunked text", fromHex("7f63e4b8ad612dff"), RemoteValue(u"中-"_s)},
         {"chunked bytes", fromHex("d9974d5f4101420203ff"), RemoteValue(QByteArray("\x01\x02\x03"))},
@@ -342,8 +345,8 @@ TEST(RemoteCodec, RejectsMalformedCbor)
         {"function with unknown entry", fromHex("d99742a1617801"), RemoteDecodeError::UnexpectedType, u"\"x\""_s},
         {"function on an array", fromHex("d9974280"), RemoteDecodeError::UnexpectedType, u"must hold a map"_s},
         {"nesting deeper than 64", nested(65), RemoteDecodeError::NestingTooDeep, u"nesting deeper than 64"_s},
-        {"records nested too deep", fromHex("a16161").repeated(65) + fromHex("01"),
-         RemoteDecodeError::NestingTooDeep, u"nesting deeper than 64"_s},
+        {"records nested too deep", fromHex("a16161").repeated(65) + fromHex("01"), RemoteDecodeError::NestingTooDeep,
+         u"nesting deeper than 64"_s},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -378,7 +381,10 @@ TEST(RemoteCodec, RejectsMalformedDataSets)
         w.endArray();
     };
     const auto qtyField = [](QCborStreamWriter &w) { oneField(w, "Qty", quint64(FieldType::Integer)); };
-    const auto noRows = [](QCborStreamWriter &w) { w.startArray(0); w.endArray(); };
+    const auto noRows = [](QCborStreamWriter &w) {
+        w.startArray(0);
+        w.endArray();
+    };
 
     struct Case
     {
@@ -431,7 +437,11 @@ TEST(RemoteCodec, RejectsMalformedDataSets)
          RemoteDecodeError::InvalidUtf8, u"UTF-8"_s},
         {"row too short", handDataSet(qtyField, [&](QCborStreamWriter &w) { intRow(w, {}); }),
          RemoteDecodeError::InvalidDataSet, u"row 0 has 0 cells, expected 1"_s},
-        {"row too long", handDataSet(qtyField, [&](QCborStreamWriter &w) { intRow(w, {1, 2}); }),
+        {"row too long",
+         handDataSet(qtyField,
+                     [&](QCborStreamWriter &w) {
+                         intRow(w, {1, 2});
+                     }),
          RemoteDecodeError::InvalidDataSet, u"row 0 has 2 cells, expected 1"_s},
         {"row not an array",
          handDataSet(qtyField,
@@ -497,11 +507,15 @@ TEST(RemoteCodec, RejectsMalformedDataSets)
              },
              noRows),
          RemoteDecodeError::InvalidDataSet, u"lacks \"size\""_s},
-        {"rows without fields", handDataSet([](QCborStreamWriter &w) { w.startArray(0); w.endArray(); },
-                                            [&](QCborStreamWriter &w) { intRow(w, {}); }),
+        {"rows without fields",
+         handDataSet(
+             [](QCborStreamWriter &w) {
+                 w.startArray(0);
+                 w.endArray();
+             },
+             [&](QCborStreamWriter &w) { intRow(w, {}); }),
          RemoteDecodeError::InvalidDataSet, u"without fields has rows"_s},
-        {"rows before fields",
-         cborWith([](QCborStreamWriter &w) {
+        {"rows before fields", cborWith([](QCborStreamWriter &w) {
              w.append(QCborTag(RemoteCodec::TagDataSet));
              w.startMap(2);
              w.append("rows"_L1);
@@ -545,8 +559,8 @@ TEST(RemoteCodec, RejectsBadCompression)
         {"not compressed", QByteArray("\xa1\x61\x41\x01"), RemoteDecodeError::CorruptCompression, u"corrupt"_s},
         {"raw deflate without zlib header", deflateWith(RemoteCodec::encodeValueCbor(RemoteValue(1)), -15),
          RemoteDecodeError::CorruptCompression, u"corrupt"_s},
-        {"gzip framing", deflateWith(RemoteCodec::encodeValueCbor(RemoteValue(1)), 31), RemoteDecodeError::CorruptCompression,
-         u"corrupt"_s},
+        {"gzip framing", deflateWith(RemoteCodec::encodeValueCbor(RemoteValue(1)), 31),
+         RemoteDecodeError::CorruptCompression, u"corrupt"_s},
         {"preset dictionary", fromHex("7820000000010300"), RemoteDecodeError::CorruptCompression, u"corrupt"_s},
         {"bad checksum", flipped, RemoteDecodeError::CorruptCompression, u"corrupt"_s},
         {"cut short", body.left(body.size() - 3), RemoteDecodeError::BodyTruncated, u"body truncated"_s},

@@ -42,7 +42,8 @@ TEST(RemoteValue, AsTextGivesTheTextFormOfEveryScalar)
         {"currency fraction", RemoteValue(Currency::fromUnits(123455000)), u"12345.5"_s},
         {"currency smallest step", RemoteValue(Currency::fromUnits(-1)), u"-0.0001"_s},
         {"currency whole", RemoteValue(Currency::fromUnits(30000)), u"3"_s},
-        {"date-time drops milliseconds", RemoteValue(localDateTime(2024, 3, 5, 7, 8, 9, 999)), u"2024-03-05 07:08:09"_s},
+        {"date-time drops milliseconds", RemoteValue(localDateTime(2024, 3, 5, 7, 8, 9, 999)),
+         u"2024-03-05 07:08:09"_s},
         {"text", RemoteValue(u"配件 PartNo"_s), u"配件 PartNo"_s},
         {"empty text", RemoteValue(QString()), QString()},
         {"error text", RemoteValue::makeError(u"E0001"_s), u"E0001"_s},
@@ -89,12 +90,12 @@ TEST(RemoteValue, TypesAndAccessorsAnswerForTheirOwnKindOnly)
     EXPECT_TRUE(RemoteValue(QDateTime()).isNull());
     EXPECT_TRUE(RemoteValue(nullptr).isNull());
 
-    EXPECT_TRUE(RemoteValue(RemoteArray {RemoteValue(1)}).isArray());
-    EXPECT_EQ(RemoteValue(RemoteArray {RemoteValue(1), RemoteValue(2)}).at(1), RemoteValue(2));
-    EXPECT_TRUE(RemoteValue(RemoteArray {}).at(0).isNull());
+    EXPECT_TRUE(RemoteValue(RemoteArray{RemoteValue(1)}).isArray());
+    EXPECT_EQ(RemoteValue(RemoteArray{RemoteValue(1), RemoteValue(2)}).at(1), RemoteValue(2));
+    EXPECT_TRUE(RemoteValue(RemoteArray{}).at(0).isNull());
     EXPECT_TRUE(RemoteValue(7).toRecord().isEmpty());
     // Sizes, counts and unsigned numbers are integers too.
-    EXPECT_EQ(RemoteValue(QStringList {u"a"_s, u"b"_s}.size()), RemoteValue(qint64(2)));
+    EXPECT_EQ(RemoteValue(QStringList{u"a"_s, u"b"_s}.size()), RemoteValue(qint64(2)));
     EXPECT_EQ(RemoteValue(4000000000u).toInteger(), 4000000000);
 }
 
@@ -162,10 +163,11 @@ TEST(RemoteValue, VariantConversionsKeepTypes)
     EXPECT_EQ(RemoteValue::fromVariant(QVariant()).type(), RemoteValueType::Null);
     EXPECT_EQ(RemoteValue::fromVariant(QVariant(3)), RemoteValue(3));
     EXPECT_EQ(RemoteValue::fromVariant(QVariant(2.5)), RemoteValue(2.5));
-    EXPECT_EQ(RemoteValue::fromVariant(QVariant::fromValue(Currency::fromUnits(5))), RemoteValue(Currency::fromUnits(5)));
+    EXPECT_EQ(RemoteValue::fromVariant(QVariant::fromValue(Currency::fromUnits(5))),
+              RemoteValue(Currency::fromUnits(5)));
     EXPECT_EQ(RemoteValue::fromVariant(QVariant(u"配件"_s)), RemoteValue(u"配件"_s));
-    EXPECT_EQ(RemoteValue::fromVariant(QVariant(QStringList {u"a"_s, u"b"_s})),
-              RemoteValue(RemoteArray {RemoteValue(u"a"_s), RemoteValue(u"b"_s)}));
+    EXPECT_EQ(RemoteValue::fromVariant(QVariant(QStringList{u"a"_s, u"b"_s})),
+              RemoteValue(RemoteArray{RemoteValue(u"a"_s), RemoteValue(u"b"_s)}));
 
     EXPECT_FALSE(RemoteValue().toVariant().isValid());
     EXPECT_EQ(RemoteValue(Currency::fromUnits(5)).toVariant().value<Currency>(), Currency::fromUnits(5));
@@ -193,12 +195,12 @@ TEST(RemoteRecord, LooksUpNamesWithoutRegardToCase)
     // Another spelling replaces the value in place and keeps the first spelling.
     record.insert(u"PARTNO"_s, RemoteValue(u"B-200"_s));
     EXPECT_EQ(record.size(), 3);
-    EXPECT_EQ(record.names(), (QStringList {u"Result"_s, u"PartNo"_s, u"Qty"_s}));
+    EXPECT_EQ(record.names(), (QStringList{u"Result"_s, u"PartNo"_s, u"Qty"_s}));
     EXPECT_EQ(record.value(u"PartNo"), RemoteValue(u"B-200"_s));
 
     EXPECT_TRUE(record.remove(u"qty"));
     EXPECT_FALSE(record.remove(u"qty"));
-    EXPECT_EQ(record.names(), (QStringList {u"Result"_s, u"PartNo"_s}));
+    EXPECT_EQ(record.names(), (QStringList{u"Result"_s, u"PartNo"_s}));
 }
 
 TEST(RemoteRecord, CopiesAreIndependent)
@@ -221,7 +223,7 @@ TEST(RemoteFunction, KeepsParametersInOrder)
     call.setParam(u"BusinessName"_s, RemoteValue(u"GetCompanyInfo"_s));
     call.setParam(u"Params"_s, RemoteValue(u"DataAction=1\r\n"_s));
     call.setParam(u"SessionKey"_s, RemoteValue(u"k"_s));
-    EXPECT_EQ(call.params().names(), (QStringList {u"BusinessName"_s, u"Params"_s, u"SessionKey"_s}));
+    EXPECT_EQ(call.params().names(), (QStringList{u"BusinessName"_s, u"Params"_s, u"SessionKey"_s}));
     EXPECT_EQ(call.param(u"businessname"), RemoteValue(u"GetCompanyInfo"_s));
 }
 
@@ -232,9 +234,8 @@ namespace {
 QList<RemoteField> allTypeFields()
 {
     return {
-        {u"Flag"_s, FieldType::Boolean, 0},   {u"Qty"_s, FieldType::Integer, 0},
-        {u"Weight"_s, FieldType::Float, 0},   {u"Price"_s, FieldType::Currency, 0},
-        {u"Made"_s, FieldType::DateTime, 0},  {u"PartName"_s, FieldType::Text, 40},
+        {u"Flag"_s, FieldType::Boolean, 0},   {u"Qty"_s, FieldType::Integer, 0},   {u"Weight"_s, FieldType::Float, 0},
+        {u"Price"_s, FieldType::Currency, 0}, {u"Made"_s, FieldType::DateTime, 0}, {u"PartName"_s, FieldType::Text, 40},
         {u"Picture"_s, FieldType::Bytes, 0},
     };
 }

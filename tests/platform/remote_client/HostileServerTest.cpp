@@ -66,7 +66,7 @@ TEST_F(HostileServerTest, SilentAndTricklingServersEndTheCallAtItsTimeLimit)
         const char *name;
         Misbehaviour how;
     };
-    const Case cases[] = { { "silent", Misbehaviour::Silent }, { "trickle", Misbehaviour::Trickle } };
+    const Case cases[] = {{"silent", Misbehaviour::Silent}, {"trickle", Misbehaviour::Trickle}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         server.clearRequests();
@@ -92,8 +92,8 @@ TEST_F(HostileServerTest, EveryCallHasATimeLimitFromTheEnvironmentOrTheDefault)
         std::chrono::milliseconds expected;
     };
     const Case cases[] = {
-        { nullptr, 60s }, { "5", 5s }, { " 120 ", 120s }, { "0", 60s }, { "-3", 60s }, { "1.5", 60s },
-        { "abc", 60s }, { "86401", 60s }, { "86400", 86400s },
+        {nullptr, 60s}, {"5", 5s},    {" 120 ", 120s}, {"0", 60s},        {"-3", 60s},
+        {"1.5", 60s},   {"abc", 60s}, {"86401", 60s},  {"86400", 86400s},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.value ? c.value : "unset");
@@ -118,10 +118,10 @@ TEST_F(HostileServerTest, AnEndlessReplyIsAbandonedAtTheCapAndTheConnectionClose
     auto call = getData(u"GetX"_s);
     call->setMaxReplyBytes(Cap);
     // The peak memory of this process (KiB), before and after.
-    rusage before {};
+    rusage before{};
     getrusage(RUSAGE_SELF, &before);
     const RemoteCallResult result = call->execute();
-    rusage after {};
+    rusage after{};
     getrusage(RUSAGE_SELF, &after);
     EXPECT_EQ(result.status, RemoteCallStatus::BadReply);
     EXPECT_TRUE(result.mayHaveReachedServer);
@@ -145,13 +145,15 @@ TEST_F(HostileServerTest, RepliesBeyondTheCapOrInAContentEncodingAreRefused)
     };
     const QByteArray big = RemoteCodec::encodeValue(RemoteValue(QString(40000, u'字')));
     const Case cases[] = {
-        { "deflate-encoded reply",
-          [](FakePlatformServer &s) { s.queueMisbehaviour(FakeRoute::business(u"GetX"_s), Misbehaviour::ContentEncoded); },
-          RemoteCallLimits::maxBodyForInflatedLimit(RemoteCodec::DefaultMaxInflatedBytes),
-          u"HTTP content encoding \"deflate\""_s },
-        { "announced length beyond the cap",
-          [&big](FakePlatformServer &s) { s.queueRawReply(FakeRoute::business(u"GetX"_s), big); },
-          big.size() - 1, u"announces %1 bytes"_s.arg(big.size()) },
+        {"deflate-encoded reply",
+         [](FakePlatformServer &s) {
+             s.queueMisbehaviour(FakeRoute::business(u"GetX"_s), Misbehaviour::ContentEncoded);
+         },
+         RemoteCallLimits::maxBodyForInflatedLimit(RemoteCodec::DefaultMaxInflatedBytes),
+         u"HTTP content encoding \"deflate\""_s},
+        {"announced length beyond the cap",
+         [&big](FakePlatformServer &s) { s.queueRawReply(FakeRoute::business(u"GetX"_s), big); }, big.size() - 1,
+         u"announces %1 bytes"_s.arg(big.size())},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -235,7 +237,8 @@ TEST_F(HostileServerTest, ALargeBodyIsDecodedOnAWorkerWhileTheCallingThreadKeeps
         onCallingThread = QThread::currentThread() == caller;
         if (onCallingThread)
             return;
-        QMetaObject::invokeMethod(&manager, [&] { loopTurned.release(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &manager, [&] { loopTurned.release(); }, Qt::QueuedConnection);
         sawTurn = loopTurned.tryAcquire(1, 10000);
     });
     const RemoteCallResult result = call->execute();

@@ -1,9 +1,9 @@
 // The client module against the fake platform server over real loopback HTTP.
 
+#include "platform/remote/client/RemoteClientModule.h"
 #include "FakePlatformServer.h"
 #include "platform/remote/RemoteCodec.h"
 #include "platform/remote/client/RemoteCallGuard.h"
-#include "platform/remote/client/RemoteClientModule.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
@@ -78,12 +78,12 @@ protected:
 
 TEST_F(RemoteClientTest, BusinessCallRoundTripKeepsParameterOrderAndReturnsTheRecord)
 {
-    RemoteDataSetBuilder builder({ { u"PartNo"_s, FieldType::Text, 20 }, { u"Qty"_s, FieldType::Integer, 0 } });
+    RemoteDataSetBuilder builder({{u"PartNo"_s, FieldType::Text, 20}, {u"Qty"_s, FieldType::Integer, 0}});
     builder.addText(u"刹车片"_s);
     builder.addInteger(4);
     const RemoteDataSet table = builder.finish();
     server.setHandler(FakeRoute::business(u"GetPartList"_s),
-                      [table](const FakeRequest &) { return FakeReplies::dataSets({ table }); });
+                      [table](const FakeRequest &) { return FakeReplies::dataSets({table}); });
 
     auto call = getData(u"GetPartList"_s, u"DataAction=1\r\nResultDataset=1\r\nPartNo=BP-01\r\n"_s);
     const RemoteCallResult result = call->execute();
@@ -97,8 +97,8 @@ TEST_F(RemoteClientTest, BusinessCallRoundTripKeepsParameterOrderAndReturnsTheRe
     const FakeRequest seen = server.lastRequest();
     EXPECT_EQ(seen.modulePath, u"/$Business"_s);
     EXPECT_EQ(seen.function, u"GetData"_s);
-    EXPECT_EQ(seen.params.names(), (QStringList { u"BusinessName"_s, u"Params"_s, u"SessionKey"_s }));
-    EXPECT_EQ(seen.paramsLines, (QStringList { u"DataAction=1"_s, u"ResultDataset=1"_s, u"PartNo=BP-01"_s }));
+    EXPECT_EQ(seen.params.names(), (QStringList{u"BusinessName"_s, u"Params"_s, u"SessionKey"_s}));
+    EXPECT_EQ(seen.paramsLines, (QStringList{u"DataAction=1"_s, u"ResultDataset=1"_s, u"PartNo=BP-01"_s}));
     EXPECT_EQ(seen.sessionKey, u"K-1"_s);
 }
 
@@ -130,13 +130,13 @@ TEST_F(RemoteClientTest, PrepareClearsEarlierParametersAndSettingAgainReplacesIn
     ASSERT_TRUE(m->execute().isReply());
 
     const FakeRequest seen = server.lastRequest();
-    EXPECT_EQ(seen.params.names(), (QStringList { u"BusinessName"_s, u"Params"_s }));
+    EXPECT_EQ(seen.params.names(), (QStringList{u"BusinessName"_s, u"Params"_s}));
     EXPECT_EQ(seen.businessName, u"B"_s);
 }
 
 TEST_F(RemoteClientTest, ErrorValuesAreRepliesNotFailures)
 {
-    const QString texts[] = { u"E0001"_s, u"E9999"_s, u"数据库连接失败"_s };
+    const QString texts[] = {u"E0001"_s, u"E9999"_s, u"数据库连接失败"_s};
     for (const QString &text : texts) {
         SCOPED_TRACE(text.toStdString());
         server.queueError(FakeRoute::business(u"GetX"_s), text);
@@ -153,7 +153,7 @@ TEST_F(RemoteClientTest, ErrorValuesAreRepliesNotFailures)
 // on its own if it were allowed to rewind the body; it must not be.
 TEST_F(RemoteClientTest, DropAfterTheServerReadTheCallIsReportedAndNeverReposted)
 {
-    for (const bool warmConnection : { false, true }) {
+    for (const bool warmConnection : {false, true}) {
         SCOPED_TRACE(warmConnection ? "over a kept-alive connection" : "over a fresh connection");
         server.clearRequests();
         if (warmConnection) {
@@ -227,7 +227,7 @@ TEST_F(RemoteClientTest, OneRetryKeyPerLogicalCall)
     int runs = 0;
     server.setHandler(FakeRoute::business(u"AddPrice"_s), [&runs](const FakeRequest &) {
         ++runs; // the server's thread only
-        return FakeReplies::result(true, { { u"Runs"_s, RemoteValue(qint64(runs)) } });
+        return FakeReplies::result(true, {{u"Runs"_s, RemoteValue(qint64(runs))}});
     });
     server.queueDropReply(FakeRoute::business(u"AddPrice"_s));
     const auto m = getData(u"AddPrice"_s, u"DataAction=4\r\nResultDataset=0\r\n"_s);
@@ -291,12 +291,12 @@ TEST_F(RemoteClientTest, UnreadableRepliesAreBadRepliesNotTransportFailures)
         QString expectedText;
     };
     const Case cases[] = {
-        { "not compressed", QByteArray("plain text, not a value"), 200, u"could not be read"_s },
-        { "empty body", QByteArray(), 200, u"could not be read"_s },
-        { "compressed garbage", RemoteCodec::compress("\xff\xfe\x00garbage"), 200, u"could not be read"_s },
-        { "truncated value", RemoteCodec::encodeValue(RemoteValue(u"a long enough text value"_s)).chopped(3), 200,
-          u"could not be read"_s },
-        { "server error status", RemoteCodec::encodeValue(RemoteValue(true)), 500, u"HTTP 500"_s },
+        {"not compressed", QByteArray("plain text, not a value"), 200, u"could not be read"_s},
+        {"empty body", QByteArray(), 200, u"could not be read"_s},
+        {"compressed garbage", RemoteCodec::compress("\xff\xfe\x00garbage"), 200, u"could not be read"_s},
+        {"truncated value", RemoteCodec::encodeValue(RemoteValue(u"a long enough text value"_s)).chopped(3), 200,
+         u"could not be read"_s},
+        {"server error status", RemoteCodec::encodeValue(RemoteValue(true)), 500, u"HTTP 500"_s},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -405,7 +405,7 @@ TEST_F(RemoteClientTest, DeletingTheManagerDuringACallAbandonsIt)
 TEST_F(RemoteClientTest, WorkerThreadCallsWithItsOwnManager)
 {
     server.setHandler(FakeRoute::business(u"VLK_GetMsg"_s), [](const FakeRequest &r) {
-        return FakeReplies::result(true, { { u"Echo"_s, r.paramsValue(u"UserID"_s) } });
+        return FakeReplies::result(true, {{u"Echo"_s, r.paramsValue(u"UserID"_s)}});
     });
     const QUrl url = server.baseUrl();
     RemoteCallResult result;

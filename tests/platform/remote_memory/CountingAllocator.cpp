@@ -20,15 +20,15 @@ void __libc_free(void *pointer);
 
 namespace {
 
-std::atomic<long long> inUse { 0 };
-std::atomic<long long> peak { 0 };
+std::atomic<long long> inUse{0};
+std::atomic<long long> peak{0};
 
 void added(void *pointer)
 {
     if (!pointer)
         return;
-    const long long now = inUse.fetch_add(static_cast<long long>(malloc_usable_size(pointer))) +
-        static_cast<long long>(malloc_usable_size(pointer));
+    const long long now = inUse.fetch_add(static_cast<long long>(malloc_usable_size(pointer)))
+                          + static_cast<long long>(malloc_usable_size(pointer));
     long long seen = peak.load();
     while (now > seen && !peak.compare_exchange_weak(seen, now)) {
     }

@@ -52,7 +52,7 @@ QByteArray dataSet(int fieldCount, int rows)
 {
     QList<RemoteField> fields;
     for (int i = 0; i < fieldCount; ++i)
-        fields.append({ u"Col%1"_s.arg(i), i % 2 ? FieldType::Integer : FieldType::Text, 20 });
+        fields.append({u"Col%1"_s.arg(i), i % 2 ? FieldType::Integer : FieldType::Text, 20});
     RemoteDataSetBuilder builder(fields);
     for (int row = 0; row < rows; ++row) {
         for (int i = 0; i < fieldCount; ++i) {
@@ -93,12 +93,12 @@ TEST(DecoderMemory, TheEstimateCoversWhatDecodingAllocates)
         std::function<QByteArray()> body;
     };
     const Case cases[] = {
-        { "record of many fields", [] { return manyFieldRecord(20000, false); } },
-        { "record of many fields, no count", [] { return manyFieldRecord(20000, true); } },
-        { "array of short texts", [] { return textArray(50000); } },
-        { "dataset of many rows", [] { return dataSet(6, 10000); } },
-        { "dataset of many fields", [] { return dataSet(3000, 2); } },
-        { "records in an array", [] { return nestedRecords(1000, 40); } },
+        {"record of many fields", [] { return manyFieldRecord(20000, false); }},
+        {"record of many fields, no count", [] { return manyFieldRecord(20000, true); }},
+        {"array of short texts", [] { return textArray(50000); }},
+        {"dataset of many rows", [] { return dataSet(6, 10000); }},
+        {"dataset of many fields", [] { return dataSet(3000, 2); }},
+        {"records in an array", [] { return nestedRecords(1000, 40); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -20,13 +20,17 @@ protected:
 
     static mode_t modeOf(const QString &file)
     {
-        struct stat info {};
+        struct stat info
+        {
+        };
         EXPECT_EQ(::stat(QFile::encodeName(file).constData(), &info), 0);
         return info.st_mode & 07777;
     }
     static ino_t inodeOf(const QString &file)
     {
-        struct stat info {};
+        struct stat info
+        {
+        };
         EXPECT_EQ(::stat(QFile::encodeName(file).constData(), &info), 0);
         return info.st_ino;
     }
@@ -132,7 +136,8 @@ TEST_F(SettingsStoreTest, ADamagedFileReadsEmptyAndAnUnreadableOneIsNeverReplace
         {"not json", "{{{"},
         {"foreign json", R"({"a": 1})"},
         {"value not a pair", R"({"format":"varno-user-settings","version":1,"root":{"values":[["a"]],"keys":[]}})"},
-        {"key without name", R"({"format":"varno-user-settings","version":1,"root":{"values":[],"keys":[{"values":[],"keys":[]}]}})"},
+        {"key without name",
+         R"({"format":"varno-user-settings","version":1,"root":{"values":[],"keys":[{"values":[],"keys":[]}]}})"},
     };
     for (const auto &c : damaged) {
         QDir().mkpath(QFileInfo(path()).absolutePath());

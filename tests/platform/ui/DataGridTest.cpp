@@ -1,8 +1,8 @@
 // The list grid over an in-memory table: focus both ways, check-box, button and merged cells,
 // footer, row numbers, sorting.
 
-#include "platform/memtable/MemTable.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/memtable/MemTable.h"
 #include "platform/ui/DataGridModel.h"
 
 #include <gtest/gtest.h>
@@ -153,7 +153,7 @@ TEST_F(DataGridTest, EqualNeighboursMergeInMergedColumnsOnly)
         QPair<int, int> run;
     };
     const Case cases[] = {
-        {0, u"Car"_s, {0, 1}}, {1, u"Car"_s, {0, 1}}, {2, u"Car"_s, {2, 2}},
+        {0, u"Car"_s, {0, 1}}, {1, u"Car"_s, {0, 1}},  {2, u"Car"_s, {2, 2}},
         {3, u"Car"_s, {3, 3}}, {0, u"Part"_s, {0, 0}}, {9, u"Car"_s, {9, 9}},
     };
     for (const Case &c : cases)
@@ -208,7 +208,8 @@ TEST_F(DataGridTest, HeadersOfSortableColumnsSortTheTable)
     QHeaderView *header = grid.view()->horizontalHeader();
     auto clickHeader = [&](const QString &column) {
         const int section = grid.columnOf(column);
-        const QPoint at(header->sectionViewportPosition(section) + header->sectionSize(section) / 2, header->height() / 2);
+        const QPoint at(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
+                        header->height() / 2);
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
     };
     table.setRecNo(3); // 机滤

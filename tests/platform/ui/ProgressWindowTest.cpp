@@ -32,8 +32,8 @@ TEST(ProgressWindowTest, ShowsItsStepsAndClosesWhenItGoesOutOfScope)
     }
     EXPECT_TRUE(!window || !window->isVisible());
     EXPECT_EQ(recorder.openCount(), 0);
-    EXPECT_EQ(recorder.events(), (QStringList {u"open 正在加载数据： 100"_s, u"position 50"_s, u"position 100"_s,
-                                               u"position 0"_s, u"close"_s}));
+    EXPECT_EQ(recorder.events(), (QStringList{u"open 正在加载数据： 100"_s, u"position 50"_s, u"position 100"_s,
+                                              u"position 0"_s, u"close"_s}));
 }
 
 TEST(ProgressWindowTest, ClosesOnceWhetherClosedEarlyOrLeftByAnException)
@@ -52,7 +52,7 @@ TEST(ProgressWindowTest, ClosesOnceWhetherClosedEarlyOrLeftByAnException)
         },
         std::runtime_error);
     EXPECT_EQ(recorder.openCount(), 0);
-    EXPECT_EQ(recorder.events(), (QStringList {u"open 查询 10"_s, u"close"_s, u"open 查询 10"_s, u"close"_s}));
+    EXPECT_EQ(recorder.events(), (QStringList{u"open 查询 10"_s, u"close"_s, u"open 查询 10"_s, u"close"_s}));
 }
 
 } // namespace

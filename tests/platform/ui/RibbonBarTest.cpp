@@ -47,7 +47,7 @@ protected:
 
 TEST_F(RibbonBarTest, HiddenTabsAndGroupsAreNotOfferedButStayFindable)
 {
-    EXPECT_EQ(bar.visibleTabCaptions(), (QStringList {u"主界面"_s, u"交易平台"_s}));
+    EXPECT_EQ(bar.visibleTabCaptions(), (QStringList{u"主界面"_s, u"交易平台"_s}));
     EXPECT_EQ(bar.tab(u"单据功能"_s), hidden);
     EXPECT_FALSE(bar.isTabVisible(hidden));
     // A hidden tab cannot be made current.
@@ -117,7 +117,7 @@ TEST_F(RibbonBarTest, AContextGroupAddsItsTabsAtTheEndAndTakesThemAwayAgain)
     RibbonTab *pending = bar.addContextTab(context, u"进价管理"_s);
     QPointer<QAction> pendingCommand = new QAction(u"待报价配件"_s, context);
     QPointer<QToolButton> button = pending->addGroup(u"清单"_s)->addLargeButton(pendingCommand);
-    EXPECT_EQ(bar.visibleTabCaptions(), (QStringList {u"主界面"_s, u"交易平台"_s, u"进价管理"_s}));
+    EXPECT_EQ(bar.visibleTabCaptions(), (QStringList{u"主界面"_s, u"交易平台"_s, u"进价管理"_s}));
     EXPECT_EQ(pending->contextGroup(), context);
 
     QSignalSpy changed(&bar, &RibbonBar::currentTabChanged);
@@ -131,7 +131,7 @@ TEST_F(RibbonBarTest, AContextGroupAddsItsTabsAtTheEndAndTakesThemAwayAgain)
     EXPECT_TRUE(pendingCommand.isNull());
     EXPECT_TRUE(button.isNull());
     EXPECT_TRUE(bar.contextGroups().isEmpty());
-    EXPECT_EQ(bar.visibleTabCaptions(), (QStringList {u"主界面"_s, u"交易平台"_s}));
+    EXPECT_EQ(bar.visibleTabCaptions(), (QStringList{u"主界面"_s, u"交易平台"_s}));
     // Back on the tab shown before, reported once.
     EXPECT_EQ(bar.currentTab(), trade);
     ASSERT_EQ(changed.size(), 2);

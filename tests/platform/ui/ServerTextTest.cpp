@@ -1,7 +1,7 @@
 // Server texts in message boxes, labels and tooltips: plain text, cut to a readable length.
 
-#include "platform/ui/MessageBoxService.h"
 #include "platform/ui/ServerText.h"
+#include "platform/ui/MessageBoxService.h"
 
 #include <QApplication>
 #include <QLabel>

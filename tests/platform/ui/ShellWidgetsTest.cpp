@@ -31,7 +31,7 @@ TEST(BackstageView, CoversItsWindowWhileOpenAndSwitchesPages)
     view.addPage(u"关于我们"_s, about);
     window.show();
     EXPECT_FALSE(view.isVisible());
-    EXPECT_EQ(view.pageCaptions(), (QStringList {u"用户管理"_s, u"关于我们"_s}));
+    EXPECT_EQ(view.pageCaptions(), (QStringList{u"用户管理"_s, u"关于我们"_s}));
 
     QSignalSpy closed(&view, &BackstageView::closed);
     view.openView();
@@ -118,14 +118,14 @@ TEST(TabbedWorkArea, AFormThatFreesItselfTakesItsTabAlong)
     second->setAttribute(Qt::WA_DeleteOnClose);
     area.addForm(first);
     QMdiSubWindow *secondTab = area.addForm(second);
-    EXPECT_EQ(area.forms(), (QList<QWidget *> {first, second}));
+    EXPECT_EQ(area.forms(), (QList<QWidget *>{first, second}));
     EXPECT_EQ(area.activeSubWindow(), secondTab);
     EXPECT_EQ(secondTab->windowTitle(), u"报价管理"_s);
     EXPECT_EQ(area.windowOf(second), secondTab);
 
     second->close();
     EXPECT_TRUE(QTest::qWaitFor([&] { return area.subWindowList().size() == 1; }, 2000));
-    EXPECT_EQ(area.forms(), QList<QWidget *> {first});
+    EXPECT_EQ(area.forms(), QList<QWidget *>{first});
 
     // Closing the tab closes and frees its form.
     const QPointer<QWidget> watched = first;

@@ -6,16 +6,16 @@ namespace {
 
 // Every area of the demo, in the order they are installed.
 constexpr DemoArea Areas[] = {
-    { "accounts", &installDemoAccounts },
-    { "update", &installDemoUpdate },
-    { "home", &installDemoHome },
-    { "company bank", &installDemoCompanyBank },
-    { "company departments", &installDemoCompanyDepartments },
-    { "company addresses", &installDemoCompanyAddresses },
-    { "company profile", &installDemoCompanyProfile },
-    { "company business", &installDemoCompanyBusiness },
-    { "quotation", &installDemoQuotation },
-    { "users", &installDemoUsers },
+    {"accounts", &installDemoAccounts},
+    {"update", &installDemoUpdate},
+    {"home", &installDemoHome},
+    {"company bank", &installDemoCompanyBank},
+    {"company departments", &installDemoCompanyDepartments},
+    {"company addresses", &installDemoCompanyAddresses},
+    {"company profile", &installDemoCompanyProfile},
+    {"company business", &installDemoCompanyBusiness},
+    {"quotation", &installDemoQuotation},
+    {"users", &installDemoUsers},
 };
 
 } // namespace
@@ -24,12 +24,12 @@ namespace DemoPlatform {
 
 DemoCompany demoCompany()
 {
-    return { u"8602012026"_s, u"7C1E4A52-3B9D-4F60-8A21-5D6E9F0B1C34"_s, u"广州市穗安汽车配件有限公司"_s, u"穗安汽配"_s };
+    return {u"8602012026"_s, u"7C1E4A52-3B9D-4F60-8A21-5D6E9F0B1C34"_s, u"广州市穗安汽车配件有限公司"_s, u"穗安汽配"_s};
 }
 
 DemoLogin demoLogin()
 {
-    return { demoCompany().corpAccount, u"chenli"_s, u"demo123"_s };
+    return {demoCompany().corpAccount, u"chenli"_s, u"demo123"_s};
 }
 
 void install(FakePlatformServer &server)

@@ -18,7 +18,7 @@
 // The demo company's identity, fixed so that screens and documents show the same names.
 struct DemoCompany
 {
-    QString corpAccount;   // the 10-character company account typed at log-in
+    QString corpAccount; // the 10-character company account typed at log-in
     QString corpGUID;
     QString corpName;
     QString corpShortName;

@@ -75,7 +75,7 @@ struct DemoLine
     QString assignment; // "DatarowID"
     LineState state = LineState::Pending;
     QString noPriceReason;
-    QString partLine;   // "DocEntry"
+    QString partLine; // "DocEntry"
     const DemoEnquiry *enquiry = nullptr;
     QString partName;
     QString platformNo;
@@ -98,7 +98,6 @@ struct QuotationState
     QList<DemoLine> lines;
     QSet<QString> vehiclePictures; // enquiry keys
 };
-
 
 int livePrices(const DemoLine &line)
 {
@@ -154,8 +153,8 @@ RemoteValue pendingList(const QuotationState &state)
 {
     const QList<const DemoLine *> lines = visibleLines(state, QDateTime::currentDateTime());
     RemoteDataSetBuilder list(QuotationTables::lineFields());
-    RemoteDataSetBuilder config({{u"DocEntry"_s, FieldType::Text, 36}, {u"Name"_s, FieldType::Text, 50},
-                                 {u"Value"_s, FieldType::Text, 100}});
+    RemoteDataSetBuilder config(
+        {{u"DocEntry"_s, FieldType::Text, 36}, {u"Name"_s, FieldType::Text, 50}, {u"Value"_s, FieldType::Text, 100}});
     RemoteDataSetBuilder newest({{u"MaxCredate"_s, FieldType::DateTime, 0}});
     RemoteDataSetBuilder vehiclePictures({{u"DocID"_s, FieldType::Text, 36}});
     RemoteDataSetBuilder partPictures({{u"DocID"_s, FieldType::Text, 36}});
@@ -164,11 +163,34 @@ RemoteValue pendingList(const QuotationState &state)
     QSet<QString> enquiries;
     for (const DemoLine *line : lines) {
         const DemoEnquiry &e = *line->enquiry;
-        list.appendRow({line->assignment, line->partLine, e.id, e.carId, e.carOrigin, e.vin, e.carName,
-                        line->partName, line->platformNo, line->customerNo, line->description, line->quantity,
-                        line->wish, line->assigned, Assigned, line->remark, e.billType, 1.0,
-                        key(u"chat/"_s + e.id), e.id, e.docNum, e.buyerCorp, e.buyerUser, key(u"qvpart/"_s + line->platformNo),
-                        false, false, 0, false});
+        list.appendRow({line->assignment,
+                        line->partLine,
+                        e.id,
+                        e.carId,
+                        e.carOrigin,
+                        e.vin,
+                        e.carName,
+                        line->partName,
+                        line->platformNo,
+                        line->customerNo,
+                        line->description,
+                        line->quantity,
+                        line->wish,
+                        line->assigned,
+                        Assigned,
+                        line->remark,
+                        e.billType,
+                        1.0,
+                        key(u"chat/"_s + e.id),
+                        e.id,
+                        e.docNum,
+                        e.buyerCorp,
+                        e.buyerUser,
+                        key(u"qvpart/"_s + line->platformNo),
+                        false,
+                        false,
+                        0,
+                        false});
         for (const auto &[name, value] : line->configuration)
             config.appendRow({line->partLine, name, value});
         if (!latest.isValid() || line->assigned > latest)
@@ -290,7 +312,8 @@ void fill(QuotationState &state, const QString &corpGUID)
         return l;
     };
 
-    DemoLine bumper = line(0, u"前保险杠皮"_s, u"18G807217GRU"_s, u"QBXG-01"_s, u"原车喷漆件，需带雷达孔"_s, 1, Original, 185);
+    DemoLine bumper =
+        line(0, u"前保险杠皮"_s, u"18G807217GRU"_s, u"QBXG-01"_s, u"原车喷漆件，需带雷达孔"_s, 1, Original, 185);
     bumper.partPictures = true;
     bumper.configuration = {{u"雷达孔"_s, u"带4孔"_s}, {u"颜色"_s, u"糖果白"_s}, {u"拖车钩盖"_s, u""_s}};
     DemoLine lamp = line(0, u"左前大灯总成"_s, u"18G941005B"_s, QString(), u"卤素大灯，不带随动转向"_s, 1, Oem, 184);
@@ -450,7 +473,8 @@ RemoteValue notQuotable(QuotationState &state, const FakeRequest &request)
     RemoteDataSetBuilder table({{u"Msg"_s, FieldType::Text, 10}});
     DemoLine *found = nullptr;
     for (DemoLine &line : state.lines) {
-        if (line.partLine == request.paramsValue(u"PartID"_s) && line.enquiry->id == request.paramsValue(u"InquiryID"_s))
+        if (line.partLine == request.paramsValue(u"PartID"_s)
+            && line.enquiry->id == request.paramsValue(u"InquiryID"_s))
             found = &line;
     }
     if (!found || !isPending(*found)) {
@@ -504,9 +528,8 @@ void installDemoQuotation(FakePlatformServer &server, const std::shared_ptr<Demo
         table.appendRow({state->supplierId});
         return FakeReplies::dataSets({table.finish()});
     });
-    server.setHandler(business.where(u"DataAction"_s, u"2"_s), [state](const FakeRequest &) {
-        return pendingList(*state);
-    });
+    server.setHandler(business.where(u"DataAction"_s, u"2"_s),
+                      [state](const FakeRequest &) { return pendingList(*state); });
     server.setHandler(business.where(u"DataAction"_s, u"6"_s), [state](const FakeRequest &request) {
         return linePrices(*state, request.paramsValue(u"DstrID"_s));
     });
@@ -516,18 +539,14 @@ void installDemoQuotation(FakePlatformServer &server, const std::shared_ptr<Demo
     server.setHandler(business.where(u"DataAction"_s, u"9"_s), [state](const FakeRequest &request) {
         return newAssignments(*state, request.paramsValue(u"MaxCredate"_s));
     });
-    server.setHandler(business.where(u"DataAction"_s, u"4"_s), [state](const FakeRequest &request) {
-        return writePrice(*state, request);
-    });
+    server.setHandler(business.where(u"DataAction"_s, u"4"_s),
+                      [state](const FakeRequest &request) { return writePrice(*state, request); });
 
     const FakeRoute ending = FakeRoute::business(u"GetEndEnquiryPriceSP"_s);
-    server.setHandler(ending.where(u"DataAction"_s, u"1"_s), [state](const FakeRequest &request) {
-        return finishLines(*state, request);
-    });
-    server.setHandler(ending.where(u"DataAction"_s, u"2"_s), [state](const FakeRequest &request) {
-        return notQuotable(*state, request);
-    });
-    server.setHandler(ending.where(u"DataAction"_s, u"3"_s), [state](const FakeRequest &request) {
-        return pauseLines(*state, request);
-    });
+    server.setHandler(ending.where(u"DataAction"_s, u"1"_s),
+                      [state](const FakeRequest &request) { return finishLines(*state, request); });
+    server.setHandler(ending.where(u"DataAction"_s, u"2"_s),
+                      [state](const FakeRequest &request) { return notQuotable(*state, request); });
+    server.setHandler(ending.where(u"DataAction"_s, u"3"_s),
+                      [state](const FakeRequest &request) { return pauseLines(*state, request); });
 }

@@ -19,8 +19,9 @@ QByteArray updateSigningSeed()
 QByteArray updateManifest()
 {
     // The version of the program as first shipped: never newer than a client that runs.
-    return UpdateSigning::sign(QByteArrayLiteral("[Base]\r\nVersion=0.1\r\n[Message]\r\nCount=0\r\n[Url]\r\nCount=0\r\n"),
-                               updateSigningSeed());
+    return UpdateSigning::sign(
+        QByteArrayLiteral("[Base]\r\nVersion=0.1\r\n[Message]\r\nCount=0\r\n[Url]\r\nCount=0\r\n"),
+        updateSigningSeed());
 }
 
 QByteArray serviceStatus()
@@ -36,9 +37,9 @@ void installDemoUpdate(FakePlatformServer &server, const std::shared_ptr<DemoSta
     server.setStaticFile(u"/update/status/Service.inf"_s, DemoPlatform::serviceStatus());
     server.setHandler(FakeRoute::call(u"CheckUpdate"_s), [](const FakeRequest &) {
         return FakeReplies::result(true, {
-                                             { u"Version"_s, RemoteValue(0.1) },
-                                             { u"Credate"_s, RemoteValue(QDateTime(QDate(2026, 1, 5), QTime(9, 0))) },
-                                             { u"Info"_s, RemoteValue(QString()) },
+                                             {u"Version"_s, RemoteValue(0.1)},
+                                             {u"Credate"_s, RemoteValue(QDateTime(QDate(2026, 1, 5), QTime(9, 0)))},
+                                             {u"Info"_s, RemoteValue(QString())},
                                          });
     });
 }

@@ -41,8 +41,8 @@ int main(int argc, char **argv)
     const DemoLogin login = DemoPlatform::demoLogin();
     QTextStream out(stdout);
     out << "varno-demo-server listening on " << server.baseUrl().toString() << '\n'
-        << "demo log-in: company " << login.corpAccount << ", user " << login.user << ", password "
-        << login.password << '\n';
+        << "demo log-in: company " << login.corpAccount << ", user " << login.user << ", password " << login.password
+        << '\n';
     out.flush();
     return app.exec();
 }

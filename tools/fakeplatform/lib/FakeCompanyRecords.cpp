@@ -41,11 +41,11 @@ FakeHandler departments(const std::shared_ptr<FakeTables> &tables, const QString
         const QString key = request.paramsValue(u"DocEntry"_s);
         const auto ofCompany = [&corpGUID](const MemRow &row) { return text(row, u"CorpID") == corpGUID; };
         if (action == u"1")
-            return FakeReplies::dataSets({ tables->fieldsOnly(DepartmentTable) });
+            return FakeReplies::dataSets({tables->fieldsOnly(DepartmentTable)});
         if (action == u"2")
-            return FakeReplies::dataSets({ tables->rows(DepartmentTable, u"DocEntry"_s, key) });
+            return FakeReplies::dataSets({tables->rows(DepartmentTable, u"DocEntry"_s, key)});
         if (action == u"3" || action == u"4")
-            return FakeReplies::dataSets({ tables->rowsWhere(DepartmentTable, ofCompany) });
+            return FakeReplies::dataSets({tables->rowsWhere(DepartmentTable, ofCompany)});
         if (action == u"5") {
             if (!tables->deleteRow(DepartmentTable, key))
                 return FakeReplies::result(false);
@@ -62,13 +62,13 @@ FakeHandler departments(const std::shared_ptr<FakeTables> &tables, const QString
         if (action == u"6" || action == u"7") {
             const QString name = request.paramsValue(u"Name"_s);
             const bool edit = action == u"7";
-            return FakeReplies::dataSets({ tables->rowsWhere(DepartmentTable, [&](const MemRow &row) {
+            return FakeReplies::dataSets({tables->rowsWhere(DepartmentTable, [&](const MemRow &row) {
                 return ofCompany(row) && text(row, u"Name") == name && !(edit && text(row, u"DocEntry") == key);
-            }) });
+            })});
         }
         if (action == u"8")
-            return FakeReplies::result(tables->setValue(DepartmentTable, key, u"DocNum"_s,
-                                                        nextNumber(*tables, DepartmentTable, u"BM"_s)));
+            return FakeReplies::result(
+                tables->setValue(DepartmentTable, key, u"DocNum"_s, nextNumber(*tables, DepartmentTable, u"BM"_s)));
         return FakeReplies::result(false);
     };
 }
@@ -80,11 +80,11 @@ FakeHandler staff(const std::shared_ptr<FakeTables> &tables, const QString &corp
         const QString key = request.paramsValue(u"DocEntry"_s);
         const auto ofCompany = [&corpGUID](const MemRow &row) { return text(row, u"CorpID") == corpGUID; };
         if (action == u"1")
-            return FakeReplies::dataSets({ tables->fieldsOnly(StaffTable) });
+            return FakeReplies::dataSets({tables->fieldsOnly(StaffTable)});
         if (action == u"2")
-            return FakeReplies::dataSets({ tables->rows(StaffTable, u"DocEntry"_s, key),
-                                           tables->rows(DepartmentTable, u"DocEntry"_s,
-                                                        request.paramsValue(u"DepID"_s)) });
+            return FakeReplies::dataSets(
+                {tables->rows(StaffTable, u"DocEntry"_s, key),
+                 tables->rows(DepartmentTable, u"DocEntry"_s, request.paramsValue(u"DepID"_s))});
         if (action == u"3") {
             bool ok = false;
             const int count = request.paramsValue(u"DepCount"_s).toInt(&ok);
@@ -93,14 +93,14 @@ FakeHandler staff(const std::shared_ptr<FakeTables> &tables, const QString &corp
             QSet<QString> departments;
             for (int i = 1; i <= count; ++i)
                 departments.insert(request.paramsValue(u"DepID"_s + QString::number(i)));
-            return FakeReplies::dataSets({ tables->rowsWhere(StaffTable, [&](const MemRow &row) {
+            return FakeReplies::dataSets({tables->rowsWhere(StaffTable, [&](const MemRow &row) {
                 return ofCompany(row) && departments.contains(text(row, u"DepID"));
-            }) });
+            })});
         }
         if (action == u"4") {
             const QString kind = request.paramsValue(u"SelKind"_s);
             const QString search = request.paramsValue(u"SearchText"_s);
-            return FakeReplies::dataSets({ tables->rowsWhere(StaffTable, [&](const MemRow &row) {
+            return FakeReplies::dataSets({tables->rowsWhere(StaffTable, [&](const MemRow &row) {
                 if (!ofCompany(row))
                     return false;
                 if (kind == u"2")
@@ -108,13 +108,13 @@ FakeHandler staff(const std::shared_ptr<FakeTables> &tables, const QString &corp
                 if (kind == u"3")
                     return text(row, u"DocEntry") == key;
                 return true;
-            }) });
+            })});
         }
         if (action == u"5")
             return FakeReplies::result(tables->deleteRow(StaffTable, key));
         if (action == u"6")
-            return FakeReplies::result(tables->setValue(StaffTable, key, u"DocNum"_s,
-                                                        nextNumber(*tables, StaffTable, u"YG"_s)));
+            return FakeReplies::result(
+                tables->setValue(StaffTable, key, u"DocNum"_s, nextNumber(*tables, StaffTable, u"YG"_s)));
         return FakeReplies::result(false);
     };
 }
@@ -122,8 +122,8 @@ FakeHandler staff(const std::shared_ptr<FakeTables> &tables, const QString &corp
 FakeHandler companyProfile(const std::shared_ptr<FakeTables> &tables, const QString &corpGUID)
 {
     return [tables, corpGUID](const FakeRequest &) -> RemoteValue {
-        return FakeReplies::dataSets({ tables->rows(u"BCPL"_s, u"DocEntry"_s, corpGUID),
-                                       tables->rows(u"BCPL5"_s, u"DocEntry"_s, corpGUID) });
+        return FakeReplies::dataSets(
+            {tables->rows(u"BCPL"_s, u"DocEntry"_s, corpGUID), tables->rows(u"BCPL5"_s, u"DocEntry"_s, corpGUID)});
     };
 }
 
@@ -134,13 +134,13 @@ FakeHandler supplierScope(const std::shared_ptr<FakeTables> &tables, const QStri
         const QString supplier = request.paramsValue(u"DocEntry"_s);
         const auto lines = [&] { return tables->rows(u"BSLI2"_s, u"DocEntry"_s, supplier); };
         if (action == u"3")
-            return FakeReplies::dataSets({ tables->rows(u"BSUP"_s, u"CorpID"_s, corpGUID) });
+            return FakeReplies::dataSets({tables->rows(u"BSUP"_s, u"CorpID"_s, corpGUID)});
         if (action == u"4")
-            return FakeReplies::dataSets({ lines() });
+            return FakeReplies::dataSets({lines()});
         if (action == u"7") {
             const QString search = request.paramsValue(u"SearchName"_s);
             return FakeReplies::dataSets(
-                { tables->rowsWhere(u"BSTY"_s, [&](const MemRow &row) { return text(row, u"Name").contains(search); }) });
+                {tables->rowsWhere(u"BSTY"_s, [&](const MemRow &row) { return text(row, u"Name").contains(search); })});
         }
         if (action != u"6" || tables->value(u"BSUP"_s, supplier, u"DocEntry"_s).isNull())
             return FakeReplies::result(false);
@@ -158,16 +158,16 @@ FakeHandler supplierScope(const std::shared_ptr<FakeTables> &tables, const QStri
                     || tables->value(u"BSTY"_s, model, u"FItemID"_s).toString() != request.paramsValue(u"FQVID"_s + n)
                     || tables->value(u"BSTY"_s, model, u"Name"_s).toString() != request.paramsValue(u"FQVName"_s + n))
                     return FakeReplies::result(false);
-                tables->addRow(u"BSLI2"_s, { QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), supplier, 0,
-                                             request.paramsValue(u"TypeID"_s), request.paramsValue(u"FQVName"_s + n),
-                                             u"0"_s, u"1"_s, request.paramsValue(u"FQVID"_s + n) });
+                tables->addRow(u"BSLI2"_s, {QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), supplier, 0,
+                                            request.paramsValue(u"TypeID"_s), request.paramsValue(u"FQVName"_s + n),
+                                            u"0"_s, u"1"_s, request.paramsValue(u"FQVID"_s + n)});
             } else if (kind == u"Del") {
                 tables->deleteRow(u"BSLI2"_s, request.paramsValue(u"DatarowID"_s + n));
             } else {
                 return FakeReplies::result(false);
             }
         }
-        return FakeReplies::dataSets({ lines() });
+        return FakeReplies::dataSets({lines()});
     };
 }
 
@@ -188,10 +188,10 @@ FakeHandler districts(const std::shared_ptr<const QList<FakeDistrict>> &district
         QList<QVariantList> rows;
         for (const FakeDistrict &district : *districts) {
             if (district.level == level && (level == 2 || district.parentKey == parent))
-                rows.append({ district.key, district.name });
+                rows.append({district.key, district.name});
         }
         return FakeReplies::dataSets(
-            { FakeReplies::table({ { u"DocEntry"_s, FieldType::Text, 36 }, { u"name"_s, FieldType::Text, 100 } }, rows) });
+            {FakeReplies::table({{u"DocEntry"_s, FieldType::Text, 36}, {u"name"_s, FieldType::Text, 100}}, rows)});
     };
 }
 
@@ -207,40 +207,40 @@ FakeHandler deliveryAddresses(const std::shared_ptr<FakeTables> &tables, const Q
         const QString action = request.paramsValue(u"DataAction"_s);
         const auto ofCompany = [&corpGUID](const MemRow &row) { return text(row, u"DocEntry") == corpGUID; };
         if (action == u"1") {
-            const QList<RemoteField> fields { { u"District2"_s, FieldType::Text, 36 },
-                                              { u"District3"_s, FieldType::Text, 36 },
-                                              { u"District4"_s, FieldType::Text, 36 } };
+            const QList<RemoteField> fields{{u"District2"_s, FieldType::Text, 36},
+                                            {u"District3"_s, FieldType::Text, 36},
+                                            {u"District4"_s, FieldType::Text, 36}};
             QVariantList row;
             for (int i = 0; i < 3; ++i)
                 row.append(defaultDistricts.value(i));
-            return FakeReplies::dataSets({ tables->fieldsOnly(table), FakeReplies::table(fields, { row }) });
+            return FakeReplies::dataSets({tables->fieldsOnly(table), FakeReplies::table(fields, {row})});
         }
         if (action == u"2")
-            return FakeReplies::dataSets({ tables->rows(table, u"DatarowID"_s, request.paramsValue(u"DatarowID"_s)) });
+            return FakeReplies::dataSets({tables->rows(table, u"DatarowID"_s, request.paramsValue(u"DatarowID"_s))});
         if (action == u"31") {
             QList<QVariantList> rows;
             tables->rowsWhere(table, [&](const MemRow &row) {
                 if (!ofCompany(row))
                     return false;
                 QStringList phone;
-                for (QStringView part : { u"AreaCode", u"LinkTel", u"ExtsNum" }) {
+                for (QStringView part : {u"AreaCode", u"LinkTel", u"ExtsNum"}) {
                     if (!text(row, part).isEmpty())
                         phone.append(text(row, part));
                 }
                 const int isdef = row.fieldIndex(u"isdef");
-                rows.append({ text(row, u"DatarowID"), !row.isNull(isdef) && row.asBoolean(isdef), text(row, u"Linkman"),
-                              text(row, u"LinkPhone"), phone.join(u'-'),
-                              QString(names.value(text(row, u"District2")) + names.value(text(row, u"District3"))
-                                      + names.value(text(row, u"District4")) + text(row, u"StrAddr")) });
+                rows.append({text(row, u"DatarowID"), !row.isNull(isdef) && row.asBoolean(isdef), text(row, u"Linkman"),
+                             text(row, u"LinkPhone"), phone.join(u'-'),
+                             QString(names.value(text(row, u"District2")) + names.value(text(row, u"District3"))
+                                     + names.value(text(row, u"District4")) + text(row, u"StrAddr"))});
                 return false;
             });
-            return FakeReplies::dataSets({ FakeReplies::table({ { u"DatarowID"_s, FieldType::Text, 36 },
-                                                                { u"IsDef"_s, FieldType::Boolean, 0 },
-                                                                { u"Linkman"_s, FieldType::Text, 25 },
-                                                                { u"LinkPhone"_s, FieldType::Text, 11 },
-                                                                { u"TelPhone"_s, FieldType::Text, 30 },
-                                                                { u"ShowAddress"_s, FieldType::Text, 400 } },
-                                                              rows) });
+            return FakeReplies::dataSets({FakeReplies::table({{u"DatarowID"_s, FieldType::Text, 36},
+                                                              {u"IsDef"_s, FieldType::Boolean, 0},
+                                                              {u"Linkman"_s, FieldType::Text, 25},
+                                                              {u"LinkPhone"_s, FieldType::Text, 11},
+                                                              {u"TelPhone"_s, FieldType::Text, 30},
+                                                              {u"ShowAddress"_s, FieldType::Text, 400}},
+                                                             rows)});
         }
         if (action == u"5")
             return FakeReplies::result(tables->deleteRow(table, request.paramsValue(u"DatarowID"_s)));

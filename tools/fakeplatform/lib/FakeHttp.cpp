@@ -155,7 +155,7 @@ ParseResult parseRequest(QByteArrayView buffer, const Limits &limits)
         }
         if (request.headers.size() == MaxHeaderCount)
             return invalid(431, "too many header lines");
-        request.headers.append({ name.toByteArray(), value.toByteArray() });
+        request.headers.append({name.toByteArray(), value.toByteArray()});
 
         if (equalsIgnoringCase(name, "Content-Length")) {
             if (value.isEmpty() || value.size() > 18)
@@ -206,18 +206,30 @@ ParseResult parseRequest(QByteArrayView buffer, const Limits &limits)
 QByteArray reasonPhrase(int status)
 {
     switch (status) {
-    case 100: return "Continue";
-    case 200: return "OK";
-    case 400: return "Bad Request";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 413: return "Content Too Large";
-    case 431: return "Request Header Fields Too Large";
-    case 500: return "Internal Server Error";
-    case 501: return "Not Implemented";
-    case 503: return "Service Unavailable";
-    case 505: return "HTTP Version Not Supported";
-    default: return "Status";
+    case 100:
+        return "Continue";
+    case 200:
+        return "OK";
+    case 400:
+        return "Bad Request";
+    case 404:
+        return "Not Found";
+    case 405:
+        return "Method Not Allowed";
+    case 413:
+        return "Content Too Large";
+    case 431:
+        return "Request Header Fields Too Large";
+    case 500:
+        return "Internal Server Error";
+    case 501:
+        return "Not Implemented";
+    case 503:
+        return "Service Unavailable";
+    case 505:
+        return "HTTP Version Not Supported";
+    default:
+        return "Status";
     }
 }
 

@@ -25,8 +25,8 @@ struct Limits
 struct Request
 {
     QByteArray method;
-    QByteArray target; // as sent, "/$Business" or "/$Business?x=1"
-    QByteArray version; // "HTTP/1.1" or "HTTP/1.0"
+    QByteArray target;                                // as sent, "/$Business" or "/$Business?x=1"
+    QByteArray version;                               // "HTTP/1.1" or "HTTP/1.0"
     QList<std::pair<QByteArray, QByteArray>> headers; // names as sent, values trimmed
     QByteArray body;
     bool keepAlive = true;

@@ -32,14 +32,14 @@ const QByteArray ReplyContentType = QByteArrayLiteral("application/octet-stream"
 
 const QStringList &systemFunctions()
 {
-    static const QStringList names { u"Login"_s, u"CheckUpdate"_s, u"Upload"_s, u"Download"_s,
-                                     u"VINSearch"_s, u"SendSMS"_s, u"SubmitText"_s };
+    static const QStringList names{u"Login"_s,     u"CheckUpdate"_s, u"Upload"_s,    u"Download"_s,
+                                   u"VINSearch"_s, u"SendSMS"_s,     u"SubmitText"_s};
     return names;
 }
 
 const QStringList &businessFunctions()
 {
-    static const QStringList names { u"GetData"_s, u"UpdateData"_s, u"UpdateBlob"_s };
+    static const QStringList names{u"GetData"_s, u"UpdateData"_s, u"UpdateBlob"_s};
     return names;
 }
 
@@ -145,7 +145,7 @@ struct FakePlatformServer::State
     {
         Action action;
         FakeHandler handler; // when set, it makes the value of the action
-        std::chrono::milliseconds delay { 0 };
+        std::chrono::milliseconds delay{0};
         bool dropReply = false;
         bool hold = false;
         // The retry key this call runs under: its reply is stored with finishKey() (Execute), it
@@ -205,7 +205,7 @@ struct FakePlatformServer::State
                 && script.route.conditions == route.conditions)
                 return script;
         }
-        scripts.append({ route, {} });
+        scripts.append({route, {}});
         return scripts.last();
     }
 
@@ -261,7 +261,8 @@ struct FakePlatformServer::State
         }
         if (!request.retryKey.isEmpty()) {
             // Keys belong to the company user of the session; calls without one share a scope.
-            decision.keyScope = session ? session->corp.toCaseFolded() + u'\n' + session->user.toCaseFolded() : QString();
+            decision.keyScope =
+                session ? session->corp.toCaseFolded() + u'\n' + session->user.toCaseFolded() : QString();
             decision.key = request.retryKey;
             const FakeRetryKeys::Begin begun =
                 retryKeys.begin(decision.keyScope, decision.key, fingerprintOf(request), now());
@@ -287,7 +288,8 @@ struct FakePlatformServer::State
             return FakeReplies::refusal(u"未知的业务逻辑名称：%1"_s.arg(request.businessName));
         if ((system ? systemFunctions() : businessFunctions()).contains(request.function))
             return FakeReplies::result(false);
-        return RemoteValue::makeError(u"remote function \"%1\" not found on %2"_s.arg(request.function, request.modulePath));
+        return RemoteValue::makeError(
+            u"remote function \"%1\" not found on %2"_s.arg(request.function, request.modulePath));
     }
 
     RemoteValue login(const FakeRequest &request)
@@ -312,17 +314,17 @@ struct FakePlatformServer::State
             return FakeReplies::refusal(u"用户名或密码错误。"_s);
 
         const QString key = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-        sessions.insert(key, Session { match->corp, match->user, now() });
+        sessions.insert(key, Session{match->corp, match->user, now()});
         lastSessionKey = key;
         return FakeReplies::result(true, {
-                                             { u"SessionKey"_s, key },
-                                             { u"CorpGUID"_s, match->corpGUID },
-                                             { u"CorpName"_s, match->corpName },
-                                             { u"CorpShortName"_s, match->corpShortName },
-                                             { u"UserGUID"_s, match->userGUID },
-                                             { u"UserName"_s, match->userName },
-                                             { u"UserShowName"_s, match->userShowName },
-                                             { u"DefImeName"_s, match->defImeName },
+                                             {u"SessionKey"_s, key},
+                                             {u"CorpGUID"_s, match->corpGUID},
+                                             {u"CorpName"_s, match->corpName},
+                                             {u"CorpShortName"_s, match->corpShortName},
+                                             {u"UserGUID"_s, match->userGUID},
+                                             {u"UserName"_s, match->userName},
+                                             {u"UserShowName"_s, match->userShowName},
+                                             {u"DefImeName"_s, match->defImeName},
                                          });
     }
 };
@@ -331,7 +333,10 @@ struct FakePlatformServer::State
 class FakePlatformServer::Host : public QObject
 {
 public:
-    explicit Host(std::shared_ptr<State> state) : m_state(std::move(state)) { }
+    explicit Host(std::shared_ptr<State> state)
+        : m_state(std::move(state))
+    {
+    }
     ~Host() override
     {
         // Close the connections while the bookkeeping their signals use still exists.
@@ -360,9 +365,9 @@ private:
     {
         int id = 0;
         QByteArray buffer;
-        bool busy = false;        // a call is being answered; later bytes wait
+        bool busy = false; // a call is being answered; later bytes wait
         bool continueSent = false;
-        bool closing = false;     // answered for the last time; ignore the rest
+        bool closing = false; // answered for the last time; ignore the rest
     };
 
     void acceptConnections()
@@ -374,7 +379,7 @@ private:
                 QMutexLocker lock(&m_state->mutex);
                 id = ++m_state->connections;
             }
-            m_connections.insert(socket, Connection { id, {}, false, false, false });
+            m_connections.insert(socket, Connection{id, {}, false, false, false});
             connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
             connect(socket, &QTcpSocket::disconnected, this, [this, socket] { forget(socket); });
         }
@@ -450,7 +455,7 @@ private:
             }
         }
         if (http.method != "POST") {
-            answerPlain(socket, 405, "only POST is served\n", keepAlive, { { "Allow", "POST" } });
+            answerPlain(socket, 405, "only POST is served\n", keepAlive, {{"Allow", "POST"}});
             return;
         }
         const QString path = QString::fromUtf8(http.path());
@@ -481,7 +486,7 @@ private:
         FakeRequest request = makeRequest(path, call.value, connectionId, *retryKey);
         State::Decision decision = m_state->decide(request);
         const QPointer<QTcpSocket> guarded(socket);
-        const Answer how { decision.delay, keepAlive, decision.dropReply, false };
+        const Answer how{decision.delay, keepAlive, decision.dropReply, false};
         using Outcome = FakeRetryKeys::Outcome;
         switch (decision.keyOutcome) {
         case Outcome::Replay:
@@ -489,10 +494,10 @@ private:
             return;
         case Outcome::Wait:
             // Answered when the first run of the key finishes (see run()).
-            m_parked[{ decision.keyScope, decision.key }].append({ guarded, deferred(how) });
+            m_parked[{decision.keyScope, decision.key}].append({guarded, deferred(how)});
             return;
         case Outcome::Mismatch:
-            send(guarded, how, { 422, "Idempotency-Key already used for another call\n" });
+            send(guarded, how, {422, "Idempotency-Key already used for another call\n"});
             return;
         case Outcome::Execute:
             break;
@@ -535,11 +540,12 @@ private:
 
     // Runs the call (or takes its scripted answer), stores the reply under its retry key, and
     // answers it and every repeat that waited for it.
-    void run(const QPointer<QTcpSocket> &socket, const Answer &how, State::Decision decision, const FakeRequest &request)
+    void run(const QPointer<QTcpSocket> &socket, const Answer &how, State::Decision decision,
+             const FakeRequest &request)
     {
         const State::Action &action = decision.action;
         if (action.kind == State::Action::Drop) {
-            send(socket, { how.delay, how.keepAlive, true, how.deferred }, {});
+            send(socket, {how.delay, how.keepAlive, true, how.deferred}, {});
             return;
         }
         if (action.kind == State::Action::Misbehave && action.misbehaviour != Misbehaviour::ContentEncoded) {
@@ -549,14 +555,14 @@ private:
         }
         FakeRetryKeys::Reply reply;
         if (action.kind == State::Action::Raw) {
-            reply = { action.httpStatus, action.raw };
+            reply = {action.httpStatus, action.raw};
         } else if (decision.handler) {
             try {
                 reply.body = RemoteCodec::encodeValue(decision.handler(request));
             } catch (const std::exception &e) {
-                reply = { 500, QByteArray("handler failed: ") + e.what() + '\n' };
+                reply = {500, QByteArray("handler failed: ") + e.what() + '\n'};
             } catch (...) {
-                reply = { 500, "handler failed\n" };
+                reply = {500, "handler failed\n"};
             }
         } else {
             reply.body = RemoteCodec::encodeValue(action.value);
@@ -566,7 +572,7 @@ private:
                 QMutexLocker lock(&m_state->mutex);
                 m_state->retryKeys.finish(decision.keyScope, decision.key, reply, m_state->now());
             }
-            const QList<Parked> waiting = m_parked.take({ decision.keyScope, decision.key });
+            const QList<Parked> waiting = m_parked.take({decision.keyScope, decision.key});
             for (const Parked &parked : waiting)
                 send(parked.socket, parked.how, reply);
         }
@@ -591,7 +597,8 @@ private:
                 drop(socket);
                 return;
             }
-            const QByteArray type = reply.httpStatus == 200 ? ReplyContentType : QByteArray("text/plain; charset=utf-8");
+            const QByteArray type =
+                reply.httpStatus == 200 ? ReplyContentType : QByteArray("text/plain; charset=utf-8");
             answer(socket, FakeHttp::response(reply.httpStatus, type, reply.body, how.keepAlive), how.keepAlive);
         };
         if (how.delay.count() > 0) {
@@ -639,7 +646,7 @@ private:
         case Misbehaviour::ContentEncoded: {
             const QByteArray body = RemoteCodec::compress(RemoteCodec::encodeValue(action.value));
             answer(socket,
-                   FakeHttp::response(200, ReplyContentType, body, keepAlive, { { "Content-Encoding", "deflate" } }),
+                   FakeHttp::response(200, ReplyContentType, body, keepAlive, {{"Content-Encoding", "deflate"}}),
                    keepAlive);
             return;
         }
@@ -667,7 +674,7 @@ private:
             --state->openStreams;
         });
         const QByteArray head = "HTTP/1.1 200 OK\r\nServer: varno-fakeplatform\r\nContent-Type: " + ReplyContentType
-            + "\r\n" + framing + "\r\n";
+                                + "\r\n" + framing + "\r\n";
         socket->write(head);
     }
 
@@ -735,7 +742,10 @@ private:
     FakeHttp::Limits m_limits;
 };
 
-FakePlatformServer::FakePlatformServer() : m_state(std::make_shared<State>()) { }
+FakePlatformServer::FakePlatformServer()
+    : m_state(std::make_shared<State>())
+{
+}
 
 FakePlatformServer::~FakePlatformServer()
 {
@@ -845,13 +855,13 @@ void FakePlatformServer::setHandler(const FakeRoute &route, FakeHandler handler)
             return;
         }
     }
-    m_state->handlers.append({ route, std::move(handler) });
+    m_state->handlers.append({route, std::move(handler)});
 }
 
 void FakePlatformServer::queueReply(const FakeRoute &route, const RemoteValue &value)
 {
     QMutexLocker lock(&m_state->mutex);
-    m_state->scriptFor(route).queue.append({ State::Action::Value, value, {}, 200 });
+    m_state->scriptFor(route).queue.append({State::Action::Value, value, {}, 200});
 }
 
 void FakePlatformServer::queueError(const FakeRoute &route, const QString &errorText, int times)
@@ -859,7 +869,7 @@ void FakePlatformServer::queueError(const FakeRoute &route, const QString &error
     QMutexLocker lock(&m_state->mutex);
     State::Script &script = m_state->scriptFor(route);
     for (int i = 0; i < times; ++i)
-        script.queue.append({ State::Action::Value, RemoteValue::makeError(errorText), {}, 200 });
+        script.queue.append({State::Action::Value, RemoteValue::makeError(errorText), {}, 200});
 }
 
 void FakePlatformServer::queueDrop(const FakeRoute &route, int times)
@@ -867,7 +877,7 @@ void FakePlatformServer::queueDrop(const FakeRoute &route, int times)
     QMutexLocker lock(&m_state->mutex);
     State::Script &script = m_state->scriptFor(route);
     for (int i = 0; i < times; ++i)
-        script.queue.append({ State::Action::Drop, {}, {}, 0 });
+        script.queue.append({State::Action::Drop, {}, {}, 0});
 }
 
 void FakePlatformServer::queueDropReply(const FakeRoute &route, int times)
@@ -875,13 +885,13 @@ void FakePlatformServer::queueDropReply(const FakeRoute &route, int times)
     QMutexLocker lock(&m_state->mutex);
     State::Script &script = m_state->scriptFor(route);
     for (int i = 0; i < times; ++i)
-        script.queue.append({ State::Action::DropReply, {}, {}, 0 });
+        script.queue.append({State::Action::DropReply, {}, {}, 0});
 }
 
 void FakePlatformServer::queueHold(const FakeRoute &route)
 {
     QMutexLocker lock(&m_state->mutex);
-    m_state->scriptFor(route).queue.append({ State::Action::Hold, {}, {}, 0 });
+    m_state->scriptFor(route).queue.append({State::Action::Hold, {}, {}, 0});
 }
 
 void FakePlatformServer::releaseHeld()
@@ -900,7 +910,7 @@ void FakePlatformServer::releaseHeld()
 void FakePlatformServer::queueRawReply(const FakeRoute &route, const QByteArray &body, int httpStatus)
 {
     QMutexLocker lock(&m_state->mutex);
-    m_state->scriptFor(route).queue.append({ State::Action::Raw, {}, body, httpStatus });
+    m_state->scriptFor(route).queue.append({State::Action::Raw, {}, body, httpStatus});
 }
 
 void FakePlatformServer::queueMisbehaviour(const FakeRoute &route, Misbehaviour how, int times)
@@ -908,7 +918,7 @@ void FakePlatformServer::queueMisbehaviour(const FakeRoute &route, Misbehaviour 
     QMutexLocker lock(&m_state->mutex);
     State::Script &script = m_state->scriptFor(route);
     for (int i = 0; i < times; ++i)
-        script.queue.append({ State::Action::Misbehave, {}, {}, 200, how });
+        script.queue.append({State::Action::Misbehave, {}, {}, 200, how});
 }
 
 int FakePlatformServer::openStreams() const
@@ -920,7 +930,7 @@ int FakePlatformServer::openStreams() const
 void FakePlatformServer::setDelay(const FakeRoute &route, std::chrono::milliseconds delay, int times)
 {
     QMutexLocker lock(&m_state->mutex);
-    m_state->delays.append({ route, delay, times });
+    m_state->delays.append({route, delay, times});
 }
 
 void FakePlatformServer::clearScript()

@@ -87,7 +87,7 @@ public:
         EndlessChunked, // a 200 with a chunked body that never ends, sent as fast as the client reads
         ContentEncoded, // the answer the call would get, compressed once more ("Content-Encoding: deflate")
     };
-    static constexpr std::chrono::milliseconds TrickleInterval { 20 };
+    static constexpr std::chrono::milliseconds TrickleInterval{20};
     void queueMisbehaviour(const FakeRoute &route, Misbehaviour how, int times = 1);
     // Trickled and endless replies whose client has not gone away yet.
     int openStreams() const;

@@ -22,7 +22,7 @@ FakeRoute FakeRoute::business(const QString &businessName)
 FakeRoute FakeRoute::where(const QString &key, const QString &value) const
 {
     FakeRoute route = *this;
-    route.conditions.append({ key, value });
+    route.conditions.append({key, value});
     return route;
 }
 
@@ -67,7 +67,7 @@ RemoteValue dataSets(const QList<RemoteDataSet> &tables)
 
 RemoteValue refusal(const QString &message)
 {
-    return result(false, { { u"Message"_s, message } });
+    return result(false, {{u"Message"_s, message}});
 }
 
 RemoteDataSet table(const QList<RemoteField> &fields, const QList<QVariantList> &rows)

@@ -14,17 +14,17 @@
 // One decoded call as the server received it.
 struct FakeRequest
 {
-    QString modulePath;    // "/$System" or "/$Business"
-    QString function;      // "Login", "GetData", ...
-    RemoteRecord params;   // every parameter, in the order sent
-    QString businessName;  // text of "BusinessName" (empty when absent)
+    QString modulePath;      // "/$System" or "/$Business"
+    QString function;        // "Login", "GetData", ...
+    RemoteRecord params;     // every parameter, in the order sent
+    QString businessName;    // text of "BusinessName" (empty when absent)
     QStringList paramsLines; // "Params" split at CR LF, in the order sent, without the last line end
     // "Params" as key=value (split at the first "="); a key given twice keeps its last value.
     QHash<QString, QString> paramsMap;
-    QString sessionKey;    // text of "SessionKey" (empty when absent)
-    QString userAccount;   // the user the session key was issued to (empty when not a live key)
-    QString retryKey;      // the "Idempotency-Key" header without its quotes (empty when absent)
-    int connectionId = 0;  // which TCP connection carried it (counting from 1)
+    QString sessionKey;   // text of "SessionKey" (empty when absent)
+    QString userAccount;  // the user the session key was issued to (empty when not a live key)
+    QString retryKey;     // the "Idempotency-Key" header without its quotes (empty when absent)
+    int connectionId = 0; // which TCP connection carried it (counting from 1)
 
     // Text form of a parameter (empty when absent).
     QString text(QStringView name) const { return params.value(name).asText(); }
@@ -37,8 +37,8 @@ struct FakeRequest
 // name with conditions on "Params" beats a business name alone, which beats a function alone.
 struct FakeRoute
 {
-    QString functionName; // empty: any function
-    QString businessName; // empty: any business name
+    QString functionName;                          // empty: any function
+    QString businessName;                          // empty: any business name
     QList<std::pair<QString, QString>> conditions; // parsed "Params" entries that must match
 
     // Every call of a function ("Login", "UpdateData", ...).
@@ -59,8 +59,8 @@ using FakeHandler = std::function<RemoteValue(const FakeRequest &request)>;
 // A user the default "Login" knows.
 struct FakeUser
 {
-    QString corp;     // company account, 10 characters
-    QString user;     // user account
+    QString corp; // company account, 10 characters
+    QString user; // user account
     QString password;
     QString corpGUID;
     QString corpName;

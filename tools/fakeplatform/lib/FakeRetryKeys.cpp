@@ -9,14 +9,14 @@ FakeRetryKeys::Begin FakeRetryKeys::begin(const QString &scope, const QString &k
     const Id id(scope, key);
     const auto it = m_entries.constFind(id);
     if (it == m_entries.cend()) {
-        m_entries.insert(id, Entry { fingerprint, false, {} });
-        return { Outcome::Execute, {} };
+        m_entries.insert(id, Entry{fingerprint, false, {}});
+        return {Outcome::Execute, {}};
     }
     if (it->fingerprint != fingerprint)
-        return { Outcome::Mismatch, {} };
+        return {Outcome::Mismatch, {}};
     if (!it->done)
-        return { Outcome::Wait, {} };
-    return { Outcome::Replay, it->reply };
+        return {Outcome::Wait, {}};
+    return {Outcome::Replay, it->reply};
 }
 
 void FakeRetryKeys::finish(const QString &scope, const QString &key, const Reply &reply, qint64 nowMs)

@@ -28,7 +28,7 @@ class FakeRetryKeys
 public:
     struct Limits
     {
-        std::chrono::milliseconds keep { std::chrono::minutes(10) };
+        std::chrono::milliseconds keep{std::chrono::minutes(10)};
         qsizetype maxKeys = 10000;
         qint64 maxReplyBytes = qint64(256) * 1024 * 1024;
     };
@@ -53,7 +53,10 @@ public:
     };
 
     FakeRetryKeys();
-    explicit FakeRetryKeys(const Limits &limits) : m_limits(limits) { }
+    explicit FakeRetryKeys(const Limits &limits)
+        : m_limits(limits)
+    {
+    }
 
     void setLimits(const Limits &limits) { m_limits = limits; }
     const Limits &limits() const { return m_limits; }

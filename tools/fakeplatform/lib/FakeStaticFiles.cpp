@@ -42,7 +42,7 @@ FakeStaticFiles::Answer FakeStaticFiles::get(const QString &path)
         answer.status = 302;
         answer.contentType = "text/plain; charset=utf-8";
         answer.body = "moved\n";
-        answer.headers.append({ "Location", to->toUtf8() });
+        answer.headers.append({"Location", to->toUtf8()});
         return answer;
     }
     const auto it = m_files.constFind(path);
@@ -52,8 +52,8 @@ FakeStaticFiles::Answer FakeStaticFiles::get(const QString &path)
         return answer;
     }
     answer.status = 200;
-    answer.contentType = path.endsWith(u".inf"_s, Qt::CaseInsensitive) ? "text/plain; charset=utf-8"
-                                                                        : "application/octet-stream";
+    answer.contentType =
+        path.endsWith(u".inf"_s, Qt::CaseInsensitive) ? "text/plain; charset=utf-8" : "application/octet-stream";
     answer.body = *it;
     answer.trickle = m_trickles.value(path, std::chrono::milliseconds(0));
     return answer;

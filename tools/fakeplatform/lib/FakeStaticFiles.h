@@ -21,7 +21,7 @@ public:
         QByteArray body;
         QList<std::pair<QByteArray, QByteArray>> headers;
         // Above zero: the body goes out one byte per interval, then the connection closes.
-        std::chrono::milliseconds trickle { 0 };
+        std::chrono::milliseconds trickle{0};
     };
 
     void set(const QString &path, const QByteArray &content);

@@ -71,7 +71,8 @@ void checkOldValues(const MemTable &table, const QString &keyField, const MemTab
             const MemField &field = table.fields().at(f);
             const MemCell held = MemValue::fromVariant(field, row.value(f));
             if (!memCellEqual(field.type, held, MemValue::fromVariant(field, change.oldValue)))
-                throw MemTableError(u"row '%1' changed meanwhile: '%2' no longer holds the old value"_s.arg(keyText, field.name));
+                throw MemTableError(
+                    u"row '%1' changed meanwhile: '%2' no longer holds the old value"_s.arg(keyText, field.name));
         }
     }
 }
@@ -145,7 +146,7 @@ RemoteDataSet FakeTables::select(const Table &table, int field, const QString &t
     const MemTable &rows = *table.rows;
     QList<RemoteField> fields;
     for (const MemField &f : rows.fields())
-        fields.append(RemoteField { f.name, f.type, f.size });
+        fields.append(RemoteField{f.name, f.type, f.size});
     RemoteDataSetBuilder builder(fields);
     if (!none) {
         for (int i = 0; i < rows.recordCount(); ++i) {
@@ -214,7 +215,7 @@ RemoteDataSet FakeTables::rowsWhere(const QString &tableCode,
     const MemTable &rows = *table->rows;
     QList<RemoteField> fields;
     for (const MemField &f : rows.fields())
-        fields.append(RemoteField { f.name, f.type, f.size });
+        fields.append(RemoteField{f.name, f.type, f.size});
     RemoteDataSetBuilder builder(fields);
     for (int i = 0; i < rows.recordCount(); ++i) {
         const MemRow row = rows.row(i);
@@ -283,11 +284,13 @@ RemoteValue FakeTables::applyUpdateData(const FakeRequest &request)
         if (!table)
             return FakeReplies::refusal(u"Delta%1: unknown table '%2'"_s.arg(n, code));
         if (keyField.compare(table->keyField, Qt::CaseInsensitive) != 0)
-            return FakeReplies::refusal(u"Delta%1: the key field of %2 is '%3', not '%4'"_s.arg(n, code, table->keyField, keyField));
+            return FakeReplies::refusal(
+                u"Delta%1: the key field of %2 is '%3', not '%4'"_s.arg(n, code, table->keyField, keyField));
         try {
             const MemTableDelta delta = MemTableDelta::fromRemoteValue(request.params.value(QString(u"Delta"_s + n)));
             if (delta.keyField.compare(table->keyField, Qt::CaseInsensitive) != 0)
-                return FakeReplies::refusal(u"Delta%1: rows keyed by '%2' instead of '%3'"_s.arg(n, delta.keyField, table->keyField));
+                return FakeReplies::refusal(
+                    u"Delta%1: rows keyed by '%2' instead of '%3'"_s.arg(n, delta.keyField, table->keyField));
             std::unique_ptr<MemTable> &copy = scratch[folded(code)];
             if (!copy)
                 copy = copyOf(*table->rows);
@@ -331,12 +334,12 @@ FakeHandler FakeTables::recordBusiness(const std::shared_ptr<FakeTables> &tables
         if (keyField.isEmpty())
             return FakeReplies::result(false);
         if (action == u"1")
-            return FakeReplies::dataSets({ tables->fieldsOnly(business.tableCode) });
+            return FakeReplies::dataSets({tables->fieldsOnly(business.tableCode)});
         if (action == u"2")
-            return FakeReplies::dataSets({ tables->rows(business.tableCode, keyField, paramsValue(request, keyField)) });
+            return FakeReplies::dataSets({tables->rows(business.tableCode, keyField, paramsValue(request, keyField))});
         if (!business.listAction.isEmpty() && action == business.listAction)
             return FakeReplies::dataSets(
-                { tables->rows(business.tableCode, business.companyField, paramsValue(request, u"CorpGUID"_s)) });
+                {tables->rows(business.tableCode, business.companyField, paramsValue(request, u"CorpGUID"_s))});
         if (!business.deleteAction.isEmpty() && action == business.deleteAction)
             return FakeReplies::result(tables->deleteRow(business.tableCode, paramsValue(request, keyField)));
         return FakeReplies::result(false);

@@ -51,7 +51,8 @@ public:
 
     // Every row (no field given) or the rows whose field reads as this text; an unknown table or
     // field gives an empty dataset without fields.
-    RemoteDataSet rows(const QString &tableCode, const QString &field = QString(), const QString &text = QString()) const;
+    RemoteDataSet rows(const QString &tableCode, const QString &field = QString(),
+                       const QString &text = QString()) const;
     // The table's fields without rows.
     RemoteDataSet fieldsOnly(const QString &tableCode) const;
     int rowCount(const QString &tableCode) const;

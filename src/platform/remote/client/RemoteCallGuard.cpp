@@ -11,7 +11,7 @@
 
 namespace {
 
-std::atomic<bool> quitting { false };
+std::atomic<bool> quitting{false};
 
 struct Registry
 {
@@ -51,7 +51,8 @@ void RemoteCallGuard::reset()
 }
 
 RemoteCallGuard::Waiter::Waiter(QObject *context, std::function<void()> onQuit)
-    : m_context(context), m_onQuit(std::move(onQuit))
+    : m_context(context)
+    , m_onQuit(std::move(onQuit))
 {
     Q_ASSERT(m_context);
     Registry &reg = registry();

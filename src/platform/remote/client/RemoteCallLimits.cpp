@@ -29,8 +29,8 @@ std::chrono::milliseconds callTimeout()
     QMutexLocker lock(&warnedLock);
     if (warnedAbout != text) {
         warnedAbout = text;
-        qWarning("%s=\"%s\" is not a number of seconds from 1 to %lld; the default of %lld s applies",
-                 qPrintable(name), qPrintable(text), MaxCallTimeoutSeconds,
+        qWarning("%s=\"%s\" is not a number of seconds from 1 to %lld; the default of %lld s applies", qPrintable(name),
+                 qPrintable(text), MaxCallTimeoutSeconds,
                  qint64(std::chrono::duration_cast<std::chrono::seconds>(DefaultCallTimeout).count()));
     }
     return DefaultCallTimeout;

@@ -12,7 +12,7 @@
 namespace RemoteCallLimits {
 
 // The whole call, from posting to the last byte of the reply, slow trickles included.
-constexpr std::chrono::milliseconds DefaultCallTimeout { std::chrono::seconds(60) };
+constexpr std::chrono::milliseconds DefaultCallTimeout{std::chrono::seconds(60)};
 // Names the environment variable that overrides the default: whole seconds, 1 to 86400.
 inline constexpr char16_t CallTimeoutVariable[] = u"VARNO_CALL_TIMEOUT";
 constexpr qint64 MaxCallTimeoutSeconds = 86400;

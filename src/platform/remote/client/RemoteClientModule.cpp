@@ -1,8 +1,8 @@
 #include "platform/remote/client/RemoteClientModule.h"
 
+#include "platform/remote/RemoteCodec.h"
 #include "platform/remote/client/RemoteCallGuard.h"
 #include "platform/remote/client/RemoteCallLimits.h"
-#include "platform/remote/RemoteCodec.h"
 #include "platform/remote/client/RemoteHttp.h"
 
 #include <QDeadlineTimer>
@@ -33,7 +33,11 @@ namespace {
 class OneShotBody : public QIODevice
 {
 public:
-    explicit OneShotBody(QByteArray data) : m_data(std::move(data)) { open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
+    explicit OneShotBody(QByteArray data)
+        : m_data(std::move(data))
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
 
     bool isSequential() const override { return false; }
     qint64 size() const override { return m_data.size(); }
@@ -114,8 +118,10 @@ RemoteCallResult failure(RemoteCallStatus status, const QString &text, bool mayH
 QString remoteModulePath(RemoteModuleKind kind)
 {
     switch (kind) {
-    case RemoteModuleKind::System: return u"/$System"_s;
-    case RemoteModuleKind::Business: return u"/$Business"_s;
+    case RemoteModuleKind::System:
+        return u"/$System"_s;
+    case RemoteModuleKind::Business:
+        return u"/$Business"_s;
     }
     return {};
 }
@@ -123,17 +129,24 @@ QString remoteModulePath(RemoteModuleKind kind)
 QString remoteCallStatusName(RemoteCallStatus status)
 {
     switch (status) {
-    case RemoteCallStatus::Reply: return u"reply"_s;
-    case RemoteCallStatus::TransportFailure: return u"transport failure"_s;
-    case RemoteCallStatus::BadReply: return u"bad reply"_s;
-    case RemoteCallStatus::Cancelled: return u"cancelled"_s;
+    case RemoteCallStatus::Reply:
+        return u"reply"_s;
+    case RemoteCallStatus::TransportFailure:
+        return u"transport failure"_s;
+    case RemoteCallStatus::BadReply:
+        return u"bad reply"_s;
+    case RemoteCallStatus::Cancelled:
+        return u"cancelled"_s;
     }
     return {};
 }
 
 RemoteClientModule::RemoteClientModule(QNetworkAccessManager *manager, const QUrl &baseUrl, RemoteModuleKind kind)
-    : m_manager(manager), m_url(baseUrl), m_kind(kind), m_timeout(RemoteCallLimits::callTimeout()),
-      m_maxReplyBytes(RemoteCallLimits::maxBodyForInflatedLimit(RemoteCodec::DefaultMaxInflatedBytes))
+    : m_manager(manager)
+    , m_url(baseUrl)
+    , m_kind(kind)
+    , m_timeout(RemoteCallLimits::callTimeout())
+    , m_maxReplyBytes(RemoteCallLimits::maxBodyForInflatedLimit(RemoteCodec::DefaultMaxInflatedBytes))
 {
     m_url.setPath(remoteModulePath(kind));
 }
@@ -302,9 +315,9 @@ RemoteCallResult RemoteClientModule::postOnce(const QByteArray &body, const QDea
                        false);
     }
     if (!reply) {
-        RemoteCallResult result = failure(RemoteCallStatus::Cancelled,
-                                          u"abandoned: the network manager was deleted during the call"_s,
-                                          device->handedOut() > 0);
+        RemoteCallResult result =
+            failure(RemoteCallStatus::Cancelled, u"abandoned: the network manager was deleted during the call"_s,
+                    device->handedOut() > 0);
         result.posts = 1;
         return result;
     }
@@ -319,8 +332,8 @@ RemoteCallResult RemoteClientModule::postOnce(const QByteArray &body, const QDea
         reply->abort();
         const bool reached = device->handedOut() > 0;
         if (timedOut && !quitRequested) {
-            result = failure(RemoteCallStatus::TransportFailure,
-                             u"no reply within %1 ms"_s.arg(m_timeout.count()), reached);
+            result =
+                failure(RemoteCallStatus::TransportFailure, u"no reply within %1 ms"_s.arg(m_timeout.count()), reached);
         } else {
             result = failure(RemoteCallStatus::Cancelled,
                              quitRequested ? u"abandoned: the application is quitting"_s
@@ -348,7 +361,7 @@ RemoteCallResult RemoteClientModule::postOnce(const QByteArray &body, const QDea
     if (!statusCode.isValid()) {
         // No HTTP answer at all. Only these cases prove the call never reached the server.
         const bool notDelivered = error == QNetworkReply::ConnectionRefusedError
-            || error == QNetworkReply::HostNotFoundError || device->handedOut() == 0;
+                                  || error == QNetworkReply::HostNotFoundError || device->handedOut() == 0;
         result = failure(RemoteCallStatus::TransportFailure,
                          describeNetworkError(error, m_url) + u" ("_s + reply->errorString() + u')', !notDelivered);
         result.posts = 1;
@@ -379,10 +392,10 @@ RemoteCallResult RemoteClientModule::postOnce(const QByteArray &body, const QDea
     }
     RemoteDecoded<RemoteValue> &decoded = *decodedOrNot;
     if (!decoded.ok()) {
-        result = failure(RemoteCallStatus::BadReply,
-                         u"the reply body could not be read (%1): %2"_s.arg(remoteDecodeErrorName(decoded.error),
-                                                                            decoded.message),
-                         true);
+        result = failure(
+            RemoteCallStatus::BadReply,
+            u"the reply body could not be read (%1): %2"_s.arg(remoteDecodeErrorName(decoded.error), decoded.message),
+            true);
         result.posts = 1;
         return result;
     }

@@ -95,7 +95,7 @@ class RemoteClientModule
 public:
     static constexpr int DefaultMaxReposts = 2;
     // Servers keep a key for at least ten minutes after its call ran; a repeat stays well inside.
-    static constexpr std::chrono::milliseconds RepeatWindow { 9 * 60 * 1000 };
+    static constexpr std::chrono::milliseconds RepeatWindow{9 * 60 * 1000};
 
     // baseUrl is "http://host:port"; the module path is appended. manager must outlive this.
     RemoteClientModule(QNetworkAccessManager *manager, const QUrl &baseUrl, RemoteModuleKind kind);

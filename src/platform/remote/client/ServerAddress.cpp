@@ -71,12 +71,12 @@ namespace ServerAddresses {
 
 ServerAddressSource platformSource()
 {
-    return { u"127.0.0.1"_s, PlatformDefaultPort, u"VARNO_SERVER"_s, u"--server"_s };
+    return {u"127.0.0.1"_s, PlatformDefaultPort, u"VARNO_SERVER"_s, u"--server"_s};
 }
 
 ServerAddressSource updateSource()
 {
-    return { u"127.0.0.1"_s, UpdateDefaultPort, u"VARNO_UPDATE_SERVER"_s, u"--update-server"_s };
+    return {u"127.0.0.1"_s, UpdateDefaultPort, u"VARNO_UPDATE_SERVER"_s, u"--update-server"_s};
 }
 
 std::optional<ServerAddress> parse(QStringView text, quint16 defaultPort)
@@ -122,7 +122,7 @@ std::optional<ServerAddress> parse(QStringView text, quint16 defaultPort)
     if (hostPart.isEmpty())
         return std::nullopt;
 
-    ServerAddress address { hostPart.toString(), defaultPort };
+    ServerAddress address{hostPart.toString(), defaultPort};
     if (hasPort) {
         const std::optional<quint16> port = parsePort(portPart);
         if (!port)
@@ -135,8 +135,7 @@ std::optional<ServerAddress> parse(QStringView text, quint16 defaultPort)
     return address;
 }
 
-ServerAddress resolve(const ServerAddressSource &source, const QStringList &arguments,
-                      const QString &environmentValue)
+ServerAddress resolve(const ServerAddressSource &source, const QStringList &arguments, const QString &environmentValue)
 {
     bool optionGiven = false;
     const QString fromOption = optionValue(arguments, source.option, &optionGiven);
@@ -148,10 +147,9 @@ ServerAddress resolve(const ServerAddressSource &source, const QStringList &argu
     if (!environmentValue.isEmpty()) {
         if (const auto address = parse(environmentValue, source.defaultPort))
             return *address;
-        qCWarning(lcAddress).noquote()
-            << source.environmentVariable << "ignored: not host[:port]:" << environmentValue;
+        qCWarning(lcAddress).noquote() << source.environmentVariable << "ignored: not host[:port]:" << environmentValue;
     }
-    return { source.defaultHost, source.defaultPort };
+    return {source.defaultHost, source.defaultPort};
 }
 
 ServerAddress platformServer(const QStringList &arguments)

@@ -52,8 +52,7 @@ std::optional<ServerAddress> parse(QStringView text, quint16 defaultPort);
 
 // The pure rule: option value (from arguments) wins over environmentValue, which wins over the
 // default. arguments are the program's arguments (the first one, the program, is skipped).
-ServerAddress resolve(const ServerAddressSource &source, const QStringList &arguments,
-                      const QString &environmentValue);
+ServerAddress resolve(const ServerAddressSource &source, const QStringList &arguments, const QString &environmentValue);
 
 // The platform / update server for this process: arguments as given (normally
 // QCoreApplication::arguments()) and the process environment.
