@@ -1,6 +1,7 @@
 #include "TradingForms.h"
 
 #include "TFrmOfferPrice.h"
+#include "TFrmVINFastSearch.h"
 
 #include "core/FormRegistry.h"
 
@@ -26,6 +27,10 @@ void Register()
         return QList<FormRibbonTab>{tab};
     };
     FormRegistry::add(QString::fromUtf16(FormNames::OfferPrice), offerPrice);
+
+    FormRegistry::Entry vinSearch;
+    vinSearch.create = [] { return static_cast<QWidget *>(new TFrmVINFastSearch()); };
+    FormRegistry::add(QString::fromUtf16(FormNames::VINFastSearch), vinSearch);
 }
 
 } // namespace TradingForms
