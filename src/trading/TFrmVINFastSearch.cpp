@@ -50,10 +50,10 @@ TFrmVINFastSearch::TFrmVINFastSearch(QWidget *parent)
     edtVIN->setMaxLength(VinRules::VinLength);
     edtVIN->setAttribute(Qt::WA_InputMethodEnabled, false);
     edtVIN->setMinimumWidth(260);
-    QFont mono = edtVIN->font();
-    mono.setPointSize(mono.pointSize() + 2);
-    mono.setLetterSpacing(QFont::AbsoluteSpacing, 1);
-    edtVIN->setFont(mono);
+    QFont vinFont = edtVIN->font();
+    vinFont.setPixelSize(15);
+    vinFont.setBold(true);
+    edtVIN->setFont(vinFont);
     btnSearch = new QPushButton(u"搜索"_s, top);
     btnSearch->setObjectName(u"btnSearch"_s);
     btnSearch->setEnabled(false);
@@ -186,6 +186,7 @@ void TFrmVINFastSearch::TextChanged()
 {
     suggestions->TextChanged();
     lblLength->setText(VinRules::LengthText(edtVIN->text()));
+    lblNotice->setVisible(VinRules::Normalise(edtVIN->text()) != edtVIN->text());
     btnSearch->setEnabled(VinRules::SearchEnabled(edtVIN->text()));
 }
 

@@ -307,6 +307,7 @@ TEST_F(VinSearchTest, ShortTextsNeverReachTheServerAndTheNoticeFollowsNormalisin
 {
     TFrmVINFastSearch form;
     form.edtVIN->setText(u"LSVAA2180K212345"_s);
+    EXPECT_TRUE(form.lblNotice->isHidden());
     EXPECT_FALSE(form.btnSearch->isEnabled());
     EXPECT_EQ(form.lblLength->text(), u"【号码长度：16位】"_s);
     form.Search();
