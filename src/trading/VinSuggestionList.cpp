@@ -34,6 +34,9 @@ VinSuggestionList::VinSuggestionList(QLineEdit *edit, QWidget *host, Reader read
 
 void VinSuggestionList::Place()
 {
+    // Before the edit box's page is put into the host there is nowhere to place the list.
+    if (!m_host->isAncestorOf(m_edit))
+        return;
     const QPoint at = m_edit->mapTo(m_host, QPoint(0, 0));
     const int rowHeight = m_list->fontMetrics().height() + 6;
     m_list->setGeometry(at.x() + 1, at.y() + m_edit->height() + 1, m_edit->width(), rowHeight * VisibleRows + 4);

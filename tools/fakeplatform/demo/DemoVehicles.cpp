@@ -164,6 +164,58 @@ QStringList quotedIdentifiers(const QString &text)
     return ids;
 }
 
+// The selection cascade: level 1 the type names holding the typed text, levels 2 to 5 the distinct
+// values of the next attribute among the types that fit the choices so far, level 6 the types.
+RemoteDataSet cascadeRows(const FakeRequest &request)
+{
+    const int level = request.paramsValue(u"FieldSign"_s).toInt();
+    const QString gearbox = request.paramsValue(u"GboxTyp"_s);
+    const QString name = request.paramsValue(u"CarType"_s).trimmed();
+    const auto fits = [&](const CatalogueType &t) {
+        if (t.gearbox != gearbox)
+            return false;
+        if (level == 1)
+            return !name.isEmpty() && (t.model.contains(name, Qt::CaseInsensitive) || t.make.contains(name));
+        if (t.model != name)
+            return false;
+        if (level >= 3 && QString::number(t.year - 1) != request.paramsValue(u"ProdYear"_s))
+            return false;
+        if (level >= 4 && t.volume != request.paramsValue(u"OutpVolu"_s))
+            return false;
+        if (level >= 5 && t.engine != request.paramsValue(u"EnginTyp"_s))
+            return false;
+        if (level >= 6 && QString(QString::number(t.year) + u"款"_s) != request.paramsValue(u"ModlYear"_s))
+            return false;
+        return true;
+    };
+    QList<const CatalogueType *> found;
+    for (const CatalogueType &type : Catalogue()) {
+        if (fits(type))
+            found << &type;
+    }
+    if (level >= 6)
+        return typeRows(found);
+    const QString field = level == 1   ? u"CarType"_s
+                          : level == 2 ? u"ProdYear"_s
+                          : level == 3 ? u"OutpVolu"_s
+                          : level == 4 ? u"EnginTyp"_s
+                                       : u"ModlYear"_s;
+    QStringList values;
+    for (const CatalogueType *t : std::as_const(found)) {
+        const QString value = level == 1   ? t->model
+                              : level == 2 ? QString::number(t->year - 1)
+                              : level == 3 ? t->volume
+                              : level == 4 ? t->engine
+                                           : QString(QString::number(t->year) + u"款"_s);
+        if (!values.contains(value))
+            values << value;
+    }
+    QList<QVariantList> rows;
+    for (const QString &value : std::as_const(values))
+        rows << QVariantList{value};
+    return table({{field, FieldType::Text, 50}}, rows);
+}
+
 struct VinLogEntry
 {
     QString vinOld;
@@ -257,7 +309,7 @@ void installDemoVehicles(FakePlatformServer &server, const std::shared_ptr<DemoS
         return FakeReplies::dataSets({typeRows(found)});
     });
     // Earlier lookups whose VIN begins with the text, newest first, each VIN once.
-    server.setHandler(carType.where(u"DataAction"_s, u"7"_s), [log](const FakeRequest &request) {
+    const FakeHandler earlier = [log](const FakeRequest &request) {
         const QString text = request.paramsValue(u"VINSearch"_s).trimmed().toUpper();
         QList<QVariantList> rows;
         QStringList seen;
@@ -270,6 +322,20 @@ void installDemoVehicles(FakePlatformServer &server, const std::shared_ptr<DemoS
         }
         return FakeReplies::dataSets(
             {table({{u"VINOld"_s, FieldType::Text, 17}, {u"CarTypeID"_s, FieldType::Text, 400}}, rows)});
+    };
+    server.setHandler(carType.where(u"DataAction"_s, u"7"_s), earlier);
+    const FakeRoute selection = FakeRoute::business(u"GetCarTypePT"_s);
+    server.setHandler(selection.where(u"DataAction"_s, u"7"_s), earlier);
+    server.setHandler(selection.where(u"DataAction"_s, u"31"_s),
+                      [](const FakeRequest &request) { return FakeReplies::dataSets({cascadeRows(request)}); });
+    auto custom = std::make_shared<QStringList>();
+    server.setHandler(selection.where(u"DataAction"_s, u"4"_s), [custom](const FakeRequest &request) {
+        const QString key = request.paramsValue(u"DocEntry"_s);
+        if (key.size() != 36 || request.paramsValue(u"Name"_s).trimmed().isEmpty())
+            return FakeReplies::result(false);
+        if (!custom->contains(key))
+            custom->append(key);
+        return FakeReplies::result(true);
     });
     server.setHandler(FakeRoute::business(u"GetCarOwner"_s).where(u"DataAction"_s, u"6"_s),
                       [log](const FakeRequest &request) {
