@@ -39,7 +39,6 @@ void RegisterScreens()
         {FormNames::CompanyWellRegister, u"登记企业信息", true},
         {FormNames::CompanyDlvAdressManage, u"登记收货地址", true},
         {FormNames::UserManagement, u"个人设置", true},
-        {FormNames::CarTypeViewOrigin, u"车型浏览", true},
     };
     for (const auto &screen : notYetBuilt)
         FormRegistry::addNotAvailable(QString::fromUtf16(screen.name), QString::fromUtf16(screen.caption),

@@ -2,7 +2,7 @@
 
 #include "TFrmVINSearchResult.h"
 #include "TradingScreens.h"
-#include "VinPictures.h"
+#include "VehiclePictures.h"
 #include "VinRules.h"
 #include "VinSuggestionList.h"
 

@@ -1,5 +1,6 @@
 #include "TradingForms.h"
 
+#include "TFrmCarTypeViewOrigin.h"
 #include "TFrmOfferPrice.h"
 #include "TFrmVINFastSearch.h"
 
@@ -31,6 +32,10 @@ void Register()
     FormRegistry::Entry vinSearch;
     vinSearch.create = [] { return static_cast<QWidget *>(new TFrmVINFastSearch()); };
     FormRegistry::add(QString::fromUtf16(FormNames::VINFastSearch), vinSearch);
+
+    FormRegistry::Entry browser;
+    browser.create = [] { return static_cast<QWidget *>(new TFrmCarTypeViewOrigin()); };
+    FormRegistry::add(QString::fromUtf16(FormNames::CarTypeViewOrigin), browser);
 }
 
 } // namespace TradingForms

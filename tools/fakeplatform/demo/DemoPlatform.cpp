@@ -8,7 +8,7 @@ namespace {
 constexpr DemoArea Areas[] = {
     {"accounts", &installDemoAccounts},        {"update", &installDemoUpdate},       {"home", &installDemoHome},
     {"company bank", &installDemoCompanyBank}, {"quotation", &installDemoQuotation}, {"users", &installDemoUsers},
-    {"vehicles", &installDemoVehicles},
+    {"vehicles", &installDemoVehicles},        {"catalogue", &installDemoCatalogue},
 };
 
 } // namespace

@@ -76,4 +76,5 @@ void installDemoHome(FakePlatformServer &server, const std::shared_ptr<DemoState
 void installDemoCompanyBank(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
 void installDemoQuotation(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
 void installDemoUsers(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
+void installDemoCatalogue(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
 void installDemoVehicles(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
