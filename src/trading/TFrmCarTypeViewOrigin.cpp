@@ -37,6 +37,8 @@ const char *const KindProperty = "browserKind";
 const QString OriginKind = u"origin"_s;
 const QString BrandKind = u"brand"_s;
 const QString SaleKind = u"sale"_s;
+// Four brand tiles (or three model tiles) and their margins.
+constexpr int TilesWidth = 1000;
 
 } // namespace
 
@@ -127,6 +129,7 @@ QWidget *TFrmCarTypeViewOrigin::BuildTilePage(const QString &name, QLabel *&head
     auto *page = new QWidget;
     page->setObjectName(name);
     auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(2, 6, 2, 4);
     auto *top = new QHBoxLayout;
     header = new QLabel(page);
     header->setTextFormat(Qt::PlainText);
@@ -369,7 +372,7 @@ void TFrmCarTypeViewOrigin::BuildBrandTiles(int page)
             bottom = std::max(bottom, tile->geometry().bottom());
         }
     }
-    tiles->resize(1000 - 40, bottom + 24);
+    tiles->resize(TilesWidth, bottom + 24);
     delete scrBrand->takeWidget();
     scrBrand->setWidget(tiles);
 }
@@ -477,7 +480,7 @@ void TFrmCarTypeViewOrigin::BuildModelTiles(int page)
         }
     }
     kbmtblCarTypeSale->clearFilter();
-    tiles->resize(1000 - 40, bottom + 24);
+    tiles->resize(TilesWidth, bottom + 24);
     delete scrModel->takeWidget();
     scrModel->setWidget(tiles);
 }

@@ -275,7 +275,8 @@ void OriginMap::paintEvent(QPaintEvent *)
     // Names where the markers are not crowded (Europe's are in the list beside the map).
     p.setPen(QColor(0x33, 0x33, 0x33));
     for (const Place &place : Origins) {
-        if (place.longitude < -20 || place.longitude > 60) {
+        // Korea's name would cover Japan's marker; the list beside the map names it.
+        if ((place.longitude < -20 || place.longitude > 60) && QStringView(place.name) != u"韩国") {
             const QPointF at = Project(place.longitude, place.latitude);
             p.drawText(at + QPointF(MarkerRadius + 3, 4), QString::fromUtf16(place.name));
         }

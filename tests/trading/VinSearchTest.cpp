@@ -318,7 +318,10 @@ TEST_F(VinSearchTest, ShortTextsNeverReachTheServerAndTheNoticeFollowsNormalisin
     modals.queue([](QDialog &dialog) { static_cast<TFrmVINSearchResult &>(dialog).btnAgain->click(); });
     form.edtVIN->setText(u"ISVAA218OK212345Q"_s);
     EXPECT_TRUE(form.btnSearch->isEnabled());
+    progress.clear();
     form.btnSearch->click();
+    EXPECT_EQ(progress.events(), (QStringList{u"open 正在为您查询车架号码信息 100"_s, u"position 20"_s,
+                                              u"position 30"_s, u"position 50"_s, u"position 80"_s, u"close"_s}));
     EXPECT_EQ(decoded(), QStringList{u"1SVAA2180K2123459"_s});
     EXPECT_FALSE(form.lblNotice->isHidden());
     EXPECT_EQ(sent(u"GetCarOwner"_s).value(0).value(1), u"VINOld=ISVAA218OK212345Q"_s);
