@@ -33,8 +33,6 @@ void RegisterScreens()
         {FormNames::SetHintUser, u"提醒人员设置", true},
         {FormNames::UserInfoManage, u"登录用户名", true},
         {FormNames::UserManagement, u"个人设置", true},
-        {FormNames::VINFastSearch, u"车架号码查询", true},
-        {FormNames::CarTypeViewOrigin, u"车型浏览", true},
     };
     for (const auto &screen : notYetBuilt)
         FormRegistry::addNotAvailable(QString::fromUtf16(screen.name), QString::fromUtf16(screen.caption),

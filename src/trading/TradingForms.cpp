@@ -1,6 +1,8 @@
 #include "TradingForms.h"
 
+#include "TFrmCarTypeViewOrigin.h"
 #include "TFrmOfferPrice.h"
+#include "TFrmVINFastSearch.h"
 
 #include "core/FormRegistry.h"
 
@@ -26,6 +28,14 @@ void Register()
         return QList<FormRibbonTab>{tab};
     };
     FormRegistry::add(QString::fromUtf16(FormNames::OfferPrice), offerPrice);
+
+    FormRegistry::Entry vinSearch;
+    vinSearch.create = [] { return static_cast<QWidget *>(new TFrmVINFastSearch()); };
+    FormRegistry::add(QString::fromUtf16(FormNames::VINFastSearch), vinSearch);
+
+    FormRegistry::Entry browser;
+    browser.create = [] { return static_cast<QWidget *>(new TFrmCarTypeViewOrigin()); };
+    FormRegistry::add(QString::fromUtf16(FormNames::CarTypeViewOrigin), browser);
 }
 
 } // namespace TradingForms

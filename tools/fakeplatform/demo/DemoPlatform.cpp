@@ -16,6 +16,8 @@ constexpr DemoArea Areas[] = {
     {"company business", &installDemoCompanyBusiness},
     {"quotation", &installDemoQuotation},
     {"users", &installDemoUsers},
+    {"vehicles", &installDemoVehicles},
+    {"catalogue", &installDemoCatalogue},
 };
 
 } // namespace
