@@ -27,6 +27,9 @@ struct ImageManage
     QString caption;
     QString DocID;
     QString ImageGroup;
+    // A second document and its group (a purchase line's enquiry part line), else empty.
+    QString DocID2;
+    QString ImgGrp2;
 };
 
 // The description log of a part line, owned by the calling screen.
