@@ -8,6 +8,7 @@ namespace {
 constexpr DemoArea Areas[] = {
     {"accounts", &installDemoAccounts},        {"update", &installDemoUpdate},       {"home", &installDemoHome},
     {"company bank", &installDemoCompanyBank}, {"quotation", &installDemoQuotation}, {"users", &installDemoUsers},
+    {"pictures", &installDemoPictures},        {"purchase", &installDemoPurchase},
 };
 
 } // namespace
