@@ -36,6 +36,8 @@ public:
     void ModifyRemarkClicked();
     void CancelEditClicked();
     void CloseClicked();
+    // Escape and the window's close button: as "关闭".
+    void reject() override { CloseClicked(); }
 
     // The hidden text written into a picture on display: "Tollan " and the local time as
     // year-month-day hour:minute:second.millisecond, numbers without leading zeros.

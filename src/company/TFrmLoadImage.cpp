@@ -385,14 +385,20 @@ TFrmLoadImage::TFrmLoadImage(QWidget *parent)
         auto *pageLayout = new QVBoxLayout(page);
         auto *titleLabel = new QLabel(title, page);
         QFont font = titleLabel->font();
-        font.setPointSize(font.pointSize() + 6);
+        // The application font may be sized in pixels, then its point size is -1.
+        if (font.pointSizeF() > 0)
+            font.setPointSizeF(font.pointSizeF() * 1.6);
+        else
+            font.setPixelSize(qMax(12, font.pixelSize()) * 8 / 5);
         font.setBold(true);
         titleLabel->setFont(font);
+        titleLabel->setAlignment(Qt::AlignCenter);
         auto *textLabel = new QLabel(text, page);
         textLabel->setWordWrap(true);
+        textLabel->setAlignment(Qt::AlignCenter);
         pageLayout->addStretch(1);
-        pageLayout->addWidget(titleLabel, 0, Qt::AlignCenter);
-        pageLayout->addWidget(textLabel, 0, Qt::AlignCenter);
+        pageLayout->addWidget(titleLabel);
+        pageLayout->addWidget(textLabel);
         pageLayout->addStretch(1);
         return std::pair{page, pageLayout};
     };
@@ -627,12 +633,22 @@ void TFrmLoadImage::BackToMarks()
 
 void TFrmLoadImage::CancelClicked()
 {
+    reject();
+}
+
+void TFrmLoadImage::reject()
+{
+    // Escape and the window's close button leave the same way as the page's own buttons.
+    if (CurrentPage() == SuccessPage) {
+        accept();
+        return;
+    }
     if (!Ffullname.isEmpty()
         && MessageBoxes::show(u"信息"_s, u"您添加的图片尚未成功上传，是否确定直接退出？"_s, QMessageBox::Question,
                               QMessageBox::Yes | QMessageBox::No)
                != QMessageBox::Yes)
         return;
-    reject();
+    TFrmBase::reject();
 }
 
 void TFrmLoadImage::SuccessClose()

@@ -72,6 +72,7 @@ public:
     void CancelClicked();
     // "关闭" of the success page.
     void SuccessClose();
+    void reject() override;
 
     // The two pictures an attempt sends, from a marked picture.
     static QImage LargePicture(const QImage &marked);

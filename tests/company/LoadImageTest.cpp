@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -204,6 +205,17 @@ TEST_F(LoadImageTest, CropConfirmationAndUndo)
     dialog.UndoMark();
     dialog.UndoMark();
     EXPECT_TRUE(dialog.Marks().isEmpty());
+
+    // Leaving with a chosen picture asks first, Escape included.
+    QSignalSpy rejected(&dialog, &QDialog::rejected);
+    boxes.clear();
+    boxes.queueAnswer(QMessageBox::No);
+    dialog.reject();
+    EXPECT_EQ(rejected.size(), 0);
+    EXPECT_EQ(boxes.texts(), QStringList({u"您添加的图片尚未成功上传，是否确定直接退出？"_s}));
+    boxes.queueAnswer(QMessageBox::Yes);
+    dialog.CancelClicked();
+    EXPECT_EQ(rejected.size(), 1);
 }
 
 } // namespace
