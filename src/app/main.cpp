@@ -1,13 +1,10 @@
 #include "company/TFrmCompanyBankManage.h"
-#include "company/TFrmImageManage.h"
 #include "core/FormRegistry.h"
 #include "core/uConst.h"
 #include "core/uMain.h"
 #include "platform/remote/client/ServerAddress.h"
 #include "platform/ui/IconTheme.h"
-#include "platform/ui/ModalDialogs.h"
 #include "trading/TradingForms.h"
-#include "trading/TradingScreens.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -59,18 +56,6 @@ void RegisterScreens()
         return true;
     };
     FormRegistry::add(QString::fromUtf16(FormNames::CompanyBankManage), banks);
-
-    TradingScreens::setImageManageOpener([](QWidget *owner, const TradingScreens::ImageManage &request) {
-        TFrmImageManage manager(owner);
-        manager.setWindowTitle(request.caption);
-        manager.DocID = request.DocID;
-        manager.DocID2 = request.DocID2;
-        manager.ImageGroup = request.ImageGroup;
-        manager.ImgGrp2 = request.ImgGrp2;
-        manager.Refresh();
-        ModalDialogs::exec(manager);
-        return manager.HasAppend;
-    });
 }
 
 } // namespace

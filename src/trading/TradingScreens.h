@@ -3,6 +3,7 @@
 // description log, part configuration confirmation here in trading; the picture manager in the
 // company library). Each is reached through an opener that the program installs once the screen
 // exists; until then a stand-in dialog shows what would have been passed, so the road is visible.
+// The picture manager is there: without an opener the real one opens, after its refresh.
 // Tests install recording openers.
 
 #include <QString>

@@ -2,7 +2,10 @@
 
 #include "PurchaseFixture.h"
 
+#include "FakePictures.h"
+#include "company/TFrmImageManage.h"
 #include "platform/ui/DataGrid.h"
+#include "support/TempProgramFolder.h"
 #include "trading/TFrmPurchaseSP.h"
 #include "trading/TFrmSpReason.h"
 
@@ -225,6 +228,37 @@ TEST_F(PurchaseSPTest, BatchWithoutLinesOrTicksSaysSoAndSendsNothing)
     screen.BatchClicked();
     EXPECT_EQ(boxes.texts(), QStringList({u"没有数据可以处理！"_s, u"请选择要批量接受或者拒绝的配件!"_s}));
     EXPECT_TRUE(server.requests().isEmpty());
+}
+
+TEST_F(PurchaseSPTest, PartPicturesOpenTheManagerOfBothDocumentsAfterItsRefresh)
+{
+    TempProgramFolder folder;
+    FakePictures::install(server, std::make_shared<FakePictures>());
+    TFrmPurchaseSP screen;
+    screen.SetState(1);
+    server.clearRequests();
+    ModalAnswer answers;
+    QString caption;
+    bool isManager = false;
+    qsizetype readsBeforeShown = -1;
+    answers.queue([&](QDialog &dialog) {
+        caption = dialog.windowTitle();
+        isManager = dynamic_cast<TFrmImageManage *>(&dialog) != nullptr;
+        readsBeforeShown = server.requests(FakeRoute::business(u"GetImageListSP"_s)).size();
+        dialog.reject();
+    });
+    emit screen.Grid()->cellDoubleClicked(0, u"partimg"_s);
+    EXPECT_TRUE(isManager);
+    EXPECT_EQ(caption, u"配件图片管理"_s);
+    EXPECT_EQ(readsBeforeShown, 2);
+    const QList<FakeRequest> reads = server.requests(FakeRoute::business(u"GetImageListSP"_s));
+    ASSERT_FALSE(reads.isEmpty());
+    EXPECT_EQ(reads[0].paramsLines, QStringList({u"DataAction=1"_s, u"DocID=PART-1"_s, u"DocID2=INQ-1"_s, u"DocID3="_s,
+                                                 u"FilGrpID=75F5D7F9-5094-4406-BB0A-FC49E898666D"_s,
+                                                 u"FilGrpID2=07FA3EE5-7170-4D1C-A531-D5F5F9DC2778"_s, u"FilGrpID3="_s,
+                                                 u"ResultDataset=1"_s}));
+    // Nothing was added: the list is not read again.
+    EXPECT_TRUE(calls(u"1"_s).isEmpty());
 }
 
 } // namespace
