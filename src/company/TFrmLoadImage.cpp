@@ -431,9 +431,10 @@ TFrmLoadImage::TFrmLoadImage(QWidget *parent)
     connect(btnBack, &QPushButton::clicked, this, &TFrmLoadImage::BackToMarks);
     connect(btnSuccessClose, &QPushButton::clicked, this, &TFrmLoadImage::SuccessClose);
     connect(btnUndo, &QPushButton::clicked, this, &TFrmLoadImage::UndoMark);
-    connect(btnRect, &QToolButton::clicked, this, [this](bool on) { ArmTool(PictureMark::Rectangle, on); });
-    connect(btnEllipse, &QToolButton::clicked, this, [this](bool on) { ArmTool(PictureMark::Ellipse, on); });
-    connect(btnText, &QToolButton::clicked, this, [this](bool on) { ArmTool(PictureMark::Text, on); });
+    // A pressed tool stays pressed until an object is drawn or another tool is chosen.
+    connect(btnRect, &QToolButton::clicked, this, [this] { ArmTool(PictureMark::Rectangle, true); });
+    connect(btnEllipse, &QToolButton::clicked, this, [this] { ArmTool(PictureMark::Ellipse, true); });
+    connect(btnText, &QToolButton::clicked, this, [this] { ArmTool(PictureMark::Text, true); });
 
     SetPage(ChoosePage);
     resize(960, 620);

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -192,8 +193,16 @@ TEST_F(LoadImageTest, CropConfirmationAndUndo)
     EXPECT_EQ(dialog.CurrentPage(), TFrmLoadImage::MarkPage);
     EXPECT_EQ(dialog.SourcePicture().size(), QSize(400, 300));
 
-    dialog.ArmTool(PictureMark::Ellipse, true);
+    auto *ellipseButton = dialog.findChild<QToolButton *>(u"btnEllipse"_s);
+    ellipseButton->click();
     EXPECT_TRUE(dialog.ToolArmed(PictureMark::Ellipse));
+    // A second click does not release an armed tool; another tool replaces it.
+    ellipseButton->click();
+    EXPECT_TRUE(ellipseButton->isChecked());
+    dialog.findChild<QToolButton *>(u"btnRect"_s)->click();
+    EXPECT_FALSE(ellipseButton->isChecked());
+    EXPECT_TRUE(dialog.ToolArmed(PictureMark::Rectangle));
+    ellipseButton->click();
     PictureMark ring;
     ring.kind = PictureMark::Ellipse;
     ring.rect = QRectF(10, 10, 50, 50);
