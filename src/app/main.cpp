@@ -26,8 +26,6 @@ void RegisterScreens()
     } notYetBuilt[] = {
         {FormNames::EnquiryDistribution, u"报价分配", false},
         {FormNames::EnquirySolution, u"解决方案", false},
-        {FormNames::PurchaseSP, u"开单管理", false},
-        {FormNames::SpStock, u"备货管理", false},
         {FormNames::RightSet, u"权限设置", false},
         {FormNames::CorpAccount, u"我的账目", true},
         {FormNames::SetHintUser, u"提醒人员设置", true},

@@ -18,6 +18,8 @@ constexpr DemoArea Areas[] = {
     {"users", &installDemoUsers},
     {"vehicles", &installDemoVehicles},
     {"catalogue", &installDemoCatalogue},
+    {"pictures", &installDemoPictures},
+    {"purchase", &installDemoPurchase},
 };
 
 } // namespace
