@@ -2,9 +2,9 @@
 
 #include "TFrmCarTypeViewOrigin.h"
 #include "TFrmOfferPrice.h"
-#include "TFrmVINFastSearch.h"
 #include "TFrmPurchaseSP.h"
 #include "TFrmSpStock.h"
+#include "TFrmVINFastSearch.h"
 
 #include "core/FormRegistry.h"
 
