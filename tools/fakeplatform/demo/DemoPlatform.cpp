@@ -6,8 +6,20 @@ namespace {
 
 // Every area of the demo, in the order they are installed.
 constexpr DemoArea Areas[] = {
-    {"accounts", &installDemoAccounts},        {"update", &installDemoUpdate},       {"home", &installDemoHome},
-    {"company bank", &installDemoCompanyBank}, {"quotation", &installDemoQuotation}, {"users", &installDemoUsers},
+    {"accounts", &installDemoAccounts},
+    {"update", &installDemoUpdate},
+    {"home", &installDemoHome},
+    {"company bank", &installDemoCompanyBank},
+    {"company departments", &installDemoCompanyDepartments},
+    {"company addresses", &installDemoCompanyAddresses},
+    {"company profile", &installDemoCompanyProfile},
+    {"company business", &installDemoCompanyBusiness},
+    {"quotation", &installDemoQuotation},
+    {"users", &installDemoUsers},
+    {"vehicles", &installDemoVehicles},
+    {"catalogue", &installDemoCatalogue},
+    {"pictures", &installDemoPictures},
+    {"purchase", &installDemoPurchase},
 };
 
 } // namespace
