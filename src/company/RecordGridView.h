@@ -26,6 +26,9 @@ class RecordGridView : public QTableView
 public:
     RecordGridView(MemTable *table, const QList<RecordGridColumn> &columns, QWidget *parent = nullptr);
 
+    // The text shown for the cells of a listed field, from their own text.
+    void setDisplay(const QString &field, std::function<QString(const QString &text)> display);
+
     void setEmptyText(const QString &text)
     {
         m_emptyText = text;

@@ -3,7 +3,7 @@
 // "Upload" and "Download"; the program folder (and so the picture cache) is a temporary one.
 
 #include "FakePictures.h"
-#include "core/GatewayFixture.h"
+#include "support/GatewayFixture.h"
 #include "support/TempProgramFolder.h"
 
 #include <QBuffer>

@@ -2,7 +2,7 @@
 // A logged-in gateway against the fake server, which answers "GetPurchaseKCPriceSP" with three
 // purchase lines (list reads) and agrees to every write.
 
-#include "core/GatewayFixture.h"
+#include "support/GatewayFixture.h"
 #include "platform/memtable/MemTable.h"
 #include "support/ModalAnswer.h"
 #include "support/ScriptedMessageBoxes.h"
