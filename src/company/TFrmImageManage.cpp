@@ -56,7 +56,7 @@ QStringList fileIdsOf(const MemTable &links)
 bool copyTable(const RemoteValue &reply, const QString &name, MemTable &table)
 {
     try {
-        table.copyFromDataSet(reply.value(name).toDataSet());
+        table.copyFromDataSet(replyTable(reply, name));
         return true;
     } catch (const std::exception &) {
         table.empty();
@@ -137,12 +137,11 @@ TFrmImageManage::~TFrmImageManage() = default;
 
 bool TFrmImageManage::Read(const QStringList &lines, RemoteValue &reply)
 {
-    if (!dmRemoteAccess)
+    if (!dmRemoteAccess) {
+        TdmRemoteAccess::ShowQueryError();
         return false;
-    return dmRemoteAccess->GetData(
-        u"BusinessName;Params"_s,
-        {RemoteValue(QString::fromUtf16(PictureRules::Business)), RemoteValue(TdmRemoteAccess::JoinParamLines(lines))},
-        reply);
+    }
+    return dmRemoteAccess->ReadTable(QString::fromUtf16(PictureRules::Business), lines, reply);
 }
 
 bool TFrmImageManage::PageTabsVisible() const
@@ -157,16 +156,12 @@ void TFrmImageManage::Refresh()
     pgcImages->setCurrentIndex(0);
 
     RemoteValue links;
-    if (!Read(PictureRules::LinksLines(DocID, DocID2, ImageGroup, ImgGrp2), links)) {
-        MessageBoxes::showMessage(uConst::QueryErrorText());
+    if (!Read(PictureRules::LinksLines(DocID, DocID2, ImageGroup, ImgGrp2), links))
         return;
-    }
     copyTable(links, u"Dataset0"_s, *kbmtblLink);
     RemoteValue page1;
     if (Read(PictureRules::Page1Lines(ImageGroup, ImgGrp2, fileIdsOf(*kbmtblLink)), page1))
         LoadPictures(0, page1);
-    else
-        MessageBoxes::showMessage(uConst::QueryErrorText());
 
     bool showTabs = false;
     if (ImageGroup == QStringView(PictureGroups::PurchasePart)) {
@@ -175,8 +170,6 @@ void TFrmImageManage::Refresh()
             RemoteValue page2;
             if (Read(PictureRules::Page2Lines(fileIdsOf(*kbmtblLink2)), page2))
                 LoadPictures(1, page2);
-            else
-                MessageBoxes::showMessage(uConst::QueryErrorText());
             showTabs = true;
         } else {
             ClearPage(1);
@@ -197,7 +190,7 @@ void TFrmImageManage::LoadPictures(int page, const RemoteValue &reply)
 {
     MemTable &small = page == 0 ? *kbmtblSmall : *kbmtblSmall2;
     MemTable &large = page == 0 ? *kbmtblLarge : *kbmtblLarge2;
-    const RemoteDataSet smallRows = reply.value(u"Dataset0").toDataSet();
+    const RemoteDataSet smallRows = replyTable(reply, u"Dataset0");
     // No pictures (any more): the lists show none, not what an earlier visit showed.
     if (smallRows.rowCount() == 0 || reply.value(u"ResultCount").toInteger() <= 1) {
         ClearPage(page);
@@ -205,7 +198,7 @@ void TFrmImageManage::LoadPictures(int page, const RemoteValue &reply)
     }
     if (!copyTable(reply, u"Dataset0"_s, small) || !copyTable(reply, u"Dataset1"_s, large)) {
         ClearPage(page);
-        MessageBoxes::showMessage(uConst::QueryErrorText());
+        TdmRemoteAccess::ShowQueryError();
         return;
     }
     for (int owner = 0; owner < 3; ++owner)

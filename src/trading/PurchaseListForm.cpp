@@ -166,23 +166,20 @@ bool PurchaseListForm::ReadList()
 {
     ProgressWindow progress(u"正在加载数据："_s, 100, this);
     RemoteValue reply;
-    const bool read = dmRemoteAccess
-                      && dmRemoteAccess->GetData(u"BusinessName;Params"_s,
-                                                 {RemoteValue(QString::fromUtf16(PurchaseRules::Business)),
-                                                  RemoteValue(TdmRemoteAccess::JoinParamLines(ListLines()))},
-                                                 reply);
-    if (!read) {
-        MessageBoxes::showMessage(uConst::QueryErrorText());
+    if (!dmRemoteAccess) {
+        TdmRemoteAccess::ShowQueryError();
         return false;
     }
+    if (!dmRemoteAccess->ReadTable(QString::fromUtf16(PurchaseRules::Business), ListLines(), reply))
+        return false;
     progress.setPosition(50);
     const QString current = kbmtblList->recordCount() > 0 && kbmtblList->findField(u"DatarowId") >= 0
                                 ? kbmtblList->asString(u"DatarowId")
                                 : QString();
     try {
-        kbmtblUser->copyFromDataSet(reply.value(u"Dataset1").toDataSet());
-        kbmtblQVPDsc->copyFromDataSet(reply.value(u"Dataset3").toDataSet());
-        kbmtblQVPConfig->copyFromDataSet(reply.value(u"Dataset2").toDataSet());
+        kbmtblUser->copyFromDataSet(replyTable(reply, u"Dataset1"));
+        kbmtblQVPDsc->copyFromDataSet(replyTable(reply, u"Dataset3"));
+        kbmtblQVPConfig->copyFromDataSet(replyTable(reply, u"Dataset2"));
         m_users.clear();
         for (int i = 0; i < kbmtblUser->recordCount(); ++i) {
             const MemRow row = kbmtblUser->row(i);
@@ -195,10 +192,10 @@ bool PurchaseListForm::ReadList()
                 m_descriptions.insert(row.asString(u"InqPartID"), row.asString(u"Remark").trimmed());
         }
         m_config.load(*kbmtblQVPConfig);
-        kbmtblList->copyFromDataSet(reply.value(u"Dataset0").toDataSet());
+        kbmtblList->copyFromDataSet(replyTable(reply, u"Dataset0"));
     } catch (const std::exception &) {
         kbmtblList->empty();
-        MessageBoxes::showMessage(uConst::QueryErrorText());
+        TdmRemoteAccess::ShowQueryError();
         return false;
     }
     kbmtblList->first();

@@ -331,7 +331,7 @@ bool TFrmCarModelSelection::Read(const QStringList &lines, RemoteDataSet &rows)
         MessageBoxes::showMessage(reply.isError() ? reply.errorText() : QString::fromUtf16(CarModelRules::ReadFailure));
         return false;
     }
-    rows = reply.value(u"Dataset0").toDataSet();
+    rows = replyTable(reply, u"Dataset0");
     return true;
 }
 

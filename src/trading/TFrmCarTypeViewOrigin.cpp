@@ -256,11 +256,11 @@ void TFrmCarTypeViewOrigin::LoadOrigins()
     if (!Read(OriginLines(), reply))
         return;
     try {
-        kbmtblOrigin->copyFromDataSet(reply.value(u"Dataset0").toDataSet());
-        kbmtblBrand->copyFromDataSet(reply.value(u"Dataset1").toDataSet());
-        kbmFLDCH->copyFromDataSet(reply.value(u"Dataset2").toDataSet());
+        kbmtblOrigin->copyFromDataSet(replyTable(reply, u"Dataset0"));
+        kbmtblBrand->copyFromDataSet(replyTable(reply, u"Dataset1"));
+        kbmFLDCH->copyFromDataSet(replyTable(reply, u"Dataset2"));
     } catch (const MemTableError &) {
-        MessageBoxes::showMessage(uConst::QueryErrorText());
+        TdmRemoteAccess::ShowQueryError();
         return;
     }
     if (kbmtblOrigin->findField(u"Origin") < 0 || kbmtblOrigin->findField(u"Brand") < 0)
@@ -280,11 +280,11 @@ bool TFrmCarTypeViewOrigin::ReadBrandPage(int page)
     RemoteValue reply;
     if (!Read(BrandPageLines(pOrigin, page), reply))
         return false;
-    const RemoteDataSet brands = reply.value(u"Dataset0").toDataSet();
-    const RemoteDataSet count = reply.value(u"Dataset1").toDataSet();
+    const RemoteDataSet brands = replyTable(reply, u"Dataset0");
+    const RemoteDataSet count = replyTable(reply, u"Dataset1");
     const int cut = count.fieldIndex(u"cut");
     if (brands.fieldIndex(u"Brand") < 0 || brands.fieldIndex(u"rowid") < 0 || cut < 0 || count.rowCount() == 0) {
-        MessageBoxes::showMessage(uConst::QueryErrorText());
+        TdmRemoteAccess::ShowQueryError();
         return false;
     }
     kbmtblBrand->copyFromDataSet(brands);
@@ -385,13 +385,13 @@ bool TFrmCarTypeViewOrigin::ReadModelPage(int page)
     RemoteValue reply;
     if (!Read(ModelPageLines(pOrigin, pBrand, page), reply))
         return false;
-    const RemoteDataSet models = reply.value(u"Dataset0").toDataSet();
-    const RemoteDataSet sales = reply.value(u"Dataset1").toDataSet();
-    const RemoteDataSet count = reply.value(u"Dataset2").toDataSet();
+    const RemoteDataSet models = replyTable(reply, u"Dataset0");
+    const RemoteDataSet sales = replyTable(reply, u"Dataset1");
+    const RemoteDataSet count = replyTable(reply, u"Dataset2");
     const int cut = count.fieldIndex(u"cut");
     if (models.fieldIndex(u"CarType") < 0 || models.fieldIndex(u"rowid") < 0 || sales.fieldIndex(u"CarTypeName") < 0
         || sales.fieldIndex(u"SaleName") < 0 || sales.fieldIndex(u"DocEntry") < 0 || cut < 0 || count.rowCount() == 0) {
-        MessageBoxes::showMessage(uConst::QueryErrorText());
+        TdmRemoteAccess::ShowQueryError();
         return false;
     }
     kbmtblCarType->copyFromDataSet(models);

@@ -156,7 +156,7 @@ void TFrmPurchaseSP::BatchClicked()
         lines.append({row.asString(u"DatarowId"), row.asString(u"DstbID"), row.asString(u"DocEntry"),
                       row.asString(u"PurchaseID")});
     if (!Write(PurchaseRules::DecisionLines(decision, lines)))
-        MessageBoxes::showMessage(uConst::QueryErrorText());
+        TdmRemoteAccess::ShowQueryError();
     ReadList();
 }
 

@@ -170,15 +170,13 @@ QString TFrmVINFastSearch::FCLiYangID() const
 bool TFrmVINFastSearch::ReadSuggestions(const QString &text, RemoteDataSet &rows)
 {
     RemoteValue reply;
-    if (!dmRemoteAccess
-        || !dmRemoteAccess->GetData(u"BusinessName;Params"_s,
-                                    {RemoteValue(u"GetCarType"_s),
-                                     RemoteValue(TdmRemoteAccess::JoinParamLines(VinRules::SuggestionLines(text)))},
-                                    reply)) {
-        MessageBoxes::showMessage(uConst::QueryErrorText());
+    if (!dmRemoteAccess) {
+        TdmRemoteAccess::ShowQueryError();
         return false;
     }
-    rows = reply.value(u"Dataset0").toDataSet();
+    if (!dmRemoteAccess->ReadTable(u"GetCarType"_s, VinRules::SuggestionLines(text), reply))
+        return false;
+    rows = replyTable(reply, u"Dataset0");
     return true;
 }
 

@@ -32,12 +32,14 @@ const QList<std::pair<QString, QString>> &CardRows()
     return rows;
 }
 
+// The gateway's table read; a failure shows the query-error message.
 bool readGateway(const QString &business, const QStringList &lines, RemoteValue &reply)
 {
-    if (!dmRemoteAccess)
+    if (!dmRemoteAccess) {
+        TdmRemoteAccess::ShowQueryError();
         return false;
-    return dmRemoteAccess->GetData(u"BusinessName;Params"_s,
-                                   {RemoteValue(business), RemoteValue(TdmRemoteAccess::JoinParamLines(lines))}, reply);
+    }
+    return dmRemoteAccess->ReadTable(business, lines, reply);
 }
 
 } // namespace
@@ -168,7 +170,7 @@ void TFrmVINSearchResult::SearchVin(const QString &VIN, const QString &OldVIN)
     switch (decoded.kind) {
     case VinRules::Decoded::Kind::NoReply:
         // Nothing came back: the call failed, and a lookup that never happened is not logged.
-        MessageBoxes::showMessage(uConst::QueryErrorText());
+        TdmRemoteAccess::ShowQueryError();
         return;
     case VinRules::Decoded::Kind::ErrorText:
         MessageBoxes::showMessage(decoded.message);
@@ -190,11 +192,9 @@ void TFrmVINSearchResult::SearchVin(const QString &VIN, const QString &OldVIN)
 void TFrmVINSearchResult::datasel()
 {
     RemoteValue reply;
-    if (!readGateway(u"GetCarType"_s, VinRules::TypesLines(LiYangID), reply)) {
-        MessageBoxes::showMessage(uConst::QueryErrorText());
+    if (!readGateway(u"GetCarType"_s, VinRules::TypesLines(LiYangID), reply))
         return;
-    }
-    const RemoteDataSet rows = reply.value(u"Dataset0").toDataSet();
+    const RemoteDataSet rows = replyTable(reply, u"Dataset0");
     if (rows.rowCount() > 0 && rows.fieldIndex(u"DocEntry") >= 0) {
         kbmtblDataSel->copyFromDataSet(rows);
         kbmtblDataSel->first();
@@ -214,8 +214,7 @@ void TFrmVINSearchResult::SaveVinLog(const QString &OldVIN, const QString &VIN)
 {
     const QString shown = pages->currentWidget() == tsNone ? lblNoResult->text() : QString();
     RemoteValue reply;
-    if (!readGateway(u"GetCarOwner"_s, VinRules::LogLines(OldVIN, VIN, FLiYangResult, shown, LiYangID), reply))
-        MessageBoxes::showMessage(uConst::QueryErrorText());
+    readGateway(u"GetCarOwner"_s, VinRules::LogLines(OldVIN, VIN, FLiYangResult, shown, LiYangID), reply);
 }
 
 bool TFrmVINSearchResult::SingleType() const
