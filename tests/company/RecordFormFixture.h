@@ -3,8 +3,8 @@
 // accounts: "GetCompanyBank" reads and deletes its rows, "UpdateData" applies deltas to it.
 
 #include "FakeTables.h"
-#include "support/GatewayFixture.h"
 #include "platform/memtable/MemTableDelta.h"
+#include "support/GatewayFixture.h"
 
 #include <QVariantMap>
 

@@ -214,8 +214,8 @@ TEST_F(GridBuildTest, KeysHoldingTheSeparatorMatchOnlyTheirOwnValues)
         grid->setKeyIndexEnabled(indexed);
         build();
         ASSERT_EQ(grid->masterBands().size(), 2);
-        EXPECT_EQ(names(subBands(grid->masterBands().at(0))), QStringList {u"D1"_s});
-        EXPECT_EQ(names(subBands(grid->masterBands().at(1))), QStringList {u"D2"_s});
+        EXPECT_EQ(names(subBands(grid->masterBands().at(0))), QStringList{u"D1"_s});
+        EXPECT_EQ(names(subBands(grid->masterBands().at(1))), QStringList{u"D2"_s});
     }
 }
 

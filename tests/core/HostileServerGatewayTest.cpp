@@ -1,7 +1,7 @@
 // The gateway against a server that answers slowly, never, or with replies of the wrong shape.
 
-#include "support/GatewayFixture.h"
 #include "LoginTestSupport.h"
+#include "support/GatewayFixture.h"
 
 #include "core/TFrmReconnect.h"
 

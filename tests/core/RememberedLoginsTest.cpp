@@ -258,7 +258,7 @@ TEST_F(RememberedLoginsTest, AnAccountHoldingABackslashWritesNoUsersUnderNestedK
     const QDateTime now(QDate(2024, 3, 1), QTime(9, 30));
     EXPECT_EQ(module->GetRegistryEnterDate(now), now.addDays(-1));
 
-    EXPECT_EQ(store().subKeyNames(Root + u"\\UL"_s), QStringList {Corp});
+    EXPECT_EQ(store().subKeyNames(Root + u"\\UL"_s), QStringList{Corp});
     EXPECT_FALSE(store().keyExists(Root + u"\\UL\\12345"_s));
     EXPECT_EQ(store().valueNames(UserKey), before) << "another account's users are left alone";
     module->LoginAccountList.clear();

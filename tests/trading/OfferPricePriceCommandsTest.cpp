@@ -255,14 +255,18 @@ TEST_F(OfferPricePriceTest, TheSalePriceSentComesFromThePlatformPriceAfterTheDis
     const struct
     {
         const char *name;
-        int line;      // 1-based: DSTR-1 ordinary invoice, DSTR-2 none, DSTR-3 VAT invoice
-        bool change;   // change the line's first price instead of adding one
+        int line;    // 1-based: DSTR-1 ordinary invoice, DSTR-2 none, DSTR-3 VAT invoice
+        bool change; // change the line's first price instead of adding one
         QString price;
         QString rate;
         QStringList sent; // the "Price" and "OutPrice" lines
     } cases[] = {
         {"add, ordinary invoice: 170 × 1.08 raised", 1, false, u"200"_s, u"15"_s, {u"Price=170"_s, u"OutPrice=184"_s}},
-        {"add, VAT invoice: 0.95 × 1.08 is above 1.00, the platform price is not", 3, false, u"1"_s, u"5"_s,
+        {"add, VAT invoice: 0.95 × 1.08 is above 1.00, the platform price is not",
+         3,
+         false,
+         u"1"_s,
+         u"5"_s,
          {u"Price=0.95"_s, u"OutPrice=1.03"_s}},
         {"change, no invoice: 0.99 stays", 2, true, u"1.1"_s, u"10"_s, {u"Price=0.99"_s, u"OutPrice=0.99"_s}},
     };

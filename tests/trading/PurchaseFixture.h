@@ -2,8 +2,8 @@
 // A logged-in gateway against the fake server, which answers "GetPurchaseKCPriceSP" with three
 // purchase lines (list reads) and agrees to every write.
 
-#include "support/GatewayFixture.h"
 #include "platform/memtable/MemTable.h"
+#include "support/GatewayFixture.h"
 #include "support/ModalAnswer.h"
 #include "support/ScriptedMessageBoxes.h"
 
