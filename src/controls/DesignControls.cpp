@@ -96,3 +96,10 @@ TqvDesignMemo::TqvDesignMemo(QWidget *parent)
 {
     resize(185, 89);
 }
+
+void TqvDesignMemo::setValue(const QString &text)
+{
+    QString shown = text;
+    shown.replace(QChar(0x0B), QChar(u'\n'));
+    setPlainText(shown);
+}

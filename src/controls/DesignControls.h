@@ -96,5 +96,6 @@ public:
     QWidget *widget() override { return this; }
     int CtlType() const override { return CtlMemo; }
     QString value() const override { return toPlainText(); }
-    void setValue(const QString &text) override { setPlainText(text); }
+    // Stored texts carry their line breaks as U+000B.
+    void setValue(const QString &text) override;
 };
