@@ -1,4 +1,4 @@
-#include "company/TFrmCompanyBankManage.h"
+#include "company/CompanyForms.h"
 #include "core/FormRegistry.h"
 #include "core/uConst.h"
 #include "core/uMain.h"
@@ -26,21 +26,11 @@ void RegisterScreens()
     } notYetBuilt[] = {
         {FormNames::EnquiryDistribution, u"报价分配", false},
         {FormNames::EnquirySolution, u"解决方案", false},
-        {FormNames::PurchaseSP, u"开单管理", false},
-        {FormNames::SpStock, u"备货管理", false},
         {FormNames::RightSet, u"权限设置", false},
         {FormNames::CorpAccount, u"我的账目", true},
-        {FormNames::CompanyBusiness, u"经营车型", true},
         {FormNames::SetHintUser, u"提醒人员设置", true},
-        {FormNames::CompanyDepartDetail, u"增加部门", true},
-        {FormNames::CompanyStaff, u"增加员工", true},
-        {FormNames::CompanyDepartment, u"部门与员工", true},
         {FormNames::UserInfoManage, u"登录用户名", true},
-        {FormNames::CompanyWellRegister, u"登记企业信息", true},
-        {FormNames::CompanyDlvAdressManage, u"登记收货地址", true},
         {FormNames::UserManagement, u"个人设置", true},
-        {FormNames::VINFastSearch, u"车架号码查询", true},
-        {FormNames::CarTypeViewOrigin, u"车型浏览", true},
     };
     for (const auto &screen : notYetBuilt)
         FormRegistry::addNotAvailable(QString::fromUtf16(screen.name), QString::fromUtf16(screen.caption),
@@ -48,16 +38,7 @@ void RegisterScreens()
 
     TradingForms::Register();
 
-    FormRegistry::Entry banks;
-    banks.create = [] { return static_cast<QWidget *>(new TFrmCompanyBankManage()); };
-    banks.runCommand = [](QWidget *form, const QString &caption) {
-        auto *list = qobject_cast<TFrmCompanyBankManage *>(form);
-        if (!list || caption != u"刷新列表"_s)
-            return false;
-        list->RefreshList();
-        return true;
-    };
-    FormRegistry::add(QString::fromUtf16(FormNames::CompanyBankManage), banks);
+    CompanyForms::Register();
 }
 
 } // namespace

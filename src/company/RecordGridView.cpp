@@ -5,6 +5,26 @@
 
 #include <QHeaderView>
 #include <QPainter>
+#include <QStyledItemDelegate>
+
+namespace {
+
+// Shows a column's values through the column's display function.
+class DisplayDelegate : public QStyledItemDelegate
+{
+public:
+    DisplayDelegate(std::function<QString(const QString &)> display, QObject *parent)
+        : QStyledItemDelegate(parent)
+        , m_display(std::move(display))
+    {
+    }
+    QString displayText(const QVariant &value, const QLocale &) const override { return m_display(value.toString()); }
+
+private:
+    std::function<QString(const QString &)> m_display;
+};
+
+} // namespace
 
 RecordGridView::RecordGridView(MemTable *table, const QList<RecordGridColumn> &columns, QWidget *parent)
     : QTableView(parent)
@@ -50,6 +70,13 @@ void RecordGridView::arrangeColumns()
         setColumnHidden(logical, false);
         header->moveSection(header->visualIndex(logical), shown);
         setColumnWidth(logical, column.width);
+        for (const auto &[field, display] : std::as_const(m_displays)) {
+            if (field.compare(column.field, Qt::CaseInsensitive) != 0)
+                continue;
+            QAbstractItemDelegate *old = itemDelegateForColumn(logical);
+            setItemDelegateForColumn(logical, new DisplayDelegate(display, this));
+            delete old;
+        }
         ++shown;
     }
 }
@@ -62,6 +89,12 @@ void RecordGridView::followTable()
     if (row >= 0 && row < m_model->rowCount())
         selectRow(row);
     viewport()->update();
+}
+
+void RecordGridView::setDisplay(const QString &field, std::function<QString(const QString &)> display)
+{
+    m_displays.append({field, std::move(display)});
+    arrangeColumns();
 }
 
 bool RecordGridView::showsEmptyText() const
@@ -89,8 +122,15 @@ QString RecordGridView::shownText(int row, int shownColumn) const
         const int logical = header->logicalIndex(visual);
         if (isColumnHidden(logical))
             continue;
-        if (seen++ == shownColumn)
-            return m_model->index(row, logical).data().toString();
+        if (seen++ != shownColumn)
+            continue;
+        const QModelIndex index = m_model->index(row, logical);
+        const QString field = m_table ? m_table->fields().value(logical).name : QString();
+        for (const auto &[displayed, display] : m_displays) {
+            if (displayed.compare(field, Qt::CaseInsensitive) == 0)
+                return display(index.data().toString());
+        }
+        return index.data().toString();
     }
     return QString();
 }

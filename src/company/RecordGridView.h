@@ -8,6 +8,8 @@
 #include <QString>
 #include <QTableView>
 
+#include <functional>
+
 class MemTable;
 class MemTableModel;
 
@@ -23,6 +25,9 @@ class RecordGridView : public QTableView
     Q_OBJECT
 public:
     RecordGridView(MemTable *table, const QList<RecordGridColumn> &columns, QWidget *parent = nullptr);
+
+    // The text shown for the cells of a listed field, from their own text.
+    void setDisplay(const QString &field, std::function<QString(const QString &text)> display);
 
     void setEmptyText(const QString &text)
     {
@@ -50,4 +55,5 @@ private:
     MemTableModel *m_model;
     QList<RecordGridColumn> m_columns;
     QString m_emptyText;
+    QList<std::pair<QString, std::function<QString(const QString &)>>> m_displays;
 };

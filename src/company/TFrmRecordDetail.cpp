@@ -160,6 +160,7 @@ TFrmRecordDetail::SaveResult TFrmRecordDetail::SaveRecord()
         ShowText(problem->message);
         if (problem->control)
             problem->control->setFocus();
+        EntryRefused(*problem);
         return SaveResult::Refused;
     }
 
@@ -168,7 +169,23 @@ TFrmRecordDetail::SaveResult TFrmRecordDetail::SaveRecord()
     FSaving = true;
     if (FSaveButton)
         FSaveButton->setEnabled(false);
+    const auto endSave = [this] {
+        FSaving = false;
+        if (FSaveButton)
+            FSaveButton->setEnabled(true);
+    };
     bool saved = false;
+    switch (CheckOnServer()) {
+    case ServerCheck::Passed:
+        break;
+    case ServerCheck::Refused:
+        endSave();
+        return SaveResult::Refused;
+    case ServerCheck::Failed:
+        ShowText(QString::fromUtf16(SaveFailedText));
+        endSave();
+        return SaveResult::Failed;
+    }
     try {
         WriteRecord();
         saved = SaveDelta();
@@ -187,11 +204,11 @@ TFrmRecordDetail::SaveResult TFrmRecordDetail::SaveRecord()
         if (!dmRemoteAccess->UpdateTable(lines, FKind.businessName))
             uTools::ShowInfo(FKind.numberFailedText + QString::fromUtf16(uConst::ServiceTelephone));
     }
+    if (saved)
+        RecordSaved();
     ShowText(saved ? QString::fromUtf16(SavedText) : QString::fromUtf16(SaveFailedText));
 
-    FSaving = false;
-    if (FSaveButton)
-        FSaveButton->setEnabled(true);
+    endSave();
     return saved ? SaveResult::Saved : SaveResult::Failed;
 }
 

@@ -72,6 +72,16 @@ protected:
     // Puts the loaded record into the controls (TaEdit).
     virtual void ShowRecord(const MemTable &table) = 0;
 
+    // Run after a refused entry's message was shown and its control focused (a picker may open).
+    virtual void EntryRefused(const EntryProblem &problem) { Q_UNUSED(problem); }
+    // A check that asks the server, run once the local checks passed and the save button is
+    // disabled. Refused: the screen has shown why and nothing is saved; Failed: the check could not
+    // be made and the save counts as failed.
+    enum class ServerCheck { Passed, Refused, Failed };
+    virtual ServerCheck CheckOnServer() { return ServerCheck::Passed; }
+    // Run after the server confirmed the changes (and numbered a new record), before "保存成功！".
+    virtual void RecordSaved() {}
+
     // The request lines of the load, before "ResultDataset=1".
     virtual QStringList LoadLines() const;
     // Copies the loaded reply into the record's table(s).

@@ -141,12 +141,17 @@ bool TFrmRecordList::OpenDetail(TTableAction action, const QString &key)
     std::unique_ptr<TFrmRecordDetail> detail = NewDetail();
     detail->TableAction = action;
     detail->DocEntry = key;
-    detail->GetDetail();
+    PrepareDetail(*detail);
     const bool saved = ModalDialogs::exec(*detail) == QDialog::Accepted;
     detail.reset();
     if (saved)
         RefreshList();
     return saved;
+}
+
+void TFrmRecordList::PrepareDetail(TFrmRecordDetail &detail)
+{
+    detail.GetDetail();
 }
 
 bool TFrmRecordList::AddRecord()

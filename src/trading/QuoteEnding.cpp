@@ -75,13 +75,15 @@ QStringList PauseBatchLines(const QList<ChosenLine> &lines)
     return params;
 }
 
-QString CarNameOf(const QList<ChosenLine> &lines, const QString &inquiryId)
+QHash<QString, QString> CarNamesByEnquiry(const QList<ChosenLine> &lines)
 {
+    QHash<QString, QString> names;
+    names.reserve(lines.size());
     for (const ChosenLine &line : lines) {
-        if (line.InquiryID == inquiryId)
-            return line.CarName;
+        if (!names.contains(line.InquiryID))
+            names.insert(line.InquiryID, line.CarName);
     }
-    return {};
+    return names;
 }
 
 QString FinishedNotice(const QString &carName)

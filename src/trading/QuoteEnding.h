@@ -3,6 +3,7 @@
 // ticked ones, declaring a line impossible to quote, pausing the ticked ones; and the notices the
 // buyer gets when a whole enquiry has ended.
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -34,8 +35,8 @@ QStringList CannotQuoteLines(const ChosenLine &line, const QString &reason);
 // Every line with its own enquiry key, repeated enquiries included.
 QStringList PauseBatchLines(const QList<ChosenLine> &lines);
 
-// The vehicle name of the first line of the enquiry (empty when none of them belongs to it).
-QString CarNameOf(const QList<ChosenLine> &lines, const QString &inquiryId);
+// Per enquiry, the vehicle name of its first line.
+QHash<QString, QString> CarNamesByEnquiry(const QList<ChosenLine> &lines);
 
 // Texts of the notice to the buyer.
 inline constexpr char16_t NoticeCaption[] = u"报价提醒";

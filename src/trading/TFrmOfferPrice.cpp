@@ -29,6 +29,8 @@
 #include <QStackedWidget>
 #include <QTimer>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -237,6 +239,8 @@ bool TFrmOfferPrice::LoadPendingParts()
                 auto enable = qScopeGuard([this] { kbmtblQVPart->enableControls(); });
                 // Every line gets its marks, also those a search hides; walked by bookmarks so that
                 // a sort on these columns cannot move a line past the walk.
+                // A sorted list is sorted once, after the walk: until then the lines keep their order.
+                std::optional<MemBulkUpdate> bulk(std::in_place, *kbmtblQVPart);
                 kbmtblQVPart->clearFilter();
                 kbmtblQVPart->copyFromDataSet(lines);
                 QList<MemBookmark> rows;
@@ -251,6 +255,7 @@ bool TFrmOfferPrice::LoadPendingParts()
                     kbmtblQVPart->setValue(u"PrcNum", prices.value(kbmtblQVPart->asString(u"DatarowID"), 0));
                     kbmtblQVPart->post();
                 }
+                bulk.reset();
                 ApplySearchFilter();
                 kbmtblQVPart->first();
                 loaded = true;

@@ -120,10 +120,11 @@ void TFrmOfferPrice::BatchFinish()
     kbmtblResult->copyFromDataSet(reply.value(u"Dataset0"_s).toDataSet());
     ShowQuoteSubmitted();
     if (kbmtblResult->findField(u"DocEntry") >= 0 && kbmtblResult->findField(u"CustInputMan") >= 0) {
+        const QHash<QString, QString> carNames = QuoteEnding::CarNamesByEnquiry(chosen);
         for (int i = 0; i < kbmtblResult->recordCount(); ++i) {
             const MemRow row = kbmtblResult->row(i);
             const QString enquiry = row.asString(u"DocEntry");
-            QuoteEnding::SendNotice(QuoteEnding::FinishedNotice(QuoteEnding::CarNameOf(chosen, enquiry)), enquiry,
+            QuoteEnding::SendNotice(QuoteEnding::FinishedNotice(carNames.value(enquiry)), enquiry,
                                     row.asString(u"CustInputMan"));
         }
     }

@@ -1,10 +1,37 @@
 #include "TradingForms.h"
 
+#include "TFrmCarTypeViewOrigin.h"
 #include "TFrmOfferPrice.h"
+#include "TFrmPurchaseSP.h"
+#include "TFrmSpStock.h"
+#include "TFrmVINFastSearch.h"
 
 #include "core/FormRegistry.h"
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// A list screen with a ribbon tab of two groups: "待处理" and the history.
+template <class Form>
+FormRegistry::Entry listScreen(const QStringList &pending, const QStringList &history, const QString &historyCaption)
+{
+    FormRegistry::Entry entry;
+    entry.create = [] { return static_cast<QWidget *>(new Form()); };
+    entry.runCommand = [](QWidget *form, const QString &caption) {
+        auto *screen = qobject_cast<Form *>(form);
+        return screen && screen->RunRibbonCommand(caption);
+    };
+    entry.ribbon = [pending, history, historyCaption](QWidget *) {
+        FormRibbonTab tab;
+        tab.caption = QString::fromUtf16(Form::RibbonTab);
+        tab.groups = {FormRibbonGroup{u"待处理"_s, pending}, FormRibbonGroup{historyCaption, history}};
+        return QList<FormRibbonTab>{tab};
+    };
+    return entry;
+}
+
+} // namespace
 
 namespace TradingForms {
 
@@ -26,6 +53,20 @@ void Register()
         return QList<FormRibbonTab>{tab};
     };
     FormRegistry::add(QString::fromUtf16(FormNames::OfferPrice), offerPrice);
+
+    FormRegistry::Entry vinSearch;
+    vinSearch.create = [] { return static_cast<QWidget *>(new TFrmVINFastSearch()); };
+    FormRegistry::add(QString::fromUtf16(FormNames::VINFastSearch), vinSearch);
+
+    FormRegistry::Entry browser;
+    browser.create = [] { return static_cast<QWidget *>(new TFrmCarTypeViewOrigin()); };
+    FormRegistry::add(QString::fromUtf16(FormNames::CarTypeViewOrigin), browser);
+
+    FormRegistry::add(QString::fromUtf16(FormNames::PurchaseSP),
+                      listScreen<TFrmPurchaseSP>({u"待处理"_s}, {u"已接受"_s, u"已拒绝"_s}, u"已处理历史"_s));
+    FormRegistry::add(QString::fromUtf16(FormNames::SpStock),
+                      listScreen<TFrmSpStock>({u"待备货"_s, u"备货中"_s, u"备货完成"_s},
+                                              {u"交易完成"_s, u"交易已取消"_s}, u"历史"_s));
 }
 
 } // namespace TradingForms

@@ -1,8 +1,8 @@
 #include "TradingScreens.h"
 
 #include "TfrmPartConfirm.h"
+#include "company/TFrmImageManage.h"
 #include "controls/TqvDesignCheckBox.h"
-
 #include "core/TFrmBase.h"
 #include "platform/ui/ModalDialogs.h"
 
@@ -89,8 +89,15 @@ bool showImageManage(QWidget *owner, const ImageManage &request)
 {
     if (openers().images)
         return openers().images(owner, request);
-    showStandIn(owner, request.caption);
-    return false;
+    TFrmImageManage manager(owner);
+    manager.setWindowTitle(request.caption);
+    manager.DocID = request.DocID;
+    manager.DocID2 = request.DocID2;
+    manager.ImageGroup = request.ImageGroup;
+    manager.ImgGrp2 = request.ImgGrp2;
+    manager.Refresh();
+    ModalDialogs::exec(manager);
+    return manager.HasAppend;
 }
 
 int showPartDescLog(QWidget *owner, const PartDescLog &request)

@@ -2,8 +2,9 @@
 // Screens that the trading screens open but that are built elsewhere (vehicle type details, part
 // description log here in trading; the picture manager in the company library). Each is reached
 // through an opener that the program installs once the screen exists; until then a stand-in dialog
-// shows what would have been passed, so the road is visible. The configuration confirmation opens
-// its own dialog unless an opener is installed. Tests install recording openers.
+// shows what would have been passed, so the road is visible. The picture manager and the
+// configuration confirmation are there: without an opener the real ones open. Tests install
+// recording openers.
 
 #include <QString>
 
@@ -27,6 +28,9 @@ struct ImageManage
     QString caption;
     QString DocID;
     QString ImageGroup;
+    // A second document and its group (a purchase line's enquiry part line), else empty.
+    QString DocID2;
+    QString ImgGrp2;
 };
 
 // The description log of a part line, owned by the calling screen.

@@ -59,8 +59,14 @@ TEST(QuoteEndingLinesTest, BatchesNumberLinesAndEnquiries)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.sent, c.expected);
     }
-    EXPECT_EQ(QuoteEnding::CarNameOf(fiveOverTwo, u"B"_s), u"车B"_s);
-    EXPECT_EQ(QuoteEnding::CarNameOf(fiveOverTwo, u"Z"_s), QString());
+    // The notice names the vehicle of the enquiry's first chosen line.
+    QList<ChosenLine> renamed = fiveOverTwo;
+    renamed[4].CarName = u"车B（后一行）"_s;
+    const QHash<QString, QString> names = QuoteEnding::CarNamesByEnquiry(renamed);
+    EXPECT_EQ(names.size(), 2);
+    EXPECT_EQ(names.value(u"B"_s), u"车B"_s);
+    EXPECT_EQ(names.value(u"A"_s), u"车A"_s);
+    EXPECT_EQ(names.value(u"Z"_s), QString());
 }
 
 TEST(QuoteEndingLinesTest, NoticeTexts)

@@ -4,7 +4,10 @@
 #include <QUtf8StringView>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <compare>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -14,6 +17,12 @@ namespace {
 
 // Visible positions are ints (item models count rows in ints).
 constexpr quint32 MaxRows = quint32(std::numeric_limits<int>::max());
+
+// Room between the ranks of neighbouring rows: 2^31 rows appended one by one stay below 2^63.
+constexpr quint64 RankGap = quint64(1) << 32;
+
+// Shifted rows whose positions are set again at once; past this the map is left to its next lookup.
+constexpr int PositionNoteLimit = 1024;
 
 int compareBlobs(QByteArrayView a, QByteArrayView b)
 {
@@ -135,12 +144,15 @@ void MemTable::installColumns(const QList<MemField> &fields, std::vector<MemColu
     m_fields = fields;
     m_fieldByFoldedName.clear();
     for (int i = 0; i < fields.size(); ++i)
-        m_fieldByFoldedName.insert(fields[i].name.toCaseFolded(), i);
+        m_fieldByFoldedName.emplace(fields[i].name.toCaseFolded(), i);
     m_columns = std::move(columns);
     m_slotCount = rows;
     m_natural.resize(rows);
-    for (quint32 i = 0; i < rows; ++i)
+    m_rank.resize(rows);
+    for (quint32 i = 0; i < rows; ++i) {
         m_natural[i] = i;
+        m_rank[i] = (quint64(i) + 1) * RankGap;
+    }
     // A sort survives a redefinition only when all its fields still exist.
     m_sortFields.clear();
     for (const MemSortKey &key : std::as_const(m_sortKeys)) {
@@ -166,7 +178,7 @@ void MemTable::resetContents(bool dropFields)
 {
     m_state = MemTableState::Browse;
     m_buffer.clear();
-    m_bufferOriginal.clear();
+    m_bufferSet.clear();
     m_insertBefore.reset();
     if (dropFields) {
         m_fields.clear();
@@ -182,6 +194,10 @@ void MemTable::resetContents(bool dropFields)
         m_generation = 1;
     m_natural.clear();
     m_natural.shrink_to_fit();
+    m_rank.clear();
+    m_rank.shrink_to_fit();
+    m_bulkNeedsSort = false;
+    m_bulkEdited.clear();
     m_view.clear();
     m_view.shrink_to_fit();
     m_positionOfSlot.clear();
@@ -199,7 +215,17 @@ const MemField &MemTable::field(MemFieldRef field) const
 
 int MemTable::findField(QStringView name) const
 {
-    return m_fieldByFoldedName.value(name.toString().toCaseFolded(), -1);
+    // Field names are nearly always short ASCII, whose case folding is lower case: folded on the stack.
+    std::array<char16_t, 64> folded;
+    bool ascii = name.size() <= qsizetype(folded.size());
+    for (qsizetype i = 0; ascii && i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        ascii = c < 0x80;
+        folded[size_t(i)] = (c >= u'A' && c <= u'Z') ? char16_t(c + (u'a' - u'A')) : c;
+    }
+    const auto it = ascii ? m_fieldByFoldedName.find(QStringView(folded.data(), name.size()))
+                          : m_fieldByFoldedName.find(QStringView(name.toString().toCaseFolded()));
+    return it == m_fieldByFoldedName.end() ? -1 : it->second;
 }
 
 int MemTable::fieldIndex(QStringView name) const
@@ -236,13 +262,25 @@ std::vector<MemCell> MemTable::storedRow(quint32 slot) const
     return cells;
 }
 
+bool MemTable::readsStored(int field) const
+{
+    return m_state == MemTableState::Browse || (m_state == MemTableState::Edit && m_bufferSet[size_t(field)] == 0);
+}
+
 MemCell MemTable::currentCell(int field) const
 {
-    if (m_state != MemTableState::Browse)
+    if (!readsStored(field))
         return m_buffer[size_t(field)];
     if (m_current < 0)
         return {};
     return storedCell(m_view[size_t(m_current)], field);
+}
+
+MemCell &MemTable::bufferCell(int field)
+{
+    if (m_state == MemTableState::Edit)
+        m_bufferSet[size_t(field)] = 1;
+    return m_buffer[size_t(field)];
 }
 
 qsizetype MemTable::memoryUsage() const
@@ -251,6 +289,7 @@ qsizetype MemTable::memoryUsage() const
     for (const MemColumn &c : m_columns)
         total += c.memoryUsage();
     total += qsizetype((m_natural.capacity() + m_view.capacity() + m_positionOfSlot.capacity()) * sizeof(quint32));
+    total += qsizetype(m_rank.capacity() * sizeof(quint64));
     return total;
 }
 
@@ -386,13 +425,38 @@ MemRow MemTable::row(int position) const
 
 int MemTable::viewPosition(quint32 slot) const
 {
-    if (m_positionsStale) {
-        m_positionOfSlot.assign(m_slotCount, -1);
-        for (size_t i = 0; i < m_view.size(); ++i)
-            m_positionOfSlot[m_view[i]] = qint32(i);
-        m_positionsStale = false;
+    if (slot >= m_slotCount)
+        return -1;
+    if (!m_positionsStale) {
+        const qint32 position = m_positionOfSlot[slot];
+        if (position < 0 || (size_t(position) < m_view.size() && m_view[size_t(position)] == slot))
+            return position;
     }
-    return slot < m_positionOfSlot.size() ? m_positionOfSlot[slot] : -1;
+    rebuildPositions();
+    return m_positionOfSlot[slot];
+}
+
+void MemTable::rebuildPositions() const
+{
+    m_positionOfSlot.assign(m_slotCount, -1);
+    for (size_t i = 0; i < m_view.size(); ++i)
+        m_positionOfSlot[m_view[i]] = qint32(i);
+    m_positionsStale = false;
+    ++m_work.positionRebuilds;
+}
+
+void MemTable::setPosition(quint32 slot, qint32 position)
+{
+    if (!m_positionsStale)
+        m_positionOfSlot[slot] = position;
+}
+
+void MemTable::notePositions(int first, int last)
+{
+    if (m_positionsStale || last < first || last - first >= PositionNoteLimit)
+        return; // a stale entry no longer matches the view, so its next lookup rebuilds the map
+    for (int p = first; p <= last; ++p)
+        m_positionOfSlot[m_view[size_t(p)]] = qint32(p);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -412,6 +476,13 @@ QVariant MemTable::value(MemFieldRef field) const
 QString MemTable::asString(MemFieldRef field) const
 {
     const int i = fieldOf(field);
+    if (m_fields[i].type == FieldType::Text && readsStored(i)) { // no intermediate copy for the common case
+        if (m_current < 0)
+            return {};
+        const MemColumn &column = m_columns[size_t(i)];
+        const quint32 slot = m_view[size_t(m_current)];
+        return column.isNull(slot) ? QString() : QString::fromUtf8(column.blob(slot));
+    }
     return MemValue::asString(m_fields[i].type, currentCell(i));
 }
 
@@ -455,7 +526,8 @@ void MemTable::setValue(MemFieldRef field, const QVariant &value)
 {
     const int i = fieldOf(field);
     requireEditing();
-    m_buffer[size_t(i)] = MemValue::fromVariant(m_fields[i], value);
+    MemCell cell = MemValue::fromVariant(m_fields[i], value);
+    bufferCell(i) = std::move(cell);
     notifyCurrent();
 }
 
@@ -463,15 +535,15 @@ void MemTable::setNull(MemFieldRef field)
 {
     const int i = fieldOf(field);
     requireEditing();
-    m_buffer[size_t(i)] = MemCell();
+    bufferCell(i) = MemCell();
     notifyCurrent();
 }
 
 void MemTable::clearFields()
 {
     requireEditing();
-    for (MemCell &c : m_buffer)
-        c = MemCell();
+    for (int i = 0; i < int(m_buffer.size()); ++i)
+        bufferCell(i) = MemCell();
     notifyCurrent();
 }
 
@@ -484,8 +556,10 @@ void MemTable::edit()
         return;
     if (m_current < 0)
         throw MemTableError(u"There is no current record to edit"_s);
-    m_buffer = storedRow(m_view[size_t(m_current)]);
-    m_bufferOriginal = m_buffer;
+    // Only the fields the caller sets are held; the others read the stored row, so that an edit
+    // copies no texts.
+    m_buffer.assign(m_columns.size(), MemCell());
+    m_bufferSet.assign(m_columns.size(), 0);
     m_state = MemTableState::Edit;
     notifyCurrent();
 }
@@ -541,20 +615,26 @@ void MemTable::post()
     const quint32 slot = m_view[size_t(m_current)];
     std::vector<int> changed;
     for (size_t i = 0; i < m_buffer.size(); ++i) {
-        if (!memCellEqual(m_fields[int(i)].type, m_buffer[i], m_bufferOriginal[i]))
+        if (m_bufferSet[i] != 0 && !memCellEqual(m_fields[int(i)].type, m_buffer[i], storedCell(slot, int(i))))
             changed.push_back(int(i));
     }
-    std::vector<MemCell> original = std::move(m_bufferOriginal);
     std::vector<MemCell> buffer = std::move(m_buffer);
     m_state = MemTableState::Browse;
     m_buffer.clear();
-    m_bufferOriginal.clear();
+    m_bufferSet.clear();
     if (!changed.empty()) {
+        // The row before its first change, only when the change log will keep it.
+        std::vector<MemCell> original;
+        if (m_tracking && m_log.count(slot) == 0)
+            original = storedRow(slot);
         for (int i : changed)
             m_columns[size_t(i)].setCell(slot, buffer[size_t(i)]);
         logModify(slot, std::move(original));
+        const bool orderMayChange = std::any_of(changed.begin(), changed.end(), [this](int f) {
+            return std::find(m_sortFields.begin(), m_sortFields.end(), f) != m_sortFields.end();
+        });
         const int before = m_current;
-        const int position = placeChangedRow(slot);
+        const int position = placeChangedRow(slot, orderMayChange);
         if (position >= 0) {
             m_current = position;
             m_bof = m_eof = false;
@@ -575,7 +655,7 @@ void MemTable::cancel()
         return;
     m_state = MemTableState::Browse;
     m_buffer.clear();
-    m_bufferOriginal.clear();
+    m_bufferSet.clear();
     m_insertBefore.reset();
     notifyCurrent();
 }
@@ -623,6 +703,68 @@ void MemTable::appendRecord(const QVariantList &values)
     post();
 }
 
+void MemTable::beginBulkUpdate()
+{
+    ++m_bulkCount;
+}
+
+void MemTable::endBulkUpdate()
+{
+    if (m_bulkCount == 0 || --m_bulkCount > 0 || (!m_bulkNeedsSort && m_bulkEdited.empty()))
+        return;
+    const bool needsSort = m_bulkNeedsSort;
+    m_bulkNeedsSort = false;
+    std::vector<quint32> edited;
+    edited.swap(m_bulkEdited);
+    const MemBookmark keep = bookmark();
+    const int keepPosition = m_current;
+
+    std::vector<quint32> failing;
+    if (m_filter) {
+        for (quint32 slot : edited) {
+            if (viewPosition(slot) < 0) // deleted meanwhile
+                continue;
+            bool accepted = true;
+            try {
+                accepted = accepts(slot);
+            } catch (...) {
+                // This runs from destructors: a filter that cannot read the row keeps it visible.
+            }
+            if (!accepted)
+                failing.push_back(slot);
+        }
+    }
+    if (!failing.empty()) {
+        std::vector<quint8> drop(m_slotCount, 0);
+        for (quint32 slot : failing)
+            drop[slot] = 1;
+        m_view.erase(std::remove_if(m_view.begin(), m_view.end(), [&](quint32 slot) { return drop[slot] != 0; }),
+                     m_view.end());
+        m_positionsStale = true;
+        if (needsSort)
+            sortView();
+        const int position = positionOf(keep);
+        if (position >= 0)
+            m_current = position;
+        else
+            m_current = m_view.empty() ? -1 : std::clamp(keepPosition, 0, int(m_view.size()) - 1);
+        m_bof = m_eof = m_view.empty();
+        notifyReset();
+        notifyCurrent();
+        return;
+    }
+    if (!needsSort)
+        return;
+    if (!quiet())
+        emit layoutAboutToBeChanged();
+    sortView();
+    if (const int position = positionOf(keep); position >= 0)
+        m_current = position;
+    if (!quiet())
+        emit layoutChanged();
+    notifyCurrent();
+}
+
 void MemTable::empty()
 {
     resetContents(false);
@@ -636,76 +778,119 @@ quint32 MemTable::addSlot(const std::vector<MemCell> &cells)
         throw MemTableError(u"The table cannot hold more rows"_s);
     for (size_t i = 0; i < m_columns.size(); ++i)
         m_columns[i].appendCell(cells[i]);
-    m_positionsStale = true;
+    m_rank.push_back(0); // set when the row is placed
+    if (!m_positionsStale)
+        m_positionOfSlot.push_back(-1);
     return m_slotCount++;
 }
 
-std::vector<quint32> MemTable::naturalRanks() const
+std::vector<quint32>::iterator MemTable::naturalPlace(quint32 slot)
 {
-    std::vector<quint32> rank(m_slotCount, std::numeric_limits<quint32>::max());
+    return std::lower_bound(m_natural.begin(), m_natural.end(), m_rank[slot],
+                            [this](quint32 s, quint64 rank) { return m_rank[s] < rank; });
+}
+
+void MemTable::renumberNatural()
+{
     for (size_t i = 0; i < m_natural.size(); ++i)
-        rank[m_natural[i]] = quint32(i);
-    return rank;
+        m_rank[m_natural[i]] = (quint64(i) + 1) * RankGap;
+    ++m_work.rankRebuilds;
 }
 
 int MemTable::placeNewRow(quint32 slot, std::optional<quint32> before)
 {
-    auto anchor = before ? std::find(m_natural.begin(), m_natural.end(), *before) : m_natural.end();
-    m_natural.insert(anchor, slot);
+    if (before) {
+        auto anchor = naturalPlace(*before);
+        auto lowRank = [&] { return anchor == m_natural.begin() ? quint64(0) : m_rank[*(anchor - 1)]; };
+        if (m_rank[*before] - lowRank() < 2) {
+            renumberNatural();
+            anchor = naturalPlace(*before);
+        }
+        m_rank[slot] = lowRank() + (m_rank[*before] - lowRank()) / 2;
+        m_work.shifted += quint64(m_natural.end() - anchor);
+        m_natural.insert(anchor, slot);
+    } else {
+        m_rank[slot] = (m_natural.empty() ? 0 : m_rank[m_natural.back()]) + RankGap;
+        m_natural.push_back(slot);
+    }
     if (!accepts(slot))
         return -1;
     int position;
-    if (!m_sortKeys.isEmpty()) {
+    if (!m_sortKeys.isEmpty() && !inBulkUpdate()) {
         position = sortedPosition(slot);
     } else if (!before) {
         position = int(m_view.size());
-    } else {
-        const std::vector<quint32> rank = naturalRanks();
-        position = int(std::lower_bound(m_view.begin(), m_view.end(), rank[slot],
-                                        [&](quint32 s, quint32 r) { return rank[s] < r; })
+    } else if (const int anchorPosition = viewPosition(*before); anchorPosition >= 0) {
+        position = anchorPosition;
+    } else if (m_sortKeys.isEmpty()) {
+        // Unsorted, the view keeps the natural order.
+        position = int(std::lower_bound(m_view.begin(), m_view.end(), m_rank[slot],
+                                        [this](quint32 s, quint64 rank) { return m_rank[s] < rank; })
                        - m_view.begin());
+    } else {
+        position = int(m_view.size());
     }
+    if (inBulkUpdate() && !m_sortKeys.isEmpty())
+        m_bulkNeedsSort = true;
     if (!quiet())
         emit rowsAboutToBeInserted(position, position);
+    m_work.shifted += quint64(m_view.size() - size_t(position));
     m_view.insert(m_view.begin() + position, slot);
-    m_positionsStale = true;
+    setPosition(slot, position);
+    notePositions(position + 1, int(m_view.size()) - 1);
     if (!quiet())
         emit rowsInserted(position, position);
     return position;
 }
 
-int MemTable::placeChangedRow(quint32 slot)
+int MemTable::placeChangedRow(quint32 slot, bool orderMayChange)
 {
     const int from = viewPosition(slot);
     if (from < 0) // a row hidden by the filter stays hidden until the filter is set again
         return -1;
+    orderMayChange = orderMayChange && !m_sortKeys.isEmpty();
+    if (inBulkUpdate()) {
+        // Stays where it is; the end of the update applies the filter and the sort once.
+        if (m_filter)
+            m_bulkEdited.push_back(slot);
+        m_bulkNeedsSort = m_bulkNeedsSort || orderMayChange;
+        if (!quiet())
+            emit rowChanged(from);
+        return from;
+    }
     if (!accepts(slot)) {
         if (!quiet())
             emit rowsAboutToBeRemoved(from, from);
+        m_work.shifted += quint64(m_view.size() - size_t(from) - 1);
         m_view.erase(m_view.begin() + from);
-        m_positionsStale = true;
+        setPosition(slot, -1);
+        notePositions(from, int(m_view.size()) - 1);
         if (!quiet())
             emit rowsRemoved(from, from);
         return -1;
     }
-    if (m_sortKeys.isEmpty()) {
+    // Unchanged sort fields, or still in order with its neighbours: it stays.
+    const int count = int(m_view.size());
+    const bool afterPrevious = !orderMayChange || from == 0 || slotLess(m_view[size_t(from - 1)], slot);
+    const bool beforeNext = !orderMayChange || from + 1 == count || slotLess(slot, m_view[size_t(from + 1)]);
+    if (afterPrevious && beforeNext) {
         if (!quiet())
             emit rowChanged(from);
         return from;
     }
-    m_view.erase(m_view.begin() + from);
-    const int to = sortedPosition(slot);
-    m_view.insert(m_view.begin() + from, slot);
-    if (to == from) {
-        if (!quiet())
-            emit rowChanged(from);
-        return from;
-    }
+    // The others are in order: a binary search on the side the row leaves for.
+    const auto less = [this](quint32 a, quint32 b) { return slotLess(a, b); };
+    const auto begin = m_view.begin();
+    const int to = !afterPrevious ? int(std::lower_bound(begin, begin + from, slot, less) - begin)
+                                  : int(std::lower_bound(begin + from + 1, m_view.end(), slot, less) - begin) - 1;
     if (!quiet())
         emit rowAboutToBeMoved(from, to);
-    m_view.erase(m_view.begin() + from);
-    m_view.insert(m_view.begin() + to, slot);
-    m_positionsStale = true;
+    if (to < from)
+        std::rotate(begin + to, begin + from, begin + from + 1);
+    else
+        std::rotate(begin + from, begin + from + 1, begin + to + 1);
+    m_work.shifted += quint64(std::abs(to - from));
+    notePositions(std::min(from, to), std::max(from, to));
     if (!quiet()) {
         emit rowMoved(from, to);
         emit rowChanged(to);
@@ -716,19 +901,22 @@ int MemTable::placeChangedRow(quint32 slot)
 void MemTable::removeSlot(quint32 slot)
 {
     const int position = viewPosition(slot);
-    m_natural.erase(std::find(m_natural.begin(), m_natural.end(), slot));
+    const auto place = naturalPlace(slot);
+    m_work.shifted += quint64(m_natural.end() - place - 1);
+    m_natural.erase(place);
     if (position >= 0) {
         if (!quiet())
             emit rowsAboutToBeRemoved(position, position);
+        m_work.shifted += quint64(m_view.size() - size_t(position) - 1);
         m_view.erase(m_view.begin() + position);
-        m_positionsStale = true;
+        setPosition(slot, -1);
+        notePositions(position, int(m_view.size()) - 1);
         if (!quiet())
             emit rowsRemoved(position, position);
     }
     // The dead row's texts become garbage that a later compaction reclaims.
     for (MemColumn &c : m_columns)
         c.setCell(slot, MemCell());
-    m_positionsStale = true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -739,8 +927,9 @@ bool MemTable::accepts(quint32 slot) const
     return !m_filter || m_filter(MemRow(this, slot));
 }
 
-bool MemTable::slotLess(quint32 a, quint32 b, const std::vector<quint32> &rank) const
+bool MemTable::slotLess(quint32 a, quint32 b) const
 {
+    ++m_work.comparisons;
     for (int k = 0; k < int(m_sortFields.size()); ++k) {
         const int f = m_sortFields[size_t(k)];
         const MemColumn &column = m_columns[size_t(f)];
@@ -777,15 +966,109 @@ bool MemTable::slotLess(quint32 a, quint32 b, const std::vector<quint32> &rank) 
         if (c != 0)
             return m_sortKeys[k].order == Qt::DescendingOrder ? c > 0 : c < 0;
     }
-    return rank[a] < rank[b];
+    return m_rank[a] < m_rank[b];
 }
 
 int MemTable::sortedPosition(quint32 slot) const
 {
-    const std::vector<quint32> rank = naturalRanks();
     return int(
-        std::lower_bound(m_view.begin(), m_view.end(), slot, [&](quint32 a, quint32 b) { return slotLess(a, b, rank); })
+        std::lower_bound(m_view.begin(), m_view.end(), slot, [this](quint32 a, quint32 b) { return slotLess(a, b); })
         - m_view.begin());
+}
+
+void MemTable::sortView()
+{
+    m_positionsStale = true;
+    if (m_view.size() < 2)
+        return;
+    ++m_work.viewSorts;
+    if (sortViewByNumber() || sortViewByCaselessText())
+        return;
+    // Ties are broken by the natural rank, so the order is total and a plain sort is stable.
+    std::sort(m_view.begin(), m_view.end(), [this](quint32 a, quint32 b) { return slotLess(a, b); });
+}
+
+bool MemTable::sortViewByNumber()
+{
+    // One number key (the usual click on a grid header): the keys are read once into a flat array,
+    // so that the sort compares neighbouring memory instead of reaching into the columns.
+    if (m_sortFields.size() != 1)
+        return false;
+    const MemColumn &column = m_columns[size_t(m_sortFields[0])];
+    const FieldType type = column.type();
+    if (type == FieldType::Text || type == FieldType::Bytes)
+        return false;
+    struct Entry
+    {
+        quint64 key; // ordered as unsigned numbers
+        quint64 rank;
+        quint32 slot;
+        bool present; // not null
+    };
+    constexpr quint64 SignBit = quint64(1) << 63;
+    std::vector<Entry> entries;
+    entries.reserve(m_view.size());
+    for (quint32 slot : m_view) {
+        quint64 key = 0;
+        const bool present = !column.isNull(slot);
+        if (present && type == FieldType::Float) {
+            // The bits of a double in the order of std::strong_order (negatives reversed).
+            const quint64 bits = std::bit_cast<quint64>(column.real(slot));
+            key = (bits & SignBit) != 0 ? ~bits : bits | SignBit;
+        } else if (present) {
+            key = quint64(column.integer(slot)) ^ SignBit;
+        }
+        entries.push_back({key, m_rank[slot], slot, present});
+    }
+    const bool descending = m_sortKeys[0].order == Qt::DescendingOrder;
+    std::sort(entries.begin(), entries.end(), [this, descending](const Entry &a, const Entry &b) {
+        ++m_work.comparisons;
+        if (a.present != b.present || a.key != b.key) {
+            const bool aFirst = a.present != b.present ? !a.present : a.key < b.key; // nulls first
+            return descending ? !aFirst : aFirst;
+        }
+        return a.rank < b.rank;
+    });
+    for (size_t i = 0; i < entries.size(); ++i)
+        m_view[i] = entries[i].slot;
+    return true;
+}
+
+bool MemTable::sortViewByCaselessText()
+{
+    // One text key without regard to case (what a grid header sorts by): comparing UTF-8 that way
+    // converts both texts per comparison, so each row's text is converted once instead. The order is
+    // the same: a caseless comparison of UTF-8 is one of the converted texts.
+    if (m_sortFields.size() != 1 || m_sortKeys[0].caseSensitivity != Qt::CaseInsensitive)
+        return false;
+    const MemColumn &column = m_columns[size_t(m_sortFields[0])];
+    if (column.type() != FieldType::Text)
+        return false;
+    struct Entry
+    {
+        QString text;
+        quint64 rank;
+        quint32 slot;
+        bool present; // not null
+    };
+    std::vector<Entry> entries;
+    entries.reserve(m_view.size());
+    for (quint32 slot : m_view) {
+        const bool present = !column.isNull(slot);
+        entries.push_back({present ? QString::fromUtf8(column.blob(slot)) : QString(), m_rank[slot], slot, present});
+    }
+    const bool descending = m_sortKeys[0].order == Qt::DescendingOrder;
+    std::sort(entries.begin(), entries.end(), [this, descending](const Entry &a, const Entry &b) {
+        ++m_work.comparisons;
+        const int c =
+            a.present != b.present ? (a.present ? 1 : -1) : QString::compare(a.text, b.text, Qt::CaseInsensitive);
+        if (c != 0)
+            return descending ? c > 0 : c < 0;
+        return a.rank < b.rank;
+    });
+    for (size_t i = 0; i < entries.size(); ++i)
+        m_view[i] = entries[i].slot;
+    return true;
 }
 
 void MemTable::rebuildView(const Predicate &filter, const QList<MemSortKey> &sortKeys)
@@ -801,12 +1084,13 @@ void MemTable::rebuildView(const Predicate &filter, const QList<MemSortKey> &sor
     } else {
         view = m_natural;
     }
-    if (!sortKeys.isEmpty()) {
-        const std::vector<quint32> rank = naturalRanks();
-        std::sort(view.begin(), view.end(), [&](quint32 a, quint32 b) { return slotLess(a, b, rank); });
-    }
     m_view.swap(view);
     m_positionsStale = true;
+    m_bulkEdited.clear();
+    // Inside a bulk update the rows keep the natural order until its end, which sorts them once.
+    m_bulkNeedsSort = inBulkUpdate() && !sortKeys.isEmpty();
+    if (!sortKeys.isEmpty() && !inBulkUpdate())
+        sortView();
 }
 
 void MemTable::setFilter(Predicate predicate)
@@ -825,7 +1109,8 @@ void MemTable::clearFilter()
 {
     postIfEditing();
     const MemBookmark keep = bookmark();
-    rebuildView(nullptr, m_sortKeys);
+    if (m_filter) // without one every row is shown already, in order
+        rebuildView(nullptr, m_sortKeys);
     m_filter = nullptr;
     const int position = positionOf(keep);
     m_current = position >= 0 ? position : (m_view.empty() ? -1 : 0);
@@ -846,9 +1131,11 @@ void MemTable::sortBy(const QList<MemSortKey> &keys)
         emit layoutAboutToBeChanged();
     m_sortKeys = keys;
     m_sortFields = std::move(fields);
-    const std::vector<quint32> rank = naturalRanks();
-    std::sort(m_view.begin(), m_view.end(), [&](quint32 a, quint32 b) { return slotLess(a, b, rank); });
-    m_positionsStale = true;
+    sortView(); // without keys, back to the natural order
+    // Inside a bulk update, rows edited under a filter still need their check at the end.
+    m_bulkNeedsSort = false;
+    if (!m_filter)
+        m_bulkEdited.clear();
     if (const int position = positionOf(keep); position >= 0)
         m_current = position;
     if (!quiet())

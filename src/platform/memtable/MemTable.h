@@ -61,6 +61,17 @@ private:
     quint32 m_slot;
 };
 
+// Counts of the table's costly steps since it was made. Timings vary with the machine; these do
+// not, so tests use them to catch a row loop that turns quadratic.
+struct MemTableWork
+{
+    quint64 rankRebuilds = 0;     // the natural order renumbered (an insert() found no room)
+    quint64 positionRebuilds = 0; // the map from rows to visible positions rebuilt from the whole view
+    quint64 viewSorts = 0;        // the whole view sorted
+    quint64 comparisons = 0;      // two rows compared by the sort keys
+    quint64 shifted = 0;          // view and natural-order entries shifted by one-row inserts, deletes and moves
+};
+
 class MemTable : public QObject
 {
     Q_OBJECT
@@ -140,6 +151,19 @@ public:
     // Removes every row (not logged as deletes) and clears the change log; fields, filter and sort stay.
     void empty();
 
+    // ---- Bulk update. On a sorted or filtered table a posted edit moves its row to its place,
+    // which costs up to the number of rows it passes. Between begin and end (they nest; see
+    // MemBulkUpdate) posted rows stay where they are, and a copy, a load or a new filter leaves
+    // the rows in their natural order; the outermost end checks the edited rows against the
+    // filter once and, when the order may have changed, sorts the view once; it keeps the current
+    // row current and sends layoutChanged() (tableReset() when rows left the view), so a caller
+    // that loaded inside the update and wants the first row calls first() after the end. A load
+    // followed by a walk that edits every row then costs one sort, however the table is sorted.
+    // A filter that raises on a row at the end keeps that row visible.
+    void beginBulkUpdate();
+    void endBulkUpdate();
+    bool inBulkUpdate() const { return m_bulkCount > 0; }
+
     // ---- Filter, sort, locate
     // Shows only the rows the predicate accepts and moves to the first. The predicate sees each
     // row's posted values; it is applied again to a row when the row is posted.
@@ -190,8 +214,10 @@ public:
     // dataset copy.
     void loadFromDevice(QIODevice *device);
 
-    // Bytes held by rows, columns, arenas, bitmaps and the view (not the field definitions).
+    // Bytes held by rows, columns, arenas, bitmaps, the natural order and the view (not the field
+    // definitions).
     qsizetype memoryUsage() const;
+    const MemTableWork &work() const { return m_work; }
 
 signals:
     // Whole contents or structure changed (also sent when controls are enabled again).
@@ -224,6 +250,10 @@ private:
     int fieldOf(MemFieldRef field) const;
     MemCell storedCell(quint32 slot, int field) const;
     MemCell currentCell(int field) const;
+    // The current record's field reads the stored row (not the edit buffer).
+    bool readsStored(int field) const;
+    // The edit buffer's cell, marked as set.
+    MemCell &bufferCell(int field);
     std::vector<MemCell> storedRow(quint32 slot) const;
     bool quiet() const { return m_disableCount > 0; }
     void notifyCurrent();
@@ -238,35 +268,66 @@ private:
     // Puts a new slot into the natural order (before `before`, or at the end) and the view.
     int placeNewRow(quint32 slot, std::optional<quint32> before);
     // Re-checks a changed row against the filter and the sort; answers its new position or -1.
-    int placeChangedRow(quint32 slot);
+    // orderMayChange: a sort field changed.
+    int placeChangedRow(quint32 slot, bool orderMayChange);
     void removeSlot(quint32 slot);
     bool accepts(quint32 slot) const;
-    bool slotLess(quint32 a, quint32 b, const std::vector<quint32> &rank) const;
+    bool slotLess(quint32 a, quint32 b) const;
+    // Where a row not in the view belongs in the sorted view.
     int sortedPosition(quint32 slot) const;
-    std::vector<quint32> naturalRanks() const;
+    void sortView();
+    bool sortViewByNumber();
+    bool sortViewByCaselessText();
+    void renumberNatural();
+    std::vector<quint32>::iterator naturalPlace(quint32 slot);
     void rebuildView(const Predicate &filter, const QList<MemSortKey> &sortKeys);
     int viewPosition(quint32 slot) const;
+    void rebuildPositions() const;
+    // Keeps the position map right for the rows at view positions first..last after they shifted.
+    void notePositions(int first, int last);
+    void setPosition(quint32 slot, qint32 position);
 
     void logInsert(quint32 slot);
     void logModify(quint32 slot, std::vector<MemCell> original);
     void logDelete(quint32 slot);
 
     QList<MemField> m_fields;
-    QHash<QString, int> m_fieldByFoldedName;
+    // Looked up by a view, so that a name given as a literal costs no allocation.
+    struct NameHash
+    {
+        using is_transparent = void;
+        size_t operator()(QStringView name) const { return qHash(name); }
+    };
+    struct NameEqual
+    {
+        using is_transparent = void;
+        bool operator()(QStringView a, QStringView b) const { return a == b; }
+    };
+    std::unordered_map<QString, int, NameHash, NameEqual> m_fieldByFoldedName;
     std::vector<MemColumn> m_columns;
     quint32 m_slotCount = 0;
     quint32 m_generation = 1;
     std::vector<quint32> m_natural; // live slots in the order they were added (insert() places)
-    std::vector<quint32> m_view;    // visible slots in view order
+    // Per slot, a number that rises along m_natural, with gaps so that insert() rarely renumbers:
+    // a sort breaks ties by it in O(1), and m_natural is searched by it in O(log n).
+    std::vector<quint64> m_rank;
+    std::vector<quint32> m_view; // visible slots in view order
+    // Per slot, its view position or -1 when hidden. A -1 is always right; a position is right when
+    // the view holds the slot there, and a lookup that finds otherwise rebuilds the map.
     mutable std::vector<qint32> m_positionOfSlot;
-    mutable bool m_positionsStale = true;
+    mutable bool m_positionsStale = true; // the map is not built
+    mutable MemTableWork m_work;
+
+    int m_bulkCount = 0;
+    bool m_bulkNeedsSort = false;      // the order may have changed during the update (edit, insert, load, filter)
+    std::vector<quint32> m_bulkEdited; // rows posted during the update under a filter (checked at the end)
 
     int m_current = -1;
     bool m_bof = true;
     bool m_eof = true;
     MemTableState m_state = MemTableState::Browse;
-    std::vector<MemCell> m_buffer;
-    std::vector<MemCell> m_bufferOriginal;
+    std::vector<MemCell> m_buffer;   // the pending insert, or the fields set since edit()
+    std::vector<quint8> m_bufferSet; // Edit: which fields of m_buffer are set (the others read the stored row)
     std::optional<quint32> m_insertBefore;
 
     Predicate m_filter;
@@ -278,4 +339,21 @@ private:
     bool m_tracking = false;
     quint64 m_logSequence = 0;
     std::unordered_map<quint32, LogEntry> m_log;
+};
+
+// A bulk update of a table for the life of a scope.
+class MemBulkUpdate
+{
+public:
+    explicit MemBulkUpdate(MemTable &table)
+        : m_table(table)
+    {
+        m_table.beginBulkUpdate();
+    }
+    ~MemBulkUpdate() { m_table.endBulkUpdate(); }
+    MemBulkUpdate(const MemBulkUpdate &) = delete;
+    MemBulkUpdate &operator=(const MemBulkUpdate &) = delete;
+
+private:
+    MemTable &m_table;
 };

@@ -277,22 +277,26 @@ void MemTable::applyDelta(const MemTableDelta &delta)
     // Apply.
     const MemBookmark keep = bookmark();
     const int keepPosition = m_current;
-    for (quint32 slot : deletes) {
-        logDelete(slot);
-        removeSlot(slot);
-    }
-    for (Update &update : updates) {
-        std::vector<MemCell> original = storedRow(update.slot);
-        for (auto &[f, cell] : update.cells)
-            m_columns[size_t(f)].setCell(update.slot, cell);
-        logModify(update.slot, std::move(original));
-        placeChangedRow(update.slot);
-    }
-    for (const std::vector<MemCell> &cells : inserts) {
-        const quint32 slot = addSlot(cells);
-        if (m_tracking)
-            logInsert(slot);
-        placeNewRow(slot, std::nullopt);
+    {
+        // Rows find their place in the sort once, at the end, however many the delta changes.
+        MemBulkUpdate bulk(*this);
+        for (quint32 slot : deletes) {
+            logDelete(slot);
+            removeSlot(slot);
+        }
+        for (Update &update : updates) {
+            std::vector<MemCell> original = storedRow(update.slot);
+            for (auto &[f, cell] : update.cells)
+                m_columns[size_t(f)].setCell(update.slot, cell);
+            logModify(update.slot, std::move(original));
+            placeChangedRow(update.slot, true);
+        }
+        for (const std::vector<MemCell> &cells : inserts) {
+            const quint32 slot = addSlot(cells);
+            if (m_tracking)
+                logInsert(slot);
+            placeNewRow(slot, std::nullopt);
+        }
     }
     const int position = positionOf(keep);
     if (position >= 0)

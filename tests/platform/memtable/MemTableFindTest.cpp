@@ -5,6 +5,8 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <iterator>
+#include <limits>
 
 namespace {
 
@@ -140,6 +142,52 @@ TEST(MemTableSort, ManyRowsMatchAStableReferenceSort)
     ASSERT_EQ(table.recordCount(), 2000);
     for (int i = 0; i < 2000; ++i)
         ASSERT_EQ(table.row(i).asInteger(u"Id"), rows[size_t(i)].id) << "position " << i;
+}
+
+TEST(MemTableSort, OneNumberOrCaselessTextKeyOrdersLikeTheGeneralComparison)
+{
+    // A sort by one number field, or one text field without regard to case, takes a faster road; a
+    // second key that is the same on every row takes the general one. Both must give the same
+    // order, nulls and ties included.
+    MemTable table;
+    table.defineFields({{u"Id"_s, FieldType::Integer, 0},
+                        {u"Int"_s, FieldType::Integer, 0},
+                        {u"Real"_s, FieldType::Float, 0},
+                        {u"Money"_s, FieldType::Currency, 0},
+                        {u"When"_s, FieldType::DateTime, 0},
+                        {u"Flag"_s, FieldType::Boolean, 0},
+                        {u"Same"_s, FieldType::Integer, 0},
+                        {u"Name"_s, FieldType::Text, 0}});
+    const QStringList names = {u"abc"_s,  u"ABC"_s,     u"Abd"_s,     u"ab"_s,    u""_s,       u"刹车片"_s,
+                               u"刹车"_s, u"Ärger"_s,   u"ärger"_s,   u"Zebra"_s, u"zeta"_s,   u"ß"_s,
+                               u"SS"_s,   u"Σίσυφος"_s, u"σίσυφος"_s, u"😀x"_s,    u"\uE000"_s, u"１２"_s};
+    QRandomGenerator random(20240612);
+    const double reals[] = {-1e300,
+                            -2.5,
+                            -0.0,
+                            0.0,
+                            1.0 / 3.0,
+                            7.0,
+                            1e300,
+                            std::numeric_limits<double>::infinity(),
+                            -std::numeric_limits<double>::infinity()};
+    for (int i = 0; i < 600; ++i) {
+        auto maybe = [&](QVariant v) { return random.bounded(6) == 0 ? QVariant() : v; };
+        table.appendRecord({i, maybe(qint64(random.bounded(40)) - 20 + (i % 3 == 0 ? (qint64(1) << 62) : 0)),
+                            maybe(reals[random.bounded(int(std::size(reals)))]),
+                            maybe(QVariant::fromValue(Currency::fromUnits(qint64(random.bounded(9)) - 4))),
+                            maybe(at(1 + int(random.bounded(3)), int(random.bounded(2)))),
+                            maybe(random.bounded(2) == 0), 1, maybe(names[int(random.bounded(names.size()))])});
+    }
+    for (const QString &field : {u"Int"_s, u"Real"_s, u"Money"_s, u"When"_s, u"Flag"_s, u"Name"_s}) {
+        for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+            SCOPED_TRACE(field.toStdString() + (order == Qt::AscendingOrder ? " ascending" : " descending"));
+            table.sortBy({{field, order, Qt::CaseInsensitive}, {u"Same"_s}});
+            const QStringList general = column(table, u"Id"_s);
+            table.sortBy({{field, order, Qt::CaseInsensitive}});
+            EXPECT_EQ(column(table, u"Id"_s), general);
+        }
+    }
 }
 
 struct LocateCase

@@ -132,6 +132,27 @@ TEST(MemTableModel, PersistentIndexesFollowTheirRowsThroughSortsAndMoves)
     EXPECT_EQ(k3.row(), 2);
     EXPECT_EQ(k2.row(), 3);
     EXPECT_EQ(k3.data().toString(), u"k3"_s);
+
+    // A bulk update moves nothing until its end, and then the indexes follow their rows at once.
+    TesterWarnings warnings;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    {
+        MemBulkUpdate bulk(table);
+        for (int r = 0; r < table.recordCount(); ++r) {
+            table.setRecNo(r + 1);
+            table.edit();
+            table.setValue(u"Qty", 50 - table.asInteger(u"Qty")); // reverses the order
+            table.post();
+        }
+        EXPECT_EQ(k2.row(), 3);
+        EXPECT_EQ(k4.row(), 0);
+    }
+    EXPECT_EQ(column(table, u"DocEntry"_s), (QStringList{u"k2"_s, u"k5"_s, u"k3"_s, u"k1"_s, u"k4"_s}));
+    EXPECT_EQ(k2.row(), 0);
+    EXPECT_EQ(k4.row(), 4);
+    EXPECT_EQ(k2.data().toString(), u"k2"_s);
+    expectMirrors(model, table);
+    EXPECT_TRUE(warnings.messages().isEmpty()) << warnings.messages().join(u'\n').toStdString();
 }
 
 TEST(MemTableModel, HeadersAndEditing)

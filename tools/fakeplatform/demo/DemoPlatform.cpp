@@ -10,8 +10,16 @@ constexpr DemoArea Areas[] = {
     {"update", &installDemoUpdate},
     {"home", &installDemoHome},
     {"company bank", &installDemoCompanyBank},
+    {"company departments", &installDemoCompanyDepartments},
+    {"company addresses", &installDemoCompanyAddresses},
+    {"company profile", &installDemoCompanyProfile},
+    {"company business", &installDemoCompanyBusiness},
     {"quotation", &installDemoQuotation},
     {"users", &installDemoUsers},
+    {"vehicles", &installDemoVehicles},
+    {"catalogue", &installDemoCatalogue},
+    {"pictures", &installDemoPictures},
+    {"purchase", &installDemoPurchase},
     {"part configuration", &installDemoPartConfig},
 };
 

@@ -7,6 +7,7 @@
 // name, add a handler in the file of its area (or a new area file plus one line in the list).
 // Handlers run on the server's thread, one call at a time, so they share DemoState unlocked.
 
+#include "FakePictures.h"
 #include "FakePlatformServer.h"
 #include "FakeTables.h"
 
@@ -37,6 +38,8 @@ struct DemoState
     DemoCompany company;
     // The company's records, shared by the areas; "UpdateData" applies its deltas to them.
     std::shared_ptr<FakeTables> tables = std::make_shared<FakeTables>();
+    // Pictures of enquiries, part lines and purchase documents, with their files.
+    std::shared_ptr<FakePictures> pictures = std::make_shared<FakePictures>();
 };
 
 namespace DemoPlatform {
@@ -74,6 +77,18 @@ void installDemoAccounts(FakePlatformServer &server, const std::shared_ptr<DemoS
 void installDemoUpdate(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
 void installDemoHome(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
 void installDemoCompanyBank(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
+void installDemoCompanyDepartments(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
+void installDemoCompanyAddresses(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
+void installDemoCompanyProfile(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
+void installDemoCompanyBusiness(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
 void installDemoQuotation(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
 void installDemoUsers(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
 void installDemoPartConfig(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
+void installDemoCatalogue(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
+void installDemoVehicles(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
+void installDemoPictures(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
+void installDemoPurchase(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
+
+// Adds a picture drawn at start (a small and a large JPEG) to a document; hue picks its colours.
+void seedDemoPicture(FakePictures &pictures, const QString &docId, const QString &group, const QString &name,
+                     const QString &remark, int corpKind, const QString &corpId, int hue);

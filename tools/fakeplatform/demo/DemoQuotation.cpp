@@ -97,6 +97,7 @@ struct QuotationState
     QList<DemoEnquiry> enquiries;
     QList<DemoLine> lines;
     QSet<QString> vehiclePictures; // enquiry keys
+    std::shared_ptr<FakePictures> pictures;
 };
 
 int livePrices(const DemoLine &line)
@@ -195,11 +196,11 @@ RemoteValue pendingList(const QuotationState &state)
             config.appendRow({line->partLine, name, value});
         if (!latest.isValid() || line->assigned > latest)
             latest = line->assigned;
-        if (state.vehiclePictures.contains(e.id) && !enquiries.contains(e.id)) {
+        if ((state.vehiclePictures.contains(e.id) || state.pictures->hasAny(e.id)) && !enquiries.contains(e.id)) {
             enquiries.insert(e.id);
             vehiclePictures.appendRow({e.id});
         }
-        if (line->partPictures)
+        if (line->partPictures || state.pictures->hasAny(line->partLine))
             partPictures.appendRow({line->partLine});
         if (const int count = livePrices(*line))
             prices.appendRow({line->assignment, count});
@@ -521,6 +522,19 @@ void installDemoQuotation(FakePlatformServer &server, const std::shared_ptr<Demo
 {
     auto state = std::make_shared<QuotationState>();
     fill(*state, demo->company.corpGUID);
+    state->pictures = demo->pictures;
+    // The pictures the list marks, as customers sent them.
+    for (const DemoEnquiry &e : state->enquiries) {
+        if (state->vehiclePictures.contains(e.id))
+            seedDemoPicture(*demo->pictures, e.id, u"A7B00017-BD2A-41D6-B2A6-64C97727B89C"_s, u"车辆外观"_s,
+                            u"车主拍摄"_s, 0, e.buyerCorp, 200);
+    }
+    int hue = 0;
+    for (const DemoLine &l : state->lines) {
+        if (l.partPictures)
+            seedDemoPicture(*demo->pictures, l.partLine, u"07FA3EE5-7170-4D1C-A531-D5F5F9DC2778"_s, l.partName,
+                            u"旧件照片"_s, 0, l.enquiry->buyerCorp, hue += 50);
+    }
     const FakeRoute business = FakeRoute::business(u"GetEnquiryInputPriceSP"_s);
 
     server.setHandler(business.where(u"DataAction"_s, u"11"_s), [state](const FakeRequest &) {

@@ -205,6 +205,52 @@ QVariant FakeTables::value(const QString &tableCode, const QString &key, const Q
     return rows.row(position).value(column);
 }
 
+RemoteDataSet FakeTables::rowsWhere(const QString &tableCode,
+                                    const std::function<bool(const MemRow &row)> &predicate) const
+{
+    QMutexLocker lock(&m_lock);
+    const Table *table = find(tableCode);
+    if (!table)
+        return RemoteDataSet();
+    const MemTable &rows = *table->rows;
+    QList<RemoteField> fields;
+    for (const MemField &f : rows.fields())
+        fields.append(RemoteField{f.name, f.type, f.size});
+    RemoteDataSetBuilder builder(fields);
+    for (int i = 0; i < rows.recordCount(); ++i) {
+        const MemRow row = rows.row(i);
+        if (!predicate(row))
+            continue;
+        QVariantList cells;
+        for (int f = 0; f < rows.fieldCount(); ++f)
+            cells.append(row.value(f));
+        builder.appendRow(cells);
+    }
+    return builder.finish();
+}
+
+bool FakeTables::setValue(const QString &tableCode, const QString &key, const QString &field, const QVariant &value)
+{
+    QMutexLocker lock(&m_lock);
+    Table *table = find(tableCode);
+    if (!table || key.isEmpty())
+        return false;
+    MemTable &rows = *table->rows;
+    const int position = positionOfKey(rows, rows.fieldIndex(table->keyField), key);
+    if (position < 0 || rows.findField(field) < 0)
+        return false;
+    rows.setRecNo(position + 1);
+    try {
+        rows.edit();
+        rows.setValue(field, value);
+        rows.post();
+    } catch (const std::exception &) {
+        rows.cancel();
+        return false;
+    }
+    return true;
+}
+
 bool FakeTables::deleteRow(const QString &tableCode, const QString &key)
 {
     QMutexLocker lock(&m_lock);

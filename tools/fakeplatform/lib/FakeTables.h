@@ -14,8 +14,10 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 
+class MemRow;
 class MemTable;
 
 // A business name whose operations read and write one table the usual way of a company record:
@@ -56,6 +58,12 @@ public:
     int rowCount(const QString &tableCode) const;
     // The value of one field of the row with this key; invalid when there is no such row.
     QVariant value(const QString &tableCode, const QString &key, const QString &field) const;
+    // The rows for which the predicate holds, in table order (the predicate sees each row's fields
+    // by name without regard to case).
+    RemoteDataSet rowsWhere(const QString &tableCode, const std::function<bool(const MemRow &row)> &predicate) const;
+    // Sets one field of the row with this key; false when there is no such row or field, or the
+    // value does not fit.
+    bool setValue(const QString &tableCode, const QString &key, const QString &field, const QVariant &value);
     // Deletes the row with this key; false when there is none.
     bool deleteRow(const QString &tableCode, const QString &key);
 

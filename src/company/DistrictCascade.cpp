@@ -1,0 +1,141 @@
+#include "DistrictCascade.h"
+
+#include "CompanyReads.h"
+#include "core/TdmApplicationDatabase.h"
+#include "platform/memtable/MemTable.h"
+#include "platform/remote/RemoteValue.h"
+
+#include <QComboBox>
+#include <QSignalBlocker>
+
+using namespace Qt::StringLiterals;
+
+DistrictCascade::DistrictCascade(QComboBox *province, QComboBox *city, QComboBox *county, QObject *parent)
+    : QObject(parent)
+    , FProvince(province)
+    , FCity(city)
+    , FCounty(county)
+{
+    kbmtbl3 = new MemTable(this);
+    kbmtbl4 = new MemTable(this);
+    for (QComboBox *list : {FProvince, FCity, FCounty}) {
+        list->setPlaceholderText(u"请选择"_s);
+        list->setEnabled(false);
+    }
+    connect(FProvince, &QComboBox::currentIndexChanged, this, &DistrictCascade::ProvinceChanged);
+    connect(FCity, &QComboBox::currentIndexChanged, this, &DistrictCascade::CityChanged);
+    connect(FCounty, &QComboBox::currentIndexChanged, this, &DistrictCascade::CountyChanged);
+}
+
+void DistrictCascade::Apply(const QString &province, const QString &city, const QString &county)
+{
+    FDistrict2 = province;
+    FDistrict3 = city;
+    FDistrict4 = county;
+    FillProvinces();
+    if (FProvince->currentIndex() >= 0)
+        ProvinceChanged();
+}
+
+QComboBox *DistrictCascade::MissingChoice() const
+{
+    for (QComboBox *list : {FProvince, FCity, FCounty}) {
+        if (list->isEnabled() && list->currentIndex() < 0)
+            return list;
+    }
+    return nullptr;
+}
+
+void DistrictCascade::Fill(QComboBox *list, const MemTable &table, const QString &key)
+{
+    const QSignalBlocker quiet(list);
+    list->clear();
+    const int keyField = table.findField(u"DocEntry");
+    const int nameField = table.findField(u"name");
+    if (keyField < 0 || nameField < 0)
+        return;
+    int chosen = -1;
+    for (int position = 0; position < table.recordCount(); ++position) {
+        const MemRow row = table.row(position);
+        const QString rowKey = row.asString(keyField);
+        if (chosen < 0 && !key.isEmpty() && rowKey == key)
+            chosen = list->count();
+        list->addItem(row.asString(nameField), rowKey);
+    }
+    list->setCurrentIndex(chosen);
+}
+
+void DistrictCascade::FillProvinces()
+{
+    FProvince->setEnabled(false);
+    MemTable *provinces = dmApplicationDatabase ? dmApplicationDatabase->kbmtblDistrict2 : nullptr;
+    if (provinces && !provinces->isActive())
+        dmApplicationDatabase->GetDistrict2();
+    if (provinces && provinces->isActive())
+        Fill(FProvince, *provinces, FDistrict2);
+    else
+        Fill(FProvince, MemTable(), QString());
+    FProvince->setEnabled(FProvince->count() > 0);
+}
+
+bool DistrictCascade::LoadDistrictLevel(const QString &action, const QString &parentKey, MemTable &table)
+{
+    RemoteValue reply;
+    const bool read = CompanyReads::ReadOrSay(
+        u"GetDistrict"_s, {u"DataAction="_s + action, u"parentid="_s + parentKey, u"ResultDataset=1"_s}, reply);
+    if (read)
+        CompanyReads::CopyTable(reply, u"Dataset0"_s, table);
+    else
+        table.empty();
+    return read;
+}
+
+void DistrictCascade::ProvinceChanged()
+{
+    if (FProvince->currentIndex() < 0)
+        return;
+    for (QComboBox *list : {FCity, FCounty}) {
+        const QSignalBlocker quiet(list);
+        list->setEnabled(false);
+        list->clear();
+    }
+    FDistrict2 = FProvince->currentData().toString();
+    LoadDistrictLevel(u"2"_s, FDistrict2, *kbmtbl3);
+    Fill(FCity, *kbmtbl3, FDistrict3);
+    // Keys of another province's city and county must not be saved with this province.
+    if (FCity->currentIndex() < 0) {
+        FDistrict3.clear();
+        FDistrict4.clear();
+    }
+    if (FCity->count() > 0) {
+        FCity->setEnabled(true);
+        CityChanged();
+    }
+}
+
+void DistrictCascade::CityChanged()
+{
+    if (FCity->currentIndex() < 0)
+        return;
+    {
+        const QSignalBlocker quiet(FCounty);
+        FCounty->setEnabled(false);
+        FCounty->clear();
+    }
+    FDistrict3 = FCity->currentData().toString();
+    LoadDistrictLevel(u"3"_s, FDistrict3, *kbmtbl4);
+    Fill(FCounty, *kbmtbl4, FDistrict4);
+    if (FCounty->currentIndex() < 0)
+        FDistrict4.clear();
+    if (FCounty->count() > 0) {
+        FCounty->setEnabled(true);
+        CountyChanged();
+    }
+}
+
+void DistrictCascade::CountyChanged()
+{
+    if (FCounty->currentIndex() < 0)
+        return;
+    FDistrict4 = FCounty->currentData().toString();
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The province, city and county lists of a delivery address. Each entry keeps its district's key
+// as item data, so that two districts of one name stay apart. Provinces come from the cached
+// district table; cities and counties are read from the server for the chosen parent.
+
+#include <QObject>
+#include <QString>
+
+class MemTable;
+class QComboBox;
+
+class DistrictCascade : public QObject
+{
+    Q_OBJECT
+public:
+    DistrictCascade(QComboBox *province, QComboBox *city, QComboBox *county, QObject *parent = nullptr);
+
+    // Chooses these districts (any may be empty): fills the provinces, then the cities and counties
+    // of the chosen parents.
+    void Apply(const QString &province, const QString &city, const QString &county);
+    // The chosen keys ("District2", "District3", "District4").
+    QString ProvinceKey() const { return FDistrict2; }
+    QString CityKey() const { return FDistrict3; }
+    QString CountyKey() const { return FDistrict4; }
+    // The first list that is enabled and has no entry chosen (province, city, county), or nullptr.
+    QComboBox *MissingChoice() const;
+
+    MemTable *kbmtbl3 = nullptr; // cities of the chosen province
+    MemTable *kbmtbl4 = nullptr; // counties of the chosen city
+
+private:
+    void FillProvinces();
+    void ProvinceChanged();
+    void CityChanged();
+    void CountyChanged();
+    // Reads one level below the parent into the table; false (and the table empty) when the read failed.
+    bool LoadDistrictLevel(const QString &action, const QString &parentKey, MemTable &table);
+    // Fills a list from a district table and chooses the entry of the key (none when no key matches).
+    static void Fill(QComboBox *list, const MemTable &table, const QString &key);
+
+    QComboBox *FProvince;
+    QComboBox *FCity;
+    QComboBox *FCounty;
+    QString FDistrict2;
+    QString FDistrict3;
+    QString FDistrict4;
+};

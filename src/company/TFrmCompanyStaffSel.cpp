@@ -1,0 +1,183 @@
+#include "TFrmCompanyStaffSel.h"
+
+#include "CompanyReads.h"
+#include "RecordGridView.h"
+#include "RecordWidgets.h"
+#include "TFrmCompanyStaff.h"
+#include "platform/memtable/MemTable.h"
+#include "platform/remote/RemoteValue.h"
+#include "platform/ui/MessageBoxService.h"
+#include "platform/ui/ModalDialogs.h"
+
+#include <QAction>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+TFrmCompanyStaffSel::TFrmCompanyStaffSel(QWidget *parent)
+    : TFrmBase(parent, Style::Dialog)
+{
+    setObjectName(u"FrmCompanyStaffSel"_s);
+    setWindowTitle(u"选择员工"_s);
+    kbmtblDataSel = new MemTable(this);
+    kbmtblDataSel->setObjectName(u"kbmtblDataSel"_s);
+
+    edtKeyword = RecordWidgets::LineEdit(this, u"keywordEdit"_s, 20);
+    edtKeyword->setToolTip(u"请输入要查找员工编号或者员工姓名。"_s);
+    btnFind = RecordWidgets::Button(this, u"查找员工"_s, u"findButton"_s);
+    grid = new RecordGridView(kbmtblDataSel,
+                              {{u"Name"_s, u"员工姓名"_s, 100},
+                               {u"AreaCode"_s, u"区号"_s, 60},
+                               {u"Telephone"_s, u"电话"_s, 100},
+                               {u"ExtsNum"_s, u"分机号"_s, 60},
+                               {u"Mobile1"_s, u"手机"_s, 110}},
+                              this);
+    grid->setObjectName(u"staffGrid"_s);
+    grid->setEmptyText(u"没有职员信息"_s);
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    grid->installEventFilter(this);
+    btnSelect = RecordWidgets::Button(this, u"选定员工"_s, u"selectButton"_s);
+    btnSelect->setEnabled(false);
+    btnQuickAdd = RecordWidgets::Button(this, u"快速新增员工"_s, u"quickAddButton"_s);
+    btnQuickEdit = RecordWidgets::Button(this, u"快速修改员工"_s, u"quickEditButton"_s);
+    btnCancel = RecordWidgets::Button(this, u"取消"_s, u"cancelButton"_s);
+    popupMenu = new QMenu(this);
+    actEdit = popupMenu->addAction(u"修改员工信息"_s);
+    actEdit->setObjectName(u"popupEditAction"_s);
+
+    const bool granted = CompanyReads::Granted(QString::fromUtf16(CompanyReads::RightStaff));
+    btnQuickAdd->setVisible(granted);
+    btnQuickEdit->setVisible(granted);
+    actEdit->setVisible(granted);
+
+    connect(btnFind, &QPushButton::clicked, this, &TFrmCompanyStaffSel::FindStaff);
+    connect(edtKeyword, &QLineEdit::returnPressed, btnFind, qOverload<>(&QWidget::setFocus));
+    connect(btnSelect, &QPushButton::clicked, this, &TFrmCompanyStaffSel::SelectStaff);
+    connect(grid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
+        if (index.isValid() && btnSelect->isEnabled())
+            SelectStaff();
+    });
+    connect(btnQuickAdd, &QPushButton::clicked, this, &TFrmCompanyStaffSel::QuickAdd);
+    connect(btnQuickEdit, &QPushButton::clicked, this, &TFrmCompanyStaffSel::QuickEdit);
+    connect(actEdit, &QAction::triggered, this, &TFrmCompanyStaffSel::QuickEdit);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(grid, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        if (actEdit->isVisible())
+            popupMenu->popup(grid->viewport()->mapToGlobal(at));
+    });
+
+    auto *search = new QHBoxLayout;
+    auto *keywordForm = new QFormLayout;
+    keywordForm->addRow(u"关键字（员工编号/姓名）："_s, edtKeyword);
+    search->addLayout(keywordForm, 1);
+    search->addWidget(btnFind);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(btnQuickAdd);
+    buttons->addWidget(btnQuickEdit);
+    buttons->addStretch(1);
+    buttons->addWidget(btnSelect);
+    buttons->addWidget(btnCancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(search);
+    layout->addWidget(grid, 1);
+    layout->addLayout(buttons);
+    resize(560, 420);
+    FormCreate();
+}
+
+bool TFrmCompanyStaffSel::HasRows() const
+{
+    return kbmtblDataSel->isActive() && kbmtblDataSel->recordCount() > 0;
+}
+
+bool TFrmCompanyStaffSel::datasel()
+{
+    QStringList lines{u"DataAction=4"_s, u"SelKind="_s + FSelKind};
+    if (FSelKind == u"2")
+        lines << u"SearchText="_s + edtKeyword->text().trimmed();
+    else if (FSelKind == u"3")
+        lines << u"DocEntry="_s + id;
+    lines << u"ResultDataset=1"_s;
+    RemoteValue reply;
+    if (!CompanyReads::ReadOrSay(u"GetCompanyStaffKH"_s, lines, reply))
+        return false;
+    CompanyReads::CopyTable(reply, u"Dataset0"_s, *kbmtblDataSel);
+    btnSelect->setEnabled(HasRows());
+    return true;
+}
+
+void TFrmCompanyStaffSel::FindStaff()
+{
+    btnFind->setEnabled(false);
+    FSelKind = edtKeyword->text().trimmed().isEmpty() ? u"1"_s : u"2"_s;
+    datasel();
+    btnFind->setEnabled(true);
+    if (HasRows()) {
+        edtKeyword->clear();
+        grid->setFocus();
+    } else {
+        MessageBoxes::showMessage(QString::fromUtf16(NoStaffText));
+        edtKeyword->setFocus();
+    }
+}
+
+bool TFrmCompanyStaffSel::SelectStaff()
+{
+    if (!HasRows()) {
+        MessageBoxes::showMessage(QString::fromUtf16(ChooseFirstText));
+        return false;
+    }
+    id = kbmtblDataSel->asString(u"DocEntry");
+    FSelectedName = kbmtblDataSel->asString(u"Name");
+    accept();
+    return true;
+}
+
+bool TFrmCompanyStaffSel::QuickAdd()
+{
+    TFrmCompanyStaff detail;
+    detail.TableAction = TTableAction::TaAppend;
+    detail.GetDetail();
+    if (ModalDialogs::exec(detail) != QDialog::Accepted)
+        return false;
+    id = detail.DocEntry;
+    FSelKind = u"3"_s;
+    datasel();
+    return true;
+}
+
+bool TFrmCompanyStaffSel::QuickEdit()
+{
+    if (!HasRows())
+        return false;
+    id = kbmtblDataSel->asString(u"DocEntry");
+    TFrmCompanyStaff detail;
+    detail.TableAction = TTableAction::TaEdit;
+    detail.DocEntry = id;
+    detail.DepID = kbmtblDataSel->asString(u"DepID");
+    detail.GetDetail();
+    if (ModalDialogs::exec(detail) != QDialog::Accepted)
+        return false;
+    const QString key = id;
+    datasel();
+    kbmtblDataSel->locate(u"DocEntry", key);
+    return true;
+}
+
+bool TFrmCompanyStaffSel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == grid && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && btnSelect->isEnabled()) {
+            SelectStaff();
+            return true;
+        }
+    }
+    return TFrmBase::eventFilter(watched, event);
+}

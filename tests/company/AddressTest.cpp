@@ -1,0 +1,326 @@
+// Delivery addresses: the district cascade over the server's district replies, the default
+// districts and default box of a new address, the checks that keep the entries, the default flag.
+
+#include "DepartmentFixture.h"
+
+#include "company/DistrictCascade.h"
+#include "company/TFrmCompanyDlvAdressDetail.h"
+#include "company/TFrmCompanyDlvAdressManage.h"
+#include "company/TFrmCompanyStaffSel.h"
+#include "core/TdmApplicationDatabase.h"
+#include "platform/memtable/MemTable.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest/QTest>
+
+namespace {
+
+using FakeCompanyRecords::FakeDistrict;
+
+const QString Guangdong = u"E0000001-0000-4000-8000-000000000001"_s;
+const QString Hunan = u"E0000002-0000-4000-8000-000000000002"_s;
+const QString Guangzhou = u"E0000011-0000-4000-8000-000000000011"_s;
+const QString Foshan = u"E0000012-0000-4000-8000-000000000012"_s;
+const QString Changsha = u"E0000013-0000-4000-8000-000000000013"_s;
+const QString Tianhe = u"E0000021-0000-4000-8000-000000000021"_s;
+const QString Yuexiu = u"E0000022-0000-4000-8000-000000000022"_s;
+// Two counties of one city under one name.
+const QString ZoneA = u"E0000023-0000-4000-8000-000000000023"_s;
+const QString ZoneB = u"E0000024-0000-4000-8000-000000000024"_s;
+const QString Chancheng = u"E0000025-0000-4000-8000-000000000025"_s;
+const QString AddressA = u"F0000001-0000-4000-8000-000000000001"_s;
+
+QStringList entries(const QComboBox *list)
+{
+    QStringList names;
+    for (int i = 0; i < list->count(); ++i)
+        names.append(list->itemText(i));
+    return names;
+}
+
+class AddressTest : public DepartmentTest
+{
+protected:
+    void SetUp() override
+    {
+        DepartmentTest::SetUp();
+        database = std::make_unique<TdmApplicationDatabase>();
+        dmApplicationDatabase = database.get();
+        auto districts = std::make_shared<QList<FakeDistrict>>(QList<FakeDistrict>{
+            {2, Guangdong, QString(), u"广东省"_s},
+            {2, Hunan, QString(), u"湖南省"_s},
+            {3, Guangzhou, Guangdong, u"广州市"_s},
+            {3, Foshan, Guangdong, u"佛山市"_s},
+            {3, Changsha, Hunan, u"长沙市"_s},
+            {4, Tianhe, Guangzhou, u"天河区"_s},
+            {4, Yuexiu, Guangzhou, u"越秀区"_s},
+            {4, ZoneA, Guangzhou, u"开发区"_s},
+            {4, ZoneB, Guangzhou, u"开发区"_s},
+            {4, Chancheng, Foshan, u"禅城区"_s},
+        });
+        tables->define(u"BCPL4"_s, u"DatarowID"_s,
+                       {{u"DatarowID"_s, FieldType::Text, 36},
+                        {u"DocEntry"_s, FieldType::Text, 36},
+                        {u"District2"_s, FieldType::Text, 36},
+                        {u"District3"_s, FieldType::Text, 36},
+                        {u"District4"_s, FieldType::Text, 36},
+                        {u"StrAddr"_s, FieldType::Text, 200},
+                        {u"Linkman"_s, FieldType::Text, 25},
+                        {u"AreaCode"_s, FieldType::Text, 4},
+                        {u"LinkTel"_s, FieldType::Text, 8},
+                        {u"ExtsNum"_s, FieldType::Text, 8},
+                        {u"LinkPhone"_s, FieldType::Text, 11},
+                        {u"isdef"_s, FieldType::Boolean, 0},
+                        {u"Status"_s, FieldType::Text, 36},
+                        {u"creMan"_s, FieldType::Text, 36}});
+        server.setHandler(FakeRoute::business(u"GetDistrict"_s), FakeCompanyRecords::districts(districts));
+        server.setHandler(
+            FakeRoute::business(u"GetCompanyDlvAddress"_s),
+            FakeCompanyRecords::deliveryAddresses(tables, user.corpGUID, districts, {Guangdong, Guangzhou, Tianhe}));
+    }
+    void TearDown() override
+    {
+        dmApplicationDatabase = nullptr;
+        database.reset();
+        DepartmentTest::TearDown();
+    }
+
+    void addAddress(const QString &key, const QString &county, bool isDefault)
+    {
+        ASSERT_TRUE(tables->addRow(u"BCPL4"_s, {key, user.corpGUID, Guangdong, Guangzhou, county, u"体育西路1号"_s,
+                                                u"王总"_s, u"020"_s, u"38801234"_s, QVariant(), u"13800000001"_s,
+                                                isDefault, NewStatus, user.userGUID}));
+    }
+
+    // A dialog as the list opens it, shown (which loads it).
+    std::unique_ptr<TFrmCompanyDlvAdressDetail> open(TTableAction action, const QString &key = QString())
+    {
+        auto dialog = std::make_unique<TFrmCompanyDlvAdressDetail>();
+        dialog->TableAction = action;
+        dialog->DocEntry = key;
+        dialog->show();
+        return dialog;
+    }
+
+    QList<FakeRequest> districtReads() const { return server.requests(FakeRoute::business(u"GetDistrict"_s)); }
+
+    std::unique_ptr<TdmApplicationDatabase> database;
+};
+
+} // namespace
+
+TEST_F(AddressTest, TheFirstNewAddressOpensWithTheDefaultDistrictsAndBecomesTheDefault)
+{
+    TFrmCompanyDlvAdressManage list;
+    list.RefreshList();
+    EXPECT_TRUE(list.grid->showsEmptyText());
+    EXPECT_EQ(list.grid->emptyText(), u"没有收货地址"_s);
+    server.clearRequests();
+
+    QStringList provinces, cities, counties;
+    bool ticked = false;
+    modals.queue([&](QDialog &dialog) {
+        auto *address = qobject_cast<TFrmCompanyDlvAdressDetail *>(&dialog);
+        ASSERT_NE(address, nullptr);
+        ticked = address->chkDefault->isChecked();
+        provinces = {address->cbbProvince->currentText(), address->cbbCity->currentText(),
+                     address->cbbCounty->currentText()};
+        cities = entries(address->cbbCity);
+        counties = entries(address->cbbCounty);
+        address->memStrAddr->setPlainText(u"  天河北路233号  "_s);
+        address->edtLinkman->setText(u"周敏"_s);
+        address->edtLinkPhone->setText(u"13902278811"_s);
+        address->btnSave->click();
+    });
+    ASSERT_TRUE(list.AddRecord());
+    EXPECT_TRUE(ticked);
+    EXPECT_EQ(provinces, (QStringList{u"广东省"_s, u"广州市"_s, u"天河区"_s}));
+    EXPECT_EQ(cities, (QStringList{u"广州市"_s, u"佛山市"_s}));
+    EXPECT_EQ(counties, (QStringList{u"天河区"_s, u"越秀区"_s, u"开发区"_s, u"开发区"_s}));
+
+    const QList<FakeRequest> reads = districtReads();
+    ASSERT_EQ(reads.size(), 3);
+    EXPECT_EQ(reads[0].paramsLines, (QStringList{u"DataAction=1"_s, u"ResultDataset=1"_s}));
+    EXPECT_EQ(reads[1].paramsLines, (QStringList{u"DataAction=2"_s, u"parentid="_s + Guangdong, u"ResultDataset=1"_s}));
+    EXPECT_EQ(reads[2].paramsLines, (QStringList{u"DataAction=3"_s, u"parentid="_s + Guangzhou, u"ResultDataset=1"_s}));
+
+    // The delta carries the address without the flag; the flag follows on its own request.
+    const QList<FakeRequest> updates = server.requests(FakeRoute::call(u"UpdateData"_s));
+    ASSERT_EQ(updates.size(), 1);
+    const QVariantMap row = insertedRow(deltaOf(updates.first()));
+    EXPECT_EQ(row.value(u"District4"_s).toString(), Tianhe);
+    EXPECT_EQ(row.value(u"StrAddr"_s).toString(), u"天河北路233号"_s);
+    EXPECT_TRUE(row.value(u"isdef"_s).isNull());
+    const QList<FakeRequest> flags = requestsOf(u"GetCompanyDlvAddress"_s, u"7"_s);
+    ASSERT_EQ(flags.size(), 1);
+    const QString key = row.value(u"DatarowID"_s).toString();
+    EXPECT_EQ(flags.first().paramsLines,
+              (QStringList{u"DataAction=7"_s, u"DefID="_s + key, u"IsDef=1"_s, u"ResultDataset=0"_s}));
+    EXPECT_EQ(boxes.texts(), (QStringList{u"保存成功！"_s}));
+    ASSERT_EQ(list.grid->model()->rowCount(), 1);
+    EXPECT_EQ(list.grid->shownText(0, 0), u"✔ 是"_s);
+    EXPECT_EQ(list.grid->shownText(0, 4), u"广东省广州市天河区天河北路233号"_s);
+
+    // A later one opens with the box clear.
+    modals.queue([&](QDialog &dialog) {
+        auto *address = qobject_cast<TFrmCompanyDlvAdressDetail *>(&dialog);
+        ticked = address->chkDefault->isChecked();
+        dialog.reject();
+    });
+    EXPECT_FALSE(list.AddRecord());
+    EXPECT_FALSE(ticked);
+}
+
+TEST_F(AddressTest, TheCascadeKeepsKeysSoThatTwoCountiesOfOneNameStayApart)
+{
+    addAddress(AddressA, Yuexiu, false);
+    auto dialog = open(TTableAction::TaEdit, AddressA);
+    ASSERT_TRUE(dialog->Loaded());
+    EXPECT_EQ(dialog->cbbCounty->currentText(), u"越秀区"_s);
+
+    struct Step
+    {
+        const char *what;
+        QComboBox *TFrmCompanyDlvAdressDetail::*list;
+        int index;
+        QStringList cities, counties;
+        bool cityEnabled, countyEnabled;
+        QString province, city, county; // keys afterwards
+    };
+    const Step steps[] = {
+        // Another province: its cities, none chosen; the counties wait for a city.
+        {"Hunan", &TFrmCompanyDlvAdressDetail::cbbProvince, 1, {u"长沙市"_s}, {}, true, false, Hunan, {}, {}},
+        // Back: no city is chosen until the user chooses one.
+        {"Guangdong",
+         &TFrmCompanyDlvAdressDetail::cbbProvince,
+         0,
+         {u"广州市"_s, u"佛山市"_s},
+         {},
+         true,
+         false,
+         Guangdong,
+         {},
+         {}},
+        {"Guangzhou",
+         &TFrmCompanyDlvAdressDetail::cbbCity,
+         0,
+         {u"广州市"_s, u"佛山市"_s},
+         {u"天河区"_s, u"越秀区"_s, u"开发区"_s, u"开发区"_s},
+         true,
+         true,
+         Guangdong,
+         Guangzhou,
+         {}},
+        {"SecondZone",
+         &TFrmCompanyDlvAdressDetail::cbbCounty,
+         3,
+         {u"广州市"_s, u"佛山市"_s},
+         {u"天河区"_s, u"越秀区"_s, u"开发区"_s, u"开发区"_s},
+         true,
+         true,
+         Guangdong,
+         Guangzhou,
+         ZoneB},
+        {"FirstZone",
+         &TFrmCompanyDlvAdressDetail::cbbCounty,
+         2,
+         {u"广州市"_s, u"佛山市"_s},
+         {u"天河区"_s, u"越秀区"_s, u"开发区"_s, u"开发区"_s},
+         true,
+         true,
+         Guangdong,
+         Guangzhou,
+         ZoneA},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        ((*dialog).*step.list)->setCurrentIndex(step.index);
+        EXPECT_EQ(entries(dialog->cbbCity), step.cities);
+        EXPECT_EQ(entries(dialog->cbbCounty), step.counties);
+        EXPECT_EQ(dialog->cbbCity->isEnabled(), step.cityEnabled);
+        EXPECT_EQ(dialog->cbbCounty->isEnabled(), step.countyEnabled);
+        EXPECT_EQ(dialog->Districts()->ProvinceKey(), step.province);
+        EXPECT_EQ(dialog->Districts()->CityKey(), step.city);
+        EXPECT_EQ(dialog->Districts()->CountyKey(), step.county);
+    }
+
+    dialog->cbbCounty->setCurrentIndex(3);
+    EXPECT_EQ(dialog->SaveRecord(), TFrmRecordDetail::SaveResult::Saved);
+    EXPECT_EQ(tables->value(u"BCPL4"_s, AddressA, u"District4"_s).toString(), ZoneB);
+}
+
+TEST_F(AddressTest, AnEnabledListWithoutChoiceIsRefusedAndAFailedCheckKeepsTheEntries)
+{
+    addAddress(AddressA, Tianhe, false);
+    auto dialog = open(TTableAction::TaEdit, AddressA);
+    dialog->cbbProvince->setCurrentIndex(1); // 湖南省: a city must be chosen
+    dialog->memStrAddr->setPlainText(u"五一大道100号"_s);
+    dialog->edtLinkman->setText(u"李四"_s);
+    server.clearRequests();
+
+    EXPECT_EQ(dialog->SaveRecord(), TFrmRecordDetail::SaveResult::Refused);
+    EXPECT_EQ(boxes.texts(), (QStringList{u"请选择所在地！"_s}));
+    EXPECT_EQ(dialog->focusWidget(), dialog->cbbCity);
+
+    // The dialog comes to the front again after the message: nothing is read again, nothing typed is lost.
+    dialog->hide();
+    dialog->show();
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_EQ(dialog->memStrAddr->toPlainText(), u"五一大道100号"_s);
+    EXPECT_EQ(dialog->edtLinkman->text(), u"李四"_s);
+    EXPECT_EQ(dialog->cbbProvince->currentText(), u"湖南省"_s);
+
+    // Telephone and mobile both empty: reported on the mobile.
+    dialog->cbbCity->setCurrentIndex(0);
+    dialog->edtAreaCode->clear();
+    dialog->edtLinkTel->clear();
+    dialog->edtLinkPhone->clear();
+    boxes.clear();
+    EXPECT_EQ(dialog->SaveRecord(), TFrmRecordDetail::SaveResult::Refused);
+    EXPECT_EQ(boxes.texts(), (QStringList{u"电话和手机不能同时为空"_s}));
+    EXPECT_EQ(dialog->focusWidget(), dialog->edtLinkPhone);
+    EXPECT_EQ(countOf(u"UpdateData"_s), 0);
+}
+
+TEST_F(AddressTest, AFailedDefaultFlagIsReportedAndTheAddressStaysSaved)
+{
+    addAddress(AddressA, Tianhe, false);
+    auto dialog = open(TTableAction::TaEdit, AddressA);
+    EXPECT_FALSE(dialog->chkDefault->isChecked());
+    dialog->chkDefault->setChecked(true);
+    dialog->edtLinkman->setText(u"王经理"_s);
+    server.queueReply(FakeRoute::business(u"GetCompanyDlvAddress"_s).where(u"DataAction"_s, u"7"_s),
+                      FakeReplies::result(false));
+    boxes.clear();
+    EXPECT_EQ(dialog->SaveRecord(), TFrmRecordDetail::SaveResult::Saved);
+    ASSERT_EQ(boxes.shown().size(), 2);
+    EXPECT_EQ(boxes.shown()[0].text, u"设置默认收货地址失败，请联系Tollan：400-830-6688"_s);
+    EXPECT_EQ(boxes.shown()[0].caption, u"提示"_s);
+    EXPECT_EQ(boxes.shown()[1].text, u"保存成功！"_s);
+    EXPECT_EQ(tables->value(u"BCPL4"_s, AddressA, u"Linkman"_s).toString(), u"王经理"_s);
+    EXPECT_FALSE(tables->value(u"BCPL4"_s, AddressA, u"isdef"_s).toBool());
+}
+
+TEST_F(AddressTest, PickingAStaffMemberAsContactFillsNameTelephoneAndMobile)
+{
+    auto dialog = open(TTableAction::TaAppend);
+    dialog->memStrAddr->setPlainText(u"体育东路"_s);
+    modals.queue([&](QDialog &dialog_) {
+        auto *picker = qobject_cast<TFrmCompanyStaffSel *>(&dialog_);
+        ASSERT_NE(picker, nullptr);
+        ASSERT_TRUE(picker->kbmtblDataSel->locate(u"Name", u"王总"_s));
+        picker->SelectStaff();
+    });
+    dialog->PickContact();
+    EXPECT_EQ(dialog->edtLinkman->text(), u"王总"_s);
+    EXPECT_EQ(dialog->edtAreaCode->text(), u"020"_s);
+    EXPECT_EQ(dialog->edtLinkTel->text(), u"38801234"_s);
+    EXPECT_EQ(dialog->edtLinkPhone->text(), u"13800000001"_s);
+    // The picker's closing reloads nothing: the street typed before stays.
+    EXPECT_EQ(dialog->memStrAddr->toPlainText(), u"体育东路"_s);
+    EXPECT_EQ(dialog->cbbCounty->currentText(), u"天河区"_s);
+}

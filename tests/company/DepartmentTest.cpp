@@ -1,0 +1,487 @@
+// Departments and staff: the tree and the staff of a subtree, the parent picker, the department
+// and staff dialogs' checks and saves, deletes, and the staff picker.
+
+#include "DepartmentFixture.h"
+
+#include "company/DepartmentTree.h"
+#include "company/RecordGridView.h"
+#include "company/TFrmCompanyDepartDetail.h"
+#include "company/TFrmCompanyDepartSel.h"
+#include "company/TFrmCompanyDepartment.h"
+#include "company/TFrmCompanyStaff.h"
+#include "company/TFrmCompanyStaffSel.h"
+#include "platform/memtable/MemTable.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QtTest/QTest>
+
+namespace {
+
+// The tree as "name" lines indented by level, top to bottom.
+QStringList treeLines(const QTreeWidget *tree)
+{
+    QStringList lines;
+    for (QTreeWidgetItemIterator it(const_cast<QTreeWidget *>(tree)); *it; ++it) {
+        int depth = 0;
+        for (QTreeWidgetItem *up = (*it)->parent(); up; up = up->parent())
+            ++depth;
+        lines.append(QString(depth * 2, u' ') + (*it)->text(0));
+    }
+    return lines;
+}
+
+QStringList columnTexts(const RecordGridView *grid, int shownColumn)
+{
+    QStringList texts;
+    for (int row = 0; row < grid->model()->rowCount(); ++row)
+        texts.append(grid->shownText(row, shownColumn));
+    return texts;
+}
+
+class DepartmentScreenTest : public DepartmentTest
+{
+protected:
+    void SetUp() override
+    {
+        DepartmentTest::SetUp();
+        screen = std::make_unique<TFrmCompanyDepartment>();
+        screen->show();
+        screen->RefreshDepartments();
+    }
+    void TearDown() override
+    {
+        screen.reset();
+        DepartmentTest::TearDown();
+    }
+    std::unique_ptr<TFrmCompanyDepartment> screen;
+};
+
+} // namespace
+
+TEST_F(DepartmentScreenTest, StaffOfTheFocusedDepartmentAndEveryDepartmentBelowItInOneRead)
+{
+    EXPECT_EQ(treeLines(screen->tvDepart),
+              (QStringList{u"总部"_s, u"  销售部"_s, u"    北区组"_s, u"    南区组"_s, u"  仓库"_s, u"财务部"_s}));
+    // The first department was focused and its staff loaded: the whole tree below it, in tree order.
+    const QList<FakeRequest> staffReads = requestsOf(u"GetCompanyStaffKH"_s, u"3"_s);
+    ASSERT_EQ(staffReads.size(), 1);
+    EXPECT_EQ(staffReads.last().paramsLines,
+              (QStringList{u"DataAction=3"_s, u"DepID1="_s + Head, u"DepID2="_s + Sales, u"DepID3="_s + North,
+                           u"DepID4="_s + South, u"DepID5="_s + Store, u"DepCount=5"_s, u"ResultDataset=1"_s}));
+    EXPECT_EQ(columnTexts(screen->grdStaff, 1), (QStringList{u"王总"_s, u"北一"_s, u"南一"_s}));
+
+    // Focusing a middle department reads it and the two below it.
+    server.clearRequests();
+    ASSERT_TRUE(screen->FocusDepartment(Sales));
+    const QList<FakeRequest> again = requestsOf(u"GetCompanyStaffKH"_s, u"3"_s);
+    ASSERT_EQ(again.size(), 1);
+    EXPECT_EQ(again.last().paramsLines, (QStringList{u"DataAction=3"_s, u"DepID1="_s + Sales, u"DepID2="_s + North,
+                                                     u"DepID3="_s + South, u"DepCount=3"_s, u"ResultDataset=1"_s}));
+    EXPECT_EQ(columnTexts(screen->grdStaff, 1), (QStringList{u"北一"_s, u"南一"_s}));
+    EXPECT_TRUE(screen->tvDepart->isEnabled());
+
+    // A leaf: just itself; no staff shows the empty text.
+    ASSERT_TRUE(screen->FocusDepartment(Store));
+    EXPECT_EQ(server.lastRequest().paramsLines,
+              (QStringList{u"DataAction=3"_s, u"DepID1="_s + Store, u"DepCount=1"_s, u"ResultDataset=1"_s}));
+    EXPECT_TRUE(screen->grdStaff->showsEmptyText());
+    EXPECT_EQ(screen->grdStaff->emptyText(), u"没有任何员工信息"_s);
+}
+
+TEST_F(DepartmentScreenTest, DeletingADepartmentKeepsTheTreeWithoutReloadAndShowsOrphansAtTheTop)
+{
+    ASSERT_TRUE(screen->FocusDepartment(Sales));
+    server.clearRequests();
+    boxes.queueAnswer(QMessageBox::Yes);
+    ASSERT_TRUE(screen->DeleteDepartment());
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown().first().text, u"是否确定删除该部门及其所有员工信息？"_s);
+    EXPECT_EQ(boxes.shown().first().caption, u"信息"_s);
+
+    // One delete and the staff of the newly focused department; the tree is not read again.
+    const QList<FakeRequest> sent = server.requests();
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_EQ(sent[0].paramsLines, (QStringList{u"DataAction=5"_s, u"DocEntry="_s + Sales, u"ResultDataset=0"_s}));
+    EXPECT_EQ(sent[1].businessName, u"GetCompanyStaffKH"_s);
+    // The departments that were below it stay visible, at the top level.
+    EXPECT_EQ(treeLines(screen->tvDepart),
+              (QStringList{u"北区组"_s, u"总部"_s, u"  仓库"_s, u"南区组"_s, u"财务部"_s}));
+
+    // A refused delete keeps the department and says so.
+    server.queueReply(FakeRoute::business(u"GetCompanyDepartMent"_s).where(u"DataAction"_s, u"5"_s),
+                      FakeReplies::result(false));
+    boxes.clear();
+    boxes.queueAnswer(QMessageBox::Yes);
+    ASSERT_TRUE(screen->FocusDepartment(Finance));
+    EXPECT_FALSE(screen->DeleteDepartment());
+    ASSERT_EQ(boxes.shown().size(), 2);
+    EXPECT_EQ(boxes.shown().last().text, u"删除部门信息失败，请稍后重试或者联系Tollan：400-830-6688"_s);
+    EXPECT_EQ(screen->Tree().Name(Finance), u"财务部"_s);
+}
+
+TEST_F(DepartmentScreenTest, DeletingTheLastDepartmentClosesTheStaffList)
+{
+    tables->define(u"BCRL"_s, u"DocEntry"_s, tables->fieldsOnly(u"BCRL"_s).fields());
+    ASSERT_TRUE(tables->addRow(u"BCRL"_s, {Finance, QVariant(), QVariant(), u"财务部"_s, QVariant(), QVariant(),
+                                           QVariant(), user.corpGUID, DepartmentStatus, user.userGUID}));
+    screen->RefreshDepartments();
+    EXPECT_EQ(columnTexts(screen->grdStaff, 1), (QStringList{u"财一"_s}));
+    boxes.queueAnswer(QMessageBox::Yes);
+    ASSERT_TRUE(screen->DeleteDepartment());
+    EXPECT_EQ(screen->tvDepart->topLevelItemCount(), 0);
+    EXPECT_FALSE(screen->kbmtblStaff->isActive());
+    // Without departments, no staff can be added.
+    boxes.clear();
+    EXPECT_FALSE(screen->AddStaff());
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown().first().text, u"请先输入部门信息"_s);
+    EXPECT_EQ(modals.shownCount(), 0);
+}
+
+TEST_F(DepartmentTest, TheParentPickerRefusesTheDepartmentItselfAndThoseBelowIt)
+{
+    struct Case
+    {
+        QString focus;
+        bool chosen;
+    };
+    const Case cases[] = {{Sales, false}, {North, false}, {South, false}, {Store, true}, {Head, true}, {Finance, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.focus.toStdString());
+        TFrmCompanyDepartSel picker;
+        picker.IsSelParent = true;
+        picker.DoNotSelID = Sales;
+        ASSERT_TRUE(picker.datasel());
+        ASSERT_TRUE(picker.FocusDepartment(c.focus));
+        boxes.clear();
+        EXPECT_EQ(picker.SelectDepartment(), c.chosen);
+        if (c.chosen) {
+            EXPECT_TRUE(boxes.shown().isEmpty());
+            EXPECT_EQ(picker.PDepid, c.focus);
+            EXPECT_EQ(picker.result(), QDialog::Accepted);
+        } else {
+            ASSERT_EQ(boxes.shown().size(), 1);
+            EXPECT_EQ(boxes.shown().first().text, u"上级部门不能为本部门或者自己的下属部门"_s);
+            EXPECT_TRUE(picker.PDepid.isEmpty());
+        }
+    }
+}
+
+TEST_F(DepartmentTest, TheParentPickerOfADepartmentSortsByNameAndItsCancelClearsTheParent)
+{
+    TFrmCompanyDepartDetail detail;
+    detail.TableAction = TTableAction::TaEdit;
+    detail.pDocEntry = North;
+    ASSERT_TRUE(detail.GetDetail());
+    EXPECT_EQ(detail.ParentID(), Sales);
+    detail.SetParentName(u"销售部"_s);
+
+    QStringList shown;
+    modals.queue([&](QDialog &dialog) {
+        auto *picker = qobject_cast<TFrmCompanyDepartSel *>(&dialog);
+        ASSERT_NE(picker, nullptr);
+        EXPECT_TRUE(picker->IsSelParent);
+        EXPECT_EQ(picker->DoNotSelID, North);
+        EXPECT_FALSE(picker->btnQuickAdd->isVisibleTo(picker));
+        shown = treeLines(picker->tvDepart);
+        dialog.reject();
+    });
+    detail.ChooseParent();
+    // Siblings by name, as the tree column is sorted.
+    EXPECT_EQ(shown,
+              (QStringList{u"总部"_s, u"  仓库"_s, u"  销售部"_s, u"    北区组"_s, u"    南区组"_s, u"财务部"_s}));
+    EXPECT_TRUE(detail.ParentID().isEmpty());
+    EXPECT_TRUE(detail.edtParent->text().isEmpty());
+
+    // Choosing a sibling makes it the parent, and the save sends just that change.
+    modals.queue([&](QDialog &dialog) {
+        auto *picker = qobject_cast<TFrmCompanyDepartSel *>(&dialog);
+        ASSERT_TRUE(picker->FocusDepartment(South));
+        picker->SelectDepartment();
+    });
+    detail.ChooseParent();
+    EXPECT_EQ(detail.edtParent->text(), u"南区组"_s);
+    server.clearRequests();
+    EXPECT_EQ(detail.SaveRecord(), TFrmRecordDetail::SaveResult::Saved);
+    EXPECT_EQ(tables->value(u"BCRL"_s, North, u"ParentID"_s).toString(), South);
+    // The name check of an edited department names it, so that its own name is not "taken".
+    const QList<FakeRequest> checks = requestsOf(u"GetCompanyDepartMent"_s, u"7"_s);
+    ASSERT_EQ(checks.size(), 1);
+    EXPECT_EQ(checks.first().paramsLines,
+              (QStringList{u"DataAction=7"_s, u"DocEntry="_s + North, u"Name=北区组"_s, u"ResultDataset=1"_s}));
+}
+
+TEST_F(DepartmentTest, ANewDepartmentNeedsAFreeNameAndIsNumberedOnceSaved)
+{
+    TFrmCompanyDepartDetail detail;
+    detail.TableAction = TTableAction::TaAppend;
+    ASSERT_TRUE(detail.GetDetail());
+    detail.edtName->setText(u"   "_s);
+    EXPECT_EQ(detail.SaveRecord(), TFrmRecordDetail::SaveResult::Refused);
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown().first().text, u"请输入部门名称"_s);
+    EXPECT_EQ(boxes.shown().first().caption, u"提示"_s);
+
+    // A name the company uses already; another company's is no matter.
+    server.clearRequests();
+    boxes.clear();
+    detail.edtName->setText(u"财务部"_s);
+    EXPECT_EQ(detail.SaveRecord(), TFrmRecordDetail::SaveResult::Refused);
+    EXPECT_EQ(boxes.texts(), (QStringList{u"部门名称不能重复，请重新输入！"_s}));
+    EXPECT_EQ(server.lastRequest().paramsLines,
+              (QStringList{u"DataAction=6"_s, u"Name=财务部"_s, u"ResultDataset=1"_s}));
+    EXPECT_EQ(countOf(u"UpdateData"_s), 0);
+    EXPECT_TRUE(detail.btnSave->isEnabled());
+
+    // A failed check is a failed save.
+    boxes.clear();
+    server.queueReply(FakeRoute::business(u"GetCompanyDepartMent"_s).where(u"DataAction"_s, u"6"_s),
+                      FakeReplies::result(false));
+    detail.edtName->setText(u"售后部"_s);
+    EXPECT_EQ(detail.SaveRecord(), TFrmRecordDetail::SaveResult::Failed);
+    ASSERT_EQ(boxes.shown().size(), 2);
+    EXPECT_TRUE(boxes.shown().first().text.startsWith(u"查询错误"_s));
+    EXPECT_EQ(boxes.shown().last().text, u"保存失败！请稍后再尝试重新保存或者取消退出!"_s);
+    EXPECT_EQ(countOf(u"UpdateData"_s), 0);
+
+    // Then it saves, as typed, under a new key, and is numbered after the write.
+    server.clearRequests();
+    boxes.clear();
+    detail.edtName->setText(u"售后部 "_s);
+    EXPECT_EQ(detail.SaveRecord(), TFrmRecordDetail::SaveResult::Saved);
+    const QList<FakeRequest> sent = server.requests();
+    ASSERT_EQ(sent.size(), 3);
+    EXPECT_EQ(sent[1].function, u"UpdateData"_s);
+    EXPECT_EQ(sent[1].text(u"TableName0"), u"BCRL"_s);
+    EXPECT_EQ(sent[2].paramsLines,
+              (QStringList{u"DataAction=8"_s, u"DocEntry="_s + detail.DocEntry, u"ResultDataset=0"_s}));
+    EXPECT_EQ(tables->value(u"BCRL"_s, detail.DocEntry, u"Name"_s).toString(), u"售后部 "_s);
+    EXPECT_EQ(tables->value(u"BCRL"_s, detail.DocEntry, u"Status"_s).toString(), DepartmentStatus);
+    EXPECT_FALSE(tables->value(u"BCRL"_s, detail.DocEntry, u"DocNum"_s).toString().isEmpty());
+    EXPECT_EQ(boxes.texts(), (QStringList{u"保存成功！"_s}));
+}
+
+// ---- staff dialog checks ---------------------------------------------------------------------
+
+namespace {
+
+struct StaffEntries
+{
+    QString name = u"李明"_s;
+    int sex = 0;
+    bool department = true;
+    QString area, tel, ext, mobile1 = u"13812345678"_s, mobile2, mobile3, email, postCode;
+};
+
+struct StaffCheckCase
+{
+    const char *name;
+    StaffEntries entries;
+    QString message;
+    std::function<QWidget *(const TFrmCompanyStaff &)> focus; // empty: accepted
+};
+
+void PrintTo(const StaffCheckCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+StaffEntries with(std::function<void(StaffEntries &)> change)
+{
+    StaffEntries entries;
+    change(entries);
+    return entries;
+}
+
+template <typename T>
+std::function<QWidget *(const TFrmCompanyStaff &)> box(T *TFrmCompanyStaff::*member)
+{
+    return [member](const TFrmCompanyStaff &dialog) -> QWidget * { return dialog.*member; };
+}
+
+class StaffChecksTest : public DepartmentTest, public ::testing::WithParamInterface<StaffCheckCase>
+{
+};
+
+} // namespace
+
+TEST_P(StaffChecksTest, EachCheckSaysItsMessageFocusesItsBoxAndSendsNothing)
+{
+    const StaffCheckCase &c = GetParam();
+    TFrmCompanyStaff dialog;
+    dialog.TableAction = TTableAction::TaAppend;
+    ASSERT_TRUE(dialog.GetDetail());
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog, 1000));
+    const StaffEntries &e = c.entries;
+    dialog.edtName->setText(e.name);
+    dialog.cbbSex->setCurrentIndex(e.sex);
+    if (e.department)
+        dialog.SetDepartment(Sales, u"销售部"_s);
+    dialog.edtAreaCode->setText(e.area);
+    dialog.edtTelephone->setText(e.tel);
+    dialog.edtExtsNum->setText(e.ext);
+    dialog.edtMobile1->setText(e.mobile1);
+    dialog.edtMobile2->setText(e.mobile2);
+    dialog.edtMobile3->setText(e.mobile3);
+    dialog.edtEmail->setText(e.email);
+    dialog.edtPostCode->setText(e.postCode);
+    server.clearRequests();
+
+    const TFrmRecordDetail::SaveResult result = dialog.SaveRecord();
+    if (!c.focus) {
+        EXPECT_EQ(result, TFrmRecordDetail::SaveResult::Saved);
+        EXPECT_EQ(boxes.texts(), (QStringList{u"保存成功！"_s}));
+        EXPECT_EQ(countOf(u"UpdateData"_s), 1);
+        EXPECT_EQ(server.lastRequest().paramsLines,
+                  (QStringList{u"DataAction=6"_s, u"DocEntry="_s + dialog.DocEntry, u"ResultDataset=0"_s}));
+        return;
+    }
+    EXPECT_EQ(result, TFrmRecordDetail::SaveResult::Refused);
+    ASSERT_FALSE(boxes.shown().isEmpty());
+    EXPECT_EQ(boxes.shown().first().text, c.message);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.focusWidget() == c.focus(dialog); }, 1000));
+    // Only the missing department opens the department picker (answered here by closing it).
+    EXPECT_EQ(modals.shownCount(), e.department ? 0 : 1);
+    EXPECT_EQ(server.requests(FakeRoute::call(u"UpdateData"_s)).size(), 0);
+    EXPECT_TRUE(server.requests(FakeRoute::business(u"GetCompanyStaffKH"_s)).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Staff, StaffChecksTest,
+    ::testing::Values(StaffCheckCase{"NoName", with([](StaffEntries &e) { e.name = u"  "_s; }), u"请输入员工姓名"_s,
+                                     box(&TFrmCompanyStaff::edtName)},
+                      StaffCheckCase{"NoSex", with([](StaffEntries &e) { e.sex = -1; }), u"请选择员工性别"_s,
+                                     box(&TFrmCompanyStaff::cbbSex)},
+                      StaffCheckCase{"NoDepartment", with([](StaffEntries &e) { e.department = false; }),
+                                     u"请选择部门"_s, box(&TFrmCompanyStaff::edtDepart)},
+                      StaffCheckCase{"NoTelephoneNorMobile", with([](StaffEntries &e) { e.mobile1.clear(); }),
+                                     u"电话和手机不能同时为空"_s, box(&TFrmCompanyStaff::edtTelephone)},
+                      StaffCheckCase{"SixDigitTelephone", with([](StaffEntries &e) {
+                                         e.area = u"020"_s;
+                                         e.tel = u"388012"_s;
+                                     }),
+                                     u"电话号码必须是7位或者8位"_s, box(&TFrmCompanyStaff::edtTelephone)},
+                      StaffCheckCase{"TelephoneWithoutAreaCode", with([](StaffEntries &e) { e.tel = u"38801234"_s; }),
+                                     u"您录入了电话号码，请录入正确的电话区号"_s, box(&TFrmCompanyStaff::edtAreaCode)},
+                      StaffCheckCase{"AreaCodeWithoutTelephone", with([](StaffEntries &e) { e.area = u"020"_s; }),
+                                     u"您录入了电话区号，请录入正确的电话号码"_s, box(&TFrmCompanyStaff::edtTelephone)},
+                      StaffCheckCase{"ExtensionAlone", with([](StaffEntries &e) { e.ext = u"801"_s; }),
+                                     u"您录入了电话分机，请录入正确的电话区号和电话号码"_s,
+                                     box(&TFrmCompanyStaff::edtAreaCode)},
+                      StaffCheckCase{"MobileStarting17", with([](StaffEntries &e) { e.mobile1 = u"17712345678"_s; }),
+                                     u"请输入有效的手机号码！"_s, box(&TFrmCompanyStaff::edtMobile1)},
+                      StaffCheckCase{"ShortThirdMobile", with([](StaffEntries &e) { e.mobile3 = u"1381234567"_s; }),
+                                     u"请输入有效的手机号码！"_s, box(&TFrmCompanyStaff::edtMobile3)},
+                      StaffCheckCase{"BadEmail", with([](StaffEntries &e) { e.email = u"li@ming"_s; }),
+                                     u"请输入正确的电子邮箱！"_s, box(&TFrmCompanyStaff::edtEmail)},
+                      StaffCheckCase{"FiveDigitPostCode", with([](StaffEntries &e) { e.postCode = u"51062"_s; }),
+                                     u"请输入正确的邮政编码！"_s, box(&TFrmCompanyStaff::edtPostCode)},
+                      StaffCheckCase{"OnlyAValidMobile", StaffEntries{}, QString(), nullptr},
+                      StaffCheckCase{"FullTelephone", with([](StaffEntries &e) {
+                                         e.mobile1.clear();
+                                         e.area = u"020"_s;
+                                         e.tel = u"3880123"_s;
+                                         e.ext = u"12"_s;
+                                     }),
+                                     QString(), nullptr}));
+
+// ---- staff picker ----------------------------------------------------------------------------
+
+TEST_F(DepartmentTest, TheStaffPickersQuickAddShowsJustTheNewStaffMemberAndAnswersItsName)
+{
+    TFrmCompanyStaffSel picker;
+    ASSERT_TRUE(picker.datasel());
+    EXPECT_EQ(server.lastRequest().paramsLines, (QStringList{u"DataAction=4"_s, u"SelKind=1"_s, u"ResultDataset=1"_s}));
+    EXPECT_EQ(picker.kbmtblDataSel->recordCount(), 4);
+
+    modals.queue([&](QDialog &dialog) {
+        auto *staff = qobject_cast<TFrmCompanyStaff *>(&dialog);
+        ASSERT_NE(staff, nullptr);
+        EXPECT_EQ(staff->TableAction, TTableAction::TaAppend);
+        staff->edtName->setText(u"新同事"_s);
+        staff->cbbSex->setCurrentIndex(1);
+        staff->SetDepartment(Store, u"仓库"_s);
+        staff->edtMobile1->setText(u"15012345678"_s);
+        staff->btnSave->click();
+    });
+    ASSERT_TRUE(picker.QuickAdd());
+    EXPECT_EQ(picker.SelKind(), u"3"_s);
+    EXPECT_EQ(server.lastRequest().paramsLines,
+              (QStringList{u"DataAction=4"_s, u"SelKind=3"_s, u"DocEntry="_s + picker.id, u"ResultDataset=1"_s}));
+    ASSERT_EQ(picker.kbmtblDataSel->recordCount(), 1);
+    EXPECT_EQ(picker.grid->shownText(0, 0), u"新同事"_s);
+
+    ASSERT_TRUE(picker.SelectStaff());
+    EXPECT_EQ(picker.SelectedName(), u"新同事"_s);
+    EXPECT_EQ(picker.result(), QDialog::Accepted);
+    // The picker keeps its own object name.
+    EXPECT_EQ(picker.objectName(), u"FrmCompanyStaffSel"_s);
+}
+
+TEST_F(DepartmentTest, TheStaffPickerSearchesByKeywordAndSaysWhenNothingMatches)
+{
+    TFrmCompanyStaffSel picker;
+    picker.datasel();
+    picker.edtKeyword->setText(u" 北 "_s);
+    picker.FindStaff();
+    EXPECT_EQ(server.lastRequest().paramsLines,
+              (QStringList{u"DataAction=4"_s, u"SelKind=2"_s, u"SearchText=北"_s, u"ResultDataset=1"_s}));
+    EXPECT_EQ(picker.kbmtblDataSel->recordCount(), 1);
+    EXPECT_TRUE(picker.edtKeyword->text().isEmpty());
+
+    picker.edtKeyword->setText(u"无此人"_s);
+    picker.FindStaff();
+    EXPECT_EQ(boxes.texts(), (QStringList{u"没有任何员工信息。"_s}));
+    EXPECT_FALSE(picker.btnSelect->isEnabled());
+    boxes.clear();
+    EXPECT_FALSE(picker.SelectStaff());
+    EXPECT_EQ(boxes.texts(), (QStringList{u"请先选择您要选定的员工。"_s}));
+    EXPECT_TRUE(picker.SelectedName().isEmpty());
+}
+
+// ---- the tree itself -------------------------------------------------------------------------
+
+TEST(DepartmentTreeTest, EveryRowIsShownWhateverItsParentSays)
+{
+    struct Case
+    {
+        const char *what;
+        QList<DepartmentTree::Node> nodes;
+        QStringList roots;
+        QStringList belowA; // A and the nodes below it, in tree order
+    };
+    const Case cases[] = {
+        {"ParentsListedAfterChildren",
+         {{u"C"_s, u"B"_s, u"c"_s}, {u"A"_s, {}, u"a"_s}, {u"B"_s, u"A"_s, u"b"_s}, {u"D"_s, u"A"_s, u"d"_s}},
+         {u"A"_s},
+         {u"A"_s, u"B"_s, u"C"_s, u"D"_s}},
+        {"UnknownParent", {{u"A"_s, {}, u"a"_s}, {u"B"_s, u"GONE"_s, u"b"_s}}, {u"A"_s, u"B"_s}, {u"A"_s}},
+        {"OwnParent", {{u"A"_s, u"A"_s, u"a"_s}, {u"B"_s, u"A"_s, u"b"_s}}, {u"A"_s}, {u"A"_s, u"B"_s}},
+        // A loop of parents: broken at its first row, the rest hangs below it.
+        {"Loop",
+         {{u"A"_s, u"C"_s, u"a"_s}, {u"B"_s, u"A"_s, u"b"_s}, {u"C"_s, u"B"_s, u"c"_s}},
+         {u"A"_s},
+         {u"A"_s, u"B"_s, u"C"_s}},
+        {"KeyTwice", {{u"A"_s, {}, u"a"_s}, {u"A"_s, u"A"_s, u"again"_s}}, {u"A"_s}, {u"A"_s}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        DepartmentTree tree;
+        tree.Build(c.nodes);
+        EXPECT_EQ(tree.Roots(), c.roots);
+        EXPECT_EQ(tree.KeyWithDescendants(u"A"_s), c.belowA);
+        // Every distinct row has its item.
+        QSet<QString> keys;
+        for (const DepartmentTree::Node &node : c.nodes)
+            keys.insert(node.key);
+        QTreeWidget widget;
+        EXPECT_EQ(tree.Fill(&widget).size(), keys.size());
+    }
+}

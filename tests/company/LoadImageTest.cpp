@@ -1,0 +1,230 @@
+// The upload dialog: the size rule, what is uploaded and attached, and a repeated attempt.
+
+#include "PictureFixture.h"
+#include "support/ScriptedMessageBoxes.h"
+
+#include "company/PictureRules.h"
+#include "company/TFrmLoadImage.h"
+#include "core/uConst.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using PictureRules::PictureMark;
+
+struct SizeCase
+{
+    QSize source;
+    QSize large;
+    QSize small;
+};
+
+TEST(PictureSizeRule, LargeAndSmallSizesAndThePictureCentred)
+{
+    const SizeCase cases[] = {
+        {{50, 40}, {100, 100}, {100, 100}},
+        {{400, 300}, {400, 400}, {100, 100}},
+        {{2000, 1000}, {1000, 1000}, {100, 100}},
+    };
+    for (const SizeCase &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(c.source.width()).arg(c.source.height()).toStdString());
+        QImage source(c.source, QImage::Format_RGB32);
+        source.fill(Qt::blue);
+        const QImage large = TFrmLoadImage::LargePicture(source);
+        const QImage small = TFrmLoadImage::SmallPicture(large);
+        EXPECT_EQ(large.size(), c.large);
+        EXPECT_EQ(small.size(), c.small);
+        // Wider than high: white bands above and below, the picture in the middle.
+        EXPECT_EQ(QColor(large.pixel(0, 0)), QColor(Qt::white));
+        EXPECT_EQ(QColor(large.pixel(large.width() - 1, large.height() - 1)), QColor(Qt::white));
+        EXPECT_EQ(QColor(large.pixel(large.width() / 2, large.height() / 2)), QColor(Qt::blue));
+        EXPECT_EQ(QColor(large.pixel(0, large.height() / 2)), QColor(Qt::blue));
+        EXPECT_EQ(QColor(small.pixel(small.width() / 2, small.height() / 2)), QColor(Qt::blue));
+    }
+}
+
+class LoadImageTest : public PictureTest
+{
+protected:
+    void SetUp() override
+    {
+        PictureTest::SetUp();
+        ASSERT_FALSE(HasFailure());
+        QImage picture(400, 300, QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        pictureFile = folder->filePath(u"photo.png"_s);
+        ASSERT_TRUE(picture.save(pictureFile));
+        TFrmLoadImage::setFileChooser([this](QWidget *) { return pictureFile; });
+    }
+    void TearDown() override
+    {
+        TFrmLoadImage::setFileChooser({});
+        PictureTest::TearDown();
+    }
+
+    // Chooses the picture, crops it to 300 × 200 and marks a red frame.
+    void prepare(TFrmLoadImage &dialog)
+    {
+        dialog.LDocID = Doc;
+        dialog.LFilGrpID = QString::fromUtf16(PictureGroups::EnquiryPart);
+        dialog.ChoosePicture();
+        dialog.SetSelection(QRect(50, 50, 300, 200));
+        dialog.ConfirmCrop();
+        ASSERT_EQ(dialog.CurrentPage(), TFrmLoadImage::MarkPage);
+        ASSERT_EQ(dialog.SourcePicture().size(), QSize(300, 200));
+        PictureMark frame;
+        frame.rect = QRectF(100, 60, 100, 80);
+        frame.color = Qt::red;
+        dialog.AddMark(frame);
+        dialog.findChild<QLineEdit *>(u"edtName"_s)->setText(u" 左前门 "_s);
+        dialog.findChild<QPlainTextEdit *>(u"mmoRemark"_s)->setPlainText(u"  划痕  "_s);
+    }
+
+    QList<FakeRequest> uploads() const { return server.requests(FakeRoute::call(u"Upload"_s)); }
+    static QImage uploaded(const FakeRequest &request)
+    {
+        return QImage::fromData(request.params.value(u"FileStream").toBytes(), "JPEG");
+    }
+    static bool reddish(QRgb pixel) { return qRed(pixel) > 180 && qGreen(pixel) < 90 && qBlue(pixel) < 90; }
+
+    ScriptedMessageBoxes boxes;
+    QString pictureFile;
+};
+
+TEST_F(LoadImageTest, UploadsLargeThenSmallThenAttachesWithTheExactLines)
+{
+    TFrmLoadImage dialog;
+    prepare(dialog);
+    dialog.UploadPicture();
+    EXPECT_EQ(dialog.CurrentPage(), TFrmLoadImage::SuccessPage);
+
+    const QList<FakeRequest> sent = uploads();
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_EQ(sent[0].text(u"KindID"), u"07FA3EE5-7170-4D1C-A531-D5F5F9DC2778"_s);
+    EXPECT_EQ(sent[0].text(u"Title"), u" 左前门 "_s);
+    EXPECT_EQ(sent[0].text(u"PostContent"), u"划痕"_s);
+    EXPECT_EQ(sent[1].text(u"PostContent"), QString());
+    EXPECT_EQ(uploaded(sent[0]).size(), QSize(300, 300));
+    EXPECT_EQ(uploaded(sent[1]).size(), QSize(100, 100));
+
+    const QList<FakeRequest> attach = imageReads();
+    ASSERT_EQ(attach.size(), 1);
+    const QList<FakePicture> stored = pictures->pictures();
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(attach[0].paramsLines, QStringList({u"LargeID="_s + stored[0].largeId, u"SmallID="_s + stored[0].smallId,
+                                                  u"LinkNum="_s + stored[0].linkNum, u"DocID="_s + Doc,
+                                                  u"FilGrpID=07FA3EE5-7170-4D1C-A531-D5F5F9DC2778"_s, u"DataAction=4"_s,
+                                                  u"ResultDataset=0"_s}));
+    EXPECT_EQ(QDir(uConst::TempPath).entryList(QDir::Files), QStringList());
+}
+
+TEST_F(LoadImageTest, ARetryAfterGoingBackSendsTheLargePictureAtItsSizeWithTheMarkInPlace)
+{
+    TFrmLoadImage dialog;
+    prepare(dialog);
+    // The small picture's upload fails the first time.
+    server.queueReply(
+        FakeRoute::call(u"Upload"_s),
+        FakeReplies::result(true, {{u"FileID"_s, RemoteValue(u"AAAAAAAA-0000-4000-8000-000000000001"_s)}}));
+    server.queueReply(FakeRoute::call(u"Upload"_s), FakeReplies::result(false));
+    dialog.UploadPicture();
+    ASSERT_EQ(dialog.CurrentPage(), TFrmLoadImage::FailurePage);
+    EXPECT_TRUE(imageReads().isEmpty());
+    dialog.BackToMarks();
+    ASSERT_EQ(dialog.CurrentPage(), TFrmLoadImage::MarkPage);
+    server.clearRequests();
+    dialog.UploadPicture();
+    EXPECT_EQ(dialog.CurrentPage(), TFrmLoadImage::SuccessPage);
+
+    const QList<FakeRequest> sent = uploads();
+    ASSERT_EQ(sent.size(), 2);
+    const QImage large = uploaded(sent[0]);
+    ASSERT_EQ(large.size(), QSize(300, 300));
+    // The 300 × 200 crop sits 50 pixels down; the frame's left edge at x 100, from y 110 to 190.
+    EXPECT_TRUE(reddish(large.pixel(100, 150)));
+    EXPECT_TRUE(reddish(large.pixel(150, 110)));
+    // Nothing red where a frame burnt into the scaled picture a second time would land.
+    EXPECT_FALSE(reddish(large.pixel(33, 70)));
+    EXPECT_FALSE(reddish(large.pixel(150, 150)));
+    EXPECT_EQ(QDir(uConst::TempPath).entryList(QDir::Files), QStringList());
+}
+
+TEST_F(LoadImageTest, AFailedAttachKeepsTheMarksPageWithANote)
+{
+    TFrmLoadImage dialog;
+    prepare(dialog);
+    server.queueReply(FakeRoute::business(u"GetImageListSP"_s), FakeReplies::result(false));
+    dialog.UploadPicture();
+    EXPECT_EQ(dialog.CurrentPage(), TFrmLoadImage::MarkPage);
+    EXPECT_EQ(boxes.texts(), QStringList({u"上传图片失败，请稍后重试或者联系Tollan：400-830-6688"_s}));
+}
+
+TEST_F(LoadImageTest, NothingIsSentWithoutAName)
+{
+    TFrmLoadImage dialog;
+    prepare(dialog);
+    dialog.findChild<QLineEdit *>(u"edtName"_s)->setText(u"   "_s);
+    dialog.UploadPicture();
+    EXPECT_EQ(boxes.texts(), QStringList({u"请先输入图片的名称再进行提交操作。"_s}));
+    EXPECT_TRUE(server.requests().isEmpty());
+}
+
+TEST_F(LoadImageTest, CropConfirmationAndUndo)
+{
+    TFrmLoadImage dialog;
+    dialog.ConfirmCrop();
+    EXPECT_EQ(boxes.texts(), QStringList({u"请先选择要处理的图片文件。"_s}));
+    boxes.clear();
+    dialog.ChoosePicture();
+    boxes.queueAnswer(QMessageBox::No);
+    dialog.ConfirmCrop();
+    EXPECT_EQ(dialog.CurrentPage(), TFrmLoadImage::ChoosePage);
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown()[0].caption, u"询问"_s);
+    boxes.queueAnswer(QMessageBox::Yes);
+    dialog.ConfirmCrop();
+    EXPECT_EQ(dialog.CurrentPage(), TFrmLoadImage::MarkPage);
+    EXPECT_EQ(dialog.SourcePicture().size(), QSize(400, 300));
+
+    auto *ellipseButton = dialog.findChild<QToolButton *>(u"btnEllipse"_s);
+    ellipseButton->click();
+    EXPECT_TRUE(dialog.ToolArmed(PictureMark::Ellipse));
+    // A second click does not release an armed tool; another tool replaces it.
+    ellipseButton->click();
+    EXPECT_TRUE(ellipseButton->isChecked());
+    dialog.findChild<QToolButton *>(u"btnRect"_s)->click();
+    EXPECT_FALSE(ellipseButton->isChecked());
+    EXPECT_TRUE(dialog.ToolArmed(PictureMark::Rectangle));
+    ellipseButton->click();
+    PictureMark ring;
+    ring.kind = PictureMark::Ellipse;
+    ring.rect = QRectF(10, 10, 50, 50);
+    dialog.AddMark(ring);
+    EXPECT_FALSE(dialog.ToolArmed(PictureMark::Ellipse));
+    dialog.AddMark(ring);
+    dialog.UndoMark();
+    EXPECT_EQ(dialog.Marks().size(), 1);
+    dialog.UndoMark();
+    dialog.UndoMark();
+    EXPECT_TRUE(dialog.Marks().isEmpty());
+
+    // Leaving with a chosen picture asks first, Escape included.
+    QSignalSpy rejected(&dialog, &QDialog::rejected);
+    boxes.clear();
+    boxes.queueAnswer(QMessageBox::No);
+    dialog.reject();
+    EXPECT_EQ(rejected.size(), 0);
+    EXPECT_EQ(boxes.texts(), QStringList({u"您添加的图片尚未成功上传，是否确定直接退出？"_s}));
+    boxes.queueAnswer(QMessageBox::Yes);
+    dialog.CancelClicked();
+    EXPECT_EQ(rejected.size(), 1);
+}
+
+} // namespace

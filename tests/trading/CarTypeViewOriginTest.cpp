@@ -1,0 +1,253 @@
+// The vehicle model browser against the fake platform server through the real gateway: paging of
+// brands and models, which rows the tiles show, the pager at its bounds, sale models, and reads
+// that fail.
+
+#include "FakePlatformServer.h"
+#include "core/TdmRemoteAccess.h"
+#include "core/uConst.h"
+#include "platform/memtable/MemTable.h"
+#include "platform/remote/client/RemoteCallGuard.h"
+#include "platform/ui/ProgressWindow.h"
+#include "support/ModalAnswer.h"
+#include "support/ScriptedMessageBoxes.h"
+#include "trading/CarBrowserRules.h"
+#include "trading/TFrmCarTypeViewOrigin.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMutex>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTableWidget>
+
+using namespace Qt::StringLiterals;
+using namespace CarBrowserRules;
+
+namespace {
+
+class CarTypeViewOriginTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.start());
+        user.corp = u"TLQP000001"_s;
+        user.user = u"chenli"_s;
+        user.password = u"pw-123"_s;
+        server.addUser(user);
+        gateway = std::make_unique<TdmRemoteAccess>();
+        dmRemoteAccess = gateway.get();
+        gateway->setServerUrl(server.baseUrl());
+        ASSERT_TRUE(gateway->UserLoginOperate(user.corp, user.user, user.password));
+        const FakeRoute business = FakeRoute::business(u"GetDataForMainUI"_s);
+        server.setHandler(business.where(u"DataAction"_s, u"3"_s), [](const FakeRequest &) {
+            return FakeReplies::dataSets(
+                {FakeReplies::table({{u"Origin"_s, FieldType::Text, 20}, {u"Brand"_s, FieldType::Text, 10}},
+                                    {{u"中国"_s, u"101"_s}, {u"德国"_s, u"9"_s}}),
+                 FakeReplies::table({{u"Brand"_s, FieldType::Text, 50}, {u"rowid"_s, FieldType::Integer, 0}}, {}),
+                 FakeReplies::table({{u"name"_s, FieldType::Text, 30}, {u"cndesc"_s, FieldType::Text, 50}},
+                                    {{u"sunroof"_s, u"电动天窗"_s}})});
+        });
+        server.setHandler(business.where(u"DataAction"_s, u"6"_s), [this](const FakeRequest &request) {
+            QMutexLocker locked(&lock);
+            const int page = request.paramsValue(u"PageNo"_s).toInt();
+            QList<QVariantList> rows;
+            for (int i = page * 100; i < std::min(brandCount, page * 100 + 100); ++i)
+                rows << QVariantList{u"品牌%1"_s.arg(i + 1), i + 1};
+            return FakeReplies::dataSets(
+                {FakeReplies::table({{u"Brand"_s, FieldType::Text, 50}, {u"rowid"_s, FieldType::Integer, 0}}, rows),
+                 FakeReplies::table({{u"cut"_s, FieldType::Integer, 0}}, {{brandCount}})});
+        });
+        server.setHandler(business.where(u"DataAction"_s, u"7"_s), [this](const FakeRequest &request) {
+            QMutexLocker locked(&lock);
+            const int page = request.paramsValue(u"PageNo"_s).toInt();
+            QList<QVariantList> rows;
+            QList<QVariantList> sales;
+            for (int i = page * 30; i < std::min(int(models.size()), page * 30 + 30); ++i) {
+                rows << QVariantList{models[i], i + 1};
+                for (int s = 0; s < salesPerModel; ++s)
+                    sales << QVariantList{models[i],
+                                          u"%1 款%2"_s.arg(models[i]).arg(s + 1),
+                                          u"K%1-%2"_s.arg(i).arg(s),
+                                          models[i],
+                                          u"2023款"_s,
+                                          u"2022"_s,
+                                          u"1.5T"_s,
+                                          u"自动档"_s,
+                                          u"DMB"_s,
+                                          u"上汽大众"_s,
+                                          s % 2 ? u"1"_s : u"0"_s,
+                                          u"-1"_s};
+            }
+            return FakeReplies::dataSets(
+                {FakeReplies::table({{u"CarType"_s, FieldType::Text, 50}, {u"rowid"_s, FieldType::Integer, 0}}, rows),
+                 FakeReplies::table({{u"CarTypeName"_s, FieldType::Text, 50},
+                                     {u"SaleName"_s, FieldType::Text, 100},
+                                     {u"DocEntry"_s, FieldType::Text, 36},
+                                     {u"CarType"_s, FieldType::Text, 50},
+                                     {u"ModlYear"_s, FieldType::Text, 10},
+                                     {u"ProdYear"_s, FieldType::Text, 10},
+                                     {u"OutpVolu"_s, FieldType::Text, 10},
+                                     {u"GboxTyp"_s, FieldType::Text, 10},
+                                     {u"EnginTyp"_s, FieldType::Text, 30},
+                                     {u"BrandVed"_s, FieldType::Text, 50},
+                                     {u"Sunroof"_s, FieldType::Text, 5},
+                                     {u"Navi"_s, FieldType::Text, 5}},
+                                    sales),
+                 FakeReplies::table({{u"cut"_s, FieldType::Integer, 0}}, {{int(models.size())}})});
+        });
+    }
+    void TearDown() override
+    {
+        RemoteCallGuard::reset();
+        gateway.reset();
+        dmRemoteAccess = nullptr;
+    }
+    void serveBrands(int count)
+    {
+        QMutexLocker locked(&lock);
+        brandCount = count;
+    }
+    void serveModels(const QStringList &names, int sales)
+    {
+        QMutexLocker locked(&lock);
+        models = names;
+        salesPerModel = sales;
+    }
+    qsizetype reads(const QString &action)
+    {
+        return server.requests(FakeRoute::business(u"GetDataForMainUI"_s).where(u"DataAction"_s, action)).size();
+    }
+    static QStringList labelTexts(QScrollArea *area, const QString &name)
+    {
+        QStringList texts;
+        for (QLabel *label : area->widget()->findChildren<QLabel *>(name))
+            texts << label->text();
+        return texts;
+    }
+
+    FakePlatformServer server;
+    FakeUser user;
+    ScriptedMessageBoxes boxes;
+    ModalAnswer modals;
+    ProgressWindowRecorder progress;
+    std::unique_ptr<TdmRemoteAccess> gateway;
+    QMutex lock;
+    int brandCount = 101;
+    QStringList models;
+    int salesPerModel = 0;
+};
+
+TEST(CarBrowserRulesTest, PagesSlicesAndTiles)
+{
+    const struct
+    {
+        int total, size, pages;
+    } counts[] = {{0, 100, 0}, {1, 100, 1}, {100, 100, 1}, {101, 100, 2}, {200, 100, 2}, {31, 30, 2}};
+    for (const auto &c : counts)
+        EXPECT_EQ(PageCount(c.total, c.size), c.pages) << c.total;
+    EXPECT_EQ(TileRowIds(0, 0, 4, 100), (std::pair{1, 4}));
+    EXPECT_EQ(TileRowIds(2, 1, 4, 100), (std::pair{109, 112}));
+    EXPECT_EQ(TileRowIds(1, 2, 3, 30), (std::pair{64, 66}));
+    EXPECT_EQ(TileRows(101 - 100, 4), 1);
+    EXPECT_EQ(TileRows(8, 4), 2);
+    EXPECT_EQ(BrandTile(1, 3), QRect(3 * 252 + 24, 139 + 24, 206, 128));
+    EXPECT_EQ(ModelTile(2, 1), QRect(332 + 12, 2 * 137 + 24, 315, 125));
+}
+
+TEST_F(CarTypeViewOriginTest, BrandPagesFromAnOrigin)
+{
+    TFrmCarTypeViewOrigin form;
+    EXPECT_EQ(form.CountLabel(u"中国"_s)->text(), u"101个汽车品牌"_s);
+
+    form.OriginClicked(u"中国"_s);
+    EXPECT_EQ(
+        server.requests(FakeRoute::business(u"GetDataForMainUI"_s).where(u"DataAction"_s, u"6"_s)).last().paramsLines,
+        (QStringList{u"DataAction=6"_s, u"ResultDataset=1"_s, u"Origin=中国"_s, u"PageNum=100"_s, u"PageNo=0"_s}));
+    EXPECT_EQ(form.pages->currentWidget(), form.tsBrand);
+    EXPECT_FALSE(form.brandPager->isHidden());
+    EXPECT_EQ(form.cmbBrandPage->count(), 2);
+    EXPECT_EQ(form.cmbBrandPage->currentText(), u"1"_s);
+    EXPECT_EQ(labelTexts(form.scrBrand, u"brandName"_s).size(), 100);
+    ASSERT_EQ(form.myBrandArray.size(), 25);
+    EXPECT_EQ(form.myBrandArray[1], (QStringList{u"品牌5"_s, u"品牌6"_s, u"品牌7"_s, u"品牌8"_s}));
+
+    // At the first page the first-page buttons say so and read nothing.
+    const qsizetype before = reads(u"6"_s);
+    form.PagerClicked(true, PagerButton::Prior);
+    form.PagerClicked(true, PagerButton::First);
+    EXPECT_EQ(boxes.texts(), (QStringList{u"已经是第一页了"_s, u"已经是第一页了"_s}));
+    EXPECT_EQ(reads(u"6"_s), before);
+
+    form.PagerClicked(true, PagerButton::Next);
+    EXPECT_EQ(reads(u"6"_s), before + 1);
+    EXPECT_EQ(labelTexts(form.scrBrand, u"brandName"_s), QStringList{u"品牌101"_s});
+    boxes.clear();
+    form.PagerClicked(true, PagerButton::Next);
+    form.PagerClicked(true, PagerButton::Last);
+    EXPECT_EQ(boxes.texts(), (QStringList{u"已经是尾页了"_s, u"已经是尾页了"_s}));
+    EXPECT_EQ(reads(u"6"_s), before + 1);
+
+    // Exactly a page: no pager.
+    serveBrands(100);
+    form.OriginClicked(u"德国"_s);
+    EXPECT_TRUE(form.brandPager->isHidden());
+    EXPECT_EQ(labelTexts(form.scrBrand, u"brandName"_s).size(), 100);
+}
+
+TEST_F(CarTypeViewOriginTest, ModelTilesShowAtMostFourSaleModels)
+{
+    serveModels({u"朗逸"_s, u"O'Neil"_s, u"途观L"_s, u"Polo"_s}, 6);
+    TFrmCarTypeViewOrigin form;
+    form.OriginClicked(u"德国"_s);
+    form.BrandClicked(u"大众"_s);
+    EXPECT_EQ(form.pages->currentWidget(), form.tsModel);
+    EXPECT_TRUE(form.modelPager->isHidden());
+    EXPECT_EQ(form.myCarTypeArray, (QList<QStringList>{{u"朗逸"_s, u"O'Neil"_s, u"途观L"_s}, {u"Polo"_s}}));
+    const QStringList links = labelTexts(form.scrModel, u"saleLink"_s);
+    EXPECT_EQ(links.size(), 16);
+    // A name with an apostrophe finds its own sale models.
+    EXPECT_TRUE(links.contains(u"> O'Neil 款4"_s));
+    EXPECT_FALSE(links.contains(u"> O'Neil 款5"_s));
+
+    form.SaleModelClicked(u"O'Neil|K1-2"_s);
+    EXPECT_EQ(form.pages->currentWidget(), form.tsSale);
+    EXPECT_EQ(form.lstSale->count(), 6);
+    EXPECT_EQ(form.lstSale->currentRow(), 2);
+    EXPECT_EQ(form.grdAttributes->item(0, 1)->text(), u" O'Neil"_s);
+    // Base rows, then the equipment: "Sunroof" 0 with its caption, "Navi" -1 hidden.
+    ASSERT_EQ(form.grdAttributes->rowCount(), 5);
+    EXPECT_EQ(form.grdAttributes->item(4, 0)->text(), u"电动天窗 "_s);
+    EXPECT_EQ(form.grdAttributes->item(4, 1)->text(), u" 无"_s);
+}
+
+TEST_F(CarTypeViewOriginTest, AModelWithoutSaleModelsAndFailedReads)
+{
+    serveModels({u"揽境"_s}, 0);
+    TFrmCarTypeViewOrigin form;
+    form.OriginClicked(u"德国"_s);
+    form.BrandClicked(u"大众"_s);
+    EXPECT_EQ(labelTexts(form.scrModel, u"modelName"_s), QStringList{u"揽境"_s});
+    EXPECT_TRUE(labelTexts(form.scrModel, u"saleLink"_s).isEmpty());
+
+    // A failed read says so and leaves the page as it was.
+    form.pages->setCurrentWidget(form.tsBrand);
+    server.queueReply(FakeRoute::business(u"GetDataForMainUI"_s).where(u"DataAction"_s, u"7"_s),
+                      FakeReplies::result(false));
+    form.BrandClicked(u"奥迪"_s);
+    EXPECT_EQ(boxes.texts(), QStringList{uConst::QueryErrorText()});
+    EXPECT_EQ(form.pages->currentWidget(), form.tsBrand);
+    EXPECT_EQ(form.pBrand, u"大众"_s);
+    EXPECT_EQ(progress.openCount(), 0);
+
+    boxes.clear();
+    server.queueError(FakeRoute::business(u"GetDataForMainUI"_s).where(u"DataAction"_s, u"6"_s), u"品牌数据维护中"_s);
+    form.OriginClicked(u"日本"_s);
+    EXPECT_EQ(boxes.texts(), QStringList{u"品牌数据维护中"_s});
+    EXPECT_EQ(form.pOrigin, u"德国"_s);
+}
+
+} // namespace
