@@ -1,11 +1,14 @@
 #include "TradingScreens.h"
 
+#include "TfrmPartConfirm.h"
 #include "company/TFrmImageManage.h"
+#include "controls/TqvDesignCheckBox.h"
 #include "core/TFrmBase.h"
 #include "platform/ui/ModalDialogs.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -112,7 +115,13 @@ void showPartConfirm(QWidget *owner, const PartConfirm &request)
         openers().confirm(owner, request);
         return;
     }
-    showStandIn(owner, u"配件配置确认"_s);
+    TfrmPartConfirm form(owner);
+    form.pzBtn->SetCaption(request.pzBtnCaption);
+    form.slBtn->SetCaption(request.slBtnCaption);
+    form.mmo1->setPlainText(request.mmo1Text);
+    form.MyCreateData(request.createKind, request.InquiryID, request.DocEntry);
+    form.GreatePnl(request.qvpartid, request.DocEntry);
+    ModalDialogs::exec(form);
 }
 
 } // namespace TradingScreens

@@ -1,10 +1,10 @@
 #pragma once
 // Screens that the trading screens open but that are built elsewhere (vehicle type details, part
-// description log, part configuration confirmation here in trading; the picture manager in the
-// company library). Each is reached through an opener that the program installs once the screen
-// exists; until then a stand-in dialog shows what would have been passed, so the road is visible.
-// The picture manager is there: without an opener the real one opens, after its refresh.
-// Tests install recording openers.
+// description log here in trading; the picture manager in the company library). Each is reached
+// through an opener that the program installs once the screen exists; until then a stand-in dialog
+// shows what would have been passed, so the road is visible. The picture manager and the
+// configuration confirmation are there: without an opener the real ones open. Tests install
+// recording openers.
 
 #include <QString>
 
@@ -65,7 +65,7 @@ using ImageManageOpener = std::function<bool(QWidget *owner, const ImageManage &
 using PartDescLogOpener = std::function<int(QWidget *owner, const PartDescLog &request)>;
 using PartConfirmOpener = std::function<void(QWidget *owner, const PartConfirm &request)>;
 
-// Installing an empty function brings the stand-in back.
+// Installing an empty function brings the stand-in (or the confirmation dialog) back.
 void setCarTypeDetailsOpener(CarTypeDetailsOpener opener);
 void setImageManageOpener(ImageManageOpener opener);
 void setPartDescLogOpener(PartDescLogOpener opener);

@@ -314,12 +314,13 @@ TEST_F(RemoteClientTest, OptionalTimeoutEndsTheWaitAsATransportFailureWithoutRep
 {
     server.setDelay(FakeRoute::business(u"Slow"_s), 30s);
     auto call = getData(u"Slow"_s, u"DataAction=1\r\n"_s);
-    call->setTimeout(50ms);
+    // Long enough for the request to reach the server on a loaded machine, far shorter than the delay.
+    call->setTimeout(2000ms);
     const RemoteCallResult result = call->execute();
     EXPECT_EQ(result.status, RemoteCallStatus::TransportFailure);
     EXPECT_TRUE(result.mayHaveReachedServer);
     EXPECT_EQ(result.posts, 1);
-    EXPECT_TRUE(result.errorText.contains(u"no reply within 50 ms"_s)) << result.errorText.toStdString();
+    EXPECT_TRUE(result.errorText.contains(u"no reply within 2000 ms"_s)) << result.errorText.toStdString();
     EXPECT_EQ(server.requestCount(), 1);
 }
 

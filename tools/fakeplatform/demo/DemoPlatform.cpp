@@ -20,6 +20,7 @@ constexpr DemoArea Areas[] = {
     {"catalogue", &installDemoCatalogue},
     {"pictures", &installDemoPictures},
     {"purchase", &installDemoPurchase},
+    {"part configuration", &installDemoPartConfig},
 };
 
 } // namespace

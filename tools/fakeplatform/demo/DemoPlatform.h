@@ -83,6 +83,7 @@ void installDemoCompanyProfile(FakePlatformServer &server, const std::shared_ptr
 void installDemoCompanyBusiness(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
 void installDemoQuotation(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
 void installDemoUsers(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
+void installDemoPartConfig(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
 void installDemoCatalogue(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
 void installDemoVehicles(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
 void installDemoPictures(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);

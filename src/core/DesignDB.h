@@ -1,0 +1,42 @@
+#pragma once
+// The designer panel's reads and writes on the server ("GetDesginInfo"): the layout of a part or
+// of one record, a record's values, storing values in a screen's own table or on the server,
+// deleting a designed control. They use the gateway, so they live beside it rather than with the
+// panel, which the gateway's library builds on.
+
+#include <QString>
+
+class MemTable;
+class TDesginPanel;
+
+namespace DesignDB {
+
+inline constexpr char16_t Business[] = u"GetDesginInfo";
+
+// Reads "Dataset0" of the action for the key into the table when the call succeeds and it has at
+// least one row; otherwise the table stays as it was. True when rows were copied.
+bool QueryDesignInfo(MemTable &table, const QString &guid, const QString &action);
+
+// Layout of the panel's part: builds the controls and answers false; with no layout the panel is
+// emptied and the answer is true. The table is closed afterwards.
+bool LoadPartDesign(MemTable &table, TDesginPanel &panel);
+// Layout stored for the panel's record: 0 when built, 1 (panel emptied) when there is none.
+int LoadRecordDesign(MemTable &table, TDesginPanel &panel, bool checkEnabled);
+// Values of the panel's record from the server. The table is emptied first, so a record without
+// values never shows another record's.
+int LoadRecordValues(MemTable &table, TDesginPanel &panel);
+// Values of the panel's record from a screen's own table: false when the record is not there.
+bool ShowRecordValues(MemTable &local, TDesginPanel &panel);
+// Values into a screen's own table ("RecordGUID", "partGUID", then 30 value fields): the record's
+// row is edited or appended. A table that cannot take them raises MemTableError and stays as it
+// was.
+int StoreRecordValues(MemTable &local, TDesginPanel &panel);
+// Values to the server; true only when the server agreed.
+bool SaveRecordValues(MemTable *table, TDesginPanel &panel);
+// Deletes a designed control on the server; true only when the server agreed.
+bool DeleteDesignCtl(MemTable *table, const QString &ctlGuid);
+
+// Lets the panel's design mode delete controls on the server.
+void ConnectDelete(TDesginPanel &panel);
+
+} // namespace DesignDB
