@@ -36,7 +36,7 @@ bool QueryDesignInfo(MemTable &table, const QString &guid, const QString &action
     RemoteValue reply;
     if (!Call({u"DataAction="_s + action, u"PartGuid="_s + guid, u"ResultDataset=1"_s}, reply))
         return false;
-    const RemoteDataSet rows = reply.value(u"Dataset0"_s).toDataSet();
+    const RemoteDataSet rows = replyTable(reply, u"Dataset0"_s);
     if (rows.rowCount() < 1)
         return false;
     table.copyFromDataSet(rows);

@@ -187,11 +187,11 @@ void TFrmPartConfigSel::LoadConfig(MemTable *, MemTable *userData)
                                    {RemoteValue(QString::fromUtf16(PartConfigRules::Business)),
                                     RemoteValue(TdmRemoteAccess::JoinParamLines(PartConfigRules::LoadLines(CPartID)))},
                                    reply)) {
-        kbmtblConfig->copyFromDataSet(reply.value(u"Dataset0"_s).toDataSet());
-        kbmtblLinkPart->copyFromDataSet(reply.value(u"Dataset1"_s).toDataSet());
-        kbmtblConfigValue->copyFromDataSet(reply.value(u"Dataset2"_s).toDataSet());
-        kbmtblTempPart->copyFromDataSet(reply.value(u"Dataset3"_s).toDataSet());
-        kbmtblTempConfig->copyFromDataSet(reply.value(u"Dataset4"_s).toDataSet());
+        kbmtblConfig->copyFromDataSet(replyTable(reply, u"Dataset0"_s));
+        kbmtblLinkPart->copyFromDataSet(replyTable(reply, u"Dataset1"_s));
+        kbmtblConfigValue->copyFromDataSet(replyTable(reply, u"Dataset2"_s));
+        kbmtblTempPart->copyFromDataSet(replyTable(reply, u"Dataset3"_s));
+        kbmtblTempConfig->copyFromDataSet(replyTable(reply, u"Dataset4"_s));
         loaded = true;
     } else {
         MessageBoxes::showMessage(reply.isError() ? reply.errorText() : LoadFailed);

@@ -116,8 +116,8 @@ void TfrmPartConfirm::MyCreateData(int kind, const QString &inquiryId, const QSt
     RemoteValue reply;
     if (Read(QString::fromUtf16(PartConfirmRules::ConfigBusiness),
              PartConfirmRules::ConfigReadLines(inquiryId, lineKey), reply)) {
-        kbmConfig->copyFromDataSet(reply.value(u"Dataset0"_s).toDataSet());
-        kbmBase->copyFromDataSet(reply.value(u"Dataset4"_s).toDataSet());
+        kbmConfig->copyFromDataSet(replyTable(reply, u"Dataset0"_s));
+        kbmBase->copyFromDataSet(replyTable(reply, u"Dataset4"_s));
     }
     try {
         MyCreateData6();
@@ -136,7 +136,7 @@ void TfrmPartConfirm::MyCreateData6()
     RemoteValue reply;
     if (Read(QString::fromUtf16(DesignDB::Business), PartConfirmRules::DesignStateLines(P_InquiryID, P_DocEntry),
              reply))
-        kbmMemTable1->copyFromDataSet(reply.value(u"Dataset0"_s).toDataSet());
+        kbmMemTable1->copyFromDataSet(replyTable(reply, u"Dataset0"_s));
     F_FirstCheck = !kbmMemTable1->isEmpty() && kbmMemTable1->row(0).asBoolean(u"CfgCnfrm");
 }
 
