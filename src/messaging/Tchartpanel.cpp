@@ -527,7 +527,7 @@ void Tchartpanel::LeaveChat()
         return;
     const RemoteDataSet ds = reply.value(u"Dataset0").toDataSet();
     const int column = ds.fieldIndex(u"Result");
-    if (reply.isRecord() && column >= 0 && ds.rowCount() > 0 && ds.text(0, column).trimmed() == u"2"_s) {
+    if (reply.isRecord() && column >= 0 && ds.rowCount() > 0 && ds.value(0, column).asText().trimmed() == u"2"_s) {
         MessageBoxes::showMessage(u"无法退出,因为该群内本方只有一个人"_s);
         return;
     }

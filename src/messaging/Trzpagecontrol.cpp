@@ -16,7 +16,7 @@ namespace {
 QString text(const RemoteDataSet &ds, qsizetype row, QStringView field)
 {
     const int column = ds.fieldIndex(field);
-    return column < 0 || row >= ds.rowCount() ? QString() : ds.text(row, column);
+    return column < 0 || row >= ds.rowCount() ? QString() : ds.value(row, column).asText();
 }
 
 } // namespace

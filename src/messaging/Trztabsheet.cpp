@@ -25,7 +25,7 @@ namespace {
 QString text(const RemoteDataSet &ds, qsizetype row, QStringView field)
 {
     const int column = ds.fieldIndex(field);
-    return column < 0 || row >= ds.rowCount() ? QString() : ds.text(row, column);
+    return column < 0 || row >= ds.rowCount() ? QString() : ds.value(row, column).asText();
 }
 
 int number(const RemoteDataSet &ds, qsizetype row, QStringView field)
@@ -315,6 +315,9 @@ TqvPanelGrid *Trztabsheet::buildMemberGrid(MemTable *table, int height, int band
     band->DataSource = table;
     TQvSpeedButton *picture = band->ItemsAppenButton(grid->ButtonNameNum);
     picture->setGeometry(6, 6, 34, 34);
+    picture->SetCaption(QString());
+    picture->SetPngImage(qvPublic::BuiltInPng(8));
+    picture->SetFlat(true);
     picture->setEnabled(false);
     TqvDBLable *name = band->ItemsAppen(grid->LBNameNum);
     name->qvFieldName = u"userCaption"_s;
@@ -357,6 +360,9 @@ void Trztabsheet::buildMembers()
         auto *row = new QHBoxLayout(panel);
         auto *button = new TQvSpeedButton(panel);
         button->setFixedSize(40, 40);
+        button->SetCaption(QString());
+        button->SetPngImage(qvPublic::BuiltInPng(6));
+        button->SetFlat(true);
         button->setEnabled(false);
         row->addWidget(button);
         label = new QLabel(panel);

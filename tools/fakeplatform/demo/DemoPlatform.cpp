@@ -6,8 +6,10 @@ namespace {
 
 // Every area of the demo, in the order they are installed.
 constexpr DemoArea Areas[] = {
-    {"accounts", &installDemoAccounts},        {"update", &installDemoUpdate},       {"home", &installDemoHome},
-    {"company bank", &installDemoCompanyBank}, {"quotation", &installDemoQuotation}, {"users", &installDemoUsers},
+    {"accounts", &installDemoAccounts},   {"update", &installDemoUpdate},
+    {"home", &installDemoHome},           {"company bank", &installDemoCompanyBank},
+    {"quotation", &installDemoQuotation}, {"users", &installDemoUsers},
+    {"chat", &installDemoChat},
 };
 
 } // namespace

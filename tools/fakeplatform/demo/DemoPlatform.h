@@ -76,3 +76,4 @@ void installDemoHome(FakePlatformServer &server, const std::shared_ptr<DemoState
 void installDemoCompanyBank(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
 void installDemoQuotation(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
 void installDemoUsers(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
+void installDemoChat(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
