@@ -264,6 +264,19 @@ bool Tchartpanel::Addmsgto(const TMsgData &_addmsg)
     return added;
 }
 
+int Tchartpanel::Addmsgsto(const QList<TMsgData> &messages)
+{
+    const QString own = login().CorpShortName;
+    int added = 0;
+    FMsgShow->setUpdatesEnabled(false);
+    for (const TMsgData &message : messages)
+        added += qvChatBase::AddMessageToView(FMsgShow, message, own) ? 1 : 0;
+    FMsgShow->setUpdatesEnabled(true);
+    if (added > 0)
+        FMsgShow->verticalScrollBar()->setValue(FMsgShow->verticalScrollBar()->maximum());
+    return added;
+}
+
 void Tchartpanel::ownHeader(bool &written)
 {
     if (written)

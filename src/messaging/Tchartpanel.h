@@ -68,6 +68,8 @@ public:
     void SetSheetControl(Trztabsheet *page) { Fsheetcontrol = page; }
 
     bool Addmsgto(const TMsgData &_addmsg);
+    // Adds many received messages at once: the view repaints and scrolls once, at the end.
+    int Addmsgsto(const QList<TMsgData> &messages);
     void SnapScreen();
     void SendContent();
     bool SendMessage(const QString &content, const QString &picKey, const QString &fileKey, const QString &fileName);

@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QImageReader>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -128,9 +129,10 @@ void AddTextLine(QTextEdit *view, const QString &text, int textStyle, int paraSt
 
 void AddPictureLine(QTextEdit *view, const QString &name, const QImage &picture, QSize shown, int paraStyle)
 {
-    if (auto *doc = qobject_cast<ChatDocument *>(view->document()))
-        doc->Remember(name, picture);
-    else
+    if (auto *doc = qobject_cast<ChatDocument *>(view->document())) {
+        if (!picture.isNull())
+            doc->Remember(name, picture);
+    } else
         view->document()->addResource(QTextDocument::ImageResource, QUrl(pictureUrl(name)), picture);
     QTextCursor cursor = endCursor(view, paraStyle);
     QTextImageFormat image;
@@ -156,6 +158,20 @@ bool AddMessageToView(QTextEdit *view, const TMsgData &message, const QString &o
     if (!content.isEmpty())
         AddTextLine(view, content, TextSendContent, own ? ParaSendContent : ParaRecvContent);
     if (!message.PicID.isEmpty()) {
+        // A view that reads its pictures when painted needs only the cached picture's size now;
+        // decoding every picture of a long conversation while it is appended would be slow.
+        auto *lazy = qobject_cast<ChatDocument *>(view->document());
+        QString path;
+        if (lazy && qvPublic::CacheFilePath(message.PicID, path)) {
+            QImageReader reader(path);
+            const QSize size = reader.size();
+            if (size.isValid()) {
+                if (size.width() > 0 && size.height() > 0)
+                    AddPictureLine(view, message.PicID, QImage(), ShownSize(size, MaxPictureWidth),
+                                   own ? ParaSendContent : ParaRecvContent);
+                return true;
+            }
+        }
         QImage picture;
         if (LoadChatPicture(message.PicID, picture)) {
             if (picture.width() > 0 && picture.height() > 0)
