@@ -169,6 +169,32 @@ TEST_F(DemoChatTest, ServiceConversationTextAndPicture)
     EXPECT_EQ(pictures, 2);
     shoot(u"2-sent.png"_s);
 
+    // A colleague writes in the sales group meanwhile: its page opens behind, its tab marked.
+    TInitSheetData init;
+    init.AddType = 1;
+    init.InitType = 0;
+    init.NeedOpenData = true;
+    init.ChatID = u"2C8F6A93-E1D4-4B05-97A2-6F0D3B8E1C74"_s;
+    init.MsgData.SenderID = u"5E9D2B48-71C3-4A6F-8D05-B2C7E19A3F64"_s;
+    init.MsgData.SenderName = u"王芳"_s;
+    init.MsgData.CorpShortName = u"穗安汽配"_s;
+    init.MsgData.Content = u"今天的凯美瑞刹车片询价我来报。"_s;
+    init.MsgData.Credate = QDateTime::currentDateTime();
+    TChatData group;
+    group.ChatID = u"74B9E2D0-1A5C-4F36-9E87-C3D0B6A1F529"_s;
+    group.ChatType = 1;
+    group.Level = 1;
+    Trztabsheet *groupPage = control->Newpage(init, group);
+    ASSERT_NE(groupPage, nullptr);
+    EXPECT_EQ(groupPage->Caption(), u"销售部群"_s);
+    EXPECT_TRUE(groupPage->Msghint());
+    EXPECT_EQ(control->Activepage(), page);
+    shoot(u"4-unread-tab.png"_s);
+    control->SetActivepage(groupPage);
+    EXPECT_FALSE(groupPage->Msghint());
+    EXPECT_EQ(groupPage->Sidepage(0)->FGropkbmtableb->recordCount(), 3);
+    shoot(u"5-group.png"_s);
+
     // The server kept both messages.
     RemoteValue count;
     ASSERT_TRUE(gateway->GetData(u"BusinessName;Params"_s,
