@@ -87,8 +87,13 @@ void TMessageEditor::contextMenuEvent(QContextMenuEvent *event)
     connect(save, &QAction::triggered, this, [this, picture] {
         const QString name = QFileDialog::getSaveFileName(
             this, QString(), QDateTime::currentDateTime().toString(u"yyMMddHHmmss"_s) + u".jpg"_s,
-            u"图片文件 (*.jpg)"_s);
+            u"图片文件 (*.jpg)"_s, nullptr, QFileDialog::DontConfirmOverwrite);
         if (name.isEmpty())
+            return;
+        if (QFileInfo::exists(name)
+            && MessageBoxes::show(u"确认"_s, u"确定要覆盖已存在的文件吗？"_s, QMessageBox::Question,
+                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)
+                   != QMessageBox::Yes)
             return;
         if (picture.save(name, "JPG"))
             uTools::ShowInfo(u"图片保存成功。"_s);

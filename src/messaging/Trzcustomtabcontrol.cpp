@@ -70,10 +70,18 @@ Trzcustomtabcontrol::Trzcustomtabcontrol(QWidget *parent)
     m_scrollTimer = new QTimer(this);
     connect(m_scrollTimer, &QTimer::timeout, this, [this] {
         m_scrollTimer->setInterval(m_pressedPart == Part::None ? 300 : 100);
-        if (m_pressedPart == Part::ScrollBack)
+        if (m_pressedPart == Part::ScrollBack) {
             Scrollback();
-        else if (m_pressedPart == Part::ScrollForward)
+        } else if (m_pressedPart == Part::ScrollForward) {
             Scrollforward();
+        } else if (m_dragging) {
+            // Dragging a tab past the row scrolls the row toward the pointer.
+            const QPointF p = toWidget().inverted().map(QPointF(mapFromGlobal(QCursor::pos())));
+            if (p.x() < logicalSize().width() / 2.0)
+                Scrollback();
+            else
+                Scrollforward();
+        }
     });
     m_hotTimer = new QTimer(this);
     m_hotTimer->setInterval(60);

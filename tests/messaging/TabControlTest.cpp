@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QMenu>
 #include <QTest>
 
@@ -317,4 +318,30 @@ TEST(TabControlTest, UnreadFillColoursAndGradient)
     EXPECT_EQ(Trzcustomtabcontrol::Blend(0x7CAFE9, 0xE9F4FC, 0.5), QColor(0xF3, 0xD2, 0xB3));
     s.control.SetGradientalign(Trzcustomtabcontrol::gpRightToLeft);
     EXPECT_EQ(pixelAt(s.control, QPoint(300, 1)).red(), 64);
+}
+
+TEST(TabControlTest, ColourAndGradientSettersRepaint)
+{
+    struct Counting : Trzcustomtabcontrol
+    {
+        int paints = 0;
+        void paintEvent(QPaintEvent *event) override
+        {
+            ++paints;
+            Trzcustomtabcontrol::paintEvent(event);
+        }
+    } control;
+    control.resize(300, 80);
+    control.Addtab(QStringLiteral("甲"));
+    control.show();
+    QApplication::processEvents();
+    const std::function<void()> setters[] = {
+        [&] { control.SetEndcolor(0x123456); }, [&] { control.SetGradientalign(Trzcustomtabcontrol::gpTopToBottom); },
+        [&] { control.SetBackgroundcolor(0x654321); }, [&] { control.SetColor(0x00FF00); }};
+    for (const auto &set : setters) {
+        control.paints = 0;
+        set();
+        QApplication::processEvents();
+        EXPECT_GT(control.paints, 0);
+    }
 }
