@@ -26,6 +26,7 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QTextBlock>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -451,8 +452,20 @@ void Tchartpanel::SendFile(const QString &chosenPath)
     indicator.label->setObjectName(u"uploadLabel"_s);
     indicator.animation = new QLabel(FCtrpnl);
     const QList<QImage> frames = qvPublic::BuiltInGif(0);
-    if (!frames.isEmpty())
-        indicator.animation->setPixmap(QPixmap::fromImage(frames.first().scaled(30, 30, Qt::KeepAspectRatio)));
+    if (!frames.isEmpty()) {
+        QList<QPixmap> shown;
+        for (const QImage &frame : frames)
+            shown << QPixmap::fromImage(frame.scaled(30, 30, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        indicator.animation->setPixmap(shown.first());
+        // The timer goes with its label when the upload is over.
+        auto *player = new QTimer(indicator.animation);
+        QLabel *label = indicator.animation;
+        connect(player, &QTimer::timeout, label, [label, shown, frame = 0]() mutable {
+            frame = (frame + 1) % int(shown.size());
+            label->setPixmap(shown.at(frame));
+        });
+        player->start(100);
+    }
     FIndicators.insert(id, indicator);
     layoutIndicators();
 
