@@ -1008,10 +1008,29 @@ void Trzcustomtabcontrol::drawTab(QPainter &painter, int index)
     QColor text = qvColor(!tab.Fenabled ? m_textDisabled : active ? m_textSelected : m_textUnselected);
     if (hot && m_hotTrackStyle == Htstext)
         text = qvColor(m_hotTrackColor);
+    if (Ongettextcolor) {
+        bool handled = false;
+        const TTabState state = !tab.Fenabled ? Tsdisabled : active ? Tsselected : hot ? Tshottrack : Tsunselected;
+        QColor asked = text;
+        Ongettextcolor(index, state, asked, handled);
+        if (handled)
+            text = asked;
+    }
     painter.setPen(text);
     QString caption = tab.Fcaption;
     caption.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    painter.drawText(textRect, Qt::AlignCenter | Qt::TextShowMnemonic, caption);
+    if (m_orientation == Toleft || m_orientation == Toright) {
+        // Side tabs run along their length: the caption is turned with them (upwards on the left,
+        // downwards on the right).
+        painter.save();
+        painter.translate(QRectF(textRect).center());
+        painter.rotate(m_orientation == Toleft ? -90 : 90);
+        const QRectF turned(-textRect.height() / 2.0, -textRect.width() / 2.0, textRect.height(), textRect.width());
+        painter.drawText(turned, Qt::AlignCenter | Qt::TextShowMnemonic, caption);
+        painter.restore();
+    } else {
+        painter.drawText(textRect, Qt::AlignCenter | Qt::TextShowMnemonic, caption);
+    }
     if (active && m_showActiveClose) {
         const QRect close = Partrect(Part::ActiveTabClose);
         painter.setPen(QPen(qvColor(m_textSelected), 1.5));
@@ -1104,7 +1123,11 @@ void Trzcustomtabcontrol::paintEvent(QPaintEvent *)
 {
     ensureCalc();
     QPainter painter(this);
-    paintBackground(painter);
+    bool handled = false;
+    if (Onpaintbackground)
+        Onpaintbackground(painter, rect(), handled);
+    if (!handled)
+        paintBackground(painter);
     // Page area.
     const QRect area = Pagearea();
     int active = m_tabIndex >= 0 && Tabindexinview(m_tabIndex) ? m_tabIndex : -1;

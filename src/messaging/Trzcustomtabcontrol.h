@@ -94,7 +94,12 @@ public:
     void Inserttab(int index, const QString &caption);
     void Deletetab(int index);
     void Movetabdata(int from, int to);
-    const Trztabdata &Tab(int index) const { return m_tabs.at(index); }
+    // The tab's record, its layout fields brought up to date.
+    const Trztabdata &Tab(int index)
+    {
+        ensureCalc();
+        return m_tabs.at(index);
+    }
     void Settabcaption(int index, const QString &caption);
     void Settabcolor(int index, BgrColor color);
     void Settabenabled(int index, bool enabled);
@@ -236,6 +241,9 @@ public:
     std::function<void(int Tabindex, bool &Allowdrag)> Ontabdragging;
     std::function<void(int Oldindex, int Newindex)> Ontaborderchange;
     std::function<void()> Onscrolledtabs;
+    enum TTabState { Tshottrack, Tsselected, Tsunselected, Tsdisabled };
+    std::function<void(int Atabindex, TTabState Astyle, QColor &Acolor, bool &Handled)> Ongettextcolor;
+    std::function<void(QPainter &Acanvas, const QRect &Arect, bool &Handled)> Onpaintbackground;
     std::function<void(QWidget *Sender)> Onfrmclose;
     std::function<void(QWidget *Sender)> Onmaxwin;
     std::function<void(QWidget *Sender)> Onminwin;

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QPainter>
 #include <QTest>
 
 namespace {
@@ -344,4 +345,92 @@ TEST(TabControlTest, ColourAndGradientSettersRepaint)
         QApplication::processEvents();
         EXPECT_GT(control.paints, 0);
     }
+}
+
+TEST(TabControlTest, MultilineRowsRotateToTheActiveTab)
+{
+    Strip s(10, 300);
+    s.control.SetMultiline(true);
+    s.control.SetTabindex(0);
+    const int rows = s.control.Rowcount();
+    ASSERT_GE(rows, 2);
+    // Row 0 lies next to the page area; the active tab is in it.
+    EXPECT_EQ(s.control.Tab(0).Frow, 0);
+    const int pageTop = s.control.Pagearea().top();
+    EXPECT_GE(s.control.Tabrect(0).bottom(), pageTop - 3);
+    // Selecting a tab of another row brings that row next to the page area.
+    const int far = 9;
+    ASSERT_NE(s.control.Tab(far).Frow, 0);
+    s.control.SetTabindex(far);
+    EXPECT_EQ(s.control.Tab(far).Frow, 0);
+    EXPECT_NE(s.control.Tab(0).Frow, 0);
+    EXPECT_GE(s.control.Tabrect(far).bottom(), pageTop - 3);
+    // Each tab is still hit where it is drawn, and no scroller is needed.
+    EXPECT_FALSE(s.control.Scrollerneeded());
+    for (int i = 0; i < 10; ++i) {
+        const QRect r = s.control.Tabrect(i);
+        EXPECT_EQ(s.control.Tabatpos(r.center().x(), r.center().y()), i) << i;
+    }
+    // Aligned rows run to the full length.
+    s.control.SetAligntabs(true);
+    int rightmost = 0;
+    for (int i = 0; i < 10; ++i)
+        if (s.control.Tab(i).Frow == 0)
+            rightmost = std::max(rightmost, s.control.Tabrect(i).right());
+    EXPECT_GE(rightmost, s.control.width() - 4);
+}
+
+TEST(TabControlTest, EveryStyleAndSidePaintsItsActiveTab)
+{
+    const Trzcustomtabcontrol::TTabStyle styles[] = {
+        Trzcustomtabcontrol::Tssingleslant,  Trzcustomtabcontrol::Tsdoubleslant, Trzcustomtabcontrol::Tscutcorner,
+        Trzcustomtabcontrol::Tsroundcorners, Trzcustomtabcontrol::Tsbackslant,   Trzcustomtabcontrol::Tssquarecorners};
+    const Trzcustomtabcontrol::TTabOrientation sides[] = {Trzcustomtabcontrol::Totop, Trzcustomtabcontrol::Tobottom,
+                                                          Trzcustomtabcontrol::Toleft, Trzcustomtabcontrol::Toright};
+    QImage sheet(6 * 230, 4 * 170, QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    QPainter sheetPainter(&sheet);
+    for (int st = 0; st < 6; ++st) {
+        for (int si = 0; si < 4; ++si) {
+            SCOPED_TRACE(st * 10 + si);
+            Trzcustomtabcontrol control;
+            control.resize(220, 160);
+            control.SetTabstyle(styles[st]);
+            control.SetTaborientation(sides[si]);
+            control.SetUsegradients(false);
+            control.SetColor(0x00FF00);
+            control.SetTextcolorselected(0x00FF00); // the probe may fall on the caption
+            control.SetTabcolorunselected(0xFFFFFF);
+            control.SetBoldcurrenttab(true);
+            for (const char16_t *caption : {u"询价", u"&报价", u"售后"})
+                control.Addtab(QString::fromUtf16(caption));
+            control.SetTabindex(1);
+            control.Settabmsghint(2, true);
+            const QImage shot = control.grab().toImage();
+            // Inside the active tab's outline, away from its caption, the active colour shows.
+            const QRect r = control.Tabrect(1);
+            // Two pixels inside the edge that joins the page area, halfway along the tab.
+            QPoint probe;
+            switch (sides[si]) {
+            case Trzcustomtabcontrol::Totop:
+                probe = QPoint(r.center().x(), r.bottom() - 2);
+                break;
+            case Trzcustomtabcontrol::Tobottom:
+                probe = QPoint(r.center().x(), r.top() + 2);
+                break;
+            case Trzcustomtabcontrol::Toleft:
+                probe = QPoint(r.right() - 2, r.center().y());
+                break;
+            case Trzcustomtabcontrol::Toright:
+                probe = QPoint(r.left() + 2, r.center().y());
+                break;
+            }
+            ASSERT_TRUE(control.Tabpath(1).contains(QPointF(probe) + QPointF(0.5, 0.5)));
+            EXPECT_EQ(shot.pixelColor(probe), QColor(0, 255, 0));
+            sheetPainter.drawImage(st * 230, si * 170, shot);
+        }
+    }
+    const QString dir = qEnvironmentVariable("VARNO_SHOTS_DIR");
+    if (!dir.isEmpty())
+        sheet.save(dir + u"/0-tab-styles.png");
 }
