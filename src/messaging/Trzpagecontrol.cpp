@@ -225,6 +225,20 @@ void Trzpagecontrol::Makecontrolvisible(QWidget *Acontrol)
     SetActivepage(Getpage(0));
 }
 
+void Trzpagecontrol::focusInEvent(QFocusEvent *event)
+{
+    Trzcustomtabcontrol::focusInEvent(event);
+    // Without a tab to show the focus on, the page's first control that takes it gets it.
+    if (Factivepage && !Factivepage->Tabvisible()) {
+        for (QWidget *child : Factivepage->findChildren<QWidget *>()) {
+            if (child->focusPolicy() & Qt::TabFocus && child->isEnabled() && child->isVisibleTo(Factivepage)) {
+                child->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+        }
+    }
+}
+
 void Trzpagecontrol::layoutPages()
 {
     const QRect area = Pagearea();

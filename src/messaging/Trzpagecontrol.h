@@ -87,6 +87,7 @@ protected:
     void Doclosetab() override;
     void Domovetab(int from, int to) override;
     void Pageareachanged() override;
+    void focusInEvent(QFocusEvent *event) override;
 
 private:
     void layoutPages();
