@@ -21,6 +21,7 @@ constexpr DemoArea Areas[] = {
     {"pictures", &installDemoPictures},
     {"purchase", &installDemoPurchase},
     {"part configuration", &installDemoPartConfig},
+    {"chat", &installDemoChat},
 };
 
 } // namespace

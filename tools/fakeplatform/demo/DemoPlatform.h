@@ -92,3 +92,4 @@ void installDemoPurchase(FakePlatformServer &server, const std::shared_ptr<DemoS
 // Adds a picture drawn at start (a small and a large JPEG) to a document; hue picks its colours.
 void seedDemoPicture(FakePictures &pictures, const QString &docId, const QString &group, const QString &name,
                      const QString &remark, int corpKind, const QString &corpId, int hue);
+void installDemoChat(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);

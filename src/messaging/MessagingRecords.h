@@ -1,0 +1,164 @@
+#pragma once
+// The records, events and message numbers the messaging classes pass between them: the facade,
+// the threads, the chat window, the conversation pages and the history window.
+
+#include "platform/remote/RemoteValue.h"
+
+#include <QDateTime>
+#include <QMetaType>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class Trztabsheet;
+class Tchartpanel;
+
+enum class TChatThreadType { cttQueryMessage = 0, cttUpdateFile = 1 };
+
+// The logged-in identity as the conversation pages see it.
+struct TLoginData
+{
+    bool UserLogin = false;
+    QString UserGUID;
+    QString UserName;
+    QString UserShortName;
+    QString CorpAccount;
+    QString CorpGUID;
+    QString CorpName;
+    QString CorpShortName;
+};
+
+// What is asked for when a conversation is opened. The destination users are one list: its size
+// is their count, so the two can never disagree.
+struct TChatData
+{
+    QString ChatID;
+    int ChatType = 0;
+    int Level = 0;
+    QString Order;
+    QString OrderCaption;
+    QString CorpShortName;
+    QString AddUserCorpID;
+    QString DestCorpID;
+    QStringList DestUserIDs;
+
+    int DestUserCount() const { return int(DestUserIDs.size()); }
+};
+
+// One chat message; an empty SenderID means the record holds no message.
+struct TMsgData
+{
+    QString SenderID;
+    QString SenderName;
+    QString CorpShortName;
+    QString ChatCorpID;
+    QString Content; // line breaks travel as U+000B
+    QDateTime Credate;
+    QString PicID;
+    QString FileID;
+    QString FileName;
+    TChatData ChatData;
+};
+
+// How the page control opens or updates a page.
+struct TInitSheetData
+{
+    int InitType = 0; // 1: to the front; 2: to the front adding all users; other: mark as unread
+    int AddType = 1;  // 1: conversation page; 2 to 5: its side pages
+    bool NeedOpenData = false;
+    QString ChatID;
+    TMsgData MsgData;
+};
+
+// One side of a conversation as the server describes it.
+struct TCorpData
+{
+    QString ChatTopicID;
+    QString ChatCorpID;
+    QString ChatID;
+    QString ChatCaption;
+    int ChatType = 0;
+    QString CorpID;
+    QString CorpShortName;
+    QString OrderID;
+    QString OrderNum;
+    int Level = 0;
+};
+
+// Answer of the conversation check.
+struct TCheckData
+{
+    QString CorpAID;
+    QString CorpBID;
+};
+
+// One remote call a page asks its owner to make. Every call fills an instance of its own, so a
+// call that keeps the event loop running can never overwrite another call's result.
+struct TOpenData
+{
+    bool Result = false;
+    bool IsThread = false;
+    QString ParamsName;
+    QString Business;
+};
+
+// The answer to an upload, handed to the job's callback.
+using TFuncCallBackUpdateFile = std::function<void(const QString &StrName, const RemoteValue &CaMyResult)>;
+
+// One upload job; passed by value, so nobody has to free it.
+struct TCallBackUpdateFile
+{
+    QString KindID;
+    QString FileTitle;
+    QString FileName;
+    QString Remark;
+    RemoteValue RtcResult;
+    TFuncCallBackUpdateFile Callback;
+};
+
+// A read call for a page (Sender may be null).
+using TOpenDataEvent =
+    std::function<void(Trztabsheet *Sender, TOpenData &Openinfo, const QStringList &Paxparem, RemoteValue &Myresult)>;
+using TDownloadFileEvent =
+    std::function<void(Tchartpanel *Sender, TOpenData &Openinfo, const QString &Fileguid, RemoteValue &Myresult)>;
+using TUpdateFileEvent =
+    std::function<void(Tchartpanel *Sender, TOpenData &Openinfo, const QString &Fkindid, const QString &Ftitle,
+                       const QString &Ffullname, const QString &Fcontent, RemoteValue &Myresult)>;
+// Hands an upload job to the upload worker (the worker answers through the job's callback).
+using TPostUploadJob = std::function<void(const TCallBackUpdateFile &job)>;
+
+namespace Messaging {
+
+// Conversation kinds.
+inline constexpr int ChatTypeOneToOne = 0;
+inline constexpr int ChatTypeGroup = 1;
+inline constexpr int ChatTypeCompanies = 2;
+
+// Window and thread messages of the client (kept as numbers for the signals that replace them).
+inline constexpr int WM_VLK_NOTIFY = 1124;
+inline constexpr int TM_VLK_UPLOAD = 1328;
+inline constexpr int WM_VLK_UPLOADDONE = 1425;
+
+// Upload kind of chat pictures and shared files.
+inline constexpr char16_t UploadKindID[] = u"B58296B9-000B-4147-B8DB-88C4071A7208";
+
+// The caption prefix of a conversation topic; empty for a topic without one.
+QString TopicPrefix(int Level);
+
+// Text as it is sent: every line break (CR LF, a lone CR or LF, U+2028, U+2029) becomes U+000B
+// and one more U+000B follows the last line; a text without line breaks is sent as it is.
+QString ConvertSendContent(const QString &content);
+
+// Whether two conversation keys name the same conversation: equal without regard to case, and
+// an empty key never matches anything.
+bool SameChatKey(const QString &a, const QString &b);
+
+// A new GUID as 36-character text without braces.
+QString NewGuidText();
+
+} // namespace Messaging
+
+Q_DECLARE_METATYPE(TMsgData)
+Q_DECLARE_METATYPE(TChatData)
+Q_DECLARE_METATYPE(TCallBackUpdateFile)

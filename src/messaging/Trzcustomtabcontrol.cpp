@@ -1,0 +1,1382 @@
+#include "Trzcustomtabcontrol.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QShortcut>
+#include <QStyleHints>
+#include <QTimer>
+#include <QToolTip>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QColor lighten(const QColor &c, int by)
+{
+    return QColor(std::min(255, c.red() + by), std::min(255, c.green() + by), std::min(255, c.blue() + by));
+}
+
+QColor darken(const QColor &c, int by)
+{
+    return QColor(std::max(0, c.red() - by), std::max(0, c.green() - by), std::max(0, c.blue() - by));
+}
+
+// The unread-message fill of a tab (red 250, green 205, blue 131).
+constexpr BgrColor UnreadFill = 0x83CDFA;
+
+} // namespace
+
+void Trztabregioncache::SetCapacity(int capacity)
+{
+    if (capacity == 0 || capacity < -1)
+        throw Erztabcontrolerror(QStringLiteral("Capacity must be -1 (to cache all regions) or > 0"));
+    m_capacity = capacity;
+    while (m_capacity > 0 && m_items.size() > m_capacity)
+        m_items.removeLast();
+}
+
+const QPainterPath *Trztabregioncache::Find(const QRect &rect) const
+{
+    for (const Item &item : m_items)
+        if (item.rect == rect)
+            return &item.path;
+    return nullptr;
+}
+
+void Trztabregioncache::Add(const QRect &rect, const QPainterPath &path)
+{
+    for (qsizetype i = 0; i < m_items.size(); ++i) {
+        if (m_items.at(i).rect == rect) {
+            m_items.move(i, 0);
+            return;
+        }
+    }
+    m_items.prepend(Item{rect, path});
+    if (m_capacity > 0 && m_items.size() > m_capacity)
+        m_items.removeLast();
+}
+
+Trzcustomtabcontrol::Trzcustomtabcontrol(QWidget *parent)
+    : QWidget(parent)
+{
+    resize(300, 100);
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    m_scrollTimer = new QTimer(this);
+    connect(m_scrollTimer, &QTimer::timeout, this, [this] {
+        m_scrollTimer->setInterval(m_pressedPart == Part::None ? 300 : 100);
+        if (m_pressedPart == Part::ScrollBack) {
+            Scrollback();
+        } else if (m_pressedPart == Part::ScrollForward) {
+            Scrollforward();
+        } else if (m_dragging) {
+            // Dragging a tab past the row scrolls the row toward the pointer.
+            const QPointF p = toWidget().inverted().map(QPointF(mapFromGlobal(QCursor::pos())));
+            if (p.x() < logicalSize().width() / 2.0)
+                Scrollback();
+            else
+                Scrollforward();
+        }
+    });
+    m_hotTimer = new QTimer(this);
+    m_hotTimer->setInterval(60);
+    connect(m_hotTimer, &QTimer::timeout, this, [this] {
+        if (!rect().contains(mapFromGlobal(QCursor::pos()))
+            || Tabatpos(mapFromGlobal(QCursor::pos()).x(), mapFromGlobal(QCursor::pos()).y()) < 0) {
+            m_hotTrackIndex = -1;
+            m_hotTimer->stop();
+            update();
+        }
+    });
+}
+
+Trzcustomtabcontrol::~Trzcustomtabcontrol() = default;
+
+// --- tabs ---
+
+int Trzcustomtabcontrol::Addtab(const QString &caption)
+{
+    Inserttab(Tabcount(), caption);
+    return Tabcount() - 1;
+}
+
+void Trzcustomtabcontrol::Inserttab(int index, const QString &caption)
+{
+    index = std::clamp(index, 0, Tabcount());
+    Trztabdata tab;
+    tab.Fcaption = caption;
+    m_tabs.insert(index, tab);
+    if (m_tabIndex >= index)
+        ++m_tabIndex;
+    rebuildShortcuts();
+    Requestrelayout();
+    emit tabsChanged();
+}
+
+void Trzcustomtabcontrol::Deletetab(int index)
+{
+    if (index < 0 || index >= Tabcount())
+        return;
+    m_tabs.removeAt(index);
+    if (m_tabIndex == index)
+        m_tabIndex = -1;
+    else if (m_tabIndex > index)
+        --m_tabIndex;
+    if (m_firstInView >= Tabcount())
+        m_firstInView = 0;
+    rebuildShortcuts();
+    Requestrelayout();
+    emit tabsChanged();
+}
+
+void Trzcustomtabcontrol::Movetabdata(int from, int to)
+{
+    if (from < 0 || from >= Tabcount() || to < 0 || to >= Tabcount() || from == to)
+        return;
+    const int active = m_tabIndex;
+    m_tabs.move(from, to);
+    if (active == from)
+        m_tabIndex = to;
+    else if (active >= 0) {
+        if (from < active && to >= active)
+            --m_tabIndex;
+        else if (from > active && to <= active)
+            ++m_tabIndex;
+    }
+    Requestrelayout();
+}
+
+void Trzcustomtabcontrol::Settabcaption(int index, const QString &caption)
+{
+    if (index < 0 || index >= Tabcount() || m_tabs[index].Fcaption == caption)
+        return;
+    m_tabs[index].Fcaption = caption;
+    rebuildShortcuts();
+    Requestrelayout();
+}
+
+void Trzcustomtabcontrol::Settabcolor(int index, BgrColor color)
+{
+    if (index >= 0 && index < Tabcount() && m_tabs[index].Fcolor != color) {
+        m_tabs[index].Fcolor = color;
+        update();
+    }
+}
+
+void Trzcustomtabcontrol::Settabenabled(int index, bool enabled)
+{
+    if (index >= 0 && index < Tabcount() && m_tabs[index].Fenabled != enabled) {
+        m_tabs[index].Fenabled = enabled;
+        update();
+    }
+}
+
+void Trzcustomtabcontrol::Settabvisible(int index, bool visible)
+{
+    if (index >= 0 && index < Tabcount() && m_tabs[index].Fvisible != visible) {
+        m_tabs[index].Fvisible = visible;
+        rebuildShortcuts();
+        Requestrelayout();
+    }
+}
+
+void Trzcustomtabcontrol::Settabhint(int index, const QString &hint)
+{
+    if (index >= 0 && index < Tabcount())
+        m_tabs[index].Fhint = hint;
+}
+
+void Trzcustomtabcontrol::Settabmsghint(int index, bool on)
+{
+    if (index >= 0 && index < Tabcount())
+        m_tabs[index].Fmsghint = on;
+}
+
+// --- selection ---
+
+bool Trzcustomtabcontrol::selectable(int index) const
+{
+    return index >= 0 && index < Tabcount() && m_tabs.at(index).Fvisible && m_tabs.at(index).Fenabled;
+}
+
+bool Trzcustomtabcontrol::Askchanging(int newIndex)
+{
+    bool allow = true;
+    if (Onchanging)
+        Onchanging(newIndex, allow);
+    return allow;
+}
+
+void Trzcustomtabcontrol::Change()
+{
+    if (Onchange)
+        Onchange();
+    if (Onpagechange)
+        Onpagechange();
+}
+
+void Trzcustomtabcontrol::SetTabindex(int index)
+{
+    if (Isbusy()) {
+        m_tabIndex = index;
+        return;
+    }
+    if (index < -1 || index >= Tabcount()) {
+        m_tabIndex = -1;
+        Requestrelayout();
+        return;
+    }
+    if (index == m_tabIndex)
+        return;
+    if (index >= 0 && !m_asked && !Askchanging(index))
+        return;
+    m_tabIndex = index;
+    m_pinFirst = false;
+    Requestrelayout();
+    Change();
+}
+
+void Trzcustomtabcontrol::selectByKey(int index)
+{
+    if (index < 0 || index == m_tabIndex)
+        return;
+    SetTabindex(index);
+    if (m_tabIndex == index && Ontabclick)
+        Ontabclick();
+}
+
+int Trzcustomtabcontrol::nextSelectable(int from, bool forward) const
+{
+    const int n = Tabcount();
+    if (n == 0)
+        return -1;
+    int i = from;
+    for (int step = 0; step < n; ++step) {
+        i = forward ? (i + 1 + n) % n : (i - 1 + n) % n;
+        if (i < 0)
+            i = forward ? 0 : n - 1;
+        if (selectable(i))
+            return i;
+    }
+    return -1;
+}
+
+void Trzcustomtabcontrol::Closeactivetab()
+{
+    if (m_tabIndex < 0)
+        return;
+    if (Onclose) {
+        bool allow = false;
+        Onclose(allow);
+        if (!allow)
+            return;
+    }
+    Doclosetab();
+}
+
+// --- layout ---
+
+void Trzcustomtabcontrol::Requestrelayout()
+{
+    m_calcNeeded = true;
+    m_regionCache.Clear();
+    update();
+}
+
+void Trzcustomtabcontrol::SetTabheight(int v)
+{
+    if (v < 0)
+        return;
+    setLayoutProp(m_tabHeight, v);
+}
+
+void Trzcustomtabcontrol::SetTabwidth(int v)
+{
+    if (v < 0)
+        return;
+    setLayoutProp(m_tabWidth, v);
+}
+
+void Trzcustomtabcontrol::SetBackgroundcolor(BgrColor v)
+{
+    m_parentBackgroundColor = false;
+    setPaintProp(m_backgroundColor, v);
+}
+
+void Trzcustomtabcontrol::SetShowshadow(bool v)
+{
+    if (v)
+        m_showFullFrame = true;
+    setPaintProp(m_showShadow, v);
+}
+
+QSize Trzcustomtabcontrol::logicalSize() const
+{
+    return (m_orientation == Toleft || m_orientation == Toright) ? QSize(height(), width()) : size();
+}
+
+QTransform Trzcustomtabcontrol::toWidget() const
+{
+    const QSize l = logicalSize();
+    QTransform t;
+    if (m_sequence == Tsreverse)
+        t = QTransform(-1, 0, 0, 1, l.width(), 0);
+    switch (m_orientation) {
+    case Totop:
+        break;
+    case Tobottom:
+        t = t * QTransform(1, 0, 0, -1, 0, height());
+        break;
+    case Toleft:
+        t = t * QTransform(0, 1, 1, 0, 0, 0);
+        break;
+    case Toright:
+        t = t * QTransform(0, 1, -1, 0, width(), 0);
+        break;
+    }
+    return t;
+}
+
+QSize Trzcustomtabcontrol::contentSize(int index) const
+{
+    QFont f = font();
+    if (m_boldCurrentTab)
+        f.setBold(true);
+    const QFontMetrics fm(f);
+    QString caption = Stripaccelerator(m_tabs.at(index).Fcaption);
+    caption.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const QStringList lines = caption.split(u'\n');
+    int w = 0;
+    for (const QString &line : lines)
+        w = std::max(w, fm.horizontalAdvance(line));
+    int h = int(lines.size()) * fm.height();
+    if (m_tabWidth <= 0) {
+        const bool wide = m_tabStyle == Tsroundcorners || m_tabStyle == Tssquarecorners;
+        w = std::max(w, fm.horizontalAdvance(wide ? QStringLiteral("AAA") : QStringLiteral("A")));
+    }
+    if (m_tabHeight <= 0)
+        h = std::max(h, fm.height());
+    if (m_showActiveClose)
+        w += 20;
+    return QSize(w, h);
+}
+
+QSize Trzcustomtabcontrol::tabSizeFor(const QSize &c) const
+{
+    const int w = c.width();
+    const int h = c.height();
+    switch (m_tabStyle) {
+    case Tssingleslant:
+    case Tsbackslant:
+        return QSize(2 * ((h + 6) / 2) + w + 6 + m_tabHeight / 2, h + 6);
+    case Tsdoubleslant:
+        return QSize(2 * (h + 2) + w + 6 + m_tabHeight, h + 6);
+    case Tscutcorner:
+        return QSize(w + 8 + 2 * m_cutCornerSize, h + 7);
+    case Tsroundcorners:
+    case Tssquarecorners:
+        return QSize(w + 6, h + 6);
+    }
+    return QSize(w + 6, h + 6);
+}
+
+int Trzcustomtabcontrol::overlap() const
+{
+    switch (m_tabStyle) {
+    case Tssingleslant:
+    case Tsbackslant:
+        return m_fixedDimension / 2;
+    case Tsdoubleslant:
+        return m_fixedDimension;
+    case Tssquarecorners:
+        return m_tabOverlap + 1;
+    case Tsroundcorners:
+    case Tscutcorner:
+        return m_tabOverlap;
+    }
+    return 0;
+}
+
+int Trzcustomtabcontrol::buttonSide() const
+{
+    const QFontMetrics fm(font());
+    int side = fm.height() + 4;
+    if (m_tabHeight > 0)
+        side = std::max(side, m_fixedDimension - 2);
+    return side;
+}
+
+int Trzcustomtabcontrol::stripThickness() const
+{
+    if (m_tabs.isEmpty())
+        return 0;
+    return m_rowExtent * m_fixedDimension - (m_rowExtent - 1) * m_rowOverlap;
+}
+
+void Trzcustomtabcontrol::calc()
+{
+    m_calcNeeded = false;
+    m_regionCache.Clear();
+    QSize common(0, 0);
+    bool anyVisible = false;
+    for (int i = 0; i < Tabcount(); ++i) {
+        if (!m_tabs.at(i).Fvisible)
+            continue;
+        anyVisible = true;
+        common = common.expandedTo(tabSizeFor(contentSize(i)));
+    }
+    if (!anyVisible)
+        common = tabSizeFor(QSize(0, QFontMetrics(font()).height()));
+    if (m_tabWidth > 0)
+        common.setWidth(m_tabWidth);
+    if (m_tabHeight > 0)
+        common.setHeight(m_tabHeight);
+    m_tabSize = common;
+    m_fixedDimension = common.height();
+    const int ov = overlap();
+    const int step = std::max(1, common.width() - ov);
+    const QSize l = logicalSize();
+
+    QList<int> visible;
+    for (int i = 0; i < Tabcount(); ++i) {
+        m_tabs[i].Frawrect = QRect();
+        m_tabs[i].Frow = 0;
+        if (m_tabs.at(i).Fvisible)
+            visible.append(i);
+    }
+    const int side = buttonSide();
+    int buttons = 0;
+    if (!visible.isEmpty()) {
+        for (bool shown : {m_showCloseButton, m_showMaxWinButton, m_showMinWinButton, m_showMenuButton})
+            if (shown)
+                buttons += side + 2;
+    }
+    int avail = l.width() - 2 * m_margin - buttons;
+    m_scrollerNeeded = false;
+    m_rowExtent = 1;
+
+    if (!m_multiline) {
+        const int extent = int(visible.size()) * common.width() - std::max(0, int(visible.size()) - 1) * ov;
+        if (!visible.isEmpty() && extent > avail) {
+            m_scrollerNeeded = true;
+            avail -= 2 * side - 1 + 2;
+        } else {
+            m_firstInView = visible.isEmpty() ? 0 : visible.first();
+        }
+        if (m_scrollerNeeded && !m_pinFirst) {
+            if (!m_tabs.value(m_firstInView).Fvisible)
+                m_firstInView = visible.first();
+            if (m_tabIndex >= 0 && m_tabIndex < m_firstInView)
+                m_firstInView = m_tabIndex;
+            // Move forward until the active tab fits.
+            while (m_tabIndex > m_firstInView) {
+                int k = 0;
+                for (int i : visible)
+                    if (i >= m_firstInView && i <= m_tabIndex)
+                        ++k;
+                if (k * step + ov <= avail + ov && k * common.width() - (k - 1) * ov <= avail)
+                    break;
+                const auto it = std::upper_bound(visible.begin(), visible.end(), m_firstInView);
+                if (it == visible.end())
+                    break;
+                m_firstInView = *it;
+            }
+        }
+        int x = m_margin;
+        for (int i : visible) {
+            if (i < m_firstInView)
+                continue;
+            m_tabs[i].Frawrect = QRect(x, 0, common.width(), common.height());
+            x += step;
+        }
+    } else {
+        QList<QList<int>> rows;
+        QList<int> current;
+        int used = 0;
+        for (int i : visible) {
+            const int rowLen = avail - int(rows.size()) * m_rowIndent;
+            const int need = current.isEmpty() ? common.width() : used + step;
+            if (!current.isEmpty() && need > rowLen) {
+                rows.append(current);
+                current.clear();
+                used = 0;
+            }
+            used = current.isEmpty() ? common.width() : used + step;
+            current.append(i);
+        }
+        if (!current.isEmpty())
+            rows.append(current);
+        if (rows.isEmpty())
+            rows.append(QList<int>());
+        m_rowExtent = int(rows.size());
+        int activeRow = 0;
+        for (int r = 0; r < rows.size(); ++r)
+            if (rows.at(r).contains(m_tabIndex))
+                activeRow = r;
+        const int n = m_rowExtent;
+        for (int r = 0; r < n; ++r) {
+            const int shown = (r - activeRow + n) % n;
+            const int y = (n - 1 - shown) * (m_fixedDimension - m_rowOverlap);
+            const QList<int> &row = rows.at(r);
+            const int rowLen = avail - shown * m_rowIndent;
+            int extra = 0;
+            if (m_alignTabs && m_tabWidth <= 0 && !row.isEmpty())
+                extra = std::max(0, rowLen - (int(row.size()) * step + ov));
+            int x = m_margin + shown * m_rowIndent;
+            for (int k = 0; k < row.size(); ++k) {
+                int w = common.width();
+                if (extra > 0)
+                    w += extra / int(row.size()) + (k < extra % int(row.size()) ? 1 : 0);
+                m_tabs[row.at(k)].Frawrect = QRect(x, y, w, common.height());
+                m_tabs[row.at(k)].Frow = shown;
+                x += w - ov;
+            }
+        }
+        m_firstInView = visible.isEmpty() ? 0 : visible.first();
+    }
+    Pageareachanged();
+}
+
+int Trzcustomtabcontrol::Rowcount()
+{
+    ensureCalc();
+    return m_rowExtent;
+}
+
+bool Trzcustomtabcontrol::Scrollerneeded()
+{
+    ensureCalc();
+    return m_scrollerNeeded;
+}
+
+QRect Trzcustomtabcontrol::logicalButtonRect(Part part) const
+{
+    bool anyVisible = false;
+    for (const Trztabdata &t : m_tabs)
+        anyVisible = anyVisible || t.Fvisible;
+    if (!anyVisible)
+        return QRect();
+    const int side = buttonSide();
+    const int y = std::max(0, (m_fixedDimension - side) / 2);
+    int right = logicalSize().width() - m_margin;
+    const struct
+    {
+        Part part;
+        bool shown;
+    } order[] = {{Part::WindowClose, m_showCloseButton},
+                 {Part::MaxWin, m_showMaxWinButton},
+                 {Part::MinWin, m_showMinWinButton},
+                 {Part::Menu, m_showMenuButton}};
+    for (const auto &b : order) {
+        if (!b.shown)
+            continue;
+        const QRect r(right - side, y, side, side);
+        if (b.part == part)
+            return r;
+        right -= side + 2;
+    }
+    if (!m_scrollerNeeded)
+        return QRect();
+    // The scroller: two buttons sharing one pixel.
+    const QRect forward(right - side, y, side, side);
+    const QRect back(forward.left() - side + 1, y, side, side);
+    if (part == Part::ScrollForward)
+        return forward;
+    if (part == Part::ScrollBack)
+        return back;
+    return QRect();
+}
+
+QRect Trzcustomtabcontrol::Partrect(Part part)
+{
+    ensureCalc();
+    if (part == Part::ActiveTabClose) {
+        if (!m_showActiveClose || m_tabIndex < 0 || !Tabindexinview(m_tabIndex))
+            return QRect();
+        const QRect r = m_tabs.at(m_tabIndex).Frawrect;
+        const int size = m_fixedDimension <= 12 ? 9 : 13;
+        // Its right edge a few pixels inside the tab's far edge, in the room the layout kept for it.
+        const QRect logical(r.left() + r.width() - size - 5, r.top() + (r.height() - size) / 2, size, size);
+        return toWidget().mapRect(QRectF(logical)).toAlignedRect();
+    }
+    const QRect r = logicalButtonRect(part);
+    if (r.isNull())
+        return QRect();
+    return toWidget().mapRect(QRectF(r)).toAlignedRect();
+}
+
+bool Trzcustomtabcontrol::Tabindexinview(int index)
+{
+    ensureCalc();
+    if (index < 0 || index >= Tabcount())
+        return false;
+    const Trztabdata &t = m_tabs.at(index);
+    if (!t.Fvisible || t.Frawrect.isNull())
+        return false;
+    if (m_multiline)
+        return true;
+    int limit = logicalSize().width() - m_margin;
+    for (Part p : {Part::ScrollBack, Part::WindowClose, Part::MaxWin, Part::MinWin, Part::Menu}) {
+        const QRect b = logicalButtonRect(p);
+        if (!b.isNull())
+            limit = std::min(limit, b.left() - 2);
+    }
+    return t.Frawrect.left() < limit;
+}
+
+QRect Trzcustomtabcontrol::Tabrect(int index)
+{
+    ensureCalc();
+    if (index < 0 || index >= Tabcount() || m_tabs.at(index).Frawrect.isNull())
+        return QRect();
+    QRect r = m_tabs.at(index).Frawrect;
+    if (index == m_tabIndex && (m_tabStyle == Tsroundcorners || m_tabStyle == Tssquarecorners))
+        r.adjust(-2, -2, 2, 0);
+    return toWidget().mapRect(QRectF(r)).toAlignedRect();
+}
+
+int Trzcustomtabcontrol::Getextentofalltabs()
+{
+    ensureCalc();
+    if (m_multiline)
+        return 0;
+    int last = -1;
+    for (int i = 0; i < Tabcount(); ++i)
+        if (m_tabs.at(i).Fvisible && !m_tabs.at(i).Frawrect.isNull())
+            last = i;
+    if (last < 0)
+        return 0;
+    int extent = m_tabs.at(last).Frawrect.right() + 1 + 1;
+    if (m_orientation == Totop && m_sequence == Tsstandard && m_showShadow)
+        extent += 3;
+    return extent;
+}
+
+QRect Trzcustomtabcontrol::Pagearea()
+{
+    ensureCalc();
+    const QSize l = logicalSize();
+    const int strip = stripThickness();
+    QRect logical(0, strip, l.width(), std::max(0, l.height() - strip));
+    if (m_showCardFrame)
+        logical.adjust(1, 1, -1, -1);
+    return toWidget().mapRect(QRectF(logical)).toAlignedRect();
+}
+
+QPainterPath Trzcustomtabcontrol::rawPath(int index) const
+{
+    QRect r = m_tabs.at(index).Frawrect;
+    if (index == m_tabIndex && (m_tabStyle == Tsroundcorners || m_tabStyle == Tssquarecorners))
+        r.adjust(-2, -2, 2, 0);
+    if (const QPainterPath *cached = m_regionCache.Find(r))
+        return *cached;
+    const qreal x0 = r.left(), x1 = r.left() + r.width(), y0 = r.top(), y1 = r.top() + r.height();
+    const qreal h = r.height();
+    const qreal c = std::min<qreal>(m_cutCornerSize, h);
+    QPolygonF poly;
+    switch (m_tabStyle) {
+    case Tssingleslant:
+        poly << QPointF(x0, y1) << QPointF(x0, y0 + 2) << QPointF(x0 + 2, y0) << QPointF(x1 - h, y0) << QPointF(x1, y1);
+        break;
+    case Tsdoubleslant:
+        poly << QPointF(x0, y1) << QPointF(x0 + h, y0) << QPointF(x1 - h, y0) << QPointF(x1, y1);
+        break;
+    case Tscutcorner:
+        poly << QPointF(x0, y1) << QPointF(x0, y0) << QPointF(x1 - c, y0) << QPointF(x1, y0 + c) << QPointF(x1, y1);
+        break;
+    case Tsroundcorners:
+        poly << QPointF(x0, y1) << QPointF(x0, y0 + 2) << QPointF(x0 + 2, y0) << QPointF(x1 - 2, y0)
+             << QPointF(x1, y0 + 2) << QPointF(x1, y1);
+        break;
+    case Tsbackslant:
+        poly << QPointF(x0, y1) << QPointF(x0 + h, y0) << QPointF(x1 - 2, y0) << QPointF(x1, y0 + 2) << QPointF(x1, y1);
+        break;
+    case Tssquarecorners:
+        poly << QPointF(x0, y1) << QPointF(x0, y0) << QPointF(x1, y0) << QPointF(x1, y1);
+        break;
+    }
+    if (poly.size() < 4)
+        throw Erztabcontrolerror(QStringLiteral("Incorrect number of points in tab shape"));
+    QPainterPath path;
+    path.addPolygon(poly);
+    path.closeSubpath();
+    const_cast<Trztabregioncache &>(m_regionCache).Add(r, path);
+    return path;
+}
+
+QPainterPath Trzcustomtabcontrol::Tabpath(int index)
+{
+    ensureCalc();
+    if (index < 0 || index >= Tabcount() || m_tabs.at(index).Frawrect.isNull())
+        return QPainterPath();
+    return toWidget().map(rawPath(index));
+}
+
+int Trzcustomtabcontrol::Tabatpos(int X, int Y)
+{
+    ensureCalc();
+    if (m_tabs.isEmpty() || m_firstInView < 0 || m_firstInView >= Tabcount())
+        return -1;
+    const QPointF p = toWidget().inverted().map(QPointF(X + 0.5, Y + 0.5));
+    auto hit = [&](int i) {
+        if (!Tabindexinview(i))
+            return false;
+        QRect r = m_tabs.at(i).Frawrect;
+        if (i == m_tabIndex && (m_tabStyle == Tsroundcorners || m_tabStyle == Tssquarecorners))
+            r.adjust(-2, -2, 2, 0);
+        return QRectF(r).contains(p) && rawPath(i).contains(p);
+    };
+    if (m_tabIndex >= 0 && hit(m_tabIndex))
+        return m_tabIndex;
+    const int n = Tabcount();
+    for (int k = 0; k < n; ++k) {
+        const int i = (m_firstInView + k) % n;
+        if (i != m_tabIndex && hit(i))
+            return i;
+    }
+    return -1;
+}
+
+Trzcustomtabcontrol::Part Trzcustomtabcontrol::Partatpos(const QPoint &pos, int *tab)
+{
+    ensureCalc();
+    if (tab)
+        *tab = -1;
+    for (Part p : {Part::ActiveTabClose, Part::WindowClose, Part::MaxWin, Part::MinWin, Part::Menu, Part::ScrollBack,
+                   Part::ScrollForward}) {
+        const QRect r = Partrect(p);
+        if (!r.isNull() && r.contains(pos))
+            return p;
+    }
+    const int i = Tabatpos(pos.x(), pos.y());
+    if (tab)
+        *tab = i;
+    return i >= 0 ? Part::Tab : Part::None;
+}
+
+bool Trzcustomtabcontrol::Scrollback()
+{
+    ensureCalc();
+    if (!m_scrollerNeeded)
+        return false;
+    for (int i = m_firstInView - 1; i >= 0; --i) {
+        if (m_tabs.at(i).Fvisible) {
+            calcKeepingFirst(i);
+            if (Onscrolledtabs)
+                Onscrolledtabs();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Trzcustomtabcontrol::Scrollforward()
+{
+    ensureCalc();
+    if (!m_scrollerNeeded)
+        return false;
+    int last = -1;
+    for (int i = 0; i < Tabcount(); ++i)
+        if (m_tabs.at(i).Fvisible)
+            last = i;
+    if (last < 0
+        || (Tabindexinview(last) && m_tabs.at(last).Frawrect.right() < logicalButtonRect(Part::ScrollBack).left()))
+        return false;
+    for (int i = m_firstInView + 1; i < Tabcount(); ++i) {
+        if (m_tabs.at(i).Fvisible) {
+            calcKeepingFirst(i);
+            if (Onscrolledtabs)
+                Onscrolledtabs();
+            return true;
+        }
+    }
+    return false;
+}
+
+void Trzcustomtabcontrol::calcKeepingFirst(int first)
+{
+    m_firstInView = first;
+    m_pinFirst = true;
+    calc();
+    update();
+}
+
+// --- menu ---
+
+QMenu *Trzcustomtabcontrol::Buildtabmenu()
+{
+    auto *menu = new QMenu(this);
+    QList<int> order;
+    for (int i = 0; i < Tabcount(); ++i)
+        if (m_tabs.at(i).Fvisible)
+            order.append(i);
+    if (m_sortTabMenu)
+        std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
+            return Stripaccelerator(m_tabs.at(a).Fcaption).localeAwareCompare(Stripaccelerator(m_tabs.at(b).Fcaption))
+                   < 0;
+        });
+    for (int i : order) {
+        QAction *action = menu->addAction(Stripaccelerator(m_tabs.at(i).Fcaption));
+        action->setEnabled(m_tabs.at(i).Fenabled);
+        action->setCheckable(true);
+        action->setChecked(i == m_tabIndex);
+        action->setToolTip(m_tabs.at(i).Fhint);
+        connect(action, &QAction::triggered, this, [this, i] {
+            SetTabindex(i);
+            if (m_tabIndex == i && Ontabclick)
+                Ontabclick();
+        });
+    }
+    return menu;
+}
+
+void Trzcustomtabcontrol::Displaymenu()
+{
+    QMenu *menu = Buildtabmenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const QRect button = Partrect(Part::Menu);
+    QPoint at = mapToGlobal(button.bottomRight() + QPoint(1, 1)) - QPoint(menu->sizeHint().width(), 0);
+    if (m_sequence == Tsreverse)
+        at = mapToGlobal(button.bottomLeft() + QPoint(0, 1));
+    menu->popup(at);
+}
+
+// --- captions ---
+
+QString Trzcustomtabcontrol::Stripaccelerator(const QString &caption, int *underlined)
+{
+    QString out;
+    out.reserve(caption.size());
+    int under = -1;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption.at(i) == u'&') {
+            if (i + 1 < caption.size() && caption.at(i + 1) == u'&') {
+                out.append(u'&');
+                ++i;
+                continue;
+            }
+            if (i + 1 < caption.size() && under < 0)
+                under = int(out.size());
+            continue;
+        }
+        out.append(caption.at(i));
+    }
+    if (underlined)
+        *underlined = under;
+    return out;
+}
+
+QChar Trzcustomtabcontrol::Acceleratorchar(const QString &caption)
+{
+    int under = -1;
+    const QString shown = Stripaccelerator(caption, &under);
+    return under >= 0 ? shown.at(under).toUpper() : QChar();
+}
+
+void Trzcustomtabcontrol::rebuildShortcuts()
+{
+    qDeleteAll(m_shortcuts);
+    m_shortcuts.clear();
+    for (int i = 0; i < Tabcount(); ++i) {
+        const QChar c = Acceleratorchar(m_tabs.at(i).Fcaption);
+        if (c.isNull() || !m_tabs.at(i).Fvisible)
+            continue;
+        auto *shortcut = new QShortcut(QKeySequence(QStringLiteral("Alt+") + c), this);
+        connect(shortcut, &QShortcut::activated, this, [this, c] {
+            for (int k = 0; k < Tabcount(); ++k) {
+                if (selectable(k) && Acceleratorchar(m_tabs.at(k).Fcaption) == c) {
+                    selectByKey(k);
+                    setFocus(Qt::ShortcutFocusReason);
+                    return;
+                }
+            }
+        });
+        m_shortcuts.append(shortcut);
+    }
+}
+
+// --- painting ---
+
+QColor Trzcustomtabcontrol::Blend(BgrColor a, BgrColor b, double t)
+{
+    auto ch = [t](BgrColor x, BgrColor y, int shift) {
+        const double va = double((x >> shift) & 0xFF);
+        const double vb = double((y >> shift) & 0xFF);
+        return int(std::lround(va * (1.0 - t) + vb * t));
+    };
+    return QColor(ch(a, b, 0), ch(a, b, 8), ch(a, b, 16));
+}
+
+void Trzcustomtabcontrol::paintBackground(QPainter &painter)
+{
+    BgrColor bg = m_backgroundColor;
+    if (m_parentBackgroundColor && parentWidget())
+        bg = qvBgr(parentWidget()->palette().color(QPalette::Window));
+    const int w = width();
+    const int h = height();
+    switch (m_gradientAlign) {
+    case gpLeftToRight:
+    case gpRightToLeft:
+        for (int x = 0; x <= w; ++x) {
+            const double t = w > 0 ? double(x) / w : 0.0;
+            painter.setPen(m_gradientAlign == gpLeftToRight ? Blend(bg, m_endColor, t) : Blend(m_endColor, bg, t));
+            painter.drawLine(x, 0, x, h);
+        }
+        break;
+    case gpTopToBottom:
+    case gpBottomToTop: {
+        painter.fillRect(rect(), qvColor(bg));
+        const int rows = m_tabHeight > 0 ? m_tabHeight : 25;
+        for (int y = 0; y <= rows; ++y) {
+            const double t = double(y) / rows;
+            painter.setPen(Blend(bg, m_endColor, t));
+            painter.drawLine(0, m_gradientAlign == gpTopToBottom ? y : rows - y, w,
+                             m_gradientAlign == gpTopToBottom ? y : rows - y);
+        }
+        break;
+    }
+    }
+}
+
+void Trzcustomtabcontrol::drawTab(QPainter &painter, int index)
+{
+    const Trztabdata &tab = m_tabs.at(index);
+    const bool active = index == m_tabIndex;
+    const bool hot = m_hotTrack && index == m_hotTrackIndex && !active;
+    const QPainterPath path = toWidget().map(rawPath(index));
+    QColor base = m_useColoredTabs ? lighten(qvColor(tab.Fcolor), 30) : qvColor(m_tabUnselected);
+    if (active) {
+        painter.fillPath(path, qvColor(m_useColoredTabs ? tab.Fcolor : m_color));
+    } else if (m_useGradients) {
+        QColor end = m_useColoredTabs ? darken(qvColor(tab.Fcolor), 30) : qvColor(m_tabShadow);
+        if (hot && m_hotTrackStyle == Htstab)
+            end = darken(end, 30);
+        const QRectF b = path.boundingRect();
+        QLinearGradient g(b.topLeft(), b.bottomLeft());
+        g.setColorAt(0, base);
+        g.setColorAt(1, end);
+        painter.fillPath(path, g);
+    } else if (tab.Fmsghint) {
+        painter.fillPath(path, qvColor(UnreadFill));
+    } else {
+        if (hot && m_hotTrackStyle == Htstab)
+            base = lighten(qvColor(m_hotTrackColor), 60);
+        painter.fillPath(path, base);
+    }
+    painter.setPen(qvColor(m_flatColor));
+    painter.drawPath(path);
+    if (m_hotTrackStyle == Htstabbar && (hot || active)) {
+        const QRect r = Tabrect(index);
+        const int bar = (m_orientation == Tobottom || m_orientation == Toright) ? 4 : 6;
+        QRect b;
+        switch (m_orientation) {
+        case Totop:
+            b = QRect(r.left(), r.top(), r.width(), bar);
+            break;
+        case Tobottom:
+            b = QRect(r.left(), r.bottom() - bar + 1, r.width(), bar);
+            break;
+        case Toleft:
+            b = QRect(r.left(), r.top(), bar, r.height());
+            break;
+        case Toright:
+            b = QRect(r.right() - bar + 1, r.top(), bar, r.height());
+            break;
+        }
+        painter.fillRect(b, active ? qvColor(m_highlightBar) : qvColor(m_hotTrackColor));
+    }
+    // Caption.
+    QRect textRect = Tabrect(index);
+    if (active && m_showActiveClose) {
+        const QRect close = Partrect(Part::ActiveTabClose);
+        if (m_orientation == Toleft || m_orientation == Toright)
+            textRect.setBottom(close.top() - 1);
+        else if (m_sequence == Tsreverse)
+            textRect.setLeft(close.right() + 1);
+        else
+            textRect.setRight(close.left() - 1);
+    }
+    QFont f = font();
+    if (m_boldCurrentTab && active)
+        f.setBold(true);
+    painter.setFont(f);
+    QColor text = qvColor(!tab.Fenabled ? m_textDisabled : active ? m_textSelected : m_textUnselected);
+    if (hot && m_hotTrackStyle == Htstext)
+        text = qvColor(m_hotTrackColor);
+    if (Ongettextcolor) {
+        bool handled = false;
+        const TTabState state = !tab.Fenabled ? Tsdisabled : active ? Tsselected : hot ? Tshottrack : Tsunselected;
+        QColor asked = text;
+        Ongettextcolor(index, state, asked, handled);
+        if (handled)
+            text = asked;
+    }
+    painter.setPen(text);
+    QString caption = tab.Fcaption;
+    caption.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (m_orientation == Toleft || m_orientation == Toright) {
+        // Side tabs run along their length: the caption is turned with them (upwards on the left,
+        // downwards on the right).
+        painter.save();
+        painter.translate(QRectF(textRect).center());
+        painter.rotate(m_orientation == Toleft ? -90 : 90);
+        const QRectF turned(-textRect.height() / 2.0, -textRect.width() / 2.0, textRect.height(), textRect.width());
+        painter.drawText(turned, Qt::AlignCenter | Qt::TextShowMnemonic, caption);
+        painter.restore();
+    } else {
+        painter.drawText(textRect, Qt::AlignCenter | Qt::TextShowMnemonic, caption);
+    }
+    if (active && m_showActiveClose) {
+        const QRect close = Partrect(Part::ActiveTabClose);
+        painter.setPen(QPen(qvColor(m_textSelected), 1.5));
+        painter.drawLine(close.topLeft() + QPoint(3, 3), close.bottomRight() - QPoint(3, 3));
+        painter.drawLine(close.topRight() + QPoint(-3, 3), close.bottomLeft() + QPoint(3, -3));
+    }
+    if (active && hasFocus() && m_showFocusRect) {
+        painter.setPen(QPen(text, 1, Qt::DotLine));
+        painter.drawRect(textRect.adjusted(2, 2, -3, -3));
+    }
+}
+
+void Trzcustomtabcontrol::drawButton(QPainter &painter, Part part)
+{
+    const QRect r = Partrect(part);
+    if (r.isNull())
+        return;
+    bool enabled = true;
+    if (part == Part::ScrollBack)
+        enabled = m_firstInView > 0;
+    else if (part == Part::ScrollForward) {
+        int last = -1;
+        for (int i = 0; i < Tabcount(); ++i)
+            if (m_tabs.at(i).Fvisible)
+                last = i;
+        enabled =
+            !(Tabindexinview(last) && m_tabs.at(last).Frawrect.right() < logicalButtonRect(Part::ScrollBack).left());
+    }
+    const bool pressed = m_pressedPart == part && r.contains(mapFromGlobal(QCursor::pos()));
+    const bool over = underMouse() && r.contains(mapFromGlobal(QCursor::pos()));
+    QColor base = enabled ? qvColor(m_buttonColor) : lighten(palette().color(QPalette::Dark), 30);
+    if (enabled && m_useGradients) {
+        QColor top = lighten(base, 20), bottom = darken(base, 20);
+        if (pressed) {
+            top = darken(top, 30);
+            bottom = darken(bottom, 30);
+        } else if (over) {
+            top = lighten(top, 30);
+            bottom = lighten(bottom, 30);
+        }
+        QLinearGradient g(r.topLeft(), r.bottomLeft());
+        g.setColorAt(0, top);
+        g.setColorAt(1, bottom);
+        painter.fillRect(r, g);
+        painter.setPen(qvColor(m_flatColor));
+        painter.drawRect(r.adjusted(0, 0, -1, -1));
+    } else {
+        painter.fillRect(r, pressed ? darken(base, 30) : over ? lighten(base, 30) : base);
+    }
+    painter.setPen(QPen(enabled ? palette().color(QPalette::ButtonText) : palette().color(QPalette::Mid), 2));
+    const QRect g = r.adjusted(5, 5, -5, -5);
+    switch (part) {
+    case Part::WindowClose:
+        painter.drawLine(g.topLeft(), g.bottomRight());
+        painter.drawLine(g.topRight(), g.bottomLeft());
+        break;
+    case Part::MaxWin:
+        if (m_maxWinGlyph == 3) {
+            painter.drawRect(g.adjusted(5, 0, 0, -5));
+            painter.drawRect(g.adjusted(0, 5, -5, 0));
+        } else {
+            painter.drawRect(g);
+        }
+        break;
+    case Part::MinWin:
+        painter.drawLine(r.left() + 5, r.bottom() - 5, r.right() - 5, r.bottom() - 5);
+        break;
+    case Part::Menu:
+    case Part::ScrollBack:
+    case Part::ScrollForward: {
+        QPolygon arrow;
+        const QPoint c = r.center();
+        if (part == Part::Menu)
+            arrow << QPoint(c.x() - 3, c.y() - 1) << QPoint(c.x() + 3, c.y() - 1) << QPoint(c.x(), c.y() + 2);
+        else if (part == Part::ScrollBack)
+            arrow << QPoint(c.x() + 1, c.y() - 3) << QPoint(c.x() + 1, c.y() + 3) << QPoint(c.x() - 2, c.y());
+        else
+            arrow << QPoint(c.x() - 1, c.y() - 3) << QPoint(c.x() - 1, c.y() + 3) << QPoint(c.x() + 2, c.y());
+        painter.setBrush(painter.pen().color());
+        painter.drawPolygon(arrow);
+        painter.setBrush(Qt::NoBrush);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void Trzcustomtabcontrol::paintEvent(QPaintEvent *)
+{
+    ensureCalc();
+    QPainter painter(this);
+    bool handled = false;
+    if (Onpaintbackground)
+        Onpaintbackground(painter, rect(), handled);
+    if (!handled)
+        paintBackground(painter);
+    // Page area.
+    const QRect area = Pagearea();
+    int active = m_tabIndex >= 0 && Tabindexinview(m_tabIndex) ? m_tabIndex : -1;
+    painter.fillRect(area, qvColor(active >= 0 && m_useColoredTabs ? m_tabs.at(active).Fcolor : m_color));
+    Paintpagearea(painter, area);
+    // Tabs: the far ones first, the active one last (it overlaps its neighbours).
+    for (int i = Tabcount() - 1; i >= 0; --i)
+        if (i != active && Tabindexinview(i))
+            drawTab(painter, i);
+    if (active >= 0)
+        drawTab(painter, active);
+    if (m_showCardFrame && !m_tabs.isEmpty()) {
+        painter.setPen(qvColor(m_flatColor));
+        const QRect frame = area.adjusted(-1, -1, 0, 0);
+        if (m_showFullFrame)
+            painter.drawRect(frame);
+        if (m_showShadow && m_orientation == Totop && m_sequence == Tsstandard) {
+            painter.setPen(QColor(0, 0, 0, 30));
+            painter.drawLine(frame.right() + 1, frame.top() + 1, frame.right() + 1, frame.bottom() + 1);
+            painter.drawLine(frame.left() + 1, frame.bottom() + 1, frame.right() + 1, frame.bottom() + 1);
+            painter.setPen(QColor(0, 0, 0, 15));
+            painter.drawLine(frame.right() + 2, frame.top() + 2, frame.right() + 2, frame.bottom() + 2);
+            painter.drawLine(frame.left() + 2, frame.bottom() + 2, frame.right() + 2, frame.bottom() + 2);
+        }
+    }
+    for (Part p : {Part::WindowClose, Part::MaxWin, Part::MinWin, Part::Menu, Part::ScrollBack, Part::ScrollForward})
+        drawButton(painter, p);
+    if (m_dragging && m_dropTarget >= 0) {
+        const QRect t = Tabrect(m_dropTarget);
+        painter.setBrush(qvColor(m_dragIndicatorColor));
+        painter.setPen(Qt::NoPen);
+        const int x = m_dropTarget < m_pressedTab ? t.left() : t.right();
+        painter.drawPolygon(QPolygon({QPoint(x - 4, t.top()), QPoint(x + 4, t.top()), QPoint(x, t.top() + 8)}));
+        painter.drawPolygon(
+            QPolygon({QPoint(x - 4, t.bottom()), QPoint(x + 4, t.bottom()), QPoint(x, t.bottom() - 8)}));
+    }
+}
+
+void Trzcustomtabcontrol::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    Requestrelayout();
+    calc();
+}
+
+void Trzcustomtabcontrol::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange)
+        Requestrelayout();
+    QWidget::changeEvent(event);
+}
+
+bool Trzcustomtabcontrol::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip && m_tabHints) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const int i = Tabatpos(help->pos().x(), help->pos().y());
+        if (i >= 0 && !m_tabs.at(i).Fhint.isEmpty())
+            QToolTip::showText(help->globalPos(), m_tabs.at(i).Fhint, this);
+        else
+            QToolTip::showText(help->globalPos(), toolTip(), this);
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+// --- mouse ---
+
+void Trzcustomtabcontrol::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    int tab = -1;
+    const Part part = Partatpos(event->position().toPoint(), &tab);
+    m_pressPos = event->position().toPoint();
+    m_pressedTab = -1;
+    m_pressedPart = Part::None;
+    if (part != Part::Tab && part != Part::None) {
+        m_pressedPart = part;
+        if (part == Part::ScrollBack || part == Part::ScrollForward)
+            m_scrollTimer->start(400);
+        update();
+        return;
+    }
+    if (part == Part::None) {
+        if (!m_lockMove && window()) {
+            m_canMove = true;
+            m_donwPoint = event->globalPosition().toPoint();
+            m_windowAtPress = window()->pos();
+        }
+        return;
+    }
+    if (!m_tabs.at(tab).Fenabled)
+        return;
+    if (tab == m_tabIndex) {
+        if (focusPolicy() == Qt::NoFocus)
+            return;
+        setFocus(Qt::MouseFocusReason);
+    }
+    SetTabindex(tab);
+    if (m_tabIndex == tab && Ontabclick)
+        Ontabclick();
+    m_pressedTab = tab;
+}
+
+void Trzcustomtabcontrol::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    if (m_canMove && window()) {
+        window()->move(m_windowAtPress + (event->globalPosition().toPoint() - m_donwPoint));
+        return;
+    }
+    if (m_hotTrack) {
+        const int hot = Tabatpos(pos.x(), pos.y());
+        if (hot != m_hotTrackIndex) {
+            m_hotTrackIndex = hot;
+            update();
+            if (hot >= 0)
+                m_hotTimer->start();
+        }
+    }
+    if (m_allowTabDragging && (event->buttons() & Qt::LeftButton) && m_pressedTab >= 0) {
+        if (!m_dragging && (pos - m_pressPos).manhattanLength() >= QApplication::startDragDistance()) {
+            bool allow = true;
+            if (Ontabdragging)
+                Ontabdragging(m_pressedTab, allow);
+            m_dragging = allow;
+        }
+        if (m_dragging) {
+            const int target = Tabatpos(pos.x(), pos.y());
+            m_dropTarget = target != m_pressedTab ? target : -1;
+            if (target < 0 && m_scrollerNeeded && !m_scrollTimer->isActive())
+                m_scrollTimer->start(400);
+            update();
+        }
+    }
+}
+
+void Trzcustomtabcontrol::mouseReleaseEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    m_scrollTimer->stop();
+    m_canMove = false;
+    if (m_pressedPart != Part::None) {
+        const Part pressed = m_pressedPart;
+        m_pressedPart = Part::None;
+        if (Partatpos(pos) == pressed)
+            fireButton(pressed);
+        update();
+        return;
+    }
+    if (m_dragging) {
+        const int target = Tabatpos(pos.x(), pos.y());
+        const int from = m_tabIndex;
+        m_dragging = false;
+        m_dropTarget = -1;
+        if (target >= 0 && from >= 0 && target != from) {
+            Domovetab(from, target);
+            if (Ontaborderchange)
+                Ontaborderchange(from, target);
+        }
+        update();
+    }
+    m_pressedTab = -1;
+}
+
+void Trzcustomtabcontrol::leaveEvent(QEvent *event)
+{
+    if (m_hotTrackIndex >= 0) {
+        m_hotTrackIndex = -1;
+        update();
+    }
+    QWidget::leaveEvent(event);
+}
+
+void Trzcustomtabcontrol::fireButton(Part part)
+{
+    QWidget *win = window();
+    switch (part) {
+    case Part::WindowClose:
+        if (Onfrmclose)
+            Onfrmclose(this);
+        break;
+    case Part::MaxWin:
+        if (Onmaxwin)
+            Onmaxwin(this);
+        if (win && (win->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized))) {
+            win->showNormal();
+            m_maxWinGlyph = 1;
+        } else if (win) {
+            win->showMaximized();
+            m_maxWinGlyph = 3;
+        }
+        break;
+    case Part::MinWin:
+        if (Onminwin)
+            Onminwin(this);
+        if (win)
+            win->showMinimized();
+        break;
+    case Part::Menu:
+        Displaymenu();
+        break;
+    case Part::ScrollBack:
+        Scrollback();
+        break;
+    case Part::ScrollForward:
+        Scrollforward();
+        break;
+    case Part::ActiveTabClose:
+        Closeactivetab();
+        break;
+    default:
+        break;
+    }
+    update();
+}
+
+// --- keyboard ---
+
+void Trzcustomtabcontrol::keyPressEvent(QKeyEvent *event)
+{
+    bool reversed = m_orientation == Toleft || m_sequence == Tsreverse;
+    int target = -2;
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        target = nextSelectable(m_tabIndex < 0 ? 0 : m_tabIndex, reversed);
+        break;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        target = nextSelectable(m_tabIndex < 0 ? -1 : m_tabIndex, !reversed);
+        break;
+    case Qt::Key_Home:
+        reversed ? target = nextSelectable(0, false) : target = nextSelectable(-1, true);
+        break;
+    case Qt::Key_End:
+        reversed ? target = nextSelectable(-1, true) : target = nextSelectable(0, false);
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (target >= 0 && target != m_tabIndex && Askchanging(target)) {
+        m_asked = true; // a keyboard move has asked already
+        selectByKey(target);
+        m_asked = false;
+    }
+    event->accept();
+}

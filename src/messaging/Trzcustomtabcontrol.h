@@ -1,0 +1,399 @@
+#pragma once
+// The owner-drawn tab strip of the chat window: rows of tabs in six outlines on any side, one
+// active tab, scrolling, a tab list menu, a close button on the active tab, the window buttons of
+// a window without system caption, an unread fill, hot tracking, dragging, keyboard and
+// accelerators. The layout is computed as if the tabs were on top and turned to their side when
+// painted and hit-tested.
+
+#include "controls/QvColor.h"
+
+#include <QList>
+#include <QPainterPath>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <stdexcept>
+
+class QMenu;
+class QShortcut;
+class QTimer;
+
+class Erztabcontrolerror : public std::runtime_error
+{
+public:
+    explicit Erztabcontrolerror(const QString &text)
+        : std::runtime_error(text.toStdString())
+        , m_text(text)
+    {
+    }
+    QString text() const { return m_text; }
+
+private:
+    QString m_text;
+};
+
+// One tab's record.
+struct Trztabdata
+{
+    QString Fcaption;
+    BgrColor Fcolor = QvColors::BtnFace;
+    int Fdisabledindex = -1;
+    bool Fenabled = true;
+    QString Fhint;
+    int Fimageindex = -1;
+    QRect Frawrect; // top-orientation coordinates
+    bool Fvisible = true;
+    int Frow = 0;
+    bool Fmsghint = false;
+};
+
+// Outline paths of recently drawn tabs, most recently used first.
+class Trztabregioncache
+{
+public:
+    explicit Trztabregioncache(int capacity = 1) { SetCapacity(capacity); }
+    // -1 keeps every path; 0 or below -1 is refused.
+    void SetCapacity(int capacity);
+    int Capacity() const { return m_capacity; }
+    const QPainterPath *Find(const QRect &rect) const;
+    void Add(const QRect &rect, const QPainterPath &path);
+    void Clear() { m_items.clear(); }
+    int Count() const { return int(m_items.size()); }
+
+private:
+    struct Item
+    {
+        QRect rect;
+        QPainterPath path;
+    };
+    QList<Item> m_items;
+    int m_capacity = 1;
+};
+
+class Trzcustomtabcontrol : public QWidget
+{
+    Q_OBJECT
+public:
+    enum TTabStyle { Tssingleslant, Tsdoubleslant, Tscutcorner, Tsroundcorners, Tsbackslant, Tssquarecorners };
+    enum TTabOrientation { Totop, Toleft, Tobottom, Toright };
+    enum TTabSequence { Tsstandard, Tsreverse };
+    enum TGradientAlign { gpLeftToRight, gpRightToLeft, gpTopToBottom, gpBottomToTop };
+    enum THotTrackStyle { Htstab, Htstext, Htstabbar };
+    // The painted parts a point can fall on (tests and the mouse handling use it).
+    enum class Part { None, Tab, ActiveTabClose, WindowClose, MaxWin, MinWin, Menu, ScrollBack, ScrollForward };
+
+    explicit Trzcustomtabcontrol(QWidget *parent = nullptr);
+    ~Trzcustomtabcontrol() override;
+
+    // Tabs.
+    int Tabcount() const { return int(m_tabs.size()); }
+    int Addtab(const QString &caption);
+    void Inserttab(int index, const QString &caption);
+    void Deletetab(int index);
+    void Movetabdata(int from, int to);
+    // The tab's record, its layout fields brought up to date.
+    const Trztabdata &Tab(int index)
+    {
+        ensureCalc();
+        return m_tabs.at(index);
+    }
+    void Settabcaption(int index, const QString &caption);
+    void Settabcolor(int index, BgrColor color);
+    void Settabenabled(int index, bool enabled);
+    void Settabvisible(int index, bool visible);
+    void Settabhint(int index, const QString &hint);
+    // Only stores the mark; the page's mark property repaints.
+    void Settabmsghint(int index, bool on);
+
+    int Tabindex() const { return m_tabIndex; }
+    void SetTabindex(int index);
+
+    int Tabatpos(int X, int Y);
+    bool Tabindexinview(int index);
+    int Getextentofalltabs();
+    void Closeactivetab();
+    QRect Tabrect(int index);  // the tab's rectangle on the control
+    QRect Partrect(Part part); // a button's rectangle on the control, empty when not shown
+    Part Partatpos(const QPoint &pos, int *tab = nullptr);
+    int Rowcount();
+    int Firstinview() const { return m_firstInView; }
+    bool Scrollerneeded();
+    bool Scrollback();
+    bool Scrollforward();
+    // The tab list menu as it would drop down now (the caller owns it).
+    QMenu *Buildtabmenu();
+    void Displaymenu();
+    QPainterPath Tabpath(int index); // outline on the control
+    QRect Pagearea();                // the rectangle for the pages
+
+    // Properties.
+    TTabStyle Tabstyle() const { return m_tabStyle; }
+    void SetTabstyle(TTabStyle v) { setLayoutProp(m_tabStyle, v); }
+    TTabOrientation Taborientation() const { return m_orientation; }
+    void SetTaborientation(TTabOrientation v) { setLayoutProp(m_orientation, v); }
+    TTabSequence Tabsequence() const { return m_sequence; }
+    void SetTabsequence(TTabSequence v) { setLayoutProp(m_sequence, v); }
+    int Tabheight() const { return m_tabHeight; }
+    void SetTabheight(int v);
+    int Tabwidth() const { return m_tabWidth; }
+    void SetTabwidth(int v);
+    int Taboverlap() const { return m_tabOverlap; }
+    void SetTaboverlap(int v) { setLayoutProp(m_tabOverlap, v); }
+    int Cutcornersize() const { return m_cutCornerSize; }
+    void SetCutcornersize(int v) { setLayoutProp(m_cutCornerSize, v); }
+    bool Multiline() const { return m_multiline; }
+    void SetMultiline(bool v) { setLayoutProp(m_multiline, v); }
+    int Rowindent() const { return m_rowIndent; }
+    void SetRowindent(int v) { setLayoutProp(m_rowIndent, v); }
+    int Rowoverlap() const { return m_rowOverlap; }
+    void SetRowoverlap(int v) { setLayoutProp(m_rowOverlap, v); }
+    bool Aligntabs() const { return m_alignTabs; }
+    void SetAligntabs(bool v) { setLayoutProp(m_alignTabs, v); }
+    int Margin() const { return m_margin; }
+    void SetMargin(int v) { setLayoutProp(m_margin, v); }
+    bool Boldcurrenttab() const { return m_boldCurrentTab; }
+    void SetBoldcurrenttab(bool v) { setLayoutProp(m_boldCurrentTab, v); }
+    bool Softcorners() const { return m_softCorners; }
+    void SetSoftcorners(bool v) { setPaintProp(m_softCorners, v); }
+
+    BgrColor Color() const { return m_color; }
+    void SetColor(BgrColor v) { setPaintProp(m_color, v); }
+    BgrColor Backgroundcolor() const { return m_backgroundColor; }
+    void SetBackgroundcolor(BgrColor v);
+    bool Parentbackgroundcolor() const { return m_parentBackgroundColor; }
+    void SetParentbackgroundcolor(bool v) { setPaintProp(m_parentBackgroundColor, v); }
+    // The second gradient colour and its direction repaint too (a stored colour that shows only at the
+    // next unrelated repaint would look like a fault).
+    BgrColor Endcolor() const { return m_endColor; }
+    void SetEndcolor(BgrColor v) { setPaintProp(m_endColor, v); }
+    TGradientAlign Gradientalign() const { return m_gradientAlign; }
+    void SetGradientalign(TGradientAlign v) { setPaintProp(m_gradientAlign, v); }
+    virtual void SetUsecoloredtabs(bool v) { setPaintProp(m_useColoredTabs, v); }
+    bool Usecoloredtabs() const { return m_useColoredTabs; }
+    bool Usegradients() const { return m_useGradients; }
+    void SetUsegradients(bool v) { setPaintProp(m_useGradients, v); }
+    bool Showshadow() const { return m_showShadow; }
+    void SetShowshadow(bool v);
+    bool Showfullframe() const { return m_showFullFrame; }
+    void SetShowfullframe(bool v) { setPaintProp(m_showFullFrame, v); }
+    bool Showcardframe() const { return m_showCardFrame; }
+    void SetShowcardframe(bool v) { setPaintProp(m_showCardFrame, v); }
+    bool Showfocusrect() const { return m_showFocusRect; }
+    void SetShowfocusrect(bool v) { setPaintProp(m_showFocusRect, v); }
+    BgrColor Flatcolor() const { return m_flatColor; }
+    void SetFlatcolor(BgrColor v) { setPaintProp(m_flatColor, v); }
+    BgrColor Buttoncolor() const { return m_buttonColor; }
+    void SetButtoncolor(BgrColor v) { setPaintProp(m_buttonColor, v); }
+    BgrColor Tabcolorunselected() const { return m_tabUnselected; }
+    void SetTabcolorunselected(BgrColor v) { setPaintProp(m_tabUnselected, v); }
+    BgrColor Tabcolorshadow() const { return m_tabShadow; }
+    void SetTabcolorshadow(BgrColor v) { setPaintProp(m_tabShadow, v); }
+    BgrColor Highlightbar() const { return m_highlightBar; }
+    void SetHighlightbar(BgrColor v) { setPaintProp(m_highlightBar, v); }
+    BgrColor Textcolorselected() const { return m_textSelected; }
+    void SetTextcolorselected(BgrColor v) { setPaintProp(m_textSelected, v); }
+    BgrColor Textcolorunselected() const { return m_textUnselected; }
+    void SetTextcolorunselected(BgrColor v) { setPaintProp(m_textUnselected, v); }
+    BgrColor Textcolordisabled() const { return m_textDisabled; }
+    void SetTextcolordisabled(BgrColor v) { setPaintProp(m_textDisabled, v); }
+    bool Hottrack() const { return m_hotTrack; }
+    void SetHottrack(bool v) { setPaintProp(m_hotTrack, v); }
+    BgrColor Hottrackcolor() const { return m_hotTrackColor; }
+    void SetHottrackcolor(BgrColor v) { setPaintProp(m_hotTrackColor, v); }
+    THotTrackStyle Hottrackstyle() const { return m_hotTrackStyle; }
+    void SetHottrackstyle(THotTrackStyle v) { setPaintProp(m_hotTrackStyle, v); }
+    int Hottrackindex() const { return m_hotTrackIndex; }
+    BgrColor Dragindicatorcolor() const { return m_dragIndicatorColor; }
+    void SetDragindicatorcolor(BgrColor v) { setPaintProp(m_dragIndicatorColor, v); }
+
+    bool Showclosebutton() const { return m_showCloseButton; }
+    void SetShowclosebutton(bool v) { setLayoutProp(m_showCloseButton, v); }
+    bool Showmaxwinbutton() const { return m_showMaxWinButton; }
+    void SetShowmaxwinbutton(bool v) { setLayoutProp(m_showMaxWinButton, v); }
+    bool Showminwinbutton() const { return m_showMinWinButton; }
+    void SetShowminwinbutton(bool v) { setLayoutProp(m_showMinWinButton, v); }
+    bool Showclosebuttononactivetab() const { return m_showActiveClose; }
+    void SetShowclosebuttononactivetab(bool v) { setLayoutProp(m_showActiveClose, v); }
+    bool Showmenubutton() const { return m_showMenuButton; }
+    void SetShowmenubutton(bool v) { setLayoutProp(m_showMenuButton, v); }
+    bool Sorttabmenu() const { return m_sortTabMenu; }
+    void SetSorttabmenu(bool v) { m_sortTabMenu = v; }
+    bool Tabhints() const { return m_tabHints; }
+    void SetTabhints(bool v) { m_tabHints = v; }
+    bool Allowtabdragging() const { return m_allowTabDragging; }
+    void SetAllowtabdragging(bool v) { m_allowTabDragging = v; }
+    bool Lockmove() const { return m_lockMove; }
+    void SetLockmove(bool v) { m_lockMove = v; }
+    int Regioncachesize() const { return m_regionCache.Capacity(); }
+    void SetRegioncachesize(int v) { m_regionCache.SetCapacity(v); }
+    // The maximize button's glyph: 1 maximize, 3 restore.
+    int Maxwinglyph() const { return m_maxWinGlyph; }
+
+    // Events.
+    std::function<void(int Newindex, bool &Allowchange)> Onchanging;
+    std::function<void()> Onchange;
+    std::function<void()> Onpagechange;
+    std::function<void()> Ontabclick;
+    std::function<void(bool &Allowclose)> Onclose;
+    std::function<void(int Tabindex, bool &Allowdrag)> Ontabdragging;
+    std::function<void(int Oldindex, int Newindex)> Ontaborderchange;
+    std::function<void()> Onscrolledtabs;
+    enum TTabState { Tshottrack, Tsselected, Tsunselected, Tsdisabled };
+    std::function<void(int Atabindex, TTabState Astyle, QColor &Acolor, bool &Handled)> Ongettextcolor;
+    std::function<void(QPainter &Acanvas, const QRect &Arect, bool &Handled)> Onpaintbackground;
+    std::function<void(QWidget *Sender)> Onfrmclose;
+    std::function<void(QWidget *Sender)> Onmaxwin;
+    std::function<void(QWidget *Sender)> Onminwin;
+
+    // The background colour channel blend of the gradient: round(a × (1 − t) + b × t).
+    static QColor Blend(BgrColor a, BgrColor b, double t);
+    // Caption with "&" markers: the shown text and the index of the underlined character (-1 none).
+    static QString Stripaccelerator(const QString &caption, int *underlined = nullptr);
+    static QChar Acceleratorchar(const QString &caption);
+
+signals:
+    void tabsChanged();
+
+protected:
+    // Operations the page control takes over.
+    virtual bool Askchanging(int newIndex);
+    virtual void Change();
+    virtual void Doclosetab() {}
+    virtual void Domovetab(int /*from*/, int /*to*/) {}
+    virtual bool Isbusy() const { return false; }
+    virtual void Pageareachanged() {}
+    virtual void Paintpagearea(QPainter & /*painter*/, const QRect & /*area*/) {}
+
+    void Requestrelayout();
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    template <typename T>
+    void setLayoutProp(T &field, T value)
+    {
+        if (field == value)
+            return;
+        field = value;
+        Requestrelayout();
+    }
+    template <typename T>
+    void setPaintProp(T &field, T value)
+    {
+        if (field == value)
+            return;
+        field = value;
+        update();
+    }
+
+    void calc();
+    // Scrolling keeps the first tab in view where the user put it until the next selection.
+    void calcKeepingFirst(int first);
+    void ensureCalc()
+    {
+        if (m_calcNeeded)
+            calc();
+    }
+    QSize contentSize(int index) const;
+    QSize tabSizeFor(const QSize &content) const;
+    int overlap() const;
+    int buttonSide() const;
+    int rowThickness() const { return m_fixedDimension; }
+    int stripThickness() const;
+    QSize logicalSize() const;
+    QTransform toWidget() const;
+    QPainterPath rawPath(int index) const;
+    QRect logicalButtonRect(Part part) const;
+    bool selectable(int index) const;
+    int nextSelectable(int from, bool forward) const;
+    void selectByKey(int index);
+    void fireButton(Part part);
+    void rebuildShortcuts();
+    void drawTab(QPainter &painter, int index);
+    void drawButton(QPainter &painter, Part part);
+    void paintBackground(QPainter &painter);
+
+    QList<Trztabdata> m_tabs;
+    Trztabregioncache m_regionCache{1};
+    int m_tabIndex = -1;
+    int m_firstInView = 0;
+    bool m_pinFirst = false;
+    bool m_asked = false;
+    bool m_calcNeeded = true;
+    int m_fixedDimension = 0;
+    int m_rowExtent = 1;
+    QSize m_tabSize;
+    bool m_scrollerNeeded = false;
+    int m_hotTrackIndex = -1;
+    QList<QShortcut *> m_shortcuts;
+    QTimer *m_scrollTimer = nullptr;
+    QTimer *m_hotTimer = nullptr;
+
+    // Mouse state.
+    Part m_pressedPart = Part::None;
+    int m_pressedTab = -1;
+    bool m_dragging = false;
+    int m_dropTarget = -1;
+    QPoint m_pressPos;
+    bool m_canMove = false;
+    QPoint m_donwPoint; // pointer's global position at the press
+    QPoint m_windowAtPress;
+
+    TTabStyle m_tabStyle = Tssingleslant;
+    TTabOrientation m_orientation = Totop;
+    TTabSequence m_sequence = Tsstandard;
+    int m_tabHeight = 0;
+    int m_tabWidth = 0;
+    int m_tabOverlap = -1;
+    int m_cutCornerSize = 14;
+    bool m_multiline = false;
+    int m_rowIndent = 5;
+    int m_rowOverlap = 5;
+    bool m_alignTabs = false;
+    int m_margin = 0;
+    bool m_boldCurrentTab = false;
+    bool m_softCorners = false;
+    BgrColor m_color = QvColors::BtnFace;
+    BgrColor m_backgroundColor = QvColors::BtnFace;
+    bool m_parentBackgroundColor = true;
+    BgrColor m_endColor = 0;
+    TGradientAlign m_gradientAlign = gpLeftToRight;
+    bool m_useColoredTabs = false;
+    bool m_useGradients = true;
+    bool m_showShadow = true;
+    bool m_showFullFrame = true;
+    bool m_showCardFrame = true;
+    bool m_showFocusRect = true;
+    BgrColor m_flatColor = 0xFF000010; // button shadow
+    BgrColor m_buttonColor = QvColors::BtnFace;
+    BgrColor m_tabUnselected = QvColors::Window;
+    BgrColor m_tabShadow = QvColors::BtnFace;
+    BgrColor m_highlightBar = 0xFF00000D; // highlight
+    BgrColor m_textSelected = 0xFF000012; // button text
+    BgrColor m_textUnselected = 0xFF000012;
+    BgrColor m_textDisabled = QvColors::Gray;
+    bool m_hotTrack = true;
+    BgrColor m_hotTrackColor = 1350640;
+    THotTrackStyle m_hotTrackStyle = Htstab;
+    BgrColor m_dragIndicatorColor = 5263440;
+    bool m_showCloseButton = false;
+    bool m_showMaxWinButton = false;
+    bool m_showMinWinButton = false;
+    bool m_showActiveClose = false;
+    bool m_showMenuButton = false;
+    bool m_sortTabMenu = true;
+    bool m_tabHints = false;
+    bool m_allowTabDragging = false;
+    bool m_lockMove = false;
+    int m_maxWinGlyph = 1;
+};

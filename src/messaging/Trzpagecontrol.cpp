@@ -1,0 +1,360 @@
+#include "Trzpagecontrol.h"
+
+#include "Tchartpanel.h"
+#include "Trztabsheet.h"
+
+#include "controls/qvPublic.h"
+#include "core/TdmRemoteAccess.h"
+#include "platform/memtable/MemTable.h"
+
+#include <QShortcut>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString text(const RemoteDataSet &ds, qsizetype row, QStringView field)
+{
+    const int column = ds.fieldIndex(field);
+    return column < 0 || row >= ds.rowCount() ? QString() : ds.value(row, column).asText();
+}
+
+} // namespace
+
+Trzpagecontrol::Trzpagecontrol(QWidget *parent)
+    : Trzcustomtabcontrol(parent)
+{
+    resize(width(), 150);
+    SetUsecoloredtabs(false);
+    SetEndcolor(QvColors::BtnFace);
+    auto *next = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this);
+    next->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(next, &QShortcut::activated, this, [this] { Selectnextpage(true); });
+    auto *previous = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), this);
+    previous->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(previous, &QShortcut::activated, this, [this] { Selectnextpage(false); });
+    auto *previous2 = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Backtab), this);
+    previous2->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(previous2, &QShortcut::activated, this, [this] { Selectnextpage(false); });
+}
+
+Trzpagecontrol::~Trzpagecontrol()
+{
+    // Pages remove themselves from the list as they go.
+    while (!Fpages.isEmpty())
+        delete Fpages.last();
+}
+
+TLoginData Trzpagecontrol::Logininfo() const
+{
+    if (Flogininfosource)
+        return Flogininfosource();
+    TLoginData d;
+    if (!dmRemoteAccess)
+        return d;
+    d.UserLogin = dmRemoteAccess->UserLogin();
+    d.UserGUID = dmRemoteAccess->UserGUID;
+    d.UserName = dmRemoteAccess->UserName;
+    d.UserShortName = dmRemoteAccess->UserShowName;
+    d.CorpAccount = dmRemoteAccess->CorpAccount;
+    d.CorpGUID = dmRemoteAccess->CorpGUID;
+    d.CorpName = dmRemoteAccess->CorpName;
+    d.CorpShortName = dmRemoteAccess->CorpShortName;
+    return d;
+}
+
+void Trzpagecontrol::SetUsecoloredtabs(bool v)
+{
+    Trzcustomtabcontrol::SetUsecoloredtabs(v);
+    if (!v)
+        for (Trztabsheet *page : Fpages)
+            page->SetColor(Color());
+}
+
+// --- pages ---
+
+int Trzpagecontrol::Indexofpage(const Trztabsheet *page) const
+{
+    return int(Fpages.indexOf(const_cast<Trztabsheet *>(page)));
+}
+
+void Trzpagecontrol::Addpage(Trztabsheet *page)
+{
+    Fpages.append(page);
+    Addtab(page->Caption());
+    Settabvisible(Tabcount() - 1, page->Tabvisible());
+    page->hide();
+    layoutPages();
+}
+
+void Trzpagecontrol::Removepage(Trztabsheet *page)
+{
+    const int index = Indexofpage(page);
+    if (index < 0)
+        return;
+    Fpages.removeAt(index);
+    Fsyncing = true;
+    Deletetab(index);
+    Fsyncing = false;
+    if (Factivepage == page)
+        Factivepage = nullptr;
+}
+
+void Trzpagecontrol::Pagechanged(Trztabsheet *page)
+{
+    const int index = Indexofpage(page);
+    if (index < 0)
+        return;
+    Settabcaption(index, page->Caption());
+    Settabvisible(index, page->Tabvisible());
+    Settabenabled(index, page->Tabenabled());
+    Settabcolor(index, page->Color());
+    Settabmsghint(index, page->Msghint());
+    update();
+}
+
+void Trzpagecontrol::Movepage(Trztabsheet *page, int newIndex)
+{
+    const int from = Indexofpage(page);
+    if (from < 0 || from == newIndex)
+        return;
+    Fpages.move(from, newIndex);
+    Movetabdata(from, newIndex);
+}
+
+void Trzpagecontrol::Domovetab(int from, int to)
+{
+    if (Trztabsheet *page = Getpage(from))
+        page->SetPageindex(to);
+}
+
+void Trzpagecontrol::SetActivepage(Trztabsheet *page)
+{
+    if (page == Factivepage || (page && Indexofpage(page) < 0))
+        return;
+    if (page) {
+        page->SetMsghint(false);
+        page->setGeometry(Pagearea());
+        page->raise();
+        page->show();
+    }
+    if (Factivepage)
+        Factivepage->hide();
+    Factivepage = page;
+    Fsyncing = true;
+    SetTabindex(page ? Indexofpage(page) : -1);
+    Fsyncing = false;
+    emit activePageChanged(page);
+    if (!page)
+        return;
+    // Activations made while a conversation is built only mark the page; the user's first one
+    // loads it, whether the conversation was opened in front or in the background.
+    if (Building()) {
+        page->SetFirstactive(true);
+        return;
+    }
+    page->SetFirstactive(true);
+    if (page->Onactive)
+        page->Onactive(page);
+}
+
+void Trzpagecontrol::Change()
+{
+    if (!Fsyncing)
+        SetActivepage(Getpage(Tabindex()));
+    Trzcustomtabcontrol::Change();
+}
+
+void Trzpagecontrol::Doclosetab()
+{
+    Trztabsheet *page = Factivepage;
+    if (!page)
+        return;
+    const int index = Indexofpage(page);
+    delete page;
+    if (Fpages.isEmpty()) {
+        if (Ffrm)
+            Ffrm->close();
+        return;
+    }
+    SetActivepage(Getpage(std::max(0, index - 1)));
+}
+
+Trztabsheet *Trzpagecontrol::Findnextpage(Trztabsheet *Curpage, bool Goforward, bool Checktabvisible) const
+{
+    const int n = Pagecount();
+    if (n == 0)
+        return nullptr;
+    int start = Indexofpage(Curpage);
+    if (start < 0)
+        start = Goforward ? n - 1 : 0;
+    int i = start;
+    for (int k = 0; k < n; ++k) {
+        i = Goforward ? (i + 1) % n : (i - 1 + n) % n;
+        Trztabsheet *page = Fpages.at(i);
+        if (!Checktabvisible || page->Tabvisible())
+            return page;
+    }
+    return nullptr;
+}
+
+void Trzpagecontrol::Selectnextpage(bool Goforward)
+{
+    if (Trztabsheet *page = Findnextpage(Factivepage, Goforward, true))
+        SetActivepage(page);
+}
+
+Trztabsheet *Trzpagecontrol::Pagefortab(int Atabindex) const
+{
+    int visible = -1;
+    for (Trztabsheet *page : Fpages) {
+        if (page->Tabvisible() && ++visible == Atabindex)
+            return page;
+    }
+    return nullptr;
+}
+
+void Trzpagecontrol::Makecontrolvisible(QWidget *Acontrol)
+{
+    for (Trztabsheet *page : Fpages) {
+        if (page == Acontrol || page->isAncestorOf(Acontrol)) {
+            SetActivepage(page);
+            return;
+        }
+    }
+    SetActivepage(Getpage(0));
+}
+
+void Trzpagecontrol::focusInEvent(QFocusEvent *event)
+{
+    Trzcustomtabcontrol::focusInEvent(event);
+    // Without a tab to show the focus on, the page's first control that takes it gets it.
+    if (Factivepage && !Factivepage->Tabvisible()) {
+        for (QWidget *child : Factivepage->findChildren<QWidget *>()) {
+            if (child->focusPolicy() & Qt::TabFocus && child->isEnabled() && child->isVisibleTo(Factivepage)) {
+                child->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+        }
+    }
+}
+
+void Trzpagecontrol::layoutPages()
+{
+    const QRect area = Pagearea();
+    for (Trztabsheet *page : Fpages)
+        page->setGeometry(area);
+}
+
+void Trzpagecontrol::Pageareachanged()
+{
+    const QRect area = Pagearea();
+    for (Trztabsheet *page : Fpages)
+        if (page->geometry() != area)
+            page->setGeometry(area);
+}
+
+// --- opening pages ---
+
+Trztabsheet *Trzpagecontrol::Newpage(const TInitSheetData &InitSheetData, const TChatData &InitChat)
+{
+    if (InitSheetData.AddType == 1) {
+        for (Trztabsheet *page : Fpages) {
+            if (!Messaging::SameChatKey(page->Fcropinfoa.ChatCorpID, InitSheetData.ChatID))
+                continue;
+            if (InitSheetData.InitType == 1 || InitSheetData.InitType == 2) {
+                SetActivepage(page);
+                QStringList users = InitChat.DestUserIDs;
+                if (InitSheetData.InitType == 1 && users.size() > 1)
+                    users = users.mid(0, 1);
+                QPointer<Trztabsheet> guard(page);
+                page->Regetuser(page->Fcropinfoa.ChatTopicID, page->Fcropinfob.ChatTopicID, users,
+                                InitSheetData.InitType);
+                if (!guard)
+                    return nullptr;
+            } else if (page != Factivepage) {
+                page->SetMsghint(true);
+            }
+            if (page->ChartPanel)
+                page->ChartPanel->Addmsgto(InitSheetData.MsgData);
+            return page;
+        }
+    }
+    auto *page = new Trztabsheet(this);
+    QPointer<Trztabsheet> guard(page);
+    try {
+        page->NewSheet(InitSheetData, InitChat);
+        if (InitSheetData.AddType == 1 && InitSheetData.NeedOpenData && !page->Opendata(InitChat)) {
+            delete guard.data();
+            if (Fpages.isEmpty() && Ffrm)
+                Ffrm->close();
+            return nullptr;
+        }
+        if (InitSheetData.AddType == 1 && page->ChartPanel)
+            page->ChartPanel->Addmsgto(InitSheetData.MsgData);
+    } catch (...) {
+        delete guard.data();
+        throw;
+    }
+    if (InitSheetData.InitType == 1)
+        SetActivepage(page);
+    else if (page != Factivepage)
+        page->SetMsghint(true);
+    return page;
+}
+
+bool Trzpagecontrol::Opendatacall(Trztabsheet *Sender, const QString &Business, const QStringList &Lines,
+                                  RemoteValue &Reply)
+{
+    if (!Onopendata)
+        return Fowner ? Fowner->Opendatacall(Sender, Business, Lines, Reply) : false;
+    TOpenData info;
+    info.IsThread = false;
+    info.ParamsName = u"BusinessName;Params"_s;
+    info.Business = Business;
+    Onopendata(Sender, info, Lines, Reply);
+    return info.Result && !Reply.isError();
+}
+
+TCheckData Trzpagecontrol::Vlk_check(const TChatData &Newchat)
+{
+    TCheckData answer;
+    const TLoginData login = Logininfo();
+    if (!login.UserLogin)
+        return answer;
+    QStringList lines{u"ChatMe="_s + login.UserGUID,
+                      u"CropGUID="_s + login.CorpGUID,
+                      u"DESCropGUID="_s + Newchat.DestCorpID,
+                      u"Order="_s + Newchat.Order,
+                      u"Lever="_s + QString::number(Newchat.Level),
+                      u"Chattype="_s + QString::number(Newchat.ChatType),
+                      u"ChatGUID="_s + Newchat.ChatID,
+                      u"ResultDataset=1"_s};
+    if (Newchat.DestUserCount() > 0)
+        lines << u"Chatto="_s + Newchat.DestUserIDs.first();
+    RemoteValue reply;
+    if (!Opendatacall(nullptr, u"VLK_Check"_s, lines, reply))
+        return answer;
+    const RemoteDataSet ds = reply.value(u"Dataset0").toDataSet();
+    if (ds.rowCount() == 0) {
+        answer.CorpAID = Newchat.ChatID;
+        return answer;
+    }
+    answer.CorpAID = text(ds, 0, u"ChatGUID");
+    answer.CorpBID = text(ds, 0, u"ChatCropGUID");
+    return answer;
+}
+
+bool Trzpagecontrol::Openuserdata(MemTable &Dataset1, MemTable &Dataset2, const QString &Dataaction)
+{
+    const TLoginData login = Logininfo();
+    const QStringList lines{u"ChatCorpGUID="_s + login.CorpGUID, u"ResultDataset=1"_s, u"DataAction="_s + Dataaction};
+    RemoteValue reply;
+    if (!Opendatacall(nullptr, u"ChatDoMYclNew"_s, lines, reply))
+        return false;
+    if (reply.value(u"Dataset0").toDataSet().rowCount() == 0 || reply.value(u"Dataset1").toDataSet().rowCount() == 0)
+        return false;
+    qvPublic::LoadMemTableFromRecord(reply, Dataset1, u"Dataset0"_s);
+    qvPublic::LoadMemTableFromRecord(reply, Dataset2, u"Dataset1"_s);
+    return true;
+}

@@ -1,0 +1,409 @@
+// The send panel: what is sent for texts and pictures, what the view shows, uploads and leaving.
+
+#include "ChatFixture.h"
+
+#include "controls/qvPublic.h"
+#include "messaging/qvChatBase.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray jpegOf(QSize size, QColor colour = Qt::red)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+    return bytes;
+}
+
+// The style indices and texts of the view's paragraphs, and its pictures' shown sizes.
+struct ViewContent
+{
+    QStringList lines;
+    QList<int> paraStyles;
+    QList<QSize> pictures;
+};
+
+ViewContent contentOf(QTextEdit *view)
+{
+    ViewContent c;
+    for (QTextBlock block = view->document()->begin(); block.isValid(); block = block.next()) {
+        if (block.text().isEmpty() && !block.blockFormat().hasProperty(qvChatBase::StyleProperty))
+            continue;
+        c.lines << block.text();
+        c.paraStyles << block.blockFormat().intProperty(qvChatBase::StyleProperty);
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isImageFormat()) {
+                const QTextImageFormat f = it.fragment().charFormat().toImageFormat();
+                c.pictures << QSize(int(f.width()), int(f.height()));
+            }
+    }
+    return c;
+}
+
+class SendPanelTest : public ChatFixture
+{
+protected:
+    void SetUp() override
+    {
+        ChatFixture::SetUp();
+        ASSERT_TRUE(cache.isValid());
+        qvPublic::SetCacheFolder(cache.path() + u'/');
+        qvChatBase::SetDownloader([this](const QString &key, RemoteValue &reply) {
+            downloads << key;
+            RemoteRecord r;
+            r.insert(u"Result"_s, RemoteValue(true));
+            r.insert(u"FileStream"_s, RemoteValue(served.value(key)));
+            reply = RemoteValue(r);
+            return true;
+        });
+        page = open(ConversationReply(), 2);
+        ASSERT_NE(page, nullptr);
+        panel = page->ChartPanel;
+        RemoteRecord ok;
+        ok.insert(u"Result"_s, RemoteValue(true));
+        answer(u"VLK_SendMsg"_s, RemoteValue(ok));
+        control->Onupdatefile = [this](Tchartpanel *sender, TOpenData &info, const QString &kind, const QString &title,
+                                       const QString &file, const QString &content, RemoteValue &reply) {
+            EXPECT_EQ(sender, panel);
+            EXPECT_TRUE(info.IsThread);
+            uploads << QStringList{kind, title, QFileInfo(file).fileName().left(3), content};
+            uploadedBytes = QFile(file).open(QIODevice::ReadOnly) ? QFile(file).size() : -1;
+            RemoteRecord r;
+            r.insert(u"Result"_s, RemoteValue(uploadKey.has_value()));
+            r.insert(u"FileID"_s, RemoteValue(uploadKey.value_or(QString())));
+            reply = RemoteValue(r);
+            info.Result = true;
+        };
+        calls.clear();
+    }
+    void TearDown() override
+    {
+        qvChatBase::SetDownloader({});
+        ChatFixture::TearDown();
+    }
+    QStringList sentLines(int index) const
+    {
+        QList<RaisedCall> sends;
+        for (const RaisedCall &c : calls)
+            if (c.business == u"VLK_SendMsg"_s)
+                sends << c;
+        return sends.value(index).lines;
+    }
+
+    QTemporaryDir cache;
+    QMap<QString, QByteArray> served;
+    QStringList downloads;
+    QList<QStringList> uploads;
+    qint64 uploadedBytes = 0;
+    std::optional<QString> uploadKey = u"AAAAAAAA-BBBB-CCCC-DDDD-EEEEEEEEEEEE"_s;
+    Trztabsheet *page = nullptr;
+    Tchartpanel *panel = nullptr;
+};
+
+} // namespace
+
+TEST(SendContentTest, EveryLineBreakBecomesAVerticalTab)
+{
+    const QChar v(0x000B);
+    struct Case
+    {
+        QString in;
+        QString out;
+    };
+    const Case cases[] = {
+        {u"一行"_s, u"一行"_s},
+        {u"a\r\nb"_s, u"a"_s + v + u"b"_s + v},
+        {u"a\nb"_s, u"a"_s + v + u"b"_s + v},
+        {u"a\rb"_s, u"a"_s + v + u"b"_s + v},
+        {u"a"_s + QChar(0x2028) + u"b"_s, u"a"_s + v + u"b"_s + v},
+        {u"a"_s + QChar(0x2029) + u"b"_s, u"a"_s + v + u"b"_s + v},
+        {u"a\r\n\r\nb\n"_s, u"a"_s + v + v + u"b"_s + v + v},
+        {u"a\n\rb"_s, u"a"_s + v + v + u"b"_s + v},
+    };
+    for (const Case &c : cases) {
+        const QString sent = Messaging::ConvertSendContent(c.in);
+        EXPECT_EQ(sent, c.out) << c.in.toStdString();
+        EXPECT_FALSE(sent.contains(u'\n') || sent.contains(u'\r'));
+    }
+}
+
+TEST_F(SendPanelTest, TextOfTwoLinesIsSentAndShown)
+{
+    panel->FMsgEditor->setPlainText(u"第一行\n第二行"_s);
+    QTest::mouseClick(panel->FSendbtn, Qt::LeftButton);
+    const QChar v(0x000B);
+    EXPECT_EQ(sentLines(0), (QStringList{u"RecGUID="_s, u"SendManGUID=U-ME"_s, u"ChartType=2"_s,
+                                         u"AboutID="_s + ConversationReply().chatCorpID,
+                                         u"Content=第一行"_s + v + u"第二行"_s + v, u"Picguid="_s, u"GTfileguid="_s,
+                                         u"GTfileName="_s, u"ChatCropGUID="_s + ConversationReply().chatCorpID,
+                                         u"CropGUID=CORP-ME"_s, u"ResultDataset=0"_s}));
+    EXPECT_EQ(last(u"VLK_SendMsg"_s).sender, page);
+    const ViewContent view = contentOf(panel->FMsgShow);
+    ASSERT_EQ(view.lines.size(), 2);
+    EXPECT_TRUE(view.lines[0].startsWith(u"我方公司(小李)： "_s));
+    EXPECT_EQ(view.lines[1], u"第一行"_s + QChar(QChar::LineSeparator) + u"第二行"_s);
+    EXPECT_EQ(view.paraStyles, (QList<int>{qvChatBase::ParaSendTitle, qvChatBase::ParaSendContent}));
+    EXPECT_TRUE(panel->FMsgEditor->document()->isEmpty());
+}
+
+TEST_F(SendPanelTest, PictureAndWordAreTwoMessagesUnderOneHeader)
+{
+    qvChatBase::AddBitmapToEditor(panel->FMsgEditor, QImage::fromData(jpegOf(QSize(800, 400))));
+    panel->FMsgEditor->textCursor().insertText(u"看图"_s);
+    panel->SendContent();
+    ASSERT_EQ(uploads.size(), 1);
+    EXPECT_EQ(uploads[0], (QStringList{u"B58296B9-000B-4147-B8DB-88C4071A7208"_s, u"BMP"_s, u"vr_"_s, u"BMP"_s}));
+    EXPECT_GT(uploadedBytes, 0);
+    EXPECT_EQ(businesses(), (QStringList{u"VLK_SendMsg"_s, u"VLK_SendMsg"_s}));
+    EXPECT_EQ(sentLines(0)[4], u"Content="_s);
+    EXPECT_EQ(sentLines(0)[5], u"Picguid="_s + *uploadKey);
+    EXPECT_EQ(sentLines(1)[4], u"Content=看图"_s);
+    EXPECT_EQ(sentLines(1)[5], u"Picguid="_s);
+    const ViewContent view = contentOf(panel->FMsgShow);
+    ASSERT_EQ(view.lines.size(), 3);
+    EXPECT_EQ(view.paraStyles[0], qvChatBase::ParaSendTitle);
+    ASSERT_EQ(view.pictures.size(), 1);
+    // Wider than the view less 120 pixels: shown at that width, height in proportion.
+    const int limit = panel->FMsgShow->viewport()->width() - 120;
+    ASSERT_LT(limit, 800);
+    EXPECT_EQ(view.pictures[0], QSize(limit, qRound(400.0 * limit / 800)));
+    EXPECT_EQ(view.lines[2], u"看图"_s);
+    // The sent picture is kept in the cache under its key.
+    QString path;
+    EXPECT_TRUE(qvPublic::CacheFilePath(*uploadKey, path));
+}
+
+TEST_F(SendPanelTest, NothingToSend)
+{
+    panel->FMsgEditor->setPlainText(u"  \n "_s);
+    panel->SendContent();
+    EXPECT_EQ(boxes.texts(), QStringList{u"请先输入您要发送的内容。"_s});
+    EXPECT_TRUE(calls.isEmpty());
+    EXPECT_TRUE(uploads.isEmpty());
+}
+
+TEST_F(SendPanelTest, FailedSendsStayVisible)
+{
+    struct Case
+    {
+        const char *name;
+        bool picture;
+        bool uploadRefused;
+        bool sendRefused;
+        QString expected;
+    };
+    const QString failedText = u"您的信息：你好"_s + QChar(QChar::LineSeparator) + u"发送失败！"_s;
+    const QString failedPicture = u"您的信息：[图片]"_s + QChar(QChar::LineSeparator) + u"发送失败！"_s;
+    const Case cases[] = {{"text refused", false, false, true, failedText},
+                          {"picture upload refused", true, true, false, failedPicture},
+                          {"picture message refused", true, false, true, failedPicture}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        panel->FMsgShow->clear();
+        if (c.uploadRefused)
+            uploadKey.reset();
+        else
+            uploadKey = u"AAAAAAAA-BBBB-CCCC-DDDD-EEEEEEEEEEEE"_s;
+        results[u"VLK_SendMsg"_s] = !c.sendRefused;
+        if (c.picture)
+            qvChatBase::AddBitmapToEditor(panel->FMsgEditor, QImage::fromData(jpegOf(QSize(40, 30))));
+        else
+            panel->FMsgEditor->setPlainText(u"你好"_s);
+        panel->SendContent();
+        const ViewContent view = contentOf(panel->FMsgShow);
+        EXPECT_EQ(view.lines, QStringList{c.expected});
+        EXPECT_TRUE(view.pictures.isEmpty());
+        EXPECT_TRUE(panel->FMsgEditor->document()->isEmpty());
+    }
+}
+
+TEST_F(SendPanelTest, ReceivedContentIsPlainText)
+{
+    TMsgData m;
+    m.SenderID = u"U-OTHER"_s;
+    m.SenderName = u"<i>王</i>"_s;
+    m.CorpShortName = u"宏达汽配"_s;
+    m.Credate = QDateTime(QDate(2026, 3, 5), QTime(9, 7, 3));
+    m.Content = u"<b>粗</b><img src=\"http://example.invalid/x.png\"><a href=\"http://x\">链接</a>"_s + QChar(0x000B)
+                + u"下一行"_s + QChar(0x000B);
+    EXPECT_TRUE(panel->Addmsgto(m));
+    const ViewContent view = contentOf(panel->FMsgShow);
+    ASSERT_EQ(view.lines.size(), 2);
+    EXPECT_EQ(view.lines[0], u"宏达汽配(<i>王</i>)： 2026-3-5 9:07:03"_s);
+    EXPECT_EQ(view.lines[1], u"<b>粗</b><img src=\"http://example.invalid/x.png\"><a href=\"http://x\">链接</a>"_s
+                                 + QChar(QChar::LineSeparator) + u"下一行"_s);
+    EXPECT_TRUE(view.pictures.isEmpty());
+    EXPECT_FALSE(panel->FMsgShow->toHtml().contains(u"<img"_s));
+    EXPECT_EQ(view.paraStyles, (QList<int>{qvChatBase::ParaRecvTitle, qvChatBase::ParaRecvContent}));
+}
+
+TEST_F(SendPanelTest, ReceivedMessagesByOwnerAndPicture)
+{
+    const QString cachedKey = u"11111111-AAAA-BBBB-CCCC-000000000001"_s;
+    const QString remoteKey = u"11111111-AAAA-BBBB-CCCC-000000000002"_s;
+    ASSERT_TRUE(qvPublic::SaveToCache(cachedKey, jpegOf(QSize(100, 50))));
+    served[remoteKey] = jpegOf(QSize(500, 300));
+    struct Case
+    {
+        const char *name;
+        QString corp;
+        QString picture;
+        int titleStyle;
+        QList<QSize> shown;
+        QStringList downloaded;
+    };
+    const Case cases[] = {
+        {"own company, any case", u"我方公司"_s, QString(), qvChatBase::ParaSendTitle, {}, {}},
+        {"other, cached picture", u"宏达汽配"_s, cachedKey, qvChatBase::ParaRecvTitle, {QSize(100, 50)}, {}},
+        {"other, picture downloaded",
+         u"宏达汽配"_s,
+         remoteKey,
+         qvChatBase::ParaRecvTitle,
+         {QSize(230, 138)},
+         {remoteKey}},
+        {"picture key not a GUID", u"宏达汽配"_s, u"../../x"_s, qvChatBase::ParaRecvTitle, {}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        panel->FMsgShow->clear();
+        downloads.clear();
+        TMsgData m;
+        m.SenderID = u"U-1"_s;
+        m.SenderName = u"甲"_s;
+        m.CorpShortName = c.corp;
+        m.Content = u"内容"_s;
+        m.PicID = c.picture;
+        EXPECT_TRUE(panel->Addmsgto(m));
+        const ViewContent view = contentOf(panel->FMsgShow);
+        EXPECT_EQ(view.paraStyles.value(0), c.titleStyle);
+        EXPECT_EQ(view.pictures, c.shown);
+        EXPECT_EQ(downloads, c.downloaded);
+    }
+    // The downloaded picture is now cached: shown again without a download.
+    QString path;
+    EXPECT_TRUE(qvPublic::CacheFilePath(remoteKey, path));
+    downloads.clear();
+    TMsgData again;
+    again.SenderID = u"U-1"_s;
+    again.PicID = remoteKey;
+    EXPECT_TRUE(panel->Addmsgto(again));
+    EXPECT_TRUE(downloads.isEmpty());
+    EXPECT_FALSE(QDir(cache.path()).exists(u"x"_s));
+    EXPECT_FALSE(panel->Addmsgto(TMsgData()));
+}
+
+TEST_F(SendPanelTest, FileUploadEachWithItsIndicator)
+{
+    QTemporaryDir dir;
+    const QString a = dir.filePath(u"a.txt"_s), b = dir.filePath(u"b.txt"_s);
+    for (const QString &p : {a, b}) {
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    QList<TCallBackUpdateFile> jobs;
+    control->Onpostupload = [&](const TCallBackUpdateFile &job) { jobs << job; };
+    panel->SendFile(a);
+    panel->SendFile(b);
+    ASSERT_EQ(jobs.size(), 2);
+    EXPECT_EQ(jobs[0].KindID, u"B58296B9-000B-4147-B8DB-88C4071A7208"_s);
+    EXPECT_EQ(jobs[0].FileTitle, u"BMP"_s);
+    EXPECT_EQ(jobs[0].Remark, u"BMP"_s);
+    EXPECT_EQ(jobs[0].FileName, a);
+    EXPECT_EQ(panel->Uploadsrunning(), 2);
+    EXPECT_GE(panel->FCtrpnl->height(), 60);
+    // The second finishes first, refused; then the first succeeds.
+    jobs[1].Callback(b, RemoteValue::makeError(u"上传文件不能大于5M"_s));
+    EXPECT_EQ(panel->Uploadsrunning(), 1);
+    RemoteRecord ok;
+    ok.insert(u"Result"_s, RemoteValue(true));
+    ok.insert(u"FileID"_s, RemoteValue(u"FFFFFFFF-BBBB-CCCC-DDDD-EEEEEEEEEEEE"_s));
+    jobs[0].Callback(a, RemoteValue(ok));
+    EXPECT_EQ(panel->Uploadsrunning(), 0);
+    EXPECT_EQ(panel->FCtrpnl->height(), 29);
+    EXPECT_EQ(sentLines(0)[4], u"Content=小李上传了a.txt到文件共享"_s);
+    EXPECT_EQ(sentLines(0)[6], u"GTfileguid=FFFFFFFF-BBBB-CCCC-DDDD-EEEEEEEEEEEE"_s);
+    EXPECT_EQ(sentLines(0)[7], u"GTfileName=a.txt"_s);
+    EXPECT_TRUE(
+        panel->FMsgShow->toPlainText().contains(u"您的文件 "_s + QDir::toNativeSeparators(a) + u" 上传成功!"_s));
+}
+
+TEST_F(SendPanelTest, ClosingThePageDuringAnUploadIsSafe)
+{
+    QTemporaryDir dir;
+    const QString a = dir.filePath(u"a.txt"_s);
+    QFile f(a);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("x");
+    f.close();
+    QList<TCallBackUpdateFile> jobs;
+    control->Onpostupload = [&](const TCallBackUpdateFile &job) { jobs << job; };
+    panel->SendFile(a);
+    ASSERT_EQ(jobs.size(), 1);
+    control->Closeactivetab();
+    EXPECT_EQ(control->Pagecount(), 0);
+    calls.clear();
+    RemoteRecord ok;
+    ok.insert(u"Result"_s, RemoteValue(true));
+    ok.insert(u"FileID"_s, RemoteValue(u"FFFFFFFF-BBBB-CCCC-DDDD-EEEEEEEEEEEE"_s));
+    jobs[0].Callback(a, RemoteValue(ok)); // the panel is gone: nobody is called
+    EXPECT_TRUE(calls.isEmpty());
+}
+
+TEST_F(SendPanelTest, LeavingAGroup)
+{
+    struct Case
+    {
+        const char *name;
+        QMessageBox::StandardButton answer;
+        QString result;
+        bool asked;
+        bool closed;
+    };
+    const Case cases[] = {{"no", QMessageBox::No, u"1"_s, false, false},
+                          {"only member", QMessageBox::Yes, u"2"_s, true, false},
+                          {"left", QMessageBox::Yes, u"1"_s, true, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        calls.clear();
+        boxes.clear();
+        answer(u"VLK_OutChat"_s, replyWith({textTable({u"Result"_s}, {{c.result}})}));
+        boxes.queueAnswer(c.answer);
+        QTest::mouseClick(panel->FOutbtn, Qt::LeftButton);
+        EXPECT_EQ(boxes.shown().value(0).text, u"您确定要退出本群吗？退出后将不能接收本群的信息。"_s);
+        EXPECT_EQ(boxes.shown().value(0).caption, u"确认"_s);
+        EXPECT_EQ(!calls.isEmpty(), c.asked);
+        if (c.asked) {
+            EXPECT_EQ(last(u"VLK_OutChat"_s).lines,
+                      (QStringList{u"ChatCropItemGUID=B-ITEM"_s, u"myuserguid=U-ME"_s, u"ResultDataset=1"_s}));
+        }
+        if (c.result == u"2"_s && c.asked) {
+            EXPECT_EQ(boxes.texts().value(1), u"无法退出,因为该群内本方只有一个人"_s);
+        }
+        EXPECT_EQ(control->Pagecount(), c.closed ? 0 : 1);
+    }
+}
+
+TEST_F(SendPanelTest, CtrlEnterSendsCtrlShiftEnterDoesNot)
+{
+    panel->FMsgEditor->setPlainText(u"快"_s);
+    QTest::keyClick(panel->FMsgEditor, Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(calls.isEmpty());
+    QTest::keyClick(panel->FMsgEditor, Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_EQ(businesses(), QStringList{u"VLK_SendMsg"_s});
+    EXPECT_TRUE(sentLines(0)[4].startsWith(u"Content=快"_s));
+}

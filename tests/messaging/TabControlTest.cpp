@@ -1,0 +1,436 @@
+// The tab strip: geometry and hit tests, buttons, keyboard, accelerators and its painted colours.
+
+#include "messaging/Trzcustomtabcontrol.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMenu>
+#include <QPainter>
+#include <QTest>
+
+namespace {
+
+struct Strip
+{
+    Trzcustomtabcontrol control;
+    explicit Strip(int tabs, int width = 400)
+    {
+        control.resize(width, 120);
+        control.SetTabstyle(Trzcustomtabcontrol::Tsroundcorners);
+        control.SetTabheight(25);
+        control.SetUsegradients(false);
+        for (int i = 0; i < tabs; ++i)
+            control.Addtab(QStringLiteral("会话%1").arg(i));
+    }
+};
+
+QColor pixelAt(QWidget &w, QPoint p)
+{
+    return w.grab().toImage().pixelColor(p);
+}
+
+} // namespace
+
+TEST(TabControlTest, EmptyStripHitsNothingAndButtonsTakeNoRoom)
+{
+    Strip s(0);
+    s.control.SetShowclosebutton(true);
+    s.control.SetShowmenubutton(true);
+    EXPECT_EQ(s.control.Tabatpos(5, 5), -1);
+    EXPECT_TRUE(s.control.Partrect(Trzcustomtabcontrol::Part::WindowClose).isNull());
+    EXPECT_EQ(s.control.Getextentofalltabs(), 0);
+    s.control.SetTabindex(3);
+    EXPECT_EQ(s.control.Tabindex(), -1);
+}
+
+TEST(TabControlTest, GeometryAndHitsByOrientation)
+{
+    struct Case
+    {
+        Trzcustomtabcontrol::TTabOrientation orientation;
+        Trzcustomtabcontrol::TTabSequence sequence;
+    };
+    const Case cases[] = {{Trzcustomtabcontrol::Totop, Trzcustomtabcontrol::Tsstandard},
+                          {Trzcustomtabcontrol::Tobottom, Trzcustomtabcontrol::Tsstandard},
+                          {Trzcustomtabcontrol::Toleft, Trzcustomtabcontrol::Tsstandard},
+                          {Trzcustomtabcontrol::Toright, Trzcustomtabcontrol::Tsstandard},
+                          {Trzcustomtabcontrol::Totop, Trzcustomtabcontrol::Tsreverse}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.orientation) * 10 + int(c.sequence));
+        Strip s(3);
+        s.control.resize(400, 400);
+        s.control.SetTaborientation(c.orientation);
+        s.control.SetTabsequence(c.sequence);
+        s.control.SetTabindex(0);
+        const QRect area = s.control.Pagearea();
+        for (int i = 0; i < 3; ++i) {
+            const QRect r = s.control.Tabrect(i);
+            ASSERT_FALSE(r.isNull());
+            EXPECT_FALSE(r.intersects(area.adjusted(2, 2, -2, -2))) << i;
+            EXPECT_EQ(s.control.Tabatpos(r.center().x(), r.center().y()), i);
+        }
+        // The tabs lie on the side asked for.
+        const QRect first = s.control.Tabrect(1);
+        switch (c.orientation) {
+        case Trzcustomtabcontrol::Totop:
+            EXPECT_LT(first.bottom(), area.top() + 2);
+            break;
+        case Trzcustomtabcontrol::Tobottom:
+            EXPECT_GT(first.top(), area.bottom() - 2);
+            break;
+        case Trzcustomtabcontrol::Toleft:
+            EXPECT_LT(first.right(), area.left() + 2);
+            break;
+        case Trzcustomtabcontrol::Toright:
+            EXPECT_GT(first.left(), area.right() - 2);
+            break;
+        }
+        if (c.sequence == Trzcustomtabcontrol::Tsreverse) {
+            EXPECT_GT(s.control.Tabrect(0).left(), s.control.Tabrect(1).left());
+        }
+        EXPECT_EQ(s.control.Tabatpos(area.center().x(), area.center().y()), -1);
+    }
+}
+
+TEST(TabControlTest, TabSizesFollowTheOutline)
+{
+    // Fixed content through Tabwidth/Tabheight isolates the outline formulas' row thickness.
+    struct Case
+    {
+        Trzcustomtabcontrol::TTabStyle style;
+        int thickness;
+    };
+    Strip probe(1);
+    const int h = QFontMetrics(probe.control.font()).height();
+    const Case cases[] = {{Trzcustomtabcontrol::Tssingleslant, h + 6}, {Trzcustomtabcontrol::Tsdoubleslant, h + 6},
+                          {Trzcustomtabcontrol::Tscutcorner, h + 7},   {Trzcustomtabcontrol::Tsroundcorners, h + 6},
+                          {Trzcustomtabcontrol::Tsbackslant, h + 6},   {Trzcustomtabcontrol::Tssquarecorners, h + 6}};
+    for (const Case &c : cases) {
+        Trzcustomtabcontrol control;
+        control.resize(600, 100);
+        control.SetTabstyle(c.style);
+        control.Addtab(QStringLiteral("A"));
+        control.Addtab(QStringLiteral("B"));
+        EXPECT_EQ(control.Tabrect(1).height(), c.thickness) << int(c.style);
+        EXPECT_EQ(control.Pagearea().top(), c.thickness + 1) << int(c.style);
+    }
+}
+
+TEST(TabControlTest, ActiveTabWinsWhereTabsOverlap)
+{
+    Strip s(3);
+    s.control.SetTabstyle(Trzcustomtabcontrol::Tsdoubleslant);
+    s.control.SetTabindex(1);
+    const QRect left = s.control.Tabrect(0);
+    const QRect active = s.control.Tabrect(1);
+    ASSERT_TRUE(left.intersects(active));
+    const QRect both = left.intersected(active);
+    // Near the bottom of the overlap both outlines hold the point; the active tab is tested first.
+    const QPoint p(both.center().x(), both.bottom() - 1);
+    EXPECT_EQ(s.control.Tabatpos(p.x(), p.y()), 1);
+    s.control.SetTabindex(0);
+    EXPECT_EQ(s.control.Tabatpos(p.x(), p.y()), 0);
+}
+
+TEST(TabControlTest, ButtonsScrollerAndMenu)
+{
+    Strip s(12, 300);
+    s.control.SetShowclosebutton(true);
+    s.control.SetShowmaxwinbutton(true);
+    s.control.SetShowminwinbutton(true);
+    s.control.SetShowmenubutton(true);
+    s.control.SetShowclosebuttononactivetab(true);
+    s.control.SetTabindex(0);
+    ASSERT_TRUE(s.control.Scrollerneeded());
+    using P = Trzcustomtabcontrol::Part;
+    // From the far edge inwards: close, maximize, minimize, menu, scroller.
+    const QRect close = s.control.Partrect(P::WindowClose);
+    EXPECT_EQ(close.right(), s.control.width() - 1);
+    EXPECT_LT(s.control.Partrect(P::MaxWin).right(), close.left());
+    EXPECT_LT(s.control.Partrect(P::MinWin).right(), s.control.Partrect(P::MaxWin).left());
+    EXPECT_LT(s.control.Partrect(P::Menu).right(), s.control.Partrect(P::MinWin).left());
+    EXPECT_EQ(s.control.Partrect(P::ScrollForward).left(), s.control.Partrect(P::ScrollBack).right());
+    for (P p : {P::WindowClose, P::MaxWin, P::MinWin, P::Menu, P::ScrollBack, P::ScrollForward, P::ActiveTabClose})
+        EXPECT_EQ(s.control.Partatpos(s.control.Partrect(p).center()), p) << int(p);
+    // No tab runs under the buttons.
+    for (int i = 0; i < 12; ++i)
+        if (s.control.Tabindexinview(i)) {
+            EXPECT_LT(s.control.Tabrect(i).left(), s.control.Partrect(P::ScrollBack).left());
+        }
+    EXPECT_FALSE(s.control.Tabindexinview(11));
+    // Selecting the last tab scrolls it into view; the scroller moves back.
+    s.control.SetTabindex(11);
+    EXPECT_TRUE(s.control.Tabindexinview(11));
+    EXPECT_GT(s.control.Firstinview(), 0);
+    int scrolled = 0;
+    s.control.Onscrolledtabs = [&] { ++scrolled; };
+    QTest::mouseClick(&s.control, Qt::LeftButton, {}, s.control.Partrect(P::ScrollBack).center());
+    EXPECT_EQ(scrolled, 1);
+    // The window buttons raise their events.
+    QWidget *seen = nullptr;
+    s.control.Onfrmclose = [&](QWidget *sender) { seen = sender; };
+    QTest::mouseClick(&s.control, Qt::LeftButton, {}, close.center());
+    EXPECT_EQ(seen, &s.control);
+    // The menu lists every tab, sorted, the active one checked.
+    std::unique_ptr<QMenu> menu(s.control.Buildtabmenu());
+    ASSERT_EQ(menu->actions().size(), 12);
+    EXPECT_EQ(menu->actions().at(0)->text(), QStringLiteral("会话0"));
+    EXPECT_EQ(menu->actions().at(2)->text(), QStringLiteral("会话10"));
+    EXPECT_TRUE(menu->actions().at(3)->isChecked());
+    menu->actions().at(0)->trigger();
+    EXPECT_EQ(s.control.Tabindex(), 0);
+}
+
+TEST(TabControlTest, CloseButtonOnActiveTabAsksThenCloses)
+{
+    struct Closing : Trzcustomtabcontrol
+    {
+        int closed = 0;
+        void Doclosetab() override { ++closed; }
+    } control;
+    control.resize(400, 100);
+    control.SetShowclosebuttononactivetab(true);
+    control.Addtab(QStringLiteral("甲"));
+    control.Addtab(QStringLiteral("乙"));
+    control.SetTabindex(1);
+    const QRect button = control.Partrect(Trzcustomtabcontrol::Part::ActiveTabClose);
+    ASSERT_TRUE(control.Tabrect(1).contains(button));
+    QTest::mouseClick(&control, Qt::LeftButton, {}, button.center());
+    EXPECT_EQ(control.closed, 1);
+    control.Onclose = [](bool &allow) { allow = false; };
+    QTest::mouseClick(&control, Qt::LeftButton, {}, button.center());
+    EXPECT_EQ(control.closed, 1);
+}
+
+TEST(TabControlTest, KeyboardAndChanging)
+{
+    Strip s(4);
+    s.control.Settabenabled(2, false);
+    s.control.SetTabindex(1);
+    int clicks = 0;
+    s.control.Ontabclick = [&] { ++clicks; };
+    QTest::keyClick(&s.control, Qt::Key_Right);
+    EXPECT_EQ(s.control.Tabindex(), 3); // the disabled tab is skipped
+    QTest::keyClick(&s.control, Qt::Key_Right);
+    EXPECT_EQ(s.control.Tabindex(), 0); // wraps round
+    QTest::keyClick(&s.control, Qt::Key_End);
+    EXPECT_EQ(s.control.Tabindex(), 3);
+    QTest::keyClick(&s.control, Qt::Key_Home);
+    EXPECT_EQ(s.control.Tabindex(), 0);
+    EXPECT_EQ(clicks, 4);
+    int asked = 0;
+    s.control.Onchanging = [&](int, bool &allow) {
+        ++asked;
+        allow = false;
+    };
+    QTest::keyClick(&s.control, Qt::Key_Left);
+    s.control.SetTabindex(1);
+    EXPECT_EQ(s.control.Tabindex(), 0);
+    EXPECT_EQ(asked, 2);
+}
+
+TEST(TabControlTest, Accelerators)
+{
+    struct Case
+    {
+        const char16_t *caption;
+        const char16_t *shown;
+        int underlined;
+    };
+    const Case cases[] = {{u"&File", u"File", 0}, {u"A&&B", u"A&B", -1}, {u"End&", u"End", -1}, {u"a&b&c", u"abc", 1}};
+    for (const Case &c : cases) {
+        int under = -2;
+        EXPECT_EQ(Trzcustomtabcontrol::Stripaccelerator(QString::fromUtf16(c.caption), &under),
+                  QString::fromUtf16(c.shown));
+        EXPECT_EQ(under, c.underlined) << QString::fromUtf16(c.caption).toStdString();
+    }
+    EXPECT_EQ(Trzcustomtabcontrol::Acceleratorchar(QStringLiteral("&docs")), QChar(u'D'));
+}
+
+TEST(TabControlTest, MaximizeTogglesAndLockmoveKeepsTheWindow)
+{
+    QWidget window;
+    window.resize(500, 300);
+    auto *strip = new Trzcustomtabcontrol(&window);
+    strip->setGeometry(0, 0, 500, 100);
+    strip->Addtab(QStringLiteral("甲"));
+    strip->SetShowmaxwinbutton(true);
+    window.show();
+    const QPoint max = strip->Partrect(Trzcustomtabcontrol::Part::MaxWin).center();
+    QTest::mouseClick(strip, Qt::LeftButton, {}, max);
+    EXPECT_TRUE(window.windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(strip->Maxwinglyph(), 3);
+    QTest::mouseClick(strip, Qt::LeftButton, {}, max);
+    EXPECT_FALSE(window.windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(strip->Maxwinglyph(), 1);
+
+    strip->SetLockmove(true);
+    const QPoint before = window.pos();
+    const QPoint empty(strip->width() / 2, strip->height() - 10);
+    QTest::mousePress(strip, Qt::LeftButton, {}, empty);
+    QMouseEvent move(QEvent::MouseMove, QPointF(empty + QPoint(40, 30)),
+                     QPointF(strip->mapToGlobal(empty + QPoint(40, 30))), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(strip, &move);
+    QTest::mouseRelease(strip, Qt::LeftButton, {}, empty + QPoint(40, 30));
+    EXPECT_EQ(window.pos(), before);
+}
+
+TEST(TabControlTest, RegionCacheCapacity)
+{
+    Trztabregioncache cache;
+    EXPECT_THROW(cache.SetCapacity(0), Erztabcontrolerror);
+    EXPECT_THROW(cache.SetCapacity(-2), Erztabcontrolerror);
+    cache.SetCapacity(2);
+    QPainterPath p;
+    cache.Add(QRect(0, 0, 1, 1), p);
+    cache.Add(QRect(0, 0, 2, 2), p);
+    cache.Add(QRect(0, 0, 1, 1), p); // found: moved to the front
+    cache.Add(QRect(0, 0, 3, 3), p); // the least recently used goes
+    EXPECT_NE(cache.Find(QRect(0, 0, 1, 1)), nullptr);
+    EXPECT_EQ(cache.Find(QRect(0, 0, 2, 2)), nullptr);
+    EXPECT_EQ(cache.Count(), 2);
+}
+
+TEST(TabControlTest, UnreadFillColoursAndGradient)
+{
+    Strip s(3);
+    s.control.SetUsecoloredtabs(false);
+    s.control.SetTabcolorunselected(0xFFFFFF);
+    s.control.SetColor(0x00FF00);
+    s.control.SetTabindex(0);
+    s.control.Settabmsghint(2, true);
+    s.control.Settabmsghint(0, true); // never shown on the active tab
+    s.control.SetShowclosebuttononactivetab(false);
+    auto inside = [&](int i) {
+        const QRect r = s.control.Tabrect(i);
+        return QPoint(r.left() + 4, r.bottom() - 3);
+    };
+    EXPECT_EQ(pixelAt(s.control, inside(2)), QColor(250, 205, 131));
+    EXPECT_EQ(pixelAt(s.control, inside(1)), QColor(255, 255, 255));
+    EXPECT_EQ(pixelAt(s.control, inside(0)), QColor(0, 255, 0));
+    // The gradient background: each column blends the two colours; the setters repaint.
+    s.control.SetBackgroundcolor(0x000000);
+    s.control.SetEndcolor(0xFFFFFF);
+    ASSERT_EQ(s.control.width(), 400);
+    ASSERT_EQ(s.control.Tabatpos(300, 1), -1);
+    EXPECT_EQ(pixelAt(s.control, QPoint(300, 1)).red(), 191);
+    EXPECT_EQ(pixelAt(s.control, QPoint(399, 1)).red(), 254);
+    EXPECT_EQ(Trzcustomtabcontrol::Blend(0x7CAFE9, 0xE9F4FC, 0.5), QColor(0xF3, 0xD2, 0xB3));
+    s.control.SetGradientalign(Trzcustomtabcontrol::gpRightToLeft);
+    EXPECT_EQ(pixelAt(s.control, QPoint(300, 1)).red(), 64);
+}
+
+TEST(TabControlTest, ColourAndGradientSettersRepaint)
+{
+    struct Counting : Trzcustomtabcontrol
+    {
+        int paints = 0;
+        void paintEvent(QPaintEvent *event) override
+        {
+            ++paints;
+            Trzcustomtabcontrol::paintEvent(event);
+        }
+    } control;
+    control.resize(300, 80);
+    control.Addtab(QStringLiteral("甲"));
+    control.show();
+    QApplication::processEvents();
+    const std::function<void()> setters[] = {
+        [&] { control.SetEndcolor(0x123456); }, [&] { control.SetGradientalign(Trzcustomtabcontrol::gpTopToBottom); },
+        [&] { control.SetBackgroundcolor(0x654321); }, [&] { control.SetColor(0x00FF00); }};
+    for (const auto &set : setters) {
+        control.paints = 0;
+        set();
+        QApplication::processEvents();
+        EXPECT_GT(control.paints, 0);
+    }
+}
+
+TEST(TabControlTest, MultilineRowsRotateToTheActiveTab)
+{
+    Strip s(10, 300);
+    s.control.SetMultiline(true);
+    s.control.SetTabindex(0);
+    const int rows = s.control.Rowcount();
+    ASSERT_GE(rows, 2);
+    // Row 0 lies next to the page area; the active tab is in it.
+    EXPECT_EQ(s.control.Tab(0).Frow, 0);
+    const int pageTop = s.control.Pagearea().top();
+    EXPECT_GE(s.control.Tabrect(0).bottom(), pageTop - 3);
+    // Selecting a tab of another row brings that row next to the page area.
+    const int far = 9;
+    ASSERT_NE(s.control.Tab(far).Frow, 0);
+    s.control.SetTabindex(far);
+    EXPECT_EQ(s.control.Tab(far).Frow, 0);
+    EXPECT_NE(s.control.Tab(0).Frow, 0);
+    EXPECT_GE(s.control.Tabrect(far).bottom(), pageTop - 3);
+    // Each tab is still hit where it is drawn, and no scroller is needed.
+    EXPECT_FALSE(s.control.Scrollerneeded());
+    for (int i = 0; i < 10; ++i) {
+        const QRect r = s.control.Tabrect(i);
+        EXPECT_EQ(s.control.Tabatpos(r.center().x(), r.center().y()), i) << i;
+    }
+    // Aligned rows run to the full length.
+    s.control.SetAligntabs(true);
+    int rightmost = 0;
+    for (int i = 0; i < 10; ++i)
+        if (s.control.Tab(i).Frow == 0)
+            rightmost = std::max(rightmost, s.control.Tabrect(i).right());
+    EXPECT_GE(rightmost, s.control.width() - 4);
+}
+
+TEST(TabControlTest, EveryStyleAndSidePaintsItsActiveTab)
+{
+    const Trzcustomtabcontrol::TTabStyle styles[] = {
+        Trzcustomtabcontrol::Tssingleslant,  Trzcustomtabcontrol::Tsdoubleslant, Trzcustomtabcontrol::Tscutcorner,
+        Trzcustomtabcontrol::Tsroundcorners, Trzcustomtabcontrol::Tsbackslant,   Trzcustomtabcontrol::Tssquarecorners};
+    const Trzcustomtabcontrol::TTabOrientation sides[] = {Trzcustomtabcontrol::Totop, Trzcustomtabcontrol::Tobottom,
+                                                          Trzcustomtabcontrol::Toleft, Trzcustomtabcontrol::Toright};
+    QImage sheet(6 * 230, 4 * 170, QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    QPainter sheetPainter(&sheet);
+    for (int st = 0; st < 6; ++st) {
+        for (int si = 0; si < 4; ++si) {
+            SCOPED_TRACE(st * 10 + si);
+            Trzcustomtabcontrol control;
+            control.resize(220, 160);
+            control.SetTabstyle(styles[st]);
+            control.SetTaborientation(sides[si]);
+            control.SetUsegradients(false);
+            control.SetColor(0x00FF00);
+            control.SetTextcolorselected(0x00FF00); // the probe may fall on the caption
+            control.SetTabcolorunselected(0xFFFFFF);
+            control.SetBoldcurrenttab(true);
+            for (const char16_t *caption : {u"询价", u"&报价", u"售后"})
+                control.Addtab(QString::fromUtf16(caption));
+            control.SetTabindex(1);
+            control.Settabmsghint(2, true);
+            const QImage shot = control.grab().toImage();
+            // Inside the active tab's outline, away from its caption, the active colour shows.
+            const QRect r = control.Tabrect(1);
+            // Two pixels inside the edge that joins the page area, halfway along the tab.
+            QPoint probe;
+            switch (sides[si]) {
+            case Trzcustomtabcontrol::Totop:
+                probe = QPoint(r.center().x(), r.bottom() - 2);
+                break;
+            case Trzcustomtabcontrol::Tobottom:
+                probe = QPoint(r.center().x(), r.top() + 2);
+                break;
+            case Trzcustomtabcontrol::Toleft:
+                probe = QPoint(r.right() - 2, r.center().y());
+                break;
+            case Trzcustomtabcontrol::Toright:
+                probe = QPoint(r.left() + 2, r.center().y());
+                break;
+            }
+            ASSERT_TRUE(control.Tabpath(1).contains(QPointF(probe) + QPointF(0.5, 0.5)));
+            EXPECT_EQ(shot.pixelColor(probe), QColor(0, 255, 0));
+            sheetPainter.drawImage(st * 230, si * 170, shot);
+        }
+    }
+    const QString dir = qEnvironmentVariable("VARNO_SHOTS_DIR");
+    if (!dir.isEmpty())
+        sheet.save(dir + u"/0-tab-styles.png");
+}

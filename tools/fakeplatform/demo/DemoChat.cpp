@@ -1,0 +1,454 @@
+// Demo area "chat": conversations of the demo company's staff with each other and with the
+// platform's service staff, their members and messages (texts and pictures), the contact list,
+// and the calls that send, add members and leave. Files sent to "Upload" are kept for "Download".
+
+#include "DemoPlatform.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QUuid>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+using FakeReplies::table;
+
+namespace {
+
+// The platform's own company, the other side of the service conversations.
+const QString PlatformCorp = u"F92E806A-EE5D-40ED-AABA-343031C95E28"_s;
+const QString PlatformShortName = u"Tollan客服"_s;
+constexpr qsizetype MaxFileBytes = 5242880;
+constexpr qsizetype MaxContent = 4000;
+constexpr qsizetype MaxMessagesPerChat = 5000;
+
+struct Person
+{
+    QString guid;
+    QString name;
+    QString corp;
+    QString mobile;
+};
+
+struct ChatMessage
+{
+    QString sender;
+    QString content;
+    QString pic;
+    QString fileId;
+    QString fileName;
+    QDateTime when;
+};
+
+struct Side
+{
+    QString item; // the side's membership key
+    QString corp;
+    QString shortName;
+    QStringList members;
+};
+
+struct Conversation
+{
+    QString chatGuid;
+    QString chatCorpGuid;
+    int type = 2;
+    int level = 10;
+    QString caption;
+    QString docNum;
+    QString order;
+    Side a; // the other party
+    Side b; // the demo company
+    QList<ChatMessage> messages;
+};
+
+struct ChatState
+{
+    DemoCompany company;
+    QHash<QString, Person> people;
+    QList<Conversation> chats;
+    QHash<QString, QByteArray> files;
+};
+
+QString newGuid()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+}
+
+// A small picture for the demo messages: a 24-bit BMP with a colour gradient and a grid.
+QByteArray demoPicture(int width, int height)
+{
+    const int rowBytes = (width * 3 + 3) & ~3;
+    const quint32 size = 54 + quint32(rowBytes * height);
+    QByteArray bmp(qsizetype(size), '\0');
+    auto put32 = [&](int at, quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            bmp[at + i] = char((v >> (8 * i)) & 0xFF);
+    };
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    put32(2, size);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, quint32(width));
+    put32(22, quint32(height));
+    bmp[26] = 1;
+    bmp[28] = 24;
+    put32(34, quint32(rowBytes * height));
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const bool grid = x % 40 == 0 || y % 40 == 0;
+            const int at = 54 + y * rowBytes + x * 3;
+            bmp[at] = char(grid ? 60 : 200 - y * 100 / height);                    // blue
+            bmp[at + 1] = char(grid ? 60 : 120 + x * 100 / width);                 // green
+            bmp[at + 2] = char(grid ? 60 : 230 - (x + y) * 60 / (width + height)); // red
+        }
+    }
+    return bmp;
+}
+
+Conversation *findChat(ChatState &s, const QString &key)
+{
+    if (key.isEmpty())
+        return nullptr;
+    for (Conversation &c : s.chats)
+        if (c.chatGuid.compare(key, Qt::CaseInsensitive) == 0 || c.chatCorpGuid.compare(key, Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
+}
+
+Conversation *findByItem(ChatState &s, const QString &item)
+{
+    for (Conversation &c : s.chats)
+        if (!item.isEmpty() && (c.a.item == item || c.b.item == item))
+            return &c;
+    return nullptr;
+}
+
+QString userOf(const ChatState &s, const FakeRequest &request)
+{
+    for (const Person &p : s.people)
+        if (p.corp == s.company.corpGUID && !request.userAccount.isEmpty() && p.mobile == request.userAccount)
+            return p.guid;
+    return QString();
+}
+
+RemoteDataSet members(const ChatState &s, const Side &side)
+{
+    QList<QVariantList> rows;
+    for (const QString &guid : side.members)
+        rows.append({side.item, s.people.value(guid).name, guid});
+    // Field names are read without regard to case: "UserGUID" also answers "userguid".
+    return table({{u"ChatCropItemGUID"_s, FieldType::Text, 36},
+                  {u"userCaption"_s, FieldType::Text, 50},
+                  {u"UserGUID"_s, FieldType::Text, 36}},
+                 rows);
+}
+
+RemoteDataSet sideRow(const Conversation &c, const Side &side, bool full)
+{
+    QList<RemoteField> fields{{u"ChatCropItemGUID"_s, FieldType::Text, 36},
+                              {u"ChatCropGUID"_s, FieldType::Text, 36},
+                              {u"ShortName"_s, FieldType::Text, 50},
+                              {u"CropGUID"_s, FieldType::Text, 36}};
+    QVariantList row{side.item, c.chatCorpGuid, side.shortName, side.corp};
+    if (full) {
+        fields << RemoteField{u"DocNum"_s, FieldType::Text, 30} << RemoteField{u"ChatGuid"_s, FieldType::Text, 36}
+               << RemoteField{u"Caption"_s, FieldType::Text, 100} << RemoteField{u"Lever"_s, FieldType::Integer, 0}
+               << RemoteField{u"Order"_s, FieldType::Text, 36};
+        row << c.docNum << c.chatGuid << c.caption << c.level << c.order;
+    }
+    return table(fields, {row});
+}
+
+RemoteValue newChatReply(const ChatState &s, const Conversation &c)
+{
+    const RemoteDataSet result = table({{u"result"_s, FieldType::Integer, 0}}, {{0}});
+    const RemoteDataSet unused = table({{u"x"_s, FieldType::Text, 1}}, {});
+    const RemoteDataSet docs = table({{u"DocEntry"_s, FieldType::Text, 36}, {u"Name"_s, FieldType::Text, 50}}, {});
+    const RemoteDataSet parts = table({{u"InquiryID"_s, FieldType::Text, 36}, {u"Name"_s, FieldType::Text, 50}}, {});
+    return FakeReplies::dataSets(
+        {result, unused, sideRow(c, c.a, true), members(s, c.a), sideRow(c, c.b, false), members(s, c.b), docs, parts});
+}
+
+QStringList numbered(const FakeRequest &request, const QString &countKey, const QString &prefix)
+{
+    QStringList out;
+    const int count = std::clamp(request.paramsValue(countKey).toInt(), 0, 100);
+    for (int i = 0; i < count; ++i) {
+        const QString guid = request.paramsValue(prefix + QString::number(i));
+        if (!guid.isEmpty())
+            out << guid;
+    }
+    return out;
+}
+
+void seed(ChatState &s)
+{
+    const QString corp = s.company.corpGUID;
+    // The demo company's staff (the "mobile" slot keeps the log-in account).
+    s.people.insert(u"2F8B6D31-90AE-4C57-B3E2-71A4C05D9E68"_s,
+                    {u"2F8B6D31-90AE-4C57-B3E2-71A4C05D9E68"_s, u"陈丽"_s, corp, u"chenli"_s});
+    s.people.insert(u"5E9D2B48-71C3-4A6F-8D05-B2C7E19A3F64"_s,
+                    {u"5E9D2B48-71C3-4A6F-8D05-B2C7E19A3F64"_s, u"王芳"_s, corp, u"wangfang"_s});
+    s.people.insert(u"A43C9E17-5B2D-4F08-9C61-3E7B0D4A8F25"_s,
+                    {u"A43C9E17-5B2D-4F08-9C61-3E7B0D4A8F25"_s, u"系统管理员"_s, corp, u"quelp"_s});
+    // The platform's service staff.
+    s.people.insert(u"6B0E3F21-8C4D-4A97-B153-2D9E7F0A6C48"_s,
+                    {u"6B0E3F21-8C4D-4A97-B153-2D9E7F0A6C48"_s, u"客服小周"_s, PlatformCorp, u"13800138001"_s});
+    s.people.insert(u"D47A1C05-3E92-4B6F-A8D0-5F1B2C9E7A36"_s,
+                    {u"D47A1C05-3E92-4B6F-A8D0-5F1B2C9E7A36"_s, u"客服小吴"_s, PlatformCorp, u"13800138002"_s});
+
+    const QDateTime base = QDateTime::currentDateTime().addDays(-1);
+    Conversation service;
+    service.chatGuid = u"0D6F2A91-4C37-4E58-9B1A-7E3C5D2F8A40"_s;
+    service.chatCorpGuid = u"8E5B1D47-2A96-4C03-B7F8-1C4E9A6D3B25"_s;
+    service.type = 2;
+    service.level = 10;
+    service.a = {u"3A7C9E15-6D2B-4F80-A941-B5E7C3D1F628"_s,
+                 PlatformCorp,
+                 PlatformShortName,
+                 {u"6B0E3F21-8C4D-4A97-B153-2D9E7F0A6C48"_s, u"D47A1C05-3E92-4B6F-A8D0-5F1B2C9E7A36"_s}};
+    service.b = {u"C91E4B27-0F5A-4D38-86B2-E7A3D9C1F054"_s,
+                 corp,
+                 s.company.corpShortName,
+                 {u"2F8B6D31-90AE-4C57-B3E2-71A4C05D9E68"_s, u"5E9D2B48-71C3-4A6F-8D05-B2C7E19A3F64"_s}};
+    service.messages = {{u"6B0E3F21-8C4D-4A97-B153-2D9E7F0A6C48"_s,
+                         u"您好，我是您的专属客服小周，有问题随时找我。"_s,
+                         {},
+                         {},
+                         {},
+                         base},
+                        {u"2F8B6D31-90AE-4C57-B3E2-71A4C05D9E68"_s, u"好的，谢谢！"_s, {}, {}, {}, base.addSecs(60)},
+                        {u"6B0E3F21-8C4D-4A97-B153-2D9E7F0A6C48"_s,
+                         u"这是新版报价界面的示意图："_s,
+                         u"5F2C8A14-9D3E-4B76-A0C1-E8B4D7F2A693"_s,
+                         {},
+                         {},
+                         base.addSecs(120)}};
+    s.files.insert(u"5F2C8A14-9D3E-4B76-A0C1-E8B4D7F2A693"_s, demoPicture(320, 200));
+    s.chats << service;
+
+    Conversation group;
+    group.chatGuid = u"74B9E2D0-1A5C-4F36-9E87-C3D0B6A1F529"_s;
+    group.chatCorpGuid = u"2C8F6A93-E1D4-4B05-97A2-6F0D3B8E1C74"_s;
+    group.type = 1;
+    group.level = 1;
+    group.caption = u"销售部群"_s;
+    group.a = {u"B6D3F081-7E2A-4C95-A4B1-0E9C5F7D2A38"_s, corp, s.company.corpShortName, {}};
+    group.b = {u"E05A7C38-4B1F-4D92-8C6E-A2F9D1B3E740"_s,
+               corp,
+               s.company.corpShortName,
+               {u"2F8B6D31-90AE-4C57-B3E2-71A4C05D9E68"_s, u"5E9D2B48-71C3-4A6F-8D05-B2C7E19A3F64"_s,
+                u"A43C9E17-5B2D-4F08-9C61-3E7B0D4A8F25"_s}};
+    group.messages = {{u"5E9D2B48-71C3-4A6F-8D05-B2C7E19A3F64"_s,
+                       u"今天的凯美瑞刹车片询价我来报。"_s,
+                       {},
+                       {},
+                       {},
+                       base.addSecs(300)}};
+    s.chats << group;
+}
+
+} // namespace
+
+void installDemoChat(FakePlatformServer &server, const std::shared_ptr<DemoState> &demo)
+{
+    auto s = std::make_shared<ChatState>();
+    s->company = demo->company;
+    seed(*s);
+
+    server.setHandler(FakeRoute::business(u"ChatDoMYclNew"_s), [s](const FakeRequest &request) {
+        const QString me = userOf(*s, request);
+        // Groups: the own company's colleagues, the service staff, the conversations.
+        const RemoteDataSet groups = table({{u"CorpID"_s, FieldType::Text, 36},
+                                            {u"Name"_s, FieldType::Text, 50},
+                                            {u"DocEntry"_s, FieldType::Text, 36}},
+                                           {{s->company.corpGUID, u"本公司同事"_s, s->company.corpGUID},
+                                            {PlatformCorp, PlatformShortName, PlatformCorp},
+                                            {u"GROUPS"_s, u"我的会话"_s, u"GROUPS"_s}});
+        QList<QVariantList> rows;
+        for (const Person &p : s->people) {
+            if (p.guid == me)
+                continue;
+            const bool colleague = p.corp == s->company.corpGUID;
+            rows.append({u"1"_s, u"1"_s, p.guid, p.name, QString(), p.corp, u"0"_s, u"0"_s, QString(),
+                         colleague ? s->company.corpGUID : PlatformCorp, p.name});
+        }
+        for (const Conversation &c : s->chats) {
+            if (!c.b.members.contains(me))
+                continue;
+            const QString shown = c.caption.isEmpty() ? c.a.shortName : c.caption;
+            rows.append({u"2"_s, u"1"_s, QString(), shown, c.chatGuid, c.a.corp, QString::number(c.level),
+                         QString::number(c.type), c.chatCorpGuid, u"GROUPS"_s, shown});
+        }
+        const RemoteDataSet contacts = table({{u"USERTYPE"_s, FieldType::Text, 2},
+                                              {u"state"_s, FieldType::Text, 2},
+                                              {u"USERGUID"_s, FieldType::Text, 36},
+                                              {u"SHOWNAME"_s, FieldType::Text, 50},
+                                              {u"ChatGUID"_s, FieldType::Text, 36},
+                                              {u"CropGUID"_s, FieldType::Text, 36},
+                                              {u"lever"_s, FieldType::Text, 4},
+                                              {u"Chattype"_s, FieldType::Text, 4},
+                                              {u"ChatCropGUID"_s, FieldType::Text, 36},
+                                              {u"DepID"_s, FieldType::Text, 36},
+                                              {u"Name"_s, FieldType::Text, 50}},
+                                             rows);
+        return FakeReplies::dataSets({contacts, groups});
+    });
+
+    server.setHandler(FakeRoute::business(u"VLK_Check"_s), [s](const FakeRequest &request) {
+        QList<QVariantList> rows;
+        if (const Conversation *c = findChat(*s, request.paramsValue(u"ChatGUID"_s)))
+            rows.append({c->chatGuid, c->chatCorpGuid});
+        return FakeReplies::dataSets(
+            {table({{u"ChatGUID"_s, FieldType::Text, 36}, {u"ChatCropGUID"_s, FieldType::Text, 36}}, rows)});
+    });
+
+    server.setHandler(FakeRoute::business(u"VLK_NewChat"_s), [s](const FakeRequest &request) {
+        const QString me = request.paramsValue(u"MYUserGuid"_s);
+        if (Conversation *c = findChat(*s, request.paramsValue(u"ChatGUID"_s))) {
+            if (!c->b.members.contains(me) && !c->a.members.contains(me))
+                return FakeReplies::dataSets({table({{u"result"_s, FieldType::Integer, 0}}, {{1}})});
+            return newChatReply(*s, *c);
+        }
+        // A new conversation with the users asked for.
+        if (s->chats.size() >= 500)
+            return FakeReplies::dataSets({table({{u"result"_s, FieldType::Integer, 0}}, {{1}})});
+        Conversation c;
+        c.chatGuid = request.paramsValue(u"ChatGUID"_s).left(36);
+        if (c.chatGuid.isEmpty())
+            c.chatGuid = newGuid();
+        c.chatCorpGuid = newGuid();
+        c.type = std::clamp(request.paramsValue(u"chattype"_s).toInt(), 0, 2);
+        c.level = request.paramsValue(u"Lever"_s).toInt();
+        c.caption = request.paramsValue(u"OrderCaption"_s).left(100);
+        c.b = {newGuid(), s->company.corpGUID, s->company.corpShortName, {me}};
+        const QString other = request.paramsValue(u"DESCropGUID"_s);
+        c.a = {newGuid(),
+               other == PlatformCorp ? PlatformCorp : s->company.corpGUID,
+               other == PlatformCorp ? PlatformShortName : s->company.corpShortName,
+               {}};
+        for (const QString &guid : numbered(request, u"DESUserCount"_s, u"DESUserGuid"_s)) {
+            const Person p = s->people.value(guid);
+            if (p.guid.isEmpty())
+                continue;
+            Side &side = p.corp == s->company.corpGUID ? c.b : c.a;
+            if (!side.members.contains(guid))
+                side.members << guid;
+        }
+        s->chats << c;
+        return newChatReply(*s, s->chats.last());
+    });
+
+    server.setHandler(FakeRoute::business(u"VLK_ReGetUser"_s), [s](const FakeRequest &request) {
+        Conversation *c = findByItem(*s, request.paramsValue(u"ChatCropItemGUIDB"_s));
+        if (!c)
+            return FakeReplies::dataSets({members(*s, Side()), members(*s, Side())});
+        if (request.paramsValue(u"ADDTYPE"_s) == u"2"_s) {
+            for (const QString &guid : numbered(request, u"DESuserguidCount"_s, u"DESuserguid"_s)) {
+                const Person p = s->people.value(guid);
+                if (p.guid.isEmpty())
+                    continue;
+                Side &side = p.corp == c->b.corp ? c->b : c->a;
+                if (!side.members.contains(guid))
+                    side.members << guid;
+            }
+        }
+        return FakeReplies::dataSets({members(*s, c->a), members(*s, c->b)});
+    });
+
+    server.setHandler(FakeRoute::business(u"VLK_SendMsg"_s), [s](const FakeRequest &request) {
+        Conversation *c = findChat(*s, request.paramsValue(u"ChatCropGUID"_s));
+        const QString sender = request.paramsValue(u"SendManGUID"_s);
+        const QString content = request.paramsValue(u"Content"_s);
+        if (!c || (!c->b.members.contains(sender) && !c->a.members.contains(sender)) || content.size() > MaxContent
+            || c->messages.size() >= MaxMessagesPerChat)
+            return FakeReplies::result(false);
+        c->messages.append({sender, content, request.paramsValue(u"Picguid"_s), request.paramsValue(u"GTfileguid"_s),
+                            request.paramsValue(u"GTfileName"_s).left(200), QDateTime::currentDateTime()});
+        return FakeReplies::result(true);
+    });
+
+    server.setHandler(FakeRoute::business(u"VLK_OutChat"_s), [s](const FakeRequest &request) {
+        Conversation *c = findByItem(*s, request.paramsValue(u"ChatCropItemGUID"_s));
+        const QString me = request.paramsValue(u"myuserguid"_s);
+        int result = 0;
+        if (c) {
+            Side &side = c->b.item == request.paramsValue(u"ChatCropItemGUID"_s) ? c->b : c->a;
+            if (side.members.size() <= 1)
+                result = 2;
+            else
+                result = side.members.removeAll(me) > 0 ? 1 : 0;
+        }
+        return FakeReplies::dataSets({table({{u"Result"_s, FieldType::Integer, 0}}, {{result}})});
+    });
+
+    server.setHandler(FakeRoute::business(u"VLK_GetUserInfo"_s), [s](const FakeRequest &request) {
+        const Person p = s->people.value(request.paramsValue(u"MyUserGuid"_s));
+        QList<QVariantList> rows;
+        if (!p.guid.isEmpty())
+            rows.append({p.corp == PlatformCorp ? u"7359284613"_s : s->company.corpAccount, p.name, p.mobile,
+                         u"020-87654321"_s, p.corp == PlatformCorp ? PlatformShortName : s->company.corpName,
+                         u"广州市天河区"_s});
+        return FakeReplies::dataSets({table({{u"DocNum"_s, FieldType::Text, 10},
+                                             {u"showname"_s, FieldType::Text, 50},
+                                             {u"Mobile1"_s, FieldType::Text, 20},
+                                             {u"Telephone"_s, FieldType::Text, 20},
+                                             {u"Name"_s, FieldType::Text, 100},
+                                             {u"Address"_s, FieldType::Text, 100}},
+                                            rows)});
+    });
+
+    server.setHandler(FakeRoute::business(u"VLK_FileList"_s), [s](const FakeRequest &request) {
+        QList<QVariantList> rows;
+        if (const Conversation *c = findChat(*s, request.paramsValue(u"ChatCropGUID"_s)))
+            for (const ChatMessage &m : c->messages)
+                if (!m.fileId.isEmpty())
+                    rows.append({m.fileId, m.fileName, s->people.value(m.sender).name, m.when});
+        return FakeReplies::dataSets({table({{u"GTfileguid"_s, FieldType::Text, 36},
+                                             {u"GTfileName"_s, FieldType::Text, 200},
+                                             {u"SendManName"_s, FieldType::Text, 50},
+                                             {u"Credate"_s, FieldType::DateTime, 0}},
+                                            rows)});
+    });
+
+    server.setHandler(FakeRoute::business(u"VLK_ChatMsgListNew"_s), [s](const FakeRequest &request) {
+        const Conversation *c = findChat(*s, request.paramsValue(u"ChatCropGUID"_s));
+        const QList<ChatMessage> list = c ? c->messages : QList<ChatMessage>();
+        if (request.paramsValue(u"DataAction"_s) == u"1"_s)
+            return FakeReplies::dataSets({table({{u"MsgCount"_s, FieldType::Integer, 0}}, {{qint64(list.size())}})});
+        const int top = std::max(0, request.paramsValue(u"TopNum"_s).toInt());
+        const int max = std::clamp(request.paramsValue(u"MaxNum"_s).toInt(), 0, 50);
+        QList<QVariantList> rows;
+        for (qsizetype i = top; i < list.size() && rows.size() < max; ++i) {
+            const ChatMessage &m = list.at(i);
+            const Person p = s->people.value(m.sender);
+            rows.append({p.name, p.corp == PlatformCorp ? PlatformShortName : s->company.corpShortName, m.content,
+                         m.pic, m.fileId, m.fileName, m.when});
+        }
+        return FakeReplies::dataSets({table({{u"SendManName"_s, FieldType::Text, 50},
+                                             {u"CorpShortName"_s, FieldType::Text, 50},
+                                             {u"Content"_s, FieldType::Text, 4000},
+                                             {u"Picguid"_s, FieldType::Text, 36},
+                                             {u"GTfileguid"_s, FieldType::Text, 36},
+                                             {u"GTfileName"_s, FieldType::Text, 200},
+                                             {u"Credate"_s, FieldType::DateTime, 0}},
+                                            rows)});
+    });
+
+    // One file store for the whole demo: pictures uploaded from any screen, chat files and
+    // the files the conversations were seeded with.
+    server.setHandler(FakeRoute::call(u"Upload"_s), [demo](const FakeRequest &request) {
+        if (request.params.value(u"FileStream").toBytes().size() > MaxFileBytes)
+            return FakeReplies::result(false);
+        return demo->pictures->upload(request);
+    });
+
+    server.setHandler(FakeRoute::call(u"Download"_s), [s, demo](const FakeRequest &request) {
+        const auto it = s->files.constFind(request.text(u"FileID").toUpper());
+        if (it == s->files.constEnd())
+            return demo->pictures->download(request);
+        return FakeReplies::result(true, {{u"FileStream"_s, RemoteValue(*it)}});
+    });
+}
