@@ -556,7 +556,7 @@ void Tchartpanel::LeaveChat()
     QPointer<Trztabsheet> page(Fsheetcontrol);
     if (!control->Opendatacall(Fsheetcontrol, u"VLK_OutChat"_s, lines, reply) || !page)
         return;
-    const RemoteDataSet ds = reply.value(u"Dataset0").toDataSet();
+    const RemoteDataSet ds = replyTable(reply, u"Dataset0");
     const int column = ds.fieldIndex(u"Result");
     if (reply.isRecord() && column >= 0 && ds.rowCount() > 0 && ds.value(0, column).asText().trimmed() == u"2"_s) {
         MessageBoxes::showMessage(u"无法退出,因为该群内本方只有一个人"_s);

@@ -335,7 +335,7 @@ TCheckData Trzpagecontrol::Vlk_check(const TChatData &Newchat)
     RemoteValue reply;
     if (!Opendatacall(nullptr, u"VLK_Check"_s, lines, reply))
         return answer;
-    const RemoteDataSet ds = reply.value(u"Dataset0").toDataSet();
+    const RemoteDataSet ds = replyTable(reply, u"Dataset0");
     if (ds.rowCount() == 0) {
         answer.CorpAID = Newchat.ChatID;
         return answer;
@@ -352,7 +352,7 @@ bool Trzpagecontrol::Openuserdata(MemTable &Dataset1, MemTable &Dataset2, const 
     RemoteValue reply;
     if (!Opendatacall(nullptr, u"ChatDoMYclNew"_s, lines, reply))
         return false;
-    if (reply.value(u"Dataset0").toDataSet().rowCount() == 0 || reply.value(u"Dataset1").toDataSet().rowCount() == 0)
+    if (replyTable(reply, u"Dataset0").rowCount() == 0 || replyTable(reply, u"Dataset1").rowCount() == 0)
         return false;
     qvPublic::LoadMemTableFromRecord(reply, Dataset1, u"Dataset0"_s);
     qvPublic::LoadMemTableFromRecord(reply, Dataset2, u"Dataset1"_s);

@@ -466,13 +466,13 @@ bool Trztabsheet::Opendata(const TChatData &Newchat)
     QPointer<Trztabsheet> guard(this);
     if (!Fpagecontrol->Opendatacall(this, u"VLK_NewChat"_s, lines, reply) || !guard)
         return bool(guard);
-    const RemoteDataSet ds0 = reply.value(u"Dataset0").toDataSet();
+    const RemoteDataSet ds0 = replyTable(reply, u"Dataset0");
     const int refusal = number(ds0, 0, u"result");
     if (refusal == 1 || refusal == 2) {
         MessageBoxes::showMessage(refusal == 1 ? u"您没有权限进入此沟通话题"_s : u"此询价沟通话题已经过期!"_s);
         return false;
     }
-    const RemoteDataSet ds2 = reply.value(u"Dataset2").toDataSet();
+    const RemoteDataSet ds2 = replyTable(reply, u"Dataset2");
     TCorpData a;
     a.ChatTopicID = text(ds2, 0, u"ChatCropItemGUID");
     a.ChatCorpID = text(ds2, 0, u"ChatCropGUID");
@@ -500,7 +500,7 @@ bool Trztabsheet::Opendata(const TChatData &Newchat)
     if (members)
         qvPublic::LoadMemTableFromRecord(reply, *members->FGropkbmtablea, u"Dataset3"_s);
 
-    const RemoteDataSet ds4 = reply.value(u"Dataset4").toDataSet();
+    const RemoteDataSet ds4 = replyTable(reply, u"Dataset4");
     TCorpData b = a;
     b.ChatTopicID = text(ds4, 0, u"ChatCropItemGUID");
     b.ChatCorpID = text(ds4, 0, u"ChatCropGUID");
@@ -555,11 +555,11 @@ void Trztabsheet::Regetuser(const QString &Cciga, const QString &Ccigb, const QS
     Trztabsheet *members = Sidepage(0);
     if (!members)
         return;
-    if (reply.value(u"Dataset0").toDataSet().rowCount() > 0) {
+    if (replyTable(reply, u"Dataset0").rowCount() > 0) {
         qvPublic::LoadMemTableFromRecord(reply, *members->FGropkbmtablea, u"Dataset0"_s);
         rebuildGrid(members->FGropgridpanela);
     }
-    if (reply.value(u"Dataset1").toDataSet().rowCount() > 0) {
+    if (replyTable(reply, u"Dataset1").rowCount() > 0) {
         qvPublic::LoadMemTableFromRecord(reply, *members->FGropkbmtableb, u"Dataset1"_s);
         rebuildGrid(members->FGropgridpanelb);
     }
@@ -598,7 +598,7 @@ void Trztabsheet::QueryMessagesCount()
                             u"ChatCropGUID="_s + conversation->Fcropinfoa.ChatCorpID, u"ResultDataset=1"_s};
     RemoteValue reply;
     if (Fpagecontrol->Opendatacall(this, u"VLK_ChatMsgListNew"_s, lines, reply)) {
-        const RemoteDataSet ds = reply.value(u"Dataset0").toDataSet();
+        const RemoteDataSet ds = replyTable(reply, u"Dataset0");
         const int count = ds.rowCount() > 0 && ds.fieldCount() > 0 ? text(ds, 0, ds.field(0).name).toInt() : 0;
         Ftotalpage = (count + 49) / 50;
     }

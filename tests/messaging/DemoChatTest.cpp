@@ -2,7 +2,7 @@
 // found in the contact list, opened, a two-line text and a picture sent, a file uploaded.
 
 #include "DemoPlatform.h"
-#include "core/GatewayFixture.h"
+#include "support/GatewayFixture.h"
 
 #include "controls/qvPublic.h"
 #include "messaging/Tchartpanel.h"
