@@ -7,6 +7,8 @@
 #include "TFrmCompanyDlvAdressManage.h"
 #include "TFrmCompanyStaff.h"
 #include "TFrmCompanyWellRegister.h"
+#include "TFrmCorpAccount.h"
+#include "TFrmSetHintUser.h"
 #include "core/FormRegistry.h"
 
 using namespace Qt::StringLiterals;
@@ -77,6 +79,22 @@ void Register()
     FormRegistry::add(QString::fromUtf16(FormNames::CompanyWellRegister), profile);
     FormRegistry::add(QString::fromUtf16(FormNames::CompanyDepartDetail), detailEntry<TFrmCompanyDepartDetail>());
     FormRegistry::add(QString::fromUtf16(FormNames::CompanyStaff), detailEntry<TFrmCompanyStaff>());
+
+    FormRegistry::Entry account;
+    account.create = [] { return static_cast<QWidget *>(new TFrmCorpAccount()); };
+    account.prepare = [](QWidget *form, const FormRequest &) {
+        if (auto *statement = qobject_cast<TFrmCorpAccount *>(form))
+            statement->FormShow();
+    };
+    FormRegistry::add(QString::fromUtf16(FormNames::CorpAccount), account);
+
+    FormRegistry::Entry recipients;
+    recipients.create = [] { return static_cast<QWidget *>(new TFrmSetHintUser()); };
+    recipients.prepare = [](QWidget *form, const FormRequest &) {
+        if (auto *dialog = qobject_cast<TFrmSetHintUser *>(form))
+            dialog->cbbKindChange();
+    };
+    FormRegistry::add(QString::fromUtf16(FormNames::SetHintUser), recipients);
 }
 
 } // namespace CompanyForms

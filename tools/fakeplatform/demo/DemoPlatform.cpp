@@ -14,6 +14,7 @@ constexpr DemoArea Areas[] = {
     {"company addresses", &installDemoCompanyAddresses},
     {"company profile", &installDemoCompanyProfile},
     {"company business", &installDemoCompanyBusiness},
+    {"company account", &installDemoCompanyAccount},
     {"quotation", &installDemoQuotation},
     {"users", &installDemoUsers},
     {"vehicles", &installDemoVehicles},

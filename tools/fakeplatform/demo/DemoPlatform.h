@@ -78,6 +78,7 @@ void installDemoCompanyDepartments(FakePlatformServer &server, const std::shared
 void installDemoCompanyAddresses(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
 void installDemoCompanyProfile(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
 void installDemoCompanyBusiness(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
+void installDemoCompanyAccount(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
 void installDemoQuotation(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
 void installDemoUsers(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
 void installDemoCatalogue(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
