@@ -29,8 +29,6 @@ void RegisterScreens()
         {FormNames::PurchaseSP, u"开单管理", false},
         {FormNames::SpStock, u"备货管理", false},
         {FormNames::RightSet, u"权限设置", false},
-        {FormNames::UserInfoManage, u"登录用户名", true},
-        {FormNames::UserManagement, u"个人设置", true},
     };
     for (const auto &screen : notYetBuilt)
         FormRegistry::addNotAvailable(QString::fromUtf16(screen.name), QString::fromUtf16(screen.caption),

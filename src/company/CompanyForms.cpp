@@ -9,6 +9,8 @@
 #include "TFrmCompanyWellRegister.h"
 #include "TFrmCorpAccount.h"
 #include "TFrmSetHintUser.h"
+#include "TFrmUserInfoManage.h"
+#include "TFrmUserManagement.h"
 #include "core/FormRegistry.h"
 
 using namespace Qt::StringLiterals;
@@ -95,6 +97,19 @@ void Register()
             dialog->cbbKindChange();
     };
     FormRegistry::add(QString::fromUtf16(FormNames::SetHintUser), recipients);
+
+    // "刷新列表" is found by its button's caption.
+    FormRegistry::Entry users;
+    users.create = [] { return static_cast<QWidget *>(new TFrmUserInfoManage()); };
+    FormRegistry::add(QString::fromUtf16(FormNames::UserInfoManage), users);
+
+    FormRegistry::Entry personal;
+    personal.create = [] { return static_cast<QWidget *>(new TFrmUserManagement()); };
+    personal.prepare = [](QWidget *form, const FormRequest &request) {
+        if (auto *dialog = qobject_cast<TFrmUserManagement *>(form))
+            dialog->ShowPage(request.Page);
+    };
+    FormRegistry::add(QString::fromUtf16(FormNames::UserManagement), personal);
 }
 
 } // namespace CompanyForms
