@@ -17,6 +17,7 @@ constexpr DemoArea Areas[] = {
     {"company account", &installDemoCompanyAccount},
     {"quotation", &installDemoQuotation},
     {"users", &installDemoUsers},
+    {"user administration", &installDemoUserAdmin},
     {"vehicles", &installDemoVehicles},
     {"catalogue", &installDemoCatalogue},
 };

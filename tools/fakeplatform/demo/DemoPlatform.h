@@ -81,5 +81,6 @@ void installDemoCompanyBusiness(FakePlatformServer &server, const std::shared_pt
 void installDemoCompanyAccount(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
 void installDemoQuotation(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
 void installDemoUsers(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
+void installDemoUserAdmin(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
 void installDemoCatalogue(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
 void installDemoVehicles(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
