@@ -28,7 +28,6 @@ void RegisterScreens()
         {FormNames::EnquirySolution, u"解决方案", false},
         {FormNames::PurchaseSP, u"开单管理", false},
         {FormNames::SpStock, u"备货管理", false},
-        {FormNames::RightSet, u"权限设置", false},
     };
     for (const auto &screen : notYetBuilt)
         FormRegistry::addNotAvailable(QString::fromUtf16(screen.name), QString::fromUtf16(screen.caption),

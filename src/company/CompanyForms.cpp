@@ -8,6 +8,7 @@
 #include "TFrmCompanyStaff.h"
 #include "TFrmCompanyWellRegister.h"
 #include "TFrmCorpAccount.h"
+#include "TFrmRightSet.h"
 #include "TFrmSetHintUser.h"
 #include "TFrmUserInfoManage.h"
 #include "TFrmUserManagement.h"
@@ -99,6 +100,15 @@ void Register()
     FormRegistry::add(QString::fromUtf16(FormNames::SetHintUser), recipients);
 
     // "刷新列表" is found by its button's caption.
+    // A work screen: it reads its users and their rights when it is made.
+    FormRegistry::Entry rights;
+    rights.create = [] {
+        auto *screen = new TFrmRightSet();
+        screen->FormOpen();
+        return static_cast<QWidget *>(screen);
+    };
+    FormRegistry::add(QString::fromUtf16(FormNames::RightSet), rights);
+
     FormRegistry::Entry users;
     users.create = [] { return static_cast<QWidget *>(new TFrmUserInfoManage()); };
     FormRegistry::add(QString::fromUtf16(FormNames::UserInfoManage), users);
