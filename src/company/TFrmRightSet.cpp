@@ -167,9 +167,14 @@ bool TFrmRightSet::LoadRights()
         rightRows.append({Text(rights, r, u"DocEntry"), Text(rights, r, u"Name"), Text(rights, r, u"DaGupID"),
                           Text(rights, r, u"sele").toInt()});
     }
-    FTree.Build(groupRows, rightRows);
-    ShowTree();
+    ShowRights(groupRows, rightRows);
     return true;
+}
+
+void TFrmRightSet::ShowRights(const QList<RightsTree::GroupRow> &groups, const QList<RightsTree::RightRow> &rights)
+{
+    FTree.Build(groups, rights);
+    ShowTree();
 }
 
 void TFrmRightSet::SelectUser(int row)

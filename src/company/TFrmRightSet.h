@@ -26,6 +26,8 @@ public:
     bool LoadUsers();
     // Reads the rights of the selected user and builds the tree; on failure it stays as it was.
     bool LoadRights();
+    // Builds the tree from a rights reply's groups and rights and shows it.
+    void ShowRights(const QList<RightsTree::GroupRow> &groups, const QList<RightsTree::RightRow> &rights);
     // Selects a user (when not editing) and reads its rights.
     void SelectUser(int row);
     QString SelectedUserKey() const;

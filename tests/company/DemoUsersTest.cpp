@@ -7,14 +7,18 @@
 
 #include "company/TFrmCompanyStaffSel.h"
 #include "company/TFrmPasswordReset.h"
+#include "company/TFrmRightSet.h"
 #include "company/TFrmUserDetail.h"
 #include "company/TFrmUserInfoManage.h"
 #include "company/TFrmUserManagement.h"
 #include "platform/memtable/MemTable.h"
 
+#include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
+#include <QTreeWidget>
 
 using namespace Qt::StringLiterals;
 
@@ -33,6 +37,19 @@ protected:
     bool logInAs(const QString &name, const QString &password)
     {
         return gateway->UserLoginOperate(DemoPlatform::demoLogin().corpAccount, name, password);
+    }
+
+    // The rights check's reply for the logged-in user: right key -> granted.
+    QHash<QString, bool> ownRights()
+    {
+        RemoteValue reply;
+        EXPECT_TRUE(gateway->GetData(u"BusinessName;Params"_s,
+                                     {RemoteValue(u"GetRightsList"_s), RemoteValue(u"ResultDataset=1\r\n"_s)}, reply));
+        QHash<QString, bool> granted;
+        const RemoteDataSet own = reply.value(u"Dataset0"_s).toDataSet();
+        for (qsizetype row = 0; row < own.rowCount(); ++row)
+            granted.insert(own.cell(row, 0).toString(), own.cell(row, 1).toBool());
+        return granted;
     }
 
     static int rowOf(const MemTable &table, const QString &name)
@@ -91,4 +108,38 @@ TEST_F(DemoUsersTest, AnAddedUserLogsInWithThePasswordsItWasGiven)
     }
     EXPECT_FALSE(logInAs(u"lisi"_s, u"reset22"_s));
     EXPECT_TRUE(logInAs(u"lisi"_s, u"mine333"_s));
+}
+
+TEST_F(DemoUsersTest, RightsGivenOnScreenAreWhatTheUserGetsAtTheNextLogIn)
+{
+    const QString account = u"29BC9FE1-6C6C-4812-AC3C-F6D67A36C9DF"_s;
+    const QString rightsSettings = u"A991E829-EEFB-4246-829F-736B72267293"_s;
+    ASSERT_TRUE(logInAs(u"wangfang"_s, u"demo123"_s));
+    EXPECT_FALSE(ownRights().value(account));
+
+    ASSERT_TRUE(logInAs(DemoPlatform::demoLogin().user, DemoPlatform::demoLogin().password));
+    {
+        TFrmRightSet screen;
+        ASSERT_TRUE(screen.FormOpen());
+        int clerk = -1;
+        for (int row = 0; row < screen.grdUser->rowCount(); ++row) {
+            if (screen.grdUser->item(row, 0)->text() == u"wangfang"_s)
+                clerk = row;
+        }
+        ASSERT_GE(clerk, 0);
+        screen.SelectUser(clerk);
+        // Only the supplier's own groups are shown: the buyer's branch and the group without parent are not.
+        QStringList tops;
+        for (int i = 0; i < screen.tvRight->topLevelItemCount(); ++i)
+            tops.append(screen.tvRight->topLevelItem(i)->text(0));
+        EXPECT_EQ(tops, QStringList{u"供应商端权限"_s});
+        EXPECT_EQ(screen.Tree().Find(RightsTree::Right, u"E1000000-0000-4000-8000-000000000004"_s), -1);
+        screen.actEdit->trigger();
+        screen.SetNodeCheck(screen.Tree().Find(RightsTree::Right, account), true);
+        ASSERT_TRUE(screen.SaveRights());
+    }
+    ASSERT_TRUE(logInAs(u"wangfang"_s, u"demo123"_s));
+    const QHash<QString, bool> granted = ownRights();
+    EXPECT_TRUE(granted.value(account));
+    EXPECT_FALSE(granted.value(rightsSettings));
 }
