@@ -5,6 +5,7 @@
 #include "TFrmCompanyDepartDetail.h"
 #include "TFrmCompanyDepartment.h"
 #include "TFrmCompanyDlvAdressManage.h"
+#include "TFrmCompanyRegister.h"
 #include "TFrmCompanyStaff.h"
 #include "TFrmCompanyWellRegister.h"
 #include "TFrmCorpAccount.h"
@@ -12,6 +13,7 @@
 #include "TFrmSetHintUser.h"
 #include "TFrmUserInfoManage.h"
 #include "TFrmUserManagement.h"
+#include "core/CompanyRegisterScreen.h"
 #include "core/FormRegistry.h"
 
 using namespace Qt::StringLiterals;
@@ -100,6 +102,8 @@ void Register()
     FormRegistry::add(QString::fromUtf16(FormNames::SetHintUser), recipients);
 
     // "刷新列表" is found by its button's caption.
+    CompanyRegisterScreen::setFactory([] { return std::unique_ptr<QDialog>(new TFrmCompanyRegister()); });
+
     // A work screen: it reads its users and their rights when it is made.
     FormRegistry::Entry rights;
     rights.create = [] {

@@ -18,6 +18,7 @@ constexpr DemoArea Areas[] = {
     {"quotation", &installDemoQuotation},
     {"users", &installDemoUsers},
     {"user administration", &installDemoUserAdmin},
+    {"registration", &installDemoRegistration},
     {"vehicles", &installDemoVehicles},
     {"catalogue", &installDemoCatalogue},
 };

@@ -82,5 +82,6 @@ void installDemoCompanyAccount(FakePlatformServer &server, const std::shared_ptr
 void installDemoQuotation(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
 void installDemoUsers(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
 void installDemoUserAdmin(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
+void installDemoRegistration(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
 void installDemoCatalogue(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
 void installDemoVehicles(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
