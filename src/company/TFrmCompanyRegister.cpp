@@ -303,7 +303,10 @@ void TFrmCompanyRegister::LoadDistricts(const QString &folder)
         const char16_t *name;
     } preselect[] = {{cbbDistrict2, u"广东"}, {cbbDistrict3, u"广州市"}, {cbbDistrict4, u"天河区"}};
     for (const auto &p : preselect) {
-        const int index = p.list->findText(QString::fromUtf16(p.name));
+        // The shipped tables name provinces in full ("广东省"): the short name finds them too.
+        int index = p.list->findText(QString::fromUtf16(p.name));
+        if (index < 0)
+            index = p.list->findText(QString::fromUtf16(p.name), Qt::MatchStartsWith);
         if (index >= 0)
             p.list->setCurrentIndex(index);
     }

@@ -276,7 +276,8 @@ TEST_F(CompanyRegisterTest, DistrictListsOpenOnGuangzhouTianhe)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         table.saveToDevice(&file);
     };
-    write(1, {{u"P11"_s, u"北京"_s}, {u"P44"_s, u"广东"_s}});
+    // Provinces named in full, as the shipped tables name them.
+    write(1, {{u"P11"_s, u"北京市"_s}, {u"P44"_s, u"广东省"_s}});
     write(2, {{u"C1101"_s, u"P11"_s, u"北京市"_s},
               {u"C4403"_s, u"P44"_s, u"深圳市"_s},
               {u"C4401"_s, u"P44"_s, u"广州市"_s}});
@@ -286,7 +287,7 @@ TEST_F(CompanyRegisterTest, DistrictListsOpenOnGuangzhouTianhe)
               {u"D110101"_s, u"C1101"_s, u"东城区"_s}});
     TFrmCompanyRegister form;
     form.LoadDistricts(folder.path());
-    EXPECT_EQ(form.cbbDistrict2->currentText(), u"广东"_s);
+    EXPECT_EQ(form.cbbDistrict2->currentText(), u"广东省"_s);
     EXPECT_EQ(form.cbbDistrict3->currentText(), u"广州市"_s);
     EXPECT_EQ(form.cbbDistrict4->currentText(), u"天河区"_s);
     EXPECT_EQ(form.cbbDistrict3->count(), 2);
