@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -267,6 +268,15 @@ void TFrmCompanyRegister::showEvent(QShowEvent *event)
         cbbSource->setCurrentIndex(0);
         SourceChange();
     }
+}
+
+void TFrmCompanyRegister::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        focusNextChild();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TFrmCompanyRegister::SourceChange()

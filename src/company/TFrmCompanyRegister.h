@@ -64,6 +64,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // Enter moves on to the next control, as Tab does.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void District2Change();

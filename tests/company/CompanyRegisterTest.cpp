@@ -145,6 +145,14 @@ TEST_F(CompanyRegisterTest, AnEmptyFormShowsEveryLabelAndSendsNothing)
     // A contact name of six characters cannot be typed.
     form.edtLinkMan->insert(u"欧阳明月清风"_s);
     EXPECT_EQ(form.edtLinkMan->text().size(), 5);
+    // Digits only in the telephone; Enter moves on like Tab and submits nothing.
+    form.show();
+    form.edtTelephone->setFocus();
+    QTest::keyClicks(form.edtTelephone, u"3880-12a34"_s);
+    EXPECT_EQ(form.edtTelephone->text(), u"38801234"_s);
+    QTest::keyClick(form.edtTelephone, Qt::Key_Return);
+    EXPECT_NE(QApplication::focusWidget(), form.edtTelephone);
+    EXPECT_TRUE(server.requests().isEmpty());
 }
 
 TEST_F(CompanyRegisterTest, PicturesAreCheckedOnTheirContentAndUpToTwoMegabytes)
