@@ -26,11 +26,6 @@ void RegisterScreens()
     } notYetBuilt[] = {
         {FormNames::EnquiryDistribution, u"报价分配", false},
         {FormNames::EnquirySolution, u"解决方案", false},
-        {FormNames::RightSet, u"权限设置", false},
-        {FormNames::CorpAccount, u"我的账目", true},
-        {FormNames::SetHintUser, u"提醒人员设置", true},
-        {FormNames::UserInfoManage, u"登录用户名", true},
-        {FormNames::UserManagement, u"个人设置", true},
     };
     for (const auto &screen : notYetBuilt)
         FormRegistry::addNotAvailable(QString::fromUtf16(screen.name), QString::fromUtf16(screen.caption),

@@ -5,8 +5,15 @@
 #include "TFrmCompanyDepartDetail.h"
 #include "TFrmCompanyDepartment.h"
 #include "TFrmCompanyDlvAdressManage.h"
+#include "TFrmCompanyRegister.h"
 #include "TFrmCompanyStaff.h"
 #include "TFrmCompanyWellRegister.h"
+#include "TFrmCorpAccount.h"
+#include "TFrmRightSet.h"
+#include "TFrmSetHintUser.h"
+#include "TFrmUserInfoManage.h"
+#include "TFrmUserManagement.h"
+#include "core/CompanyRegisterScreen.h"
 #include "core/FormRegistry.h"
 
 using namespace Qt::StringLiterals;
@@ -77,6 +84,46 @@ void Register()
     FormRegistry::add(QString::fromUtf16(FormNames::CompanyWellRegister), profile);
     FormRegistry::add(QString::fromUtf16(FormNames::CompanyDepartDetail), detailEntry<TFrmCompanyDepartDetail>());
     FormRegistry::add(QString::fromUtf16(FormNames::CompanyStaff), detailEntry<TFrmCompanyStaff>());
+
+    FormRegistry::Entry account;
+    account.create = [] { return static_cast<QWidget *>(new TFrmCorpAccount()); };
+    account.prepare = [](QWidget *form, const FormRequest &) {
+        if (auto *statement = qobject_cast<TFrmCorpAccount *>(form))
+            statement->FormShow();
+    };
+    FormRegistry::add(QString::fromUtf16(FormNames::CorpAccount), account);
+
+    FormRegistry::Entry recipients;
+    recipients.create = [] { return static_cast<QWidget *>(new TFrmSetHintUser()); };
+    recipients.prepare = [](QWidget *form, const FormRequest &) {
+        if (auto *dialog = qobject_cast<TFrmSetHintUser *>(form))
+            dialog->cbbKindChange();
+    };
+    FormRegistry::add(QString::fromUtf16(FormNames::SetHintUser), recipients);
+
+    // "刷新列表" is found by its button's caption.
+    CompanyRegisterScreen::setFactory([] { return std::unique_ptr<QDialog>(new TFrmCompanyRegister()); });
+
+    // A work screen: it reads its users and their rights when it is made.
+    FormRegistry::Entry rights;
+    rights.create = [] {
+        auto *screen = new TFrmRightSet();
+        screen->FormOpen();
+        return static_cast<QWidget *>(screen);
+    };
+    FormRegistry::add(QString::fromUtf16(FormNames::RightSet), rights);
+
+    FormRegistry::Entry users;
+    users.create = [] { return static_cast<QWidget *>(new TFrmUserInfoManage()); };
+    FormRegistry::add(QString::fromUtf16(FormNames::UserInfoManage), users);
+
+    FormRegistry::Entry personal;
+    personal.create = [] { return static_cast<QWidget *>(new TFrmUserManagement()); };
+    personal.prepare = [](QWidget *form, const FormRequest &request) {
+        if (auto *dialog = qobject_cast<TFrmUserManagement *>(form))
+            dialog->ShowPage(request.Page);
+    };
+    FormRegistry::add(QString::fromUtf16(FormNames::UserManagement), personal);
 }
 
 } // namespace CompanyForms

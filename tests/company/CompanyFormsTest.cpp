@@ -11,6 +11,8 @@
 #include "company/TFrmCompanyDlvAdressManage.h"
 #include "company/TFrmCompanyStaff.h"
 #include "company/TFrmCompanyWellRegister.h"
+#include "company/TFrmCorpAccount.h"
+#include "company/TFrmSetHintUser.h"
 #include "core/FormRegistry.h"
 #include "platform/memtable/MemTable.h"
 
@@ -52,6 +54,27 @@ TEST_F(CompanyFormsTest, EachNameMakesItsScreen)
     EXPECT_TRUE(makes<TFrmCompanyBankManage>(FormNames::CompanyBankManage));
     EXPECT_TRUE(makes<TFrmCompanyDlvAdressManage>(FormNames::CompanyDlvAdressManage));
     EXPECT_TRUE(makes<TFrmCompanyBusiness>(FormNames::CompanyBusiness));
+    EXPECT_TRUE(makes<TFrmCorpAccount>(FormNames::CorpAccount));
+    EXPECT_TRUE(makes<TFrmSetHintUser>(FormNames::SetHintUser));
+}
+
+TEST_F(CompanyFormsTest, TheStatementAndTheRecipientsReadBeforeTheyShow)
+{
+    const struct
+    {
+        const char16_t *name;
+        const char16_t *business;
+        const char16_t *lastAction;
+    } cases[] = {{FormNames::CorpAccount, u"GetAcountForSupply", u"2"},
+                 {FormNames::SetHintUser, u"GetHintUserForSP", u"1"}};
+    for (const auto &c : cases) {
+        std::unique_ptr<QWidget> form(FormRegistry::create(QString::fromUtf16(c.name)));
+        server.clearRequests();
+        FormRegistry::prepare(form.get(), {});
+        const FakeRequest last = server.lastRequest();
+        EXPECT_EQ(last.businessName, QString::fromUtf16(c.business));
+        EXPECT_EQ(last.paramsValue(u"DataAction"_s), QString::fromUtf16(c.lastAction));
+    }
 }
 
 TEST_F(CompanyFormsTest, TheMainWindowsPreparationAndRefreshReadWhatTheScreensShow)

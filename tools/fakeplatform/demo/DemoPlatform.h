@@ -81,9 +81,12 @@ void installDemoCompanyDepartments(FakePlatformServer &server, const std::shared
 void installDemoCompanyAddresses(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
 void installDemoCompanyProfile(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
 void installDemoCompanyBusiness(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
+void installDemoCompanyAccount(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
 void installDemoQuotation(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
 void installDemoUsers(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
 void installDemoPartConfig(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
+void installDemoUserAdmin(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
+void installDemoRegistration(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
 void installDemoCatalogue(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
 void installDemoVehicles(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
 void installDemoPictures(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);

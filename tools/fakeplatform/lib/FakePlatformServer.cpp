@@ -972,6 +972,27 @@ void FakePlatformServer::addUser(const FakeUser &user)
     m_state->users.append(user);
 }
 
+void FakePlatformServer::putUser(const FakeUser &user)
+{
+    QMutexLocker lock(&m_state->mutex);
+    for (FakeUser &known : m_state->users) {
+        if (known.corp.compare(user.corp, Qt::CaseInsensitive) == 0
+            && known.user.compare(user.user, Qt::CaseInsensitive) == 0) {
+            known = user;
+            return;
+        }
+    }
+    m_state->users.append(user);
+}
+
+void FakePlatformServer::removeUser(const QString &corp, const QString &user)
+{
+    QMutexLocker lock(&m_state->mutex);
+    m_state->users.removeIf([&](const FakeUser &known) {
+        return known.corp.compare(corp, Qt::CaseInsensitive) == 0 && known.user.compare(user, Qt::CaseInsensitive) == 0;
+    });
+}
+
 void FakePlatformServer::setSessionCheck(bool on)
 {
     QMutexLocker lock(&m_state->mutex);

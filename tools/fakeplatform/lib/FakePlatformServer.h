@@ -109,6 +109,11 @@ public:
 
     // --- log-in and sessions ----------------------------------------------------------------
     void addUser(const FakeUser &user);
+    // Replaces the user of the same company and account (compared without regard to case), or
+    // adds it; a handler may call it, so that a changed password works at the next log-in.
+    void putUser(const FakeUser &user);
+    // Forgets the user of this company and account; its sessions stay.
+    void removeUser(const QString &corp, const QString &user);
     // Off by default: every session key is accepted.
     void setSessionCheck(bool on);
     // A session key unused for this long is forgotten (0, the default: never).

@@ -1,0 +1,338 @@
+#include "TFrmRightSet.h"
+
+#include "CompanyReads.h"
+#include "platform/memtable/MemTable.h"
+#include "platform/remote/RemoteValue.h"
+#include "platform/ui/MessageBoxService.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString BusinessName = QString::fromUtf16(RightsTree::BusinessName);
+
+Qt::CheckState StateOf(int check)
+{
+    switch (check) {
+    case RightsTree::Checked:
+        return Qt::Checked;
+    case RightsTree::Grayed:
+        return Qt::PartiallyChecked;
+    default:
+        return Qt::Unchecked;
+    }
+}
+
+QString Text(const MemTable &table, const MemRow &row, QStringView field)
+{
+    const int index = table.findField(field);
+    return index >= 0 ? row.asString(index) : QString();
+}
+
+} // namespace
+
+TFrmRightSet::TFrmRightSet(QWidget *parent)
+    : TFrmBase(parent, Style::MdiChild)
+{
+    setObjectName(u"FrmRightSet"_s);
+    setWindowTitle(u"权限管理"_s);
+    kUserList = new MemTable(this);
+    kUserList->setObjectName(u"kUserList"_s);
+
+    tbMain = new QToolBar(this);
+    tbMain->setObjectName(u"tbMain"_s);
+    actEdit = tbMain->addAction(u"编辑权限"_s, this, &TFrmRightSet::EditRights);
+    actSave = tbMain->addAction(u"保存权限"_s, this, &TFrmRightSet::SaveRights);
+    actCancel = tbMain->addAction(u"取消编辑"_s, this, &TFrmRightSet::CancelEdit);
+    // The tree's own commands are laid out on a toolbar that stays hidden.
+    tbTree = new QToolBar(this);
+    tbTree->setObjectName(u"tbTree"_s);
+    actExpand = tbTree->addAction(u"权限展开"_s, this, &TFrmRightSet::ExpandAll);
+    actCollapse = tbTree->addAction(u"权限收缩"_s, this, &TFrmRightSet::CollapseAll);
+    actSelectAll = tbTree->addAction(u"全选"_s, this, &TFrmRightSet::SelectAllRights);
+    actInvert = tbTree->addAction(u"反选"_s, this, &TFrmRightSet::InvertRights);
+    actCopy = tbTree->addAction(u"复制权限"_s, this, &TFrmRightSet::CopyRights);
+    actPaste = tbTree->addAction(u"粘贴权限"_s, this, &TFrmRightSet::PasteRights);
+    tbTree->hide();
+
+    grdUser = new QTableWidget(this);
+    grdUser->setObjectName(u"grdUser"_s);
+    grdUser->setColumnCount(2);
+    grdUser->setHorizontalHeaderLabels({u"用户名"_s, u"员工姓名"_s});
+    grdUser->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdUser->setSelectionMode(QAbstractItemView::SingleSelection);
+    grdUser->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdUser->verticalHeader()->setVisible(false);
+    grdUser->horizontalHeader()->setStretchLastSection(true);
+    connect(grdUser, &QTableWidget::currentCellChanged, this, [this](int row) {
+        if (!FShowing)
+            SelectUser(row);
+    });
+
+    tvRight = new QTreeWidget(this);
+    tvRight->setObjectName(u"tvRight"_s);
+    tvRight->setColumnCount(1);
+    tvRight->setHeaderLabels({u"权限"_s});
+    connect(tvRight, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *item) {
+        if (FShowing || !FEditing)
+            return;
+        const int node = FItems.indexOf(item);
+        if (node >= 0)
+            SetNodeCheck(node, item->checkState(0) == Qt::Checked);
+    });
+
+    auto *split = new QSplitter(this);
+    split->addWidget(grdUser);
+    split->addWidget(tvRight);
+    split->setStretchFactor(1, 1);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(tbMain);
+    layout->addWidget(tbTree);
+    layout->addWidget(split, 1);
+    resize(820, 560);
+    SetEditing(false);
+    actPaste->setEnabled(false);
+    FormCreate();
+}
+
+QString TFrmRightSet::UserField(int row, QStringView field) const
+{
+    if (row < 0 || row >= kUserList->recordCount())
+        return {};
+    return Text(*kUserList, kUserList->row(row), field);
+}
+
+QString TFrmRightSet::SelectedUserKey() const
+{
+    return UserField(FUserRow, u"DocEntry");
+}
+
+bool TFrmRightSet::FormOpen()
+{
+    if (!LoadUsers())
+        return false;
+    return LoadRights();
+}
+
+bool TFrmRightSet::LoadUsers()
+{
+    RemoteValue reply;
+    if (!CompanyReads::ReadOrSay(BusinessName, RightsTree::UsersLines(), reply))
+        return false;
+    CompanyReads::CopyTable(reply, u"Dataset0"_s, *kUserList);
+    FShowing = true;
+    grdUser->setRowCount(kUserList->recordCount());
+    for (int row = 0; row < kUserList->recordCount(); ++row) {
+        grdUser->setItem(row, 0, new QTableWidgetItem(UserField(row, u"showname")));
+        grdUser->setItem(row, 1, new QTableWidgetItem(UserField(row, u"StaffName")));
+    }
+    FUserRow = kUserList->isEmpty() ? -1 : 0;
+    if (FUserRow >= 0)
+        grdUser->setCurrentCell(0, 0);
+    FShowing = false;
+    actEdit->setEnabled(FUserRow >= 0);
+    return true;
+}
+
+bool TFrmRightSet::LoadRights()
+{
+    if (FUserRow < 0)
+        return false;
+    RemoteValue reply;
+    if (!CompanyReads::ReadOrSay(BusinessName, RightsTree::RightsLines(SelectedUserKey()), reply))
+        return false;
+    MemTable groups;
+    MemTable rights;
+    CompanyReads::CopyTable(reply, u"Dataset0"_s, groups);
+    CompanyReads::CopyTable(reply, u"Dataset1"_s, rights);
+    QList<RightsTree::GroupRow> groupRows;
+    groupRows.reserve(groups.recordCount());
+    for (int row = 0; row < groups.recordCount(); ++row) {
+        const MemRow r = groups.row(row);
+        groupRows.append({Text(groups, r, u"DocEntry"), Text(groups, r, u"Name"), Text(groups, r, u"ParentID")});
+    }
+    QList<RightsTree::RightRow> rightRows;
+    rightRows.reserve(rights.recordCount());
+    for (int row = 0; row < rights.recordCount(); ++row) {
+        const MemRow r = rights.row(row);
+        rightRows.append({Text(rights, r, u"DocEntry"), Text(rights, r, u"Name"), Text(rights, r, u"DaGupID"),
+                          Text(rights, r, u"sele").toInt()});
+    }
+    ShowRights(groupRows, rightRows);
+    return true;
+}
+
+void TFrmRightSet::ShowRights(const QList<RightsTree::GroupRow> &groups, const QList<RightsTree::RightRow> &rights)
+{
+    FTree.Build(groups, rights);
+    ShowTree();
+}
+
+void TFrmRightSet::SelectUser(int row)
+{
+    if (FEditing || row < 0 || row >= kUserList->recordCount() || row == FUserRow)
+        return;
+    FUserRow = row;
+    FShowing = true;
+    grdUser->setCurrentCell(row, 0);
+    FShowing = false;
+    LoadRights();
+}
+
+void TFrmRightSet::ShowTree()
+{
+    FShowing = true;
+    tvRight->setUpdatesEnabled(false);
+    tvRight->clear();
+    const QList<RightsTree::Node> &nodes = FTree.Nodes();
+    FItems = QList<QTreeWidgetItem *>(nodes.size(), nullptr);
+    for (const int node : FTree.TreeOrder()) {
+        const RightsTree::Node &n = nodes[node];
+        auto *item = n.parent >= 0 ? new QTreeWidgetItem(FItems[n.parent]) : new QTreeWidgetItem(tvRight);
+        item->setText(0, n.name);
+        if (n.kind == RightsTree::Group)
+            item->setForeground(0, QColor(Qt::blue));
+        FItems[node] = item;
+    }
+    FShowing = false;
+    ShowChecks();
+    tvRight->expandAll();
+    tvRight->setUpdatesEnabled(true);
+}
+
+void TFrmRightSet::ShowChecks()
+{
+    FShowing = true;
+    const QList<RightsTree::Node> &nodes = FTree.Nodes();
+    for (int node = 0; node < FItems.size(); ++node) {
+        QTreeWidgetItem *item = FItems[node];
+        Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        if (FEditing)
+            flags |= Qt::ItemIsUserCheckable;
+        item->setFlags(flags);
+        item->setCheckState(0, StateOf(nodes[node].check));
+    }
+    FShowing = false;
+}
+
+QTreeWidgetItem *TFrmRightSet::ItemOf(int node) const
+{
+    return node >= 0 && node < FItems.size() ? FItems[node] : nullptr;
+}
+
+void TFrmRightSet::SetEditing(bool editing)
+{
+    FEditing = editing;
+    actEdit->setEnabled(!editing && FUserRow >= 0);
+    actSave->setEnabled(editing);
+    actCancel->setEnabled(editing);
+    grdUser->setEnabled(!editing);
+    actSelectAll->setEnabled(editing);
+    actInvert->setEnabled(editing);
+    actCopy->setEnabled(!editing);
+    actPaste->setEnabled(editing && FHasCopy);
+    ShowChecks();
+}
+
+void TFrmRightSet::EditRights()
+{
+    if (FUserRow < 0)
+        return;
+    SetEditing(true);
+}
+
+bool TFrmRightSet::SaveRights()
+{
+    if (!FEditing)
+        return false;
+    actSave->setEnabled(false);
+    RemoteValue reply;
+    if (!CompanyReads::ReadOrSay(BusinessName, FTree.SaveLines(SelectedUserKey()), reply)) {
+        // The ticks were not saved: the screen stays in editing so that they are not taken for saved.
+        actSave->setEnabled(true);
+        return false;
+    }
+    SetEditing(false);
+    grdUser->setFocus();
+    MessageBoxes::showMessage(QString::fromUtf16(SavedText));
+    return true;
+}
+
+void TFrmRightSet::CancelEdit()
+{
+    SetEditing(false);
+    grdUser->setFocus();
+    LoadRights();
+}
+
+void TFrmRightSet::ExpandAll()
+{
+    tvRight->expandAll();
+}
+
+void TFrmRightSet::CollapseAll()
+{
+    tvRight->collapseAll();
+}
+
+void TFrmRightSet::SelectAllRights()
+{
+    if (!FEditing)
+        return;
+    FTree.SelectAll();
+    ShowChecks();
+}
+
+void TFrmRightSet::InvertRights()
+{
+    if (!FEditing)
+        return;
+    FTree.Invert();
+    ShowChecks();
+}
+
+void TFrmRightSet::CopyRights()
+{
+    if (FUserRow < 0)
+        return;
+    FRightCopy = FTree.RightChecks();
+    FHasCopy = true;
+    FRightFromUser = UserField(FUserRow, u"StaffName");
+    FRightFromUserDoc = SelectedUserKey();
+    actPaste->setEnabled(FEditing);
+}
+
+bool TFrmRightSet::PasteRights()
+{
+    if (!FHasCopy || !FEditing)
+        return false;
+    if (FRightFromUserDoc == SelectedUserKey()) {
+        MessageBoxes::showMessage(QString::fromUtf16(CopyToSelfText));
+        return false;
+    }
+    const QString question =
+        u"是否要把 "_s + FRightFromUser + u" 权限复制到 "_s + UserField(FUserRow, u"StaffName") + u"？"_s;
+    if (MessageBoxes::show(u" 询问 "_s, question, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes)
+        return false;
+    FTree.PasteRightChecks(FRightCopy);
+    ShowChecks();
+    return true;
+}
+
+void TFrmRightSet::SetNodeCheck(int node, bool checked)
+{
+    if (!FEditing)
+        return;
+    FTree.SetCheck(node, checked ? RightsTree::Checked : RightsTree::Unchecked);
+    ShowChecks();
+}

@@ -1,0 +1,269 @@
+// Rights settings: the tree built from groups in any order (a child before its parent, a branch
+// outside the shown group, a missing parent and a cycle of parents all end and are left out),
+// group states and the check rule, the save request, and editing, copying and pasting on screen.
+
+#include "core/GatewayFixture.h"
+
+#include "company/RightsTree.h"
+#include "company/TFrmRightSet.h"
+#include "core/uConst.h"
+
+#include <QAction>
+#include <QMutex>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QTreeWidget>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString Top = u"AD219A2B-1496-412F-96D1-10598ED8595F"_s;
+const QString Root = u"103B6F2D-BC60-4CDD-93C5-01A73340CBC1"_s;
+const QString UserA = u"A0000000-0000-4000-8000-00000000000A"_s;
+const QString UserB = u"B0000000-0000-4000-8000-00000000000B"_s;
+
+// Group keys "g-…", right keys "r-…"; names start with a digit so that their order is plain.
+const QList<RightsTree::GroupRow> Groups{
+    {u"g-sub"_s, u"2 报价子项"_s, u"g-main"_s}, // before its parent
+    {u"g-main"_s, u"1 报价"_s, Top},
+    {Top, u"0 系统权限"_s, Root},
+    {u"g-other"_s, u"9 其他系统"_s, Root}, // a branch that is not shown
+    {u"g-other-child"_s, u"9 其他子项"_s, u"g-other"_s},
+    {u"g-orphan"_s, u"5 无上级"_s, u"F0000000-0000-4000-8000-00000000000F"_s},
+    {u"g-loop1"_s, u"6 循环一"_s, u"g-loop2"_s},
+    {u"g-loop2"_s, u"6 循环二"_s, u"g-loop1"_s},
+};
+
+QList<RightsTree::RightRow> RightsOf(int seleMain, int seleSub1, int seleSub2, int seleTop)
+{
+    return {
+        {u"r-sub1"_s, u"2 录入价格"_s, u"g-sub"_s, seleSub1},
+        {u"r-main"_s, u"1 报价分配"_s, u"g-main"_s, seleMain},
+        {u"r-other"_s, u"其他"_s, u"g-other-child"_s, 1},
+        {u"r-orphan"_s, u"孤立"_s, u"g-orphan"_s, 1},
+        {u"r-loop"_s, u"循环"_s, u"g-loop1"_s, 1},
+        {u"r-sub2"_s, u"1 完成报价"_s, u"g-sub"_s, seleSub2},
+        {u"r-top"_s, u"9 我的账目"_s, Top, seleTop},
+        {u"r-lost"_s, u"无组"_s, u"g-none"_s, 1},
+    };
+}
+
+// The tree as "indent name [check]" lines in tree order.
+QStringList Shape(const RightsTree &tree)
+{
+    QStringList lines;
+    for (const int node : tree.TreeOrder()) {
+        int depth = 0;
+        for (int at = tree.Nodes()[node].parent; at >= 0; at = tree.Nodes()[at].parent)
+            ++depth;
+        lines.append(QString(depth * 2, u' ') + tree.Nodes()[node].name + u" ["_s
+                     + QString::number(tree.Nodes()[node].check) + u']');
+    }
+    return lines;
+}
+
+} // namespace
+
+TEST(RightsTreeRules, BuildsTheShownBranchSortedAndLeavesTheRestOut)
+{
+    RightsTree tree;
+    tree.Build(Groups, RightsOf(1, 1, 0, 1));
+    EXPECT_EQ(Shape(tree), (QStringList{
+                               u"0 系统权限 [2]"_s,
+                               u"  1 报价 [2]"_s,
+                               u"    1 报价分配 [1]"_s,
+                               u"    2 报价子项 [2]"_s,
+                               u"      1 完成报价 [0]"_s,
+                               u"      2 录入价格 [1]"_s,
+                               u"  9 我的账目 [1]"_s,
+                           }));
+    for (const QString &left : {u"r-other"_s, u"r-orphan"_s, u"r-loop"_s, u"r-lost"_s})
+        EXPECT_EQ(tree.Find(RightsTree::Right, left), -1) << left.toStdString();
+}
+
+TEST(RightsTreeRules, GroupStatesFollowTheirRights)
+{
+    const struct
+    {
+        int sub1, sub2;
+        int expected;
+    } cases[] = {{1, 1, RightsTree::Checked}, {1, 0, RightsTree::Grayed}, {0, 0, RightsTree::Unchecked}};
+    for (const auto &c : cases) {
+        RightsTree tree;
+        tree.Build(Groups, RightsOf(0, c.sub1, c.sub2, 0));
+        EXPECT_EQ(tree.Nodes()[tree.Find(RightsTree::Group, u"g-sub"_s)].check, c.expected);
+    }
+}
+
+TEST(RightsTreeRules, CheckRuleSetsDescendantsAndSettlesAncestors)
+{
+    RightsTree tree;
+    tree.Build(Groups, RightsOf(1, 1, 1, 1));
+    const auto check = [&tree](const QString &key, RightsTree::Kind kind = RightsTree::Right) {
+        return tree.Nodes()[tree.Find(kind, key)].check;
+    };
+    EXPECT_EQ(check(Top, RightsTree::Group), RightsTree::Checked);
+    tree.SetCheck(tree.Find(RightsTree::Group, u"g-main"_s), RightsTree::Unchecked);
+    EXPECT_EQ(check(u"r-main"_s), 0);
+    EXPECT_EQ(check(u"r-sub1"_s), 0);
+    EXPECT_EQ(check(u"g-sub"_s, RightsTree::Group), 0);
+    EXPECT_EQ(check(Top, RightsTree::Group), RightsTree::Grayed);
+    tree.SetCheck(tree.Find(RightsTree::Group, u"g-sub"_s), RightsTree::Checked);
+    EXPECT_EQ(check(u"r-sub2"_s), 1);
+    EXPECT_EQ(check(u"g-main"_s, RightsTree::Group), RightsTree::Grayed);
+    tree.SetCheck(tree.Find(RightsTree::Right, u"r-main"_s), RightsTree::Checked);
+    EXPECT_EQ(check(Top, RightsTree::Group), RightsTree::Checked);
+
+    tree.Invert();
+    EXPECT_EQ(Shape(tree).join(u'|'),
+              u"0 系统权限 [0]|  1 报价 [0]|    1 报价分配 [0]|    2 报价子项 [0]|      1 完成报价 "
+              u"[0]|      2 录入价格 [0]|  9 我的账目 [0]"_s);
+    tree.Invert();
+    EXPECT_EQ(check(Top, RightsTree::Group), RightsTree::Checked);
+}
+
+TEST(RightsTreeRules, SaveSendsCheckedRightsInTreeOrderAndTheirCount)
+{
+    RightsTree tree;
+    tree.Build(Groups, RightsOf(1, 1, 1, 0));
+    EXPECT_EQ(tree.SaveLines(UserA),
+              (QStringList{u"DataAction=2"_s, u"LinkerID="_s + UserA, u"ResultDataset=0"_s, u"RightID1=r-main"_s,
+                           u"RightID2=r-sub2"_s, u"RightID3=r-sub1"_s, u"Count=3"_s}));
+    tree.Build(Groups, RightsOf(0, 0, 0, 0));
+    EXPECT_EQ(tree.SaveLines(UserA),
+              (QStringList{u"DataAction=2"_s, u"LinkerID="_s + UserA, u"ResultDataset=0"_s, u"Count=0"_s}));
+}
+
+namespace {
+
+class RightSetTest : public GatewayTest
+{
+protected:
+    void SetUp() override
+    {
+        GatewayTest::SetUp();
+        granted[UserA] = {1, 1, 1, 1};
+        granted[UserB] = {0, 0, 1, 0};
+        server.setHandler(FakeRoute::business(u"GetRightSP"_s), [this](const FakeRequest &request) {
+            QMutexLocker lock(&mutex);
+            const QString action = request.paramsValue(u"DataAction"_s);
+            if (action == u"3"_s)
+                return FakeReplies::dataSets(
+                    {FakeReplies::table({{u"DocEntry"_s, FieldType::Text, 36},
+                                         {u"showname"_s, FieldType::Text, 50},
+                                         {u"StaffName"_s, FieldType::Text, 50}},
+                                        {{UserA, u"chenli"_s, u"陈立"_s}, {UserB, u"wangfang"_s, u"周敏"_s}})});
+            if (action == u"1"_s) {
+                const QList<int> s = granted.value(request.paramsValue(u"LinkerID"_s));
+                if (s.size() != 4)
+                    return FakeReplies::result(false);
+                QList<QVariantList> groups;
+                for (const RightsTree::GroupRow &g : Groups)
+                    groups.append({g.key, g.name, g.parentKey});
+                QList<QVariantList> rights;
+                // The second user's server sends the rights in another order.
+                QList<RightsTree::RightRow> rows = RightsOf(s[0], s[1], s[2], s[3]);
+                if (request.paramsValue(u"LinkerID"_s) == UserB)
+                    std::reverse(rows.begin(), rows.end());
+                for (const RightsTree::RightRow &r : rows)
+                    rights.append({r.key, r.name, r.groupKey, r.sele});
+                return FakeReplies::dataSets({FakeReplies::table({{u"DocEntry"_s, FieldType::Text, 36},
+                                                                  {u"Name"_s, FieldType::Text, 50},
+                                                                  {u"ParentID"_s, FieldType::Text, 36}},
+                                                                 groups),
+                                              FakeReplies::table({{u"DocEntry"_s, FieldType::Text, 36},
+                                                                  {u"Name"_s, FieldType::Text, 50},
+                                                                  {u"DaGupID"_s, FieldType::Text, 36},
+                                                                  {u"sele"_s, FieldType::Integer, 0}},
+                                                                 rights)});
+            }
+            return FakeReplies::result(true);
+        });
+        logIn();
+    }
+
+    QList<FakeRequest> saves() const
+    {
+        return server.requests(FakeRoute::business(u"GetRightSP"_s).where(u"DataAction"_s, u"2"_s));
+    }
+
+    QMutex mutex;
+    QHash<QString, QList<int>> granted;
+};
+
+} // namespace
+
+TEST_F(RightSetTest, OpensOnTheFirstUserAndEditsOnlyWhenAsked)
+{
+    TFrmRightSet screen;
+    ASSERT_TRUE(screen.FormOpen());
+    EXPECT_EQ(server.requests().first().paramsLines,
+              (QStringList{u"DataAction=3"_s, u"Status=2C1D71A2-E5E1-4778-A23D-EFA8855E1C64"_s, u"ResultDataset=1"_s}));
+    EXPECT_EQ(screen.SelectedUserKey(), UserA);
+    EXPECT_TRUE(screen.tbTree->isHidden());
+    EXPECT_TRUE(screen.actEdit->isEnabled());
+    EXPECT_FALSE(screen.actSave->isEnabled());
+    EXPECT_FALSE(screen.actSelectAll->isEnabled());
+    const int sub = screen.Tree().Find(RightsTree::Group, u"g-sub"_s);
+    EXPECT_FALSE(screen.ItemOf(sub)->flags() & Qt::ItemIsUserCheckable);
+    EXPECT_EQ(screen.tvRight->topLevelItem(0)->checkState(0), Qt::Checked);
+
+    screen.actEdit->trigger();
+    EXPECT_TRUE(screen.ItemOf(sub)->flags() & Qt::ItemIsUserCheckable);
+    EXPECT_FALSE(screen.grdUser->isEnabled());
+    // A click on a box applies the check rule.
+    screen.ItemOf(sub)->setCheckState(0, Qt::Unchecked);
+    EXPECT_EQ(screen.ItemOf(screen.Tree().Find(RightsTree::Group, u"g-main"_s))->checkState(0), Qt::PartiallyChecked);
+    screen.actSave->trigger();
+    ASSERT_EQ(saves().size(), 1);
+    EXPECT_EQ(saves()[0].paramsLines, (QStringList{u"DataAction=2"_s, u"LinkerID="_s + UserA, u"ResultDataset=0"_s,
+                                                   u"RightID1=r-main"_s, u"RightID2=r-top"_s, u"Count=2"_s}));
+    EXPECT_EQ(boxes.texts(), QStringList{u"权限保存成功！"_s});
+    EXPECT_FALSE(screen.IsEditing());
+}
+
+TEST_F(RightSetTest, AFailedSaveStaysEditing)
+{
+    TFrmRightSet screen;
+    ASSERT_TRUE(screen.FormOpen());
+    screen.EditRights();
+    screen.actSelectAll->trigger();
+    server.queueReply(FakeRoute::business(u"GetRightSP"_s).where(u"DataAction"_s, u"2"_s), FakeReplies::result(false));
+    EXPECT_FALSE(screen.SaveRights());
+    EXPECT_EQ(boxes.texts(), QStringList{uConst::QueryErrorText()});
+    EXPECT_TRUE(screen.IsEditing());
+    EXPECT_TRUE(screen.actSave->isEnabled());
+    EXPECT_FALSE(screen.grdUser->isEnabled());
+    screen.CancelEdit();
+    EXPECT_FALSE(screen.IsEditing());
+}
+
+TEST_F(RightSetTest, CopyGoesByKeyAndNeverOntoItsOwnUser)
+{
+    TFrmRightSet screen;
+    ASSERT_TRUE(screen.FormOpen());
+    screen.actCopy->trigger();
+    screen.EditRights();
+    EXPECT_TRUE(screen.actPaste->isEnabled());
+    EXPECT_FALSE(screen.PasteRights());
+    EXPECT_EQ(boxes.texts(), QStringList{u"不能把权限复制到自身"_s});
+    screen.CancelEdit();
+
+    screen.SelectUser(1);
+    ASSERT_EQ(screen.SelectedUserKey(), UserB);
+    screen.EditRights();
+    boxes.clear();
+    ASSERT_TRUE(screen.PasteRights());
+    EXPECT_EQ(boxes.shown().first().text, u"是否要把 陈立 权限复制到 周敏？"_s);
+    screen.actSave->trigger();
+    ASSERT_EQ(saves().size(), 1);
+    EXPECT_EQ(saves()[0].paramsLines,
+              (QStringList{u"DataAction=2"_s, u"LinkerID="_s + UserB, u"ResultDataset=0"_s, u"RightID1=r-main"_s,
+                           u"RightID2=r-sub2"_s, u"RightID3=r-sub1"_s, u"RightID4=r-top"_s, u"Count=4"_s}));
+
+    // Inverting user B's copy from A leaves nothing granted.
+    screen.EditRights();
+    screen.actInvert->trigger();
+    EXPECT_EQ(screen.tvRight->topLevelItem(0)->checkState(0), Qt::Unchecked);
+}
