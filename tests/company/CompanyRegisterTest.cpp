@@ -3,7 +3,7 @@
 // source choice kept across message boxes, a click during the uploads, and the district lists.
 
 #include "DemoPlatform.h"
-#include "core/GatewayFixture.h"
+#include "support/GatewayFixture.h"
 
 #include "company/RegisterRules.h"
 #include "company/TFrmCompanyRegister.h"

@@ -2,7 +2,7 @@
 // movement columns read, and the footer sums in exact decimals.
 
 #include "DemoPlatform.h"
-#include "core/GatewayFixture.h"
+#include "support/GatewayFixture.h"
 
 #include "company/CorpAccount.h"
 #include "company/TFrmCorpAccount.h"

@@ -3,7 +3,7 @@
 // next log-in.
 
 #include "DemoPlatform.h"
-#include "core/GatewayFixture.h"
+#include "support/GatewayFixture.h"
 
 #include "company/TFrmCompanyStaffSel.h"
 #include "company/TFrmPasswordReset.h"

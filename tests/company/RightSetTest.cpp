@@ -2,7 +2,7 @@
 // outside the shown group, a missing parent and a cycle of parents all end and are left out),
 // group states and the check rule, the save request, and editing, copying and pasting on screen.
 
-#include "core/GatewayFixture.h"
+#include "support/GatewayFixture.h"
 
 #include "company/RightsTree.h"
 #include "company/TFrmRightSet.h"

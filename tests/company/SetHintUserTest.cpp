@@ -3,7 +3,7 @@
 // keeps the ticks and the buttons.
 
 #include "DemoPlatform.h"
-#include "core/GatewayFixture.h"
+#include "support/GatewayFixture.h"
 
 #include "company/TFrmSetHintUser.h"
 #include "core/uConst.h"

@@ -2,7 +2,7 @@
 // password replaced only after the server agreed, the user record's checks and requests, and the
 // list's delete refusals.
 
-#include "core/GatewayFixture.h"
+#include "support/GatewayFixture.h"
 
 #include "company/TFrmPasswordReset.h"
 #include "company/TFrmUserDetail.h"
