@@ -1,5 +1,7 @@
 #include "TradingScreens.h"
 
+#include "TFrmCarTypeExpand.h"
+
 #include "core/TFrmBase.h"
 #include "platform/ui/ModalDialogs.h"
 
@@ -78,7 +80,12 @@ void showCarTypeDetails(QWidget *owner, const CarTypeDetails &request)
         openers().carType(owner, request);
         return;
     }
-    showStandIn(owner, u"车型详情"_s);
+    TFrmCarTypeExpand dialog(owner);
+    dialog.cartypeid = request.cartypeid;
+    dialog.IDSign = request.IDSign;
+    dialog.SVIN = request.SVIN;
+    dialog.getcartype();
+    ModalDialogs::exec(dialog);
 }
 
 bool showImageManage(QWidget *owner, const ImageManage &request)

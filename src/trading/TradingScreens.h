@@ -1,9 +1,9 @@
 #pragma once
-// Screens that the trading screens open but that are built elsewhere (vehicle type details, part
+// Screens that the trading screens open from several places (vehicle type details, part
 // description log, part configuration confirmation here in trading; the picture manager in the
-// company library). Each is reached through an opener that the program installs once the screen
-// exists; until then a stand-in dialog shows what would have been passed, so the road is visible.
-// Tests install recording openers.
+// company library). The vehicle details and the description log open their own dialogs; the
+// others are reached through an opener that the program installs once the screen exists, until
+// then a stand-in says the screen is not there yet. Tests install recording openers.
 
 #include <QString>
 
@@ -61,7 +61,7 @@ using ImageManageOpener = std::function<bool(QWidget *owner, const ImageManage &
 using PartDescLogOpener = std::function<int(QWidget *owner, const PartDescLog &request)>;
 using PartConfirmOpener = std::function<void(QWidget *owner, const PartConfirm &request)>;
 
-// Installing an empty function brings the stand-in back.
+// Installing an empty function brings the default back (the dialog, or the stand-in).
 void setCarTypeDetailsOpener(CarTypeDetailsOpener opener);
 void setImageManageOpener(ImageManageOpener opener);
 void setPartDescLogOpener(PartDescLogOpener opener);

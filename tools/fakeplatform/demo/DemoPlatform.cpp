@@ -17,6 +17,7 @@ constexpr DemoArea Areas[] = {
     {"quotation", &installDemoQuotation},
     {"users", &installDemoUsers},
     {"vehicles", &installDemoVehicles},
+    {"vehicle details", &installDemoVehicleDetails},
     {"catalogue", &installDemoCatalogue},
 };
 

@@ -82,3 +82,4 @@ void installDemoQuotation(FakePlatformServer &server, const std::shared_ptr<Demo
 void installDemoUsers(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
 void installDemoCatalogue(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
 void installDemoVehicles(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
+void installDemoVehicleDetails(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
