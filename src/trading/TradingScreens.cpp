@@ -1,6 +1,7 @@
 #include "TradingScreens.h"
 
 #include "TFrmCarTypeExpand.h"
+#include "TfrmPartDescLog.h"
 
 #include "core/TFrmBase.h"
 #include "platform/ui/ModalDialogs.h"
@@ -100,9 +101,14 @@ int showPartDescLog(QWidget *owner, const PartDescLog &request)
 {
     if (openers().descLog)
         return openers().descLog(owner, request);
-    showStandIn(owner, u"配件描述日志"_s);
-    // The stand-in never confirms anything.
-    return 0;
+    TfrmPartDescLog dialog(owner);
+    dialog.CanAdd = request.CanAdd;
+    dialog.SearchKind = request.SearchKind;
+    dialog.pPartID = request.pPartID;
+    dialog.pPartName = request.pPartName;
+    // Read before the dialog's own event loop runs, so nothing can answer it half-loaded.
+    dialog.FormShow();
+    return ModalDialogs::exec(dialog);
 }
 
 void showPartConfirm(QWidget *owner, const PartConfirm &request)

@@ -35,6 +35,7 @@ struct PartDescLog
     bool CanAdd = false;
     QString SearchKind;
     QString pPartID;
+    QString pPartName;
 };
 
 // The configuration confirmation of a part line.

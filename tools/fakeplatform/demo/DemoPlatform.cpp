@@ -18,6 +18,7 @@ constexpr DemoArea Areas[] = {
     {"users", &installDemoUsers},
     {"vehicles", &installDemoVehicles},
     {"vehicle details", &installDemoVehicleDetails},
+    {"part logs", &installDemoPartLogs},
     {"catalogue", &installDemoCatalogue},
 };
 

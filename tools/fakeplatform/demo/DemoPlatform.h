@@ -83,3 +83,4 @@ void installDemoUsers(FakePlatformServer &server, const std::shared_ptr<DemoStat
 void installDemoCatalogue(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
 void installDemoVehicles(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
 void installDemoVehicleDetails(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
+void installDemoPartLogs(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
