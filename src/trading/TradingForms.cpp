@@ -3,6 +3,7 @@
 #include "TFrmCarTypeViewOrigin.h"
 #include "TFrmOfferPrice.h"
 #include "TFrmVINFastSearch.h"
+#include "VehiclePanel.h"
 
 #include "core/FormRegistry.h"
 
@@ -12,6 +13,7 @@ namespace TradingForms {
 
 void Register()
 {
+    OfferPriceCommands::setFactory([] { return std::make_unique<VehiclePanel>(); });
     FormRegistry::Entry offerPrice;
     offerPrice.create = [] { return static_cast<QWidget *>(new TFrmOfferPrice()); };
     offerPrice.runCommand = [](QWidget *form, const QString &caption) {

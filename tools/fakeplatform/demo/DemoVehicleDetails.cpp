@@ -152,13 +152,16 @@ RemoteValue customReply(const QString &carTypeId)
 
 void installDemoVehicleDetails(FakePlatformServer &server, const std::shared_ptr<DemoState> &)
 {
-    const FakeRoute carType = FakeRoute::business(u"GetCarType"_s);
-    server.setHandler(carType.where(u"DataAction"_s, u"8"_s), [](const FakeRequest &request) {
-        return FakeReplies::dataSets({historyRows(request.paramsValue(u"VIN"_s))});
-    });
-    server.setHandler(carType.where(u"DataAction"_s, u"6"_s), [](const FakeRequest &request) {
-        if (request.paramsValue(u"CarTpOrg"_s) == u"1"_s)
-            return customReply(request.paramsValue(u"CarTypeID"_s));
-        return catalogueReply(request.paramsValue(u"LiYangID"_s));
-    });
+    // The details dialog asks "GetCarType", the workbench's vehicle panel "GetCarTypePT".
+    for (const QString &business : {u"GetCarType"_s, u"GetCarTypePT"_s}) {
+        const FakeRoute carType = FakeRoute::business(business);
+        server.setHandler(carType.where(u"DataAction"_s, u"8"_s), [](const FakeRequest &request) {
+            return FakeReplies::dataSets({historyRows(request.paramsValue(u"VIN"_s))});
+        });
+        server.setHandler(carType.where(u"DataAction"_s, u"6"_s), [](const FakeRequest &request) {
+            if (request.paramsValue(u"CarTpOrg"_s) == u"1"_s)
+                return customReply(request.paramsValue(u"CarTypeID"_s));
+            return catalogueReply(request.paramsValue(u"LiYangID"_s));
+        });
+    }
 }
