@@ -147,8 +147,12 @@ void TfrmPartDescLog::FillLog()
         const QStringView field(fields[c]);
         if (log.findField(field) < 0)
             continue;
-        for (int r = 0; r < log.recordCount(); ++r)
-            grdLog->setItem(r, c, new QTableWidgetItem(ServerText::readable(log.row(r).asString(field), 200, 1)));
+        for (int r = 0; r < log.recordCount(); ++r) {
+            // A cell is one line: an entry's line breaks (U+000B) become blanks there.
+            QString text = log.row(r).asString(field);
+            text.replace(u'\v', u' ');
+            grdLog->setItem(r, c, new QTableWidgetItem(ServerText::readable(text, 200, 1)));
+        }
     }
     if (log.recordCount() > 0) {
         m_read->kbmtblPartLog->setRecNo(1);

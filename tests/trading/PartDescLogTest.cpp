@@ -143,6 +143,7 @@ TEST_F(PartDescLogTest, LinesAndCaptionsByKind)
         EXPECT_EQ(dialog->pnlConfig->isVisibleTo(dialog.get()), c.config);
         ASSERT_EQ(dialog->grdLog->rowCount(), 2);
         EXPECT_EQ(dialog->mmoRemark->toPlainText(), u"第一条\n第二行"_s);
+        EXPECT_EQ(dialog->grdLog->item(0, 2)->text(), u"第一条 第二行"_s);
         dialog->grdLog->setCurrentCell(1, 0);
         EXPECT_EQ(dialog->mmoRemark->toPlainText(), u"原车喷漆件"_s);
     }
