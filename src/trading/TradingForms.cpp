@@ -5,6 +5,7 @@
 #include "TFrmPurchaseSP.h"
 #include "TFrmSpStock.h"
 #include "TFrmVINFastSearch.h"
+#include "VehiclePanel.h"
 
 #include "core/FormRegistry.h"
 
@@ -37,6 +38,7 @@ namespace TradingForms {
 
 void Register()
 {
+    OfferPriceCommands::setFactory([] { return std::make_unique<VehiclePanel>(); });
     FormRegistry::Entry offerPrice;
     offerPrice.create = [] { return static_cast<QWidget *>(new TFrmOfferPrice()); };
     offerPrice.runCommand = [](QWidget *form, const QString &caption) {

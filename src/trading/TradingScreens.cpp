@@ -1,6 +1,8 @@
 #include "TradingScreens.h"
 
+#include "TFrmCarTypeExpand.h"
 #include "TfrmPartConfirm.h"
+#include "TfrmPartDescLog.h"
 #include "company/TFrmImageManage.h"
 #include "controls/TqvDesignCheckBox.h"
 #include "core/TFrmBase.h"
@@ -82,7 +84,12 @@ void showCarTypeDetails(QWidget *owner, const CarTypeDetails &request)
         openers().carType(owner, request);
         return;
     }
-    showStandIn(owner, u"车型详情"_s);
+    TFrmCarTypeExpand dialog(owner);
+    dialog.cartypeid = request.cartypeid;
+    dialog.IDSign = request.IDSign;
+    dialog.SVIN = request.SVIN;
+    dialog.getcartype();
+    ModalDialogs::exec(dialog);
 }
 
 bool showImageManage(QWidget *owner, const ImageManage &request)
@@ -104,9 +111,14 @@ int showPartDescLog(QWidget *owner, const PartDescLog &request)
 {
     if (openers().descLog)
         return openers().descLog(owner, request);
-    showStandIn(owner, u"配件描述日志"_s);
-    // The stand-in never confirms anything.
-    return 0;
+    TfrmPartDescLog dialog(owner);
+    dialog.CanAdd = request.CanAdd;
+    dialog.SearchKind = request.SearchKind;
+    dialog.pPartID = request.pPartID;
+    dialog.pPartName = request.pPartName;
+    // Read before the dialog's own event loop runs, so nothing can answer it half-loaded.
+    dialog.FormShow();
+    return ModalDialogs::exec(dialog);
 }
 
 void showPartConfirm(QWidget *owner, const PartConfirm &request)

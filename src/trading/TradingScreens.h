@@ -1,10 +1,8 @@
 #pragma once
-// Screens that the trading screens open but that are built elsewhere (vehicle type details, part
-// description log here in trading; the picture manager in the company library). Each is reached
-// through an opener that the program installs once the screen exists; until then a stand-in dialog
-// shows what would have been passed, so the road is visible. The picture manager and the
-// configuration confirmation are there: without an opener the real ones open. Tests install
-// recording openers.
+// Screens that the trading screens open from several places: vehicle type details, the part
+// description log and the part configuration confirmation here in trading, the picture manager in
+// the company library. Without an installed opener the real dialogs open; tests install recording
+// openers.
 
 #include <QString>
 
@@ -39,6 +37,7 @@ struct PartDescLog
     bool CanAdd = false;
     QString SearchKind;
     QString pPartID;
+    QString pPartName;
 };
 
 // The configuration confirmation of a part line.
@@ -65,7 +64,7 @@ using ImageManageOpener = std::function<bool(QWidget *owner, const ImageManage &
 using PartDescLogOpener = std::function<int(QWidget *owner, const PartDescLog &request)>;
 using PartConfirmOpener = std::function<void(QWidget *owner, const PartConfirm &request)>;
 
-// Installing an empty function brings the stand-in (or the confirmation dialog) back.
+// Installing an empty function brings the default back (the dialog, or the stand-in).
 void setCarTypeDetailsOpener(CarTypeDetailsOpener opener);
 void setImageManageOpener(ImageManageOpener opener);
 void setPartDescLogOpener(PartDescLogOpener opener);

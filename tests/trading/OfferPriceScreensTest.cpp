@@ -152,9 +152,9 @@ TEST_F(OfferPriceScreensTest, AStandInSaysPlainlyThatTheScreenIsNotReadyAndShows
             texts << edit->toPlainText();
         dialog.reject();
     });
-    f.OpenCarTypeDetails();
+    f.OpenPartConfirm();
     EXPECT_EQ(modals.shownCount(), 1);
-    EXPECT_EQ(shown, u"车型详情"_s);
+    EXPECT_EQ(shown, u"配件配置确认"_s);
     EXPECT_EQ(texts, QStringList{u"此功能尚未完成，暂时不能使用。"_s});
 }
 

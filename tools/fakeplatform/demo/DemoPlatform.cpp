@@ -20,6 +20,8 @@ constexpr DemoArea Areas[] = {
     {"user administration", &installDemoUserAdmin},
     {"registration", &installDemoRegistration},
     {"vehicles", &installDemoVehicles},
+    {"vehicle details", &installDemoVehicleDetails},
+    {"part logs", &installDemoPartLogs},
     {"catalogue", &installDemoCatalogue},
     {"pictures", &installDemoPictures},
     {"purchase", &installDemoPurchase},

@@ -96,3 +96,5 @@ void installDemoPurchase(FakePlatformServer &server, const std::shared_ptr<DemoS
 void seedDemoPicture(FakePictures &pictures, const QString &docId, const QString &group, const QString &name,
                      const QString &remark, int corpKind, const QString &corpId, int hue);
 void installDemoChat(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
+void installDemoVehicleDetails(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
+void installDemoPartLogs(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);

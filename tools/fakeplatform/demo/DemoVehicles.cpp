@@ -284,6 +284,27 @@ QStringList Decode(const QString &vin)
     return lines;
 }
 
+QString QuotedTypesOf(const QString &model, int year)
+{
+    QStringList ids;
+    for (const CatalogueType &type : Catalogue()) {
+        if (type.model == model && type.year == year)
+            ids << QString(u'\'' + type.id + u'\'');
+    }
+    return ids.join(u',');
+}
+
+RemoteDataSet TypeTable(const QString &quotedIds)
+{
+    const QStringList ids = quotedIdentifiers(quotedIds);
+    QList<const CatalogueType *> found;
+    for (const CatalogueType &type : Catalogue()) {
+        if (ids.contains(type.id))
+            found << &type;
+    }
+    return typeRows(found);
+}
+
 } // namespace DemoVin
 
 void installDemoVehicles(FakePlatformServer &server, const std::shared_ptr<DemoState> &)

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+class RemoteDataSet;
+
 namespace DemoVin {
 
 // The check digit (position 9) a VIN of 17 characters should carry: '0'-'9' or 'X'; a null
@@ -17,5 +19,11 @@ QChar CheckDigit(const QString &vin);
 // fails the check, "E4" a maker outside the national standard's catalogue, "E5" a failed check
 // digit. Empty when the make is known but no catalogue type fits.
 QStringList Decode(const QString &vin);
+
+// The catalogue identifiers of a model's types of one model year ("朗逸", 2019), quoted and joined
+// by commas as the VIN log keeps them.
+QString QuotedTypesOf(const QString &model, int year);
+// The catalogue type rows ("DocEntry", "QVSelNam", ... "Remark") named by such a quoted list.
+RemoteDataSet TypeTable(const QString &quotedIds);
 
 } // namespace DemoVin

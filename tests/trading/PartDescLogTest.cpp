@@ -1,0 +1,253 @@
+// The part description log against the fake platform server through the real gateway: the lines
+// per kind and mode, adding an entry (line breaks, result codes, a failed add keeping the text),
+// the captions by kind and the buyer's configuration grid.
+
+#include "FakePlatformServer.h"
+#include "core/TdmRemoteAccess.h"
+#include "platform/memtable/MemTable.h"
+#include "platform/remote/client/RemoteCallGuard.h"
+#include "support/ModalAnswer.h"
+#include "support/ScriptedMessageBoxes.h"
+#include "trading/TfrmPartDescLog.h"
+#include "trading/TradingScreens.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QHeaderView>
+#include <QMutex>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class PartDescLogTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.start());
+        user.corp = u"TLQP000001"_s;
+        user.user = u"chenli"_s;
+        user.password = u"pw-123"_s;
+        user.userGUID = u"2F8B6D31-90AE-4C57-B3E2-71A4C05D9E68"_s;
+        server.addUser(user);
+        gateway = std::make_unique<TdmRemoteAccess>();
+        dmRemoteAccess = gateway.get();
+        gateway->setServerUrl(server.baseUrl());
+        ASSERT_TRUE(gateway->UserLoginOperate(user.corp, user.user, user.password));
+        server.setHandler(route, [this](const FakeRequest &request) {
+            QMutexLocker locked(&lock);
+            if (request.paramsValue(u"DataAction"_s) == u"5"_s)
+                return configReply();
+            if (request.paramsValue(u"IsEdit"_s) == u"1"_s)
+                entries << request.paramsValue(u"Remark"_s);
+            QList<QVariantList> rows;
+            for (const QString &entry : std::as_const(entries))
+                rows << QVariantList{u"2024-06-15 10:00"_s, u"陈丽"_s, entry};
+            return FakeReplies::dataSets({FakeReplies::table({{u"CreDate"_s, FieldType::Text, 20},
+                                                              {u"Name"_s, FieldType::Text, 20},
+                                                              {u"Remark"_s, FieldType::Text, 400}},
+                                                             rows)});
+        });
+    }
+    void TearDown() override
+    {
+        TradingScreens::setPartDescLogOpener({});
+        RemoteCallGuard::reset();
+        gateway.reset();
+        dmRemoteAccess = nullptr;
+    }
+
+    RemoteValue configReply() const
+    {
+        QList<QVariantList> items;
+        if (withConfig)
+            items = {{u"C1"_s, u"雷达孔"_s, true, 0}, {u"C2"_s, u"附件"_s, false, 1}, {u"C3"_s, u"颜色"_s, false, 3}};
+        return FakeReplies::dataSets(
+            {FakeReplies::table({{u"ConfigID"_s, FieldType::Text, 36},
+                                 {u"name"_s, FieldType::Text, 40},
+                                 {u"Required"_s, FieldType::Boolean, 0},
+                                 {u"SelModel"_s, FieldType::Integer, 0}},
+                                items),
+             FakeReplies::table({{u"DocEntry"_s, FieldType::Text, 36},
+                                 {u"value"_s, FieldType::Text, 40},
+                                 {u"DatarowID"_s, FieldType::Text, 36}},
+                                {{u"C1"_s, u"不带孔"_s, u"V1"_s},
+                                 {u"C2"_s, u"拖车钩盖"_s, u"V3"_s},
+                                 {u"C1"_s, u"带4孔"_s, u"V2"_s},
+                                 {u"C2"_s, u"饰条"_s, u"V4"_s},
+                                 {u"C2"_s, u"支架"_s, u"V5"_s}}),
+             FakeReplies::table({{u"ConfigID"_s, FieldType::Text, 36},
+                                 {u"ShowOrder"_s, FieldType::Text, 4},
+                                 {u"CfgValueID"_s, FieldType::Text, 36}},
+                                {{u"C2"_s, u"0"_s, u"V3"_s}, {u"C1"_s, u"1"_s, u"V2"_s}, {u"C2"_s, u"2"_s, u"V5"_s}})});
+    }
+
+    QList<QStringList> sent() const
+    {
+        QList<QStringList> lines;
+        for (const FakeRequest &request : server.requests(route))
+            lines << request.paramsLines;
+        return lines;
+    }
+
+    std::unique_ptr<TfrmPartDescLog> open(const QString &kind, bool canAdd)
+    {
+        auto dialog = std::make_unique<TfrmPartDescLog>();
+        dialog->SearchKind = kind;
+        dialog->pPartID = u"PART-1"_s;
+        dialog->CanAdd = canAdd;
+        dialog->FormShow();
+        return dialog;
+    }
+
+    FakeRoute route = FakeRoute::business(u"GetPartDesLog"_s);
+    FakePlatformServer server;
+    FakeUser user;
+    ScriptedMessageBoxes boxes;
+    std::unique_ptr<TdmRemoteAccess> gateway;
+    QMutex lock;
+    QStringList entries{u"第一条\v第二行"_s, u"原车喷漆件"_s};
+    bool withConfig = true;
+};
+
+TEST_F(PartDescLogTest, LinesAndCaptionsByKind)
+{
+    const struct
+    {
+        QString kind;
+        bool config;
+        QString column;
+        QString window;
+    } cases[] = {
+        {u"1"_s, true, u"询价配件备注"_s, u"询价配件配置及描述"_s},
+        {u"2"_s, false, u"采购配件备注"_s, u"采购配件备注"_s},
+        {u"3"_s, false, u"详细退货原因"_s, u"详细退货原因"_s},
+        {u"4"_s, false, u"详细退货原因"_s, u"详细退货原因"_s},
+        {u"7"_s, false, u"配件描述"_s, u"配件描述日志"_s},
+    };
+    for (const auto &c : cases) {
+        server.clearRequests();
+        auto dialog = open(c.kind, false);
+        QList<QStringList> expected;
+        if (c.config)
+            expected << QStringList{u"DataAction=5"_s, u"ResultDataset=1"_s, u"DocEntry=PART-1"_s, u"SearchKind=1"_s};
+        expected << QStringList{u"DataAction="_s + c.kind, u"ResultDataset=1"_s, u"DocEntry=PART-1"_s, u"IsEdit=0"_s};
+        EXPECT_EQ(sent(), expected) << c.kind.toStdString();
+        EXPECT_EQ(dialog->grdLog->horizontalHeaderItem(2)->text(), c.column);
+        EXPECT_EQ(dialog->windowTitle(), c.window);
+        EXPECT_EQ(dialog->pnlConfig->isVisibleTo(dialog.get()), c.config);
+        ASSERT_EQ(dialog->grdLog->rowCount(), 2);
+        EXPECT_EQ(dialog->mmoRemark->toPlainText(), u"第一条\n第二行"_s);
+        EXPECT_EQ(dialog->grdLog->item(0, 2)->text(), u"第一条 第二行"_s);
+        dialog->grdLog->setCurrentCell(1, 0);
+        EXPECT_EQ(dialog->mmoRemark->toPlainText(), u"原车喷漆件"_s);
+    }
+}
+
+TEST_F(PartDescLogTest, AddingAnEntrySendsLineBreaksAsVerticalTabsAndClosesWithOne)
+{
+    auto dialog = open(u"2"_s, true);
+    ASSERT_TRUE(dialog->btnAdd->isEnabled());
+    dialog->btnAdd->click();
+    EXPECT_TRUE(dialog->InEditMode());
+    EXPECT_FALSE(dialog->mmoRemark->isReadOnly());
+    EXPECT_TRUE(dialog->mmoRemark->toPlainText().isEmpty());
+    EXPECT_EQ(dialog->btnAdd->text(), u"保存(&S)"_s);
+    dialog->mmoRemark->setPlainText(u"  a\r\nb\rc\nd  "_s);
+    dialog->btnAdd->click();
+    EXPECT_EQ(sent().last(), (QStringList{u"DataAction=2"_s, u"ResultDataset=1"_s, u"DocEntry=PART-1"_s,
+                                          u"Remark=a\vb\vc\vd"_s, u"IsEdit=1"_s}));
+    EXPECT_TRUE(dialog->HasAppend);
+    EXPECT_FALSE(dialog->InEditMode());
+    EXPECT_EQ(dialog->btnAdd->text(), u"添加(&A)"_s);
+    EXPECT_EQ(dialog->grdLog->rowCount(), 3);
+    dialog->btnClose->click();
+    EXPECT_EQ(dialog->result(), 1);
+}
+
+TEST_F(PartDescLogTest, AFailedAddKeepsTheTextAndClosesWithEight)
+{
+    auto dialog = open(u"2"_s, true);
+    dialog->btnAdd->click();
+    dialog->mmoRemark->setPlainText(u"客户要求原厂件"_s);
+    server.queueReply(route.where(u"IsEdit"_s, u"1"_s), FakeReplies::result(false));
+    dialog->btnAdd->click();
+    EXPECT_EQ(boxes.shown().size(), 1);
+    EXPECT_FALSE(dialog->HasAppend);
+    EXPECT_TRUE(dialog->InEditMode());
+    EXPECT_EQ(dialog->mmoRemark->toPlainText(), u"客户要求原厂件"_s);
+    EXPECT_EQ(dialog->grdLog->rowCount(), 2);
+    dialog->btnClose->click();
+    EXPECT_EQ(dialog->result(), 8);
+}
+
+TEST_F(PartDescLogTest, BlankRemarksCancelAndReadOnlyCallers)
+{
+    auto dialog = open(u"2"_s, true);
+    const qsizetype before = sent().size();
+    dialog->btnAdd->click();
+    dialog->mmoRemark->setPlainText(u" \n\t "_s);
+    dialog->btnAdd->click();
+    EXPECT_EQ(sent().size(), before);
+    EXPECT_TRUE(dialog->InEditMode());
+    dialog->btnCancel->click();
+    EXPECT_FALSE(dialog->InEditMode());
+    EXPECT_EQ(dialog->mmoRemark->toPlainText(), u"第一条\n第二行"_s);
+    dialog->btnClose->click();
+    EXPECT_EQ(dialog->result(), 8);
+
+    auto readOnly = open(u"1"_s, false);
+    EXPECT_FALSE(readOnly->btnAdd->isEnabled());
+    readOnly->AddClicked();
+    EXPECT_FALSE(readOnly->InEditMode());
+}
+
+TEST_F(PartDescLogTest, TheBuyersConfigurationGrid)
+{
+    auto dialog = open(u"1"_s, false);
+    const QList<PartDescLogRead::ConfigRow> rows = dialog->read()->ConfigRows();
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0].caption, u"*雷达孔："_s);
+    EXPECT_EQ(rows[0].value, u"V2"_s);
+    EXPECT_EQ(rows[1].caption, u"附件："_s);
+    EXPECT_EQ(rows[1].value, u";0,2,"_s); // one leading ";"
+    EXPECT_EQ(rows[2].value, QString());
+    EXPECT_TRUE(rows[2].options.isEmpty());
+
+    const QTableWidget *grid = dialog->grdConfig;
+    ASSERT_EQ(grid->rowCount(), 3);
+    auto checked = [grid](int row) {
+        QStringList names;
+        for (const QAbstractButton *b : grid->cellWidget(row, 1)->findChildren<QAbstractButton *>())
+            if (b->isChecked())
+                names << b->text();
+        return names;
+    };
+    EXPECT_EQ(checked(0), QStringList{u"带4孔"_s});
+    EXPECT_EQ(checked(1), (QStringList{u"拖车钩盖"_s, u"支架"_s}));
+    EXPECT_EQ(grid->cellWidget(2, 1), nullptr);
+
+    withConfig = false;
+    auto none = open(u"1"_s, false);
+    EXPECT_FALSE(none->pnlConfig->isVisibleTo(none.get()));
+}
+
+TEST_F(PartDescLogTest, TheScreensOpenItModallyAndReadItsResult)
+{
+    ModalAnswer modals;
+    QString title;
+    modals.queue([&](QDialog &dialog) {
+        title = dialog.windowTitle();
+        dialog.reject();
+    });
+    EXPECT_EQ(TradingScreens::showPartDescLog(nullptr, {false, u"2"_s, u"PART-1"_s, QString()}), 8);
+    EXPECT_EQ(title, u"采购配件备注"_s);
+    EXPECT_EQ(sent().size(), 1);
+}
+
+} // namespace

@@ -1,0 +1,181 @@
+// The workbench's vehicle panel against the fake platform server: which focused lines cost a
+// request, the rows it shows, and a failed read that must not leave the previous vehicle behind.
+
+#include "trading/VehiclePanel.h"
+#include "OfferPriceFixture.h"
+#include "core/uConst.h"
+#include "platform/memtable/MemTable.h"
+
+#include <QComboBox>
+#include <QTableWidget>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class VehiclePanelTest : public OfferPriceTest
+{
+protected:
+    void SetUp() override
+    {
+        OfferPriceTest::SetUp();
+        serve(OfferPriceData::threeLines());
+        OfferPriceCommands::setFactory([] { return std::make_unique<VehiclePanel>(); });
+        server.setHandler(route.where(u"DataAction"_s, u"8"_s), [](const FakeRequest &request) {
+            QList<QVariantList> rows;
+            if (request.paramsValue(u"VIN"_s) == u"LSVNV2182K2123456"_s)
+                rows << QVariantList{u"'CT-1','CT-2'"_s};
+            return FakeReplies::dataSets({FakeReplies::table({{u"CarTypeID"_s, FieldType::Text, 400}}, rows)});
+        });
+        server.setHandler(route.where(u"DataAction"_s, u"6"_s), [this](const FakeRequest &request) {
+            QMutexLocker locked(&lock);
+            const QString key = request.paramsValue(u"CarTypeID"_s);
+            QList<QVariantList> types;
+            for (int i = 0; i < typeCount; ++i)
+                types << QVariantList{i == 0 ? key : QString(key + u"-B"_s),
+                                      QString(u"销售名 "_s + QString::number(i + 1)),
+                                      u" 朗逸 "_s,
+                                      u"2019款"_s,
+                                      u"2018"_s,
+                                      u"1.5L"_s,
+                                      u"自动档"_s,
+                                      u"DMB"_s,
+                                      u"上汽大众"_s};
+            QList<RemoteField> expandFields;
+            for (const char16_t *name :
+                 {u"ObjectID", u"DocEntry", u"ABS", u"id", u"SUNROOF", u"man", u"Cruise", u"Blank", u"Seats"})
+                expandFields << RemoteField{QString::fromUtf16(name), FieldType::Text, 20};
+            return FakeReplies::result(
+                true,
+                {{u"ResultCount"_s, RemoteValue(resultCount)},
+                 {u"Dataset0"_s, RemoteValue(FakeReplies::table({{u"DocEntry"_s, FieldType::Text, 36},
+                                                                 {u"QVSelNam"_s, FieldType::Text, 100},
+                                                                 {u"CarType"_s, FieldType::Text, 50},
+                                                                 {u"ModlYear"_s, FieldType::Text, 10},
+                                                                 {u"ProdYear"_s, FieldType::Text, 10},
+                                                                 {u"OutpVolu"_s, FieldType::Text, 10},
+                                                                 {u"GboxTyp"_s, FieldType::Text, 10},
+                                                                 {u"EnginTyp"_s, FieldType::Text, 30},
+                                                                 {u"BrandVed"_s, FieldType::Text, 50}},
+                                                                types))},
+                 {u"Dataset1"_s, RemoteValue(FakeReplies::table(expandFields, {{u"O"_s, key, u"1"_s, u"1"_s, u"0"_s,
+                                                                                u"1"_s, u"-1"_s, QString(), u"5"_s}}))},
+                 {u"Dataset2"_s,
+                  RemoteValue(FakeReplies::table({{u"name"_s, FieldType::Text, 20}, {u"cndesc"_s, FieldType::Text, 20}},
+                                                 {{u"abs"_s, u"ABS防抱死"_s}, {u"sunroof"_s, u"电动天窗"_s}}))}});
+        });
+    }
+    void TearDown() override
+    {
+        OfferPriceCommands::setFactory({});
+        OfferPriceTest::TearDown();
+    }
+    QList<QStringList> vehicleReads() const
+    {
+        QList<QStringList> lines;
+        for (const FakeRequest &request : server.requests(route))
+            lines << request.paramsLines;
+        return lines;
+    }
+    static QStringList rows(const QTableWidget *grid)
+    {
+        QStringList texts;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            texts << ((grid->item(r, 0) ? grid->item(r, 0)->text().trimmed() : QString()) + u'|'
+                      + (grid->item(r, 1) ? grid->item(r, 1)->text().trimmed() : QString()));
+        return texts;
+    }
+    VehiclePanel &panel(TFrmOfferPrice &f) { return static_cast<VehiclePanel &>(f.Commands()); }
+
+    FakeRoute route = FakeRoute::business(u"GetCarTypePT"_s);
+    QMutex lock;
+    int typeCount = 1;
+    int resultCount = 3;
+};
+
+const QStringList CatalogueRead{u"DataAction=6"_s, u"CarTypeID=CAR-INQ-1"_s, u"LiYangID='CT-1','CT-2'"_s,
+                                u"CarTpOrg=0"_s, u"ResultDataset=1"_s};
+
+TEST_F(VehiclePanelTest, OnlyANewVehicleCostsRequests)
+{
+    TFrmOfferPrice &f = openAndLoad();
+    const struct
+    {
+        const char *what;
+        std::function<void()> focus;
+        QList<QStringList> sent;
+    } steps[] = {
+        {"first line (catalogue type)",
+         [] {},
+         {{u"DataAction=8"_s, u"VIN=LSVNV2182K2123456"_s, u"ResultDataset=1"_s}, CatalogueRead}},
+        {"same vehicle on the next line", [&] { f.kbmtblQVPart->setRecNo(2); }, {}},
+        {"another enquiry's vehicle, VIN without history",
+         [&] { f.kbmtblQVPart->setRecNo(3); },
+         {{u"DataAction=8"_s, u"VIN=LVGBV51E6JG012345"_s, u"ResultDataset=1"_s},
+          {u"DataAction=6"_s, u"CarTypeID=CAR-INQ-2"_s, u"LiYangID="_s, u"CarTpOrg=0"_s, u"ResultDataset=1"_s}}},
+        {"back to the first vehicle",
+         [&] { f.kbmtblQVPart->setRecNo(1); },
+         {{u"DataAction=8"_s, u"VIN=LSVNV2182K2123456"_s, u"ResultDataset=1"_s}, CatalogueRead}},
+        {"a custom type: the last catalogue key, no history read",
+         [&] { panel(f).ShowVehicle(f, u"CUST-9"_s, u"1"_s, u"LHGCV1658L8034567"_s); },
+         {{u"DataAction=6"_s, u"CarTypeID=CUST-9"_s, u"LiYangID='CT-1','CT-2'"_s, u"CarTpOrg=1"_s,
+           u"ResultDataset=1"_s}}},
+    };
+    for (const auto &step : steps) {
+        step.focus();
+        EXPECT_EQ(vehicleReads(), step.sent) << step.what;
+        server.clearRequests();
+    }
+    EXPECT_EQ(rows(panel(f).grid()).at(1), u"车型来源|自定义"_s);
+    EXPECT_EQ(panel(f).grid()->rowCount(), 8); // no attribute rows for a custom type
+    EXPECT_TRUE(boxes.shown().isEmpty());
+}
+
+TEST_F(VehiclePanelTest, BaseRowsAttributesAndTheTypeSelector)
+{
+    TFrmOfferPrice &f = openAndLoad();
+    const QStringList shown = rows(panel(f).grid());
+    EXPECT_EQ(shown, (QStringList{u"车型|朗逸"_s, u"车型来源|Tollan车型库"_s, u"年款|2019款"_s, u"生产年份|2018"_s,
+                                  u"排量|1.5L"_s, u"变速箱种类|自动档"_s, u"发动机型号|DMB"_s, u"品牌生产厂|上汽大众"_s,
+                                  u"ABS防抱死|有"_s, u"电动天窗|无"_s, u"Seats|5"_s}));
+    EXPECT_TRUE(panel(f).cbbQVSelNam()->isHidden());
+
+    typeCount = 2;
+    f.kbmtblQVPart->setRecNo(3);
+    EXPECT_FALSE(panel(f).cbbQVSelNam()->isHidden());
+    EXPECT_EQ(panel(f).cbbQVSelNam()->count(), 2);
+    EXPECT_EQ(panel(f).cbbQVSelNam()->itemText(1), u"销售名 2"_s);
+    // The second type has no attribute row: only the base rows.
+    panel(f).SelectType(f, 1);
+    EXPECT_EQ(panel(f).grid()->rowCount(), 8);
+}
+
+TEST_F(VehiclePanelTest, AResultCountOfOneKeepsTheAttributeTables)
+{
+    TFrmOfferPrice &f = openAndLoad();
+    ASSERT_EQ(panel(f).kbmtblCarTypeExpand->recordCount(), 1);
+    resultCount = 1;
+    f.kbmtblQVPart->setRecNo(3);
+    EXPECT_EQ(panel(f).kbmtblCarTypeExpand->recordCount(), 1);
+    EXPECT_EQ(panel(f).kbmtblCarTypeExpand->row(0).asString(u"DocEntry"), u"CAR-INQ-1"_s);
+    EXPECT_EQ(panel(f).grid()->rowCount(), 8); // the kept row is another type's
+}
+
+TEST_F(VehiclePanelTest, AFailedReadClearsThePanelAndTheSameLineReadsAgain)
+{
+    TFrmOfferPrice &f = openAndLoad();
+    ASSERT_GT(panel(f).grid()->rowCount(), 0);
+    server.queueReply(route.where(u"DataAction"_s, u"6"_s), FakeReplies::result(false));
+    f.kbmtblQVPart->setRecNo(3);
+    EXPECT_EQ(boxes.texts(), QStringList{uConst::QueryErrorText()});
+    EXPECT_EQ(panel(f).grid()->rowCount(), 0);
+    EXPECT_TRUE(f.FNowCarTypeID.isEmpty());
+    EXPECT_TRUE(f.FNowVIN.isEmpty());
+
+    server.clearRequests();
+    panel(f).ShowVehicleInfo(f, 0);
+    EXPECT_EQ(vehicleReads().size(), 2);
+    EXPECT_EQ(rows(panel(f).grid()).at(0), u"车型|朗逸"_s);
+}
+
+} // namespace
