@@ -5,14 +5,7 @@
 #include "TfrmPartDescLog.h"
 #include "company/TFrmImageManage.h"
 #include "controls/TqvDesignCheckBox.h"
-#include "core/TFrmBase.h"
 #include "platform/ui/ModalDialogs.h"
-
-#include <QDialogButtonBox>
-#include <QLabel>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -30,28 +23,6 @@ Openers &openers()
 {
     static Openers installed;
     return installed;
-}
-
-// Says plainly that the screen is not part of the program yet; what it would have received stays
-// inside the program.
-int showStandIn(QWidget *owner, const QString &caption)
-{
-    TFrmBase dialog(owner, TFrmBase::Style::Dialog);
-    dialog.setObjectName(u"screenStandIn"_s);
-    dialog.setWindowTitle(caption);
-    auto *layout = new QVBoxLayout(&dialog);
-    auto *note = new QLabel(u"此功能尚未完成，暂时不能使用。"_s, &dialog);
-    note->setObjectName(u"standInText"_s);
-    note->setAlignment(Qt::AlignCenter);
-    auto *buttons = new QDialogButtonBox(&dialog);
-    QPushButton *close = buttons->addButton(u"关闭"_s, QDialogButtonBox::RejectRole);
-    QObject::connect(close, &QPushButton::clicked, &dialog, &QDialog::reject);
-    layout->addStretch(1);
-    layout->addWidget(note);
-    layout->addStretch(1);
-    layout->addWidget(buttons);
-    dialog.resize(360, 160);
-    return ModalDialogs::exec(dialog);
 }
 
 } // namespace

@@ -139,25 +139,6 @@ TEST_F(OfferPriceScreensTest, WithoutLinesThereIsNothingToView)
     EXPECT_EQ(modals.shownCount(), 0);
 }
 
-TEST_F(OfferPriceScreensTest, AStandInSaysPlainlyThatTheScreenIsNotReadyAndShowsNoInternals)
-{
-    TFrmOfferPrice &f = openAndLoad();
-    QString shown;
-    QStringList texts;
-    modals.queue([&](QDialog &dialog) {
-        shown = dialog.windowTitle();
-        for (const QLabel *label : dialog.findChildren<QLabel *>())
-            texts << label->text();
-        for (const QPlainTextEdit *edit : dialog.findChildren<QPlainTextEdit *>())
-            texts << edit->toPlainText();
-        dialog.reject();
-    });
-    f.OpenPartConfirm();
-    EXPECT_EQ(modals.shownCount(), 1);
-    EXPECT_EQ(shown, u"配件配置确认"_s);
-    EXPECT_EQ(texts, QStringList{u"此功能尚未完成，暂时不能使用。"_s});
-}
-
 TEST_F(OfferPriceScreensTest, TheChatButtonOpensTheEnquirysConversation)
 {
     TFrmOfferPrice &f = openAndLoad();
