@@ -596,18 +596,13 @@ void TFrmCarModelSelection::Choose()
 
 bool TFrmCarModelSelection::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == edtVIN) {
+        if (const std::optional<bool> used = VinBox::KeyPressed(event, suggestions, btnSearch, [this] { Search(); }))
+            return *used;
+    }
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        if (watched == edtVIN) {
-            if (enter) {
-                if (suggestions->EnterPressed(btnSearch->isEnabled()))
-                    Search();
-                return true;
-            }
-            if (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up)
-                return suggestions->MoveSelection(key->key() == Qt::Key_Down ? 1 : -1);
-        }
         if (watched == edtCarType) {
             if (enter) {
                 if (!lstCarType->isHidden() && !m_selName.isEmpty())

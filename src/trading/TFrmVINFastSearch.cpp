@@ -10,10 +10,10 @@
 #include "core/TdmRemoteAccess.h"
 #include "core/uConst.h"
 
+#include <QEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -192,15 +192,9 @@ void TFrmVINFastSearch::Search()
 
 bool TFrmVINFastSearch::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == edtVIN && event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            if (suggestions->EnterPressed(btnSearch->isEnabled()))
-                Search();
-            return true;
-        }
-        if (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up)
-            return suggestions->MoveSelection(key->key() == Qt::Key_Down ? 1 : -1);
+    if (watched == edtVIN) {
+        if (const std::optional<bool> used = VinBox::KeyPressed(event, suggestions, btnSearch, [this] { Search(); }))
+            return *used;
     }
     if (watched == btnDetails && event->type() == QEvent::MouseButtonPress)
         suggestions->Hide();

@@ -2,11 +2,13 @@
 
 #include "TFrmVINSearchResult.h"
 #include "VinRules.h"
+#include "VinSuggestionList.h"
 
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/ModalDialogs.h"
 #include "platform/ui/ProgressWindow.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -72,6 +74,22 @@ void Search(QWidget *owner, QLineEdit *edit, QPushButton *search, bool manualOff
     const int answer = dialog.SingleType() ? TFrmVINSearchResult::ResultChosen : ModalDialogs::exec(dialog);
     finish(answer, dialog, vin);
     search->setEnabled(VinRules::SearchEnabled(edit->text()));
+}
+
+std::optional<bool> KeyPressed(const QEvent *event, VinSuggestionList *suggestions, const QPushButton *search,
+                               const std::function<void()> &runSearch)
+{
+    if (event->type() != QEvent::KeyPress)
+        return std::nullopt;
+    const int key = static_cast<const QKeyEvent *>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (suggestions->EnterPressed(search->isEnabled()))
+            runSearch();
+        return true;
+    }
+    if (key == Qt::Key_Down || key == Qt::Key_Up)
+        return suggestions->MoveSelection(key == Qt::Key_Down ? 1 : -1);
+    return std::nullopt;
 }
 
 } // namespace VinBox

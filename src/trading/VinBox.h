@@ -5,11 +5,14 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QEvent;
 class QWidget;
+class VinSuggestionList;
 class TFrmVINSearchResult;
 
 namespace VinBox {
@@ -26,5 +29,11 @@ void ShowTyped(const QLineEdit *edit, QLabel *length, QLabel *notice, QPushButto
 void Search(QWidget *owner, QLineEdit *edit, QPushButton *search, bool manualOffered,
             const std::function<void(const QString &vin, const QString &typed)> &prepare,
             const std::function<void(int answer, TFrmVINSearchResult &dialog, const QString &vin)> &finish);
+
+// A key on the VIN edit: Return or Enter searches (or takes the highlighted suggestion), the arrows
+// move in the suggestions. The answer for the event filter, or nothing when the event is not one
+// of these keys.
+std::optional<bool> KeyPressed(const QEvent *event, VinSuggestionList *suggestions, const QPushButton *search,
+                               const std::function<void()> &runSearch);
 
 } // namespace VinBox
