@@ -4,6 +4,7 @@
 
 #include <QSet>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <algorithm>
 #include <numeric>
@@ -143,4 +144,24 @@ QHash<QString, QTreeWidgetItem *> DepartmentTree::Fill(QTreeWidget *tree) const
 QString DepartmentTree::KeyOf(const QTreeWidgetItem *item)
 {
     return item ? item->data(0, Qt::UserRole).toString() : QString();
+}
+
+QTreeWidget *DepartmentTree::NewView(QWidget *parent)
+{
+    auto *tree = new QTreeWidget(parent);
+    tree->setObjectName(u"departTree"_s);
+    tree->setHeaderLabels({u"部门名称"_s});
+    tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    return tree;
+}
+
+bool DepartmentTree::Focus(QTreeWidget *tree, const QString &key)
+{
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        if (KeyOf(*it) == key) {
+            tree->setCurrentItem(*it);
+            return true;
+        }
+    }
+    return false;
 }

@@ -11,6 +11,7 @@
 class MemTable;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QWidget;
 
 class DepartmentTree
 {
@@ -44,6 +45,10 @@ public:
     // each key.
     QHash<QString, QTreeWidgetItem *> Fill(QTreeWidget *tree) const;
     static QString KeyOf(const QTreeWidgetItem *item);
+    // A tree widget for the departments: one column "部门名称", a context menu of its own.
+    static QTreeWidget *NewView(QWidget *parent);
+    // Makes the item of this key current; false when the key is not in the widget.
+    static bool Focus(QTreeWidget *tree, const QString &key);
 
 private:
     QList<Node> FNodes;

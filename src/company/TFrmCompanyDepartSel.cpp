@@ -1,7 +1,7 @@
 #include "TFrmCompanyDepartSel.h"
 
 #include "CompanyReads.h"
-#include "RecordWidgets.h"
+#include "PickerButtons.h"
 #include "TFrmCompanyDepartDetail.h"
 #include "core/uTools.h"
 #include "platform/memtable/MemTable.h"
@@ -10,9 +10,7 @@
 #include "platform/ui/ModalDialogs.h"
 
 #include <QAction>
-#include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -28,24 +26,15 @@ TFrmCompanyDepartSel::TFrmCompanyDepartSel(QWidget *parent)
     kbmtblDataSel = new MemTable(this);
     kbmtblDataSel->setObjectName(u"kbmtblDataSel"_s);
 
-    tvDepart = new QTreeWidget(this);
-    tvDepart->setObjectName(u"departTree"_s);
-    tvDepart->setHeaderLabels({u"部门名称"_s});
-    tvDepart->setContextMenuPolicy(Qt::CustomContextMenu);
+    tvDepart = DepartmentTree::NewView(this);
     tvDepart->installEventFilter(this);
-    btnSelect = RecordWidgets::Button(this, u"选定部门"_s, u"selectButton"_s);
-    btnQuickAdd = RecordWidgets::Button(this, u"快速新建部门"_s, u"quickAddButton"_s);
-    btnQuickEdit = RecordWidgets::Button(this, u"快速修改部门"_s, u"quickEditButton"_s);
-    btnCancel = RecordWidgets::Button(this, u"取消"_s, u"cancelButton"_s);
-    popupMenu = new QMenu(this);
-    actEdit = popupMenu->addAction(u"修改"_s);
-    actEdit->setObjectName(u"popupEditAction"_s);
-    btnSelect->setEnabled(false);
-
-    const bool granted = CompanyReads::Granted(QString::fromUtf16(CompanyReads::RightStaff));
-    btnQuickAdd->setVisible(granted);
-    btnQuickEdit->setVisible(granted);
-    actEdit->setVisible(granted);
+    const PickerButtons picker(this, tvDepart, {u"选定部门"_s, u"快速新建部门"_s, u"快速修改部门"_s, u"修改"_s});
+    btnSelect = picker.select;
+    btnQuickAdd = picker.quickAdd;
+    btnQuickEdit = picker.quickEdit;
+    btnCancel = picker.cancel;
+    popupMenu = picker.popup;
+    actEdit = picker.edit;
 
     connect(btnSelect, &QPushButton::clicked, this, &TFrmCompanyDepartSel::SelectDepartment);
     connect(tvDepart, &QTreeWidget::itemDoubleClicked, this, [this] {
@@ -55,21 +44,10 @@ TFrmCompanyDepartSel::TFrmCompanyDepartSel(QWidget *parent)
     connect(btnQuickAdd, &QPushButton::clicked, this, &TFrmCompanyDepartSel::QuickAdd);
     connect(btnQuickEdit, &QPushButton::clicked, this, &TFrmCompanyDepartSel::QuickEdit);
     connect(actEdit, &QAction::triggered, this, &TFrmCompanyDepartSel::QuickEdit);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(tvDepart, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
-        if (actEdit->isVisible())
-            popupMenu->popup(tvDepart->viewport()->mapToGlobal(at));
-    });
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(btnQuickAdd);
-    buttons->addWidget(btnQuickEdit);
-    buttons->addStretch(1);
-    buttons->addWidget(btnSelect);
-    buttons->addWidget(btnCancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(tvDepart, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(picker.Row());
     resize(380, 460);
     FormCreate();
 }
@@ -102,14 +80,7 @@ QString TFrmCompanyDepartSel::FocusedKey() const
 
 bool TFrmCompanyDepartSel::FocusDepartment(const QString &key)
 {
-    const QList<QTreeWidgetItem *> items = tvDepart->findItems(QString(), Qt::MatchContains | Qt::MatchRecursive);
-    for (QTreeWidgetItem *item : items) {
-        if (DepartmentTree::KeyOf(item) == key) {
-            tvDepart->setCurrentItem(item);
-            return true;
-        }
-    }
-    return false;
+    return DepartmentTree::Focus(tvDepart, key);
 }
 
 bool TFrmCompanyDepartSel::SelectDepartment()
@@ -158,12 +129,9 @@ bool TFrmCompanyDepartSel::QuickEdit()
 
 bool TFrmCompanyDepartSel::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == tvDepart && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && btnSelect->isEnabled()) {
-            SelectDepartment();
-            return true;
-        }
+    if (watched == tvDepart && PickerButtons::IsEnter(event) && btnSelect->isEnabled()) {
+        SelectDepartment();
+        return true;
     }
     return TFrmBase::eventFilter(watched, event);
 }

@@ -18,7 +18,6 @@
 #include <QSplitter>
 #include <QToolBar>
 #include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -85,10 +84,7 @@ TFrmCompanyDepartment::TFrmCompanyDepartment(QWidget *parent)
     actMenuRefreshStaff =
         namedAction(nullptr, staffMenu, Img::imgRefresh, u"刷新员工列表"_s, u"menuRefreshStaffAction"_s);
 
-    tvDepart = new QTreeWidget(this);
-    tvDepart->setObjectName(u"departTree"_s);
-    tvDepart->setHeaderLabels({u"部门名称"_s});
-    tvDepart->setContextMenuPolicy(Qt::CustomContextMenu);
+    tvDepart = DepartmentTree::NewView(this);
     grdStaff = new RecordGridView(kbmtblStaff,
                                   {{u"DocNum"_s, u"员工编号"_s, 90},
                                    {u"Name"_s, u"员工姓名"_s, 80},
@@ -161,13 +157,7 @@ QString TFrmCompanyDepartment::FocusedDepartment() const
 
 bool TFrmCompanyDepartment::FocusDepartment(const QString &key)
 {
-    for (QTreeWidgetItemIterator it(tvDepart); *it; ++it) {
-        if (DepartmentTree::KeyOf(*it) == key) {
-            tvDepart->setCurrentItem(*it);
-            return true;
-        }
-    }
-    return false;
+    return DepartmentTree::Focus(tvDepart, key);
 }
 
 void TFrmCompanyDepartment::ShowTree(const QString &focus)

@@ -1,6 +1,7 @@
 #include "TFrmCompanyStaffSel.h"
 
 #include "CompanyReads.h"
+#include "PickerButtons.h"
 #include "RecordGridView.h"
 #include "RecordWidgets.h"
 #include "TFrmCompanyStaff.h"
@@ -12,7 +13,6 @@
 #include <QAction>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -42,19 +42,13 @@ TFrmCompanyStaffSel::TFrmCompanyStaffSel(QWidget *parent)
     grid->setEmptyText(u"没有职员信息"_s);
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
     grid->installEventFilter(this);
-    btnSelect = RecordWidgets::Button(this, u"选定员工"_s, u"selectButton"_s);
-    btnSelect->setEnabled(false);
-    btnQuickAdd = RecordWidgets::Button(this, u"快速新增员工"_s, u"quickAddButton"_s);
-    btnQuickEdit = RecordWidgets::Button(this, u"快速修改员工"_s, u"quickEditButton"_s);
-    btnCancel = RecordWidgets::Button(this, u"取消"_s, u"cancelButton"_s);
-    popupMenu = new QMenu(this);
-    actEdit = popupMenu->addAction(u"修改员工信息"_s);
-    actEdit->setObjectName(u"popupEditAction"_s);
-
-    const bool granted = CompanyReads::Granted(QString::fromUtf16(CompanyReads::RightStaff));
-    btnQuickAdd->setVisible(granted);
-    btnQuickEdit->setVisible(granted);
-    actEdit->setVisible(granted);
+    const PickerButtons picker(this, grid, {u"选定员工"_s, u"快速新增员工"_s, u"快速修改员工"_s, u"修改员工信息"_s});
+    btnSelect = picker.select;
+    btnQuickAdd = picker.quickAdd;
+    btnQuickEdit = picker.quickEdit;
+    btnCancel = picker.cancel;
+    popupMenu = picker.popup;
+    actEdit = picker.edit;
 
     connect(btnFind, &QPushButton::clicked, this, &TFrmCompanyStaffSel::FindStaff);
     connect(edtKeyword, &QLineEdit::returnPressed, btnFind, qOverload<>(&QWidget::setFocus));
@@ -66,27 +60,16 @@ TFrmCompanyStaffSel::TFrmCompanyStaffSel(QWidget *parent)
     connect(btnQuickAdd, &QPushButton::clicked, this, &TFrmCompanyStaffSel::QuickAdd);
     connect(btnQuickEdit, &QPushButton::clicked, this, &TFrmCompanyStaffSel::QuickEdit);
     connect(actEdit, &QAction::triggered, this, &TFrmCompanyStaffSel::QuickEdit);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(grid, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
-        if (actEdit->isVisible())
-            popupMenu->popup(grid->viewport()->mapToGlobal(at));
-    });
 
     auto *search = new QHBoxLayout;
     auto *keywordForm = new QFormLayout;
     keywordForm->addRow(u"关键字（员工编号/姓名）："_s, edtKeyword);
     search->addLayout(keywordForm, 1);
     search->addWidget(btnFind);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(btnQuickAdd);
-    buttons->addWidget(btnQuickEdit);
-    buttons->addStretch(1);
-    buttons->addWidget(btnSelect);
-    buttons->addWidget(btnCancel);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(search);
     layout->addWidget(grid, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(picker.Row());
     resize(560, 420);
     FormCreate();
 }
@@ -172,12 +155,9 @@ bool TFrmCompanyStaffSel::QuickEdit()
 
 bool TFrmCompanyStaffSel::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == grid && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && btnSelect->isEnabled()) {
-            SelectStaff();
-            return true;
-        }
+    if (watched == grid && PickerButtons::IsEnter(event) && btnSelect->isEnabled()) {
+        SelectStaff();
+        return true;
     }
     return TFrmBase::eventFilter(watched, event);
 }

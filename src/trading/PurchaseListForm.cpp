@@ -3,8 +3,10 @@
 #include "TradingScreens.h"
 
 #include "company/PictureRules.h"
+#include "core/MessagingFacade.h"
 #include "core/TdmRemoteAccess.h"
 #include "core/uConst.h"
+#include "core/uTools.h"
 #include "platform/memtable/MemTable.h"
 #include "platform/remote/RemoteValue.h"
 #include "platform/ui/DataGrid.h"
@@ -123,6 +125,34 @@ PurchaseRules::Search PurchaseListForm::CurrentSearch() const
     return search;
 }
 
+void PurchaseListForm::StartWith(int daysBack, const QString &stateLabel)
+{
+    ClearSearch(false, daysBack);
+    ShowState(stateLabel, QColor());
+    connect(btnClear, &QPushButton::clicked, this, &PurchaseListForm::ClearConditions);
+    resize(1200, 700);
+}
+
+QList<DataGridColumn> PurchaseListForm::LineColumns() const
+{
+    using C = DataGridColumn;
+    QList<DataGridColumn> columns;
+    columns << C::text(u"carimg"_s, u"carimg"_s, u"单据\r\n图片"_s, 46).kindOf(GridCellKind::ImageCheck);
+    columns << C::text(u"partimg"_s, u"partimg"_s, u"配件\r\n图片"_s, 46).kindOf(GridCellKind::ImageCheck);
+    columns << C::text(u"carname"_s, u"carname"_s, u"QV车型简称\r\n(双击查看详情)"_s, 170)
+                   .merged()
+                   .footed(GridFooterKind::Count, u"# 项"_s);
+    columns << C::text(u"PartNO"_s, u"PartNO"_s, u"平台配件编码"_s, 110);
+    columns << C::text(u"QVPartName"_s, u"QVPartName"_s, u"配件名称"_s, 110);
+    columns << C::text(u"Config"_s, u"InqPartID"_s, u"功能配置及描述\r\n(双击查看)"_s, 200)
+                   .shows([this](const MemRow &row) { return ConfigText(row); });
+    columns << C::text(u"CGRemark"_s, u"CGRemark"_s, u"客户采购要求\r\n(双击查看)"_s, 130);
+    columns << C::text(u"Quality"_s, u"Quality"_s, u"品质"_s, 70).shows([](const MemRow &row) {
+        return uTools::QualityText(row.asString(u"Quality"));
+    });
+    return columns;
+}
+
 void PurchaseListForm::ClearSearch(bool startTicked, int daysBack)
 {
     edtCarName->clear();
@@ -239,6 +269,29 @@ QList<MemRow> PurchaseListForm::ChosenRows()
             rows << row;
     }
     return rows;
+}
+
+QList<MemRow> PurchaseListForm::BatchRows(const QString &noneTicked)
+{
+    if (kbmtblList->recordCount() == 0) {
+        MessageBoxes::showMessage(u"没有数据可以处理！"_s);
+        return {};
+    }
+    const QList<MemRow> chosen = ChosenRows();
+    if (chosen.isEmpty())
+        MessageBoxes::showMessage(noneTicked);
+    return chosen;
+}
+
+void PurchaseListForm::ChatAbout(int row, int chatKind)
+{
+    MessagingFacade *client = Messaging::client();
+    if (!client || row < 0 || row >= kbmtblList->recordCount())
+        return;
+    const MemRow line = kbmtblList->row(row);
+    const QString platform = QString::fromUtf16(PurchaseRules::PlatformCorp);
+    client->Chat(line.asString(u"ChatGUID"), platform, line.asString(u"CreMan"), line.asString(u"PurchaseID"), chatKind,
+                 2, platform, line.asString(u"DocNum"));
 }
 
 bool PurchaseListForm::OpenCommonColumn(const QString &column)

@@ -9,6 +9,7 @@
 #include <QHash>
 
 class DataGrid;
+struct DataGridColumn;
 class MemRow;
 class MemTable;
 class QCheckBox;
@@ -33,6 +34,8 @@ public:
     PurchaseRules::Search CurrentSearch() const;
     // "全选".
     void SelectAll(bool checked);
+    // "清空查询条件".
+    virtual void ClearConditions() = 0;
 
     DataGrid *Grid() const { return grdList; }
     MemTable *List() const { return kbmtblList; }
@@ -51,6 +54,10 @@ protected:
     // Lays out the bar and the grid; the subclass gives the captions that differ.
     void BuildLayout(const QString &startCaption, const QString &endCaption, const QString &batchCaption,
                      bool hintVisible);
+    // The search bar as the screen opens (start date not ticked), the first state's label, the size.
+    void StartWith(int daysBack, const QString &stateLabel);
+    // The columns both lists show in the same order: pictures, type, part, configuration, quality.
+    QList<DataGridColumn> LineColumns() const;
     virtual QStringList ListLines() const = 0;
     // Runs a write through the read call; false when the server did not agree.
     bool Write(const QStringList &lines);
@@ -62,6 +69,10 @@ protected:
     const QHash<QString, QString> &Users() const { return m_users; }
     // The rows whose "选择" is ticked, in list order (the current edit posted first).
     QList<MemRow> ChosenRows();
+    // The ticked rows for a batch; empty (after the message) when there is no row or none is ticked.
+    QList<MemRow> BatchRows(const QString &noneTicked);
+    // Opens the chat about the line of this row.
+    void ChatAbout(int row, int chatKind);
     // Opens what the common columns open; false for any other column.
     bool OpenCommonColumn(const QString &column);
     virtual void BatchClicked() = 0;

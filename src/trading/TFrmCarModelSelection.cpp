@@ -1,6 +1,7 @@
 #include "TFrmCarModelSelection.h"
 
 #include "TFrmVINSearchResult.h"
+#include "VinBox.h"
 #include "VinRules.h"
 #include "VinSuggestionList.h"
 
@@ -8,8 +9,6 @@
 #include "core/uTools.h"
 #include "platform/memtable/MemTable.h"
 #include "platform/ui/MessageBoxService.h"
-#include "platform/ui/ModalDialogs.h"
-#include "platform/ui/ProgressWindow.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -104,15 +103,7 @@ QWidget *TFrmCarModelSelection::BuildVinPage()
     auto *page = new QWidget;
     page->setObjectName(u"tsVIN"_s);
     auto *grid = new QGridLayout(page);
-    edtVIN = new QLineEdit(page);
-    edtVIN->setObjectName(u"edtVIN"_s);
-    edtVIN->setMaxLength(VinRules::VinLength);
-    edtVIN->setAttribute(Qt::WA_InputMethodEnabled, false);
-    edtVIN->setMinimumWidth(260);
-    QFont vinFont = edtVIN->font();
-    vinFont.setPixelSize(15);
-    vinFont.setBold(true);
-    edtVIN->setFont(vinFont);
+    edtVIN = VinBox::NewEdit(page);
     btnSearch = new QPushButton(u"搜索"_s, page);
     btnSearch->setObjectName(u"btnSearch"_s);
     btnSearch->setEnabled(false);
@@ -142,14 +133,6 @@ QWidget *TFrmCarModelSelection::BuildVinPage()
     suggestions = new VinSuggestionList(
         edtVIN, this, [this](const QString &text, RemoteDataSet &rows) { return ReadSuggestions(text, rows); });
     edtVIN->installEventFilter(this);
-    connect(edtVIN, &QLineEdit::textEdited, this, [this](const QString &text) {
-        const QString upper = text.toUpper();
-        if (upper != text) {
-            const int caret = edtVIN->cursorPosition();
-            edtVIN->setText(upper);
-            edtVIN->setCursorPosition(caret);
-        }
-    });
     connect(edtVIN, &QLineEdit::textChanged, this, [this] { VinTextChanged(); });
     connect(suggestions, &VinSuggestionList::searchRequested, this, [this] { Search(); });
     connect(btnSearch, &QPushButton::clicked, this, [this] { Search(); });
@@ -343,51 +326,35 @@ bool TFrmCarModelSelection::ReadSuggestions(const QString &text, RemoteDataSet &
 void TFrmCarModelSelection::VinTextChanged()
 {
     suggestions->TextChanged();
-    lblLength->setText(VinRules::LengthText(edtVIN->text()));
-    lblNotice->setVisible(VinRules::Normalise(edtVIN->text()) != edtVIN->text());
-    btnSearch->setEnabled(VinRules::SearchEnabled(edtVIN->text()));
+    VinBox::ShowTyped(edtVIN, lblLength, lblNotice, btnSearch);
 }
 
 void TFrmCarModelSelection::Search()
 {
-    btnSearch->setEnabled(false);
-    ProgressWindow progress(u"正在为您查询车架号码信息"_s, 100, this);
-    const QString typed = edtVIN->text();
-    if (typed.trimmed().size() < VinRules::VinLength) {
-        MessageBoxes::showMessage(QString::fromUtf16(VinRules::TooShort));
-        edtVIN->setFocus();
-        progress.close();
-        btnSearch->setEnabled(VinRules::SearchEnabled(edtVIN->text()));
-        return;
-    }
-    if (!carid1.isEmpty()) {
-        for (QLabel *label : std::as_const(resultLabels))
-            label->clear();
-        carid1.clear();
-    }
-    const QString normalised = VinRules::Normalise(typed);
-    progress.setPosition(20);
-    TFrmVINSearchResult dialog(this);
-    dialog.setProgress(&progress);
-    progress.setPosition(30);
-    dialog.SearchVin(normalised, typed);
-    progress.setPosition(80);
-    progress.close();
-    const int answer = dialog.SingleType() ? TFrmVINSearchResult::ResultChosen : ModalDialogs::exec(dialog);
-    if (answer == TFrmVINSearchResult::ResultChosen && dialog.HasCurrent()) {
-        carid1 = dialog.CurrentValue(u"DocEntry");
-        org = 0;
-        resultLabels[0]->setText(normalised);
-        for (int i = 1; i < ResultFields.size(); ++i)
-            resultLabels[i]->setText(dialog.CurrentValue(ResultFields[i]));
-        btnSelect->setEnabled(true);
-        btnSelect->setFocus();
-    } else if (answer == TFrmVINSearchResult::ResultManual) {
-        SelectTab(1);
-    } else {
-        edtVIN->setFocus();
-    }
-    btnSearch->setEnabled(VinRules::SearchEnabled(edtVIN->text()));
+    VinBox::Search(
+        this, edtVIN, btnSearch, true,
+        [this](const QString &, const QString &) {
+            if (!carid1.isEmpty()) {
+                for (QLabel *label : std::as_const(resultLabels))
+                    label->clear();
+                carid1.clear();
+            }
+        },
+        [this](int answer, TFrmVINSearchResult &dialog, const QString &normalised) {
+            if (answer == TFrmVINSearchResult::ResultChosen && dialog.HasCurrent()) {
+                carid1 = dialog.CurrentValue(u"DocEntry");
+                org = 0;
+                resultLabels[0]->setText(normalised);
+                for (int i = 1; i < ResultFields.size(); ++i)
+                    resultLabels[i]->setText(dialog.CurrentValue(ResultFields[i]));
+                btnSelect->setEnabled(true);
+                btnSelect->setFocus();
+            } else if (answer == TFrmVINSearchResult::ResultManual) {
+                SelectTab(1);
+            } else {
+                edtVIN->setFocus();
+            }
+        });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -629,18 +596,13 @@ void TFrmCarModelSelection::Choose()
 
 bool TFrmCarModelSelection::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == edtVIN) {
+        if (const std::optional<bool> used = VinBox::KeyPressed(event, suggestions, btnSearch, [this] { Search(); }))
+            return *used;
+    }
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        if (watched == edtVIN) {
-            if (enter) {
-                if (suggestions->EnterPressed(btnSearch->isEnabled()))
-                    Search();
-                return true;
-            }
-            if (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up)
-                return suggestions->MoveSelection(key->key() == Qt::Key_Down ? 1 : -1);
-        }
         if (watched == edtCarType) {
             if (enter) {
                 if (!lstCarType->isHidden() && !m_selName.isEmpty())

@@ -2,7 +2,6 @@
 
 #include "TFrmSpReason.h"
 
-#include "core/MessagingFacade.h"
 #include "core/TdmRemoteAccess.h"
 #include "core/uConst.h"
 #include "core/uTools.h"
@@ -26,12 +25,7 @@ TFrmPurchaseSP::TFrmPurchaseSP(QWidget *parent)
     BuildColumns();
     FormCreate();
     Selstatus = 1;
-    dtpStart->setDate(QDate::currentDate().addDays(-1));
-    dtpEnd->setDate(QDate::currentDate());
-    chkStart->setChecked(false);
-    ShowState(u"待处理"_s, QColor());
-    connect(btnClear, &QPushButton::clicked, this, &TFrmPurchaseSP::ClearConditions);
-    resize(1200, 700);
+    StartWith(1, u"待处理"_s);
 }
 
 TFrmPurchaseSP::~TFrmPurchaseSP() = default;
@@ -45,19 +39,7 @@ void TFrmPurchaseSP::BuildColumns()
     columns << C::text(u"SendTime"_s, u"SendTime"_s, u"开单发送日期"_s, 130).footed(GridFooterKind::Text, u"合计"_s);
     columns << C::text(u"PartDsc"_s, u"PartDsc"_s, u"PartDsc"_s, 80).hidden();
     columns << C::text(u"Chat"_s, QString(), u"沟通联系"_s, 76).button(u"开单沟通"_s).notSortable();
-    columns << C::text(u"carimg"_s, u"carimg"_s, u"单据\r\n图片"_s, 46).kindOf(GridCellKind::ImageCheck);
-    columns << C::text(u"partimg"_s, u"partimg"_s, u"配件\r\n图片"_s, 46).kindOf(GridCellKind::ImageCheck);
-    columns << C::text(u"carname"_s, u"carname"_s, u"QV车型简称\r\n(双击查看详情)"_s, 170)
-                   .merged()
-                   .footed(GridFooterKind::Count, u"# 项"_s);
-    columns << C::text(u"PartNO"_s, u"PartNO"_s, u"平台配件编码"_s, 110);
-    columns << C::text(u"QVPartName"_s, u"QVPartName"_s, u"配件名称"_s, 110);
-    columns << C::text(u"Config"_s, u"InqPartID"_s, u"功能配置及描述\r\n(双击查看)"_s, 200)
-                   .shows([this](const MemRow &row) { return ConfigText(row); });
-    columns << C::text(u"CGRemark"_s, u"CGRemark"_s, u"客户采购要求\r\n(双击查看)"_s, 130);
-    columns << C::text(u"Quality"_s, u"Quality"_s, u"品质"_s, 70).shows([](const MemRow &row) {
-        return uTools::QualityText(row.asString(u"Quality"));
-    });
+    columns << LineColumns();
     columns << C::text(u"QltBak"_s, u"QltBak"_s, u"品质说明"_s, 90);
     columns << C::text(u"InPrice"_s, u"InPrice"_s, u"开单价"_s, 70).aligned(Qt::AlignRight | Qt::AlignVCenter);
     columns << C::text(u"DsctRate"_s, u"DsctRate"_s, u"优惠\r\n率"_s, 46).aligned(centre);
@@ -126,15 +108,9 @@ QStringList TFrmPurchaseSP::ListLines() const
 
 void TFrmPurchaseSP::BatchClicked()
 {
-    if (kbmtblList->recordCount() == 0) {
-        MessageBoxes::showMessage(u"没有数据可以处理！"_s);
+    const QList<MemRow> chosen = BatchRows(u"请选择要批量接受或者拒绝的配件!"_s);
+    if (chosen.isEmpty())
         return;
-    }
-    const QList<MemRow> chosen = ChosenRows();
-    if (chosen.isEmpty()) {
-        MessageBoxes::showMessage(u"请选择要批量接受或者拒绝的配件!"_s);
-        return;
-    }
     TFrmSpReason dialog(this);
     if (chosen.size() == 1) {
         const MemRow &line = chosen.first();
@@ -167,11 +143,5 @@ void TFrmPurchaseSP::CellDoubleClicked(const QString &column)
 
 void TFrmPurchaseSP::ChatClicked(int row)
 {
-    MessagingFacade *client = Messaging::client();
-    if (!client || row < 0 || row >= kbmtblList->recordCount())
-        return;
-    const MemRow line = kbmtblList->row(row);
-    const QString platform = QString::fromUtf16(PurchaseRules::PlatformCorp);
-    client->Chat(line.asString(u"ChatGUID"), platform, line.asString(u"CreMan"), line.asString(u"PurchaseID"), 12, 2,
-                 platform, line.asString(u"DocNum"));
+    ChatAbout(row, 12);
 }

@@ -21,8 +21,7 @@ public:
     bool RunRibbonCommand(const QString &caption);
     // Sets the state, adjusts the view and reads the list.
     void SetState(int state);
-    // "清空查询条件".
-    void ClearConditions();
+    void ClearConditions() override;
     // "批量接受或拒绝".
     void BatchClicked() override;
 

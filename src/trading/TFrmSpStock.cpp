@@ -1,6 +1,5 @@
 #include "TFrmSpStock.h"
 
-#include "core/MessagingFacade.h"
 #include "core/uConst.h"
 #include "core/uTools.h"
 #include "platform/memtable/MemTable.h"
@@ -22,12 +21,7 @@ TFrmSpStock::TFrmSpStock(QWidget *parent)
     BuildColumns();
     // No FormCreate(): this screen leaves the input method as it is.
     SelStatus = 1;
-    dtpStart->setDate(QDate::currentDate().addDays(-7));
-    dtpEnd->setDate(QDate::currentDate());
-    chkStart->setChecked(false);
-    ShowState(u"待备货"_s, QColor());
-    connect(btnClear, &QPushButton::clicked, this, &TFrmSpStock::ClearConditions);
-    resize(1200, 700);
+    StartWith(7, u"待备货"_s);
 }
 
 TFrmSpStock::~TFrmSpStock() = default;
@@ -41,19 +35,7 @@ void TFrmSpStock::BuildColumns()
     columns << C::text(u"sele"_s, u"sele"_s, u"选择"_s, 40).kindOf(GridCellKind::CheckBox).notSortable();
     columns << C::text(u"kadate"_s, u"kadate"_s, u"完成开单\r\n日期"_s, 130).footed(GridFooterKind::Text, u"合计"_s);
     columns << C::text(u"PartDsc"_s, u"PartDsc"_s, u"PartDsc"_s, 80).hidden();
-    columns << C::text(u"carimg"_s, u"carimg"_s, u"单据\r\n图片"_s, 46).kindOf(GridCellKind::ImageCheck);
-    columns << C::text(u"partimg"_s, u"partimg"_s, u"配件\r\n图片"_s, 46).kindOf(GridCellKind::ImageCheck);
-    columns << C::text(u"carname"_s, u"carname"_s, u"QV车型简称\r\n(双击查看详情)"_s, 170)
-                   .merged()
-                   .footed(GridFooterKind::Count, u"# 项"_s);
-    columns << C::text(u"PartNO"_s, u"PartNO"_s, u"平台配件编码"_s, 110);
-    columns << C::text(u"QVPartName"_s, u"QVPartName"_s, u"配件名称"_s, 110);
-    columns << C::text(u"Config"_s, u"InqPartID"_s, u"功能配置及描述\r\n(双击查看)"_s, 200)
-                   .shows([this](const MemRow &row) { return ConfigText(row); });
-    columns << C::text(u"CGRemark"_s, u"CGRemark"_s, u"客户采购要求\r\n(双击查看)"_s, 130);
-    columns << C::text(u"Quality"_s, u"Quality"_s, u"品质"_s, 70).shows([](const MemRow &row) {
-        return uTools::QualityText(row.asString(u"Quality"));
-    });
+    columns << LineColumns();
     columns << C::text(u"qltbak"_s, u"qltbak"_s, u"品质说明"_s, 90);
     columns << C::text(u"KPrice"_s, u"KPrice"_s, u"开单价"_s, 70).aligned(right);
     columns << C::text(u"KRate"_s, u"KRate"_s, u"优惠\r\n率"_s, 46).aligned(centre);
@@ -126,15 +108,9 @@ void TFrmSpStock::Advance(const QStringList &rowIds)
 
 void TFrmSpStock::BatchClicked()
 {
-    if (kbmtblList->recordCount() == 0) {
-        MessageBoxes::showMessage(u"没有数据可以处理！"_s);
+    const QList<MemRow> chosen = BatchRows(u"请选择要批量备货的配件!"_s);
+    if (chosen.isEmpty())
         return;
-    }
-    const QList<MemRow> chosen = ChosenRows();
-    if (chosen.isEmpty()) {
-        MessageBoxes::showMessage(u"请选择要批量备货的配件!"_s);
-        return;
-    }
     if (MessageBoxes::show(
             u"提醒"_s, u"您确定要将选中的配件批量设置为【"_s + PurchaseRules::AdvanceTarget(SelStatus) + u"】吗？"_s,
             QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No)
@@ -163,11 +139,5 @@ void TFrmSpStock::CellDoubleClicked(const QString &column)
 
 void TFrmSpStock::ChatClicked(int row)
 {
-    MessagingFacade *client = Messaging::client();
-    if (!client || row < 0 || row >= kbmtblList->recordCount())
-        return;
-    const MemRow line = kbmtblList->row(row);
-    const QString platform = QString::fromUtf16(PurchaseRules::PlatformCorp);
-    client->Chat(line.asString(u"ChatGUID"), platform, line.asString(u"CreMan"), line.asString(u"PurchaseID"), 13, 2,
-                 platform, line.asString(u"DocNum"));
+    ChatAbout(row, 13);
 }

@@ -20,7 +20,7 @@ public:
     static QStringList RibbonCommands();
     bool RunRibbonCommand(const QString &caption);
     void SetState(int state);
-    void ClearConditions();
+    void ClearConditions() override;
     // "批量备货".
     void BatchClicked() override;
 

@@ -3,19 +3,17 @@
 #include "TFrmVINSearchResult.h"
 #include "TradingScreens.h"
 #include "VehiclePictures.h"
+#include "VinBox.h"
 #include "VinRules.h"
 #include "VinSuggestionList.h"
 
 #include "core/TdmRemoteAccess.h"
 #include "core/uConst.h"
-#include "platform/ui/MessageBoxService.h"
-#include "platform/ui/ModalDialogs.h"
-#include "platform/ui/ProgressWindow.h"
 
+#include <QEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -45,15 +43,7 @@ TFrmVINFastSearch::TFrmVINFastSearch(QWidget *parent)
     top->setStyleSheet(u"#pnlTop { background: #eef3fa; border-bottom: 1px solid #b8c8dc; }"_s);
     auto *topLayout = new QGridLayout(top);
     auto *caption = new QLabel(u"车架号码："_s, top);
-    edtVIN = new QLineEdit(top);
-    edtVIN->setObjectName(u"edtVIN"_s);
-    edtVIN->setMaxLength(VinRules::VinLength);
-    edtVIN->setAttribute(Qt::WA_InputMethodEnabled, false);
-    edtVIN->setMinimumWidth(260);
-    QFont vinFont = edtVIN->font();
-    vinFont.setPixelSize(15);
-    vinFont.setBold(true);
-    edtVIN->setFont(vinFont);
+    edtVIN = VinBox::NewEdit(top);
     btnSearch = new QPushButton(u"搜索"_s, top);
     btnSearch->setObjectName(u"btnSearch"_s);
     btnSearch->setEnabled(false);
@@ -132,14 +122,6 @@ TFrmVINFastSearch::TFrmVINFastSearch(QWidget *parent)
     suggestions = new VinSuggestionList(
         edtVIN, this, [this](const QString &text, RemoteDataSet &rows) { return ReadSuggestions(text, rows); });
     edtVIN->installEventFilter(this);
-    connect(edtVIN, &QLineEdit::textEdited, this, [this](const QString &text) {
-        const QString upper = text.toUpper();
-        if (upper != text) {
-            const int caret = edtVIN->cursorPosition();
-            edtVIN->setText(upper);
-            edtVIN->setCursorPosition(caret);
-        }
-    });
     connect(edtVIN, &QLineEdit::textChanged, this, [this] { TextChanged(); });
     connect(suggestions, &VinSuggestionList::searchRequested, this, [this] { Search(); });
     connect(btnSearch, &QPushButton::clicked, this, [this] { Search(); });
@@ -183,59 +165,36 @@ bool TFrmVINFastSearch::ReadSuggestions(const QString &text, RemoteDataSet &rows
 void TFrmVINFastSearch::TextChanged()
 {
     suggestions->TextChanged();
-    lblLength->setText(VinRules::LengthText(edtVIN->text()));
-    lblNotice->setVisible(VinRules::Normalise(edtVIN->text()) != edtVIN->text());
-    btnSearch->setEnabled(VinRules::SearchEnabled(edtVIN->text()));
+    VinBox::ShowTyped(edtVIN, lblLength, lblNotice, btnSearch);
 }
 
 void TFrmVINFastSearch::Search()
 {
-    btnSearch->setEnabled(false);
-    ProgressWindow progress(u"正在为您查询车架号码信息"_s, 100, this);
-    const QString typed = edtVIN->text();
-    if (typed.trimmed().size() < VinRules::VinLength) {
-        MessageBoxes::showMessage(QString::fromUtf16(VinRules::TooShort));
-        edtVIN->setFocus();
-        progress.close();
-        btnSearch->setEnabled(VinRules::SearchEnabled(edtVIN->text()));
-        return;
-    }
-    for (QLabel *label : std::as_const(resultLabels))
-        label->clear();
-    const QString vin = VinRules::Normalise(typed);
-    lblNotice->setVisible(vin != typed);
-    progress.setPosition(20);
-    TFrmVINSearchResult dialog(this);
-    dialog.setManualOffered(false);
-    dialog.setProgress(&progress);
-    progress.setPosition(30);
-    dialog.SearchVin(vin, typed);
-    progress.setPosition(80);
-    progress.close();
-    const int answer = dialog.SingleType() ? TFrmVINSearchResult::ResultChosen : ModalDialogs::exec(dialog);
-    if (answer == TFrmVINSearchResult::ResultChosen && dialog.HasCurrent()) {
-        FCarID = dialog.CurrentValue(u"DocEntry");
-        resultLabels[0]->setText(vin);
-        for (int i = 1; i < ResultFields.size(); ++i)
-            resultLabels[i]->setText(dialog.CurrentValue(ResultFields[i]));
-        pages->setCurrentWidget(tsResult);
-    } else {
-        pages->setCurrentWidget(tsInfo);
-    }
-    btnSearch->setEnabled(VinRules::SearchEnabled(edtVIN->text()));
+    VinBox::Search(
+        this, edtVIN, btnSearch, false,
+        [this](const QString &vin, const QString &typed) {
+            for (QLabel *label : std::as_const(resultLabels))
+                label->clear();
+            lblNotice->setVisible(vin != typed);
+        },
+        [this](int answer, TFrmVINSearchResult &dialog, const QString &vin) {
+            if (answer == TFrmVINSearchResult::ResultChosen && dialog.HasCurrent()) {
+                FCarID = dialog.CurrentValue(u"DocEntry");
+                resultLabels[0]->setText(vin);
+                for (int i = 1; i < ResultFields.size(); ++i)
+                    resultLabels[i]->setText(dialog.CurrentValue(ResultFields[i]));
+                pages->setCurrentWidget(tsResult);
+            } else {
+                pages->setCurrentWidget(tsInfo);
+            }
+        });
 }
 
 bool TFrmVINFastSearch::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == edtVIN && event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            if (suggestions->EnterPressed(btnSearch->isEnabled()))
-                Search();
-            return true;
-        }
-        if (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up)
-            return suggestions->MoveSelection(key->key() == Qt::Key_Down ? 1 : -1);
+    if (watched == edtVIN) {
+        if (const std::optional<bool> used = VinBox::KeyPressed(event, suggestions, btnSearch, [this] { Search(); }))
+            return *used;
     }
     if (watched == btnDetails && event->type() == QEvent::MouseButtonPress)
         suggestions->Hide();

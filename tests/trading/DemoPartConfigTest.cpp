@@ -1,6 +1,6 @@
 // The part configuration screens as a new user meets them against the demo company.
 
-#include "DemoPlatform.h"
+#include "DemoLoginFixture.h"
 #include "controls/DesignControls.h"
 #include "controls/TDesginPanel.h"
 #include "controls/TqvDesignCheckBox.h"
@@ -8,8 +8,6 @@
 #include "core/MessagingFacade.h"
 #include "core/TdmRemoteAccess.h"
 #include "platform/memtable/MemTable.h"
-#include "platform/remote/client/RemoteCallGuard.h"
-#include "support/FakeServerFixture.h"
 #include "support/ModalAnswer.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "trading/TFrmOfferPrice.h"
@@ -25,18 +23,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class DemoPartConfigTest : public FakeServerFixture
+class DemoPartConfigTest : public DemoLoginFixture
 {
 protected:
     void SetUp() override
     {
-        FakeServerFixture::SetUp();
-        DemoPlatform::install(server());
-        gateway = std::make_unique<TdmRemoteAccess>();
-        dmRemoteAccess = gateway.get();
-        gateway->setServerUrl(baseUrl());
-        const DemoLogin demo = DemoPlatform::demoLogin();
-        ASSERT_TRUE(gateway->UserLoginOperate(demo.corpAccount, demo.user, demo.password));
+        DemoLoginFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         Messaging::setClient(&messaging);
         form = OpenOfferPrice(nullptr);
         ASSERT_TRUE(form);
@@ -45,16 +39,12 @@ protected:
     {
         Messaging::setClient(nullptr);
         delete form.data();
-        RemoteCallGuard::reset();
-        gateway.reset();
-        dmRemoteAccess = nullptr;
-        FakeServerFixture::TearDown();
+        DemoLoginFixture::TearDown();
     }
 
     ScriptedMessageBoxes boxes;
     ModalAnswer modals;
     RecordingMessagingFacade messaging;
-    std::unique_ptr<TdmRemoteAccess> gateway;
     QPointer<TFrmOfferPrice> form;
 };
 

@@ -1,11 +1,9 @@
 // Purchase lines and stock preparation as a new user sees them against the demo company.
 
-#include "DemoPlatform.h"
+#include "DemoLoginFixture.h"
 #include "core/TdmRemoteAccess.h"
 #include "platform/memtable/MemTable.h"
-#include "platform/remote/client/RemoteCallGuard.h"
 #include "platform/ui/DataGrid.h"
-#include "support/FakeServerFixture.h"
 #include "support/ModalAnswer.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "trading/TFrmPurchaseSP.h"
@@ -18,26 +16,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class DemoPurchaseTest : public FakeServerFixture
+class DemoPurchaseTest : public DemoLoginFixture
 {
 protected:
-    void SetUp() override
-    {
-        FakeServerFixture::SetUp();
-        DemoPlatform::install(server());
-        gateway = std::make_unique<TdmRemoteAccess>();
-        dmRemoteAccess = gateway.get();
-        gateway->setServerUrl(baseUrl());
-        const DemoLogin demo = DemoPlatform::demoLogin();
-        ASSERT_TRUE(gateway->UserLoginOperate(demo.corpAccount, demo.user, demo.password));
-    }
-    void TearDown() override
-    {
-        RemoteCallGuard::reset();
-        gateway.reset();
-        dmRemoteAccess = nullptr;
-        FakeServerFixture::TearDown();
-    }
     static int rowOf(const MemTable &table, const QString &partName)
     {
         for (int r = 0; r < table.recordCount(); ++r) {
@@ -47,7 +28,6 @@ protected:
         return -1;
     }
 
-    std::unique_ptr<TdmRemoteAccess> gateway;
     ScriptedMessageBoxes boxes;
     ModalAnswer modals;
 };

@@ -1,15 +1,13 @@
 // The workbench as a new user sees it against the demo company.
 
-#include "DemoPlatform.h"
+#include "DemoLoginFixture.h"
 #include "core/MessagingFacade.h"
 #include "core/TFrmReconnect.h"
 #include "core/TdmRemoteAccess.h"
 #include "platform/memtable/MemTable.h"
-#include "platform/remote/client/RemoteCallGuard.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DataGridModel.h"
 #include "support/ExitRecorder.h"
-#include "support/FakeServerFixture.h"
 #include "support/ModalAnswer.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "trading/DropDownList.h"
@@ -29,28 +27,21 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class DemoQuotationTest : public FakeServerFixture
+class DemoQuotationTest : public DemoLoginFixture
 {
 protected:
     void SetUp() override
     {
-        FakeServerFixture::SetUp();
-        DemoPlatform::install(server());
-        gateway = std::make_unique<TdmRemoteAccess>();
-        dmRemoteAccess = gateway.get();
-        gateway->setServerUrl(baseUrl());
-        const DemoLogin demo = DemoPlatform::demoLogin();
-        ASSERT_TRUE(gateway->UserLoginOperate(demo.corpAccount, demo.user, demo.password));
+        DemoLoginFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         Messaging::setClient(&messaging);
     }
     void TearDown() override
     {
         Messaging::setClient(nullptr);
         delete form.data();
-        RemoteCallGuard::reset();
-        gateway.reset();
-        dmRemoteAccess = nullptr;
-        FakeServerFixture::TearDown();
+        DemoLoginFixture::TearDown();
     }
 
     // Focuses the pending line with this part name, as a click on it would.
@@ -90,7 +81,6 @@ protected:
     ModalAnswer modals;
     RecordingMessagingFacade messaging;
     ExitRecorder exits;
-    std::unique_ptr<TdmRemoteAccess> gateway;
     QPointer<TFrmOfferPrice> form;
 };
 

@@ -1,11 +1,9 @@
 // The demo's vehicle screens against the demo server's own data: the catalogue can be paged and a
 // lookup of a real VIN comes back with its types.
 
-#include "DemoPlatform.h"
+#include "DemoLoginFixture.h"
 #include "core/TdmRemoteAccess.h"
-#include "platform/remote/client/RemoteCallGuard.h"
 #include "platform/ui/ProgressWindow.h"
-#include "support/FakeServerFixture.h"
 #include "support/ModalAnswer.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "trading/TFrmCarTypeViewOrigin.h"
@@ -18,31 +16,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class DemoVehiclesTest : public FakeServerFixture
+class DemoVehiclesTest : public DemoLoginFixture
 {
 protected:
-    void SetUp() override
-    {
-        FakeServerFixture::SetUp();
-        DemoPlatform::install(server());
-        gateway = std::make_unique<TdmRemoteAccess>();
-        dmRemoteAccess = gateway.get();
-        gateway->setServerUrl(baseUrl());
-        const DemoLogin demo = DemoPlatform::demoLogin();
-        ASSERT_TRUE(gateway->UserLoginOperate(demo.corpAccount, demo.user, demo.password));
-    }
-    void TearDown() override
-    {
-        RemoteCallGuard::reset();
-        gateway.reset();
-        dmRemoteAccess = nullptr;
-        FakeServerFixture::TearDown();
-    }
-
     ScriptedMessageBoxes boxes;
     ModalAnswer modals;
     ProgressWindowRecorder progress;
-    std::unique_ptr<TdmRemoteAccess> gateway;
 };
 
 TEST_F(DemoVehiclesTest, TheCatalogueHasPagesOfBrandsAndModels)
