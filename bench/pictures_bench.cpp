@@ -30,12 +30,12 @@ namespace {
 
 const QString Doc = u"D0C00000-0000-4000-8000-0000000000B1"_s;
 
-QByteArray thumbnailJpeg(int seed)
+QByteArray thumbnailJpeg(int index)
 {
     QImage image(100, 100, QImage::Format_RGB32);
-    image.fill(QColor::fromHsv(seed * 37 % 360, 160, 220));
+    image.fill(QColor::fromHsv(index * 37 % 360, 160, 220));
     QPainter painter(&image);
-    painter.setBrush(QColor::fromHsv(seed * 91 % 360, 200, 120));
+    painter.setBrush(QColor::fromHsv(index * 91 % 360, 200, 120));
     painter.drawEllipse(20, 20, 60, 50);
     painter.end();
     QByteArray bytes;

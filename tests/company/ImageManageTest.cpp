@@ -64,10 +64,10 @@ TEST_F(ImageManageTest, DocumentWithoutPicturesAsksLinksThenAnEmptyPageAndShowsE
 
 TEST_F(ImageManageTest, ThumbnailsLandInTheOwnersListWithTheMarkOfTheirGroup)
 {
-    seed(Doc, QString::fromUtf16(PictureGroups::EnquiryPart), 0, u"左前大灯"_s);
-    seed(Doc, QString::fromUtf16(PictureGroups::PurchasePart), 1, u"包装"_s);
-    seed(Doc, QString::fromUtf16(PictureGroups::Return), 2, u"退货"_s);
-    seed(Doc, QString::fromUtf16(PictureGroups::Vehicle), 7, u"车头"_s);
+    storePicture(Doc, QString::fromUtf16(PictureGroups::EnquiryPart), 0, u"左前大灯"_s);
+    storePicture(Doc, QString::fromUtf16(PictureGroups::PurchasePart), 1, u"包装"_s);
+    storePicture(Doc, QString::fromUtf16(PictureGroups::Return), 2, u"退货"_s);
+    storePicture(Doc, QString::fromUtf16(PictureGroups::Vehicle), 7, u"车头"_s);
 
     TFrmImageManage manager;
     open(manager, QString::fromUtf16(PictureGroups::EnquiryPart));
@@ -95,7 +95,7 @@ TEST_F(ImageManageTest, ThumbnailsLandInTheOwnersListWithTheMarkOfTheirGroup)
 
 TEST_F(ImageManageTest, SecondPageOnlyForAPurchaseLineWhoseEnquiryLineHasPictures)
 {
-    seed(Doc, QString::fromUtf16(PictureGroups::PurchasePart), 1, u"包装"_s);
+    storePicture(Doc, QString::fromUtf16(PictureGroups::PurchasePart), 1, u"包装"_s);
     {
         TFrmImageManage manager;
         open(manager, QString::fromUtf16(PictureGroups::PurchasePart), Doc2,
@@ -104,7 +104,8 @@ TEST_F(ImageManageTest, SecondPageOnlyForAPurchaseLineWhoseEnquiryLineHasPicture
         EXPECT_FALSE(manager.PageTabsVisible());
     }
     server.clearRequests();
-    const FakePicture enquiryPicture = seed(Doc2, QString::fromUtf16(PictureGroups::EnquiryPart), 0, u"询价图"_s);
+    const FakePicture enquiryPicture =
+        storePicture(Doc2, QString::fromUtf16(PictureGroups::EnquiryPart), 0, u"询价图"_s);
     TFrmImageManage manager;
     open(manager, QString::fromUtf16(PictureGroups::PurchasePart), Doc2,
          QString::fromUtf16(PictureGroups::EnquiryPart));
@@ -119,7 +120,7 @@ TEST_F(ImageManageTest, SecondPageOnlyForAPurchaseLineWhoseEnquiryLineHasPicture
 
 TEST_F(ImageManageTest, EmptyRefreshClearsTheThumbnailsOfTheVisitBefore)
 {
-    seed(Doc, QString::fromUtf16(PictureGroups::Vehicle), 1, u"车头"_s);
+    storePicture(Doc, QString::fromUtf16(PictureGroups::Vehicle), 1, u"车头"_s);
     TFrmImageManage manager;
     open(manager, QString::fromUtf16(PictureGroups::Vehicle));
     ASSERT_EQ(manager.ListOf(0, PictureRules::Supplier)->count(), 1);
@@ -132,8 +133,8 @@ TEST_F(ImageManageTest, EmptyRefreshClearsTheThumbnailsOfTheVisitBefore)
 
 TEST_F(ImageManageTest, ASecondVisitDownloadsNothing)
 {
-    seed(Doc, QString::fromUtf16(PictureGroups::Vehicle), 0, u"车头"_s);
-    seed(Doc, QString::fromUtf16(PictureGroups::Vehicle), 1, u"车尾"_s);
+    storePicture(Doc, QString::fromUtf16(PictureGroups::Vehicle), 0, u"车头"_s);
+    storePicture(Doc, QString::fromUtf16(PictureGroups::Vehicle), 1, u"车尾"_s);
     {
         TFrmImageManage manager;
         open(manager, QString::fromUtf16(PictureGroups::Vehicle));
@@ -149,7 +150,7 @@ TEST_F(ImageManageTest, ASecondVisitDownloadsNothing)
 
 TEST_F(ImageManageTest, AFileIdThatIsNoKeyIsNeverFetchedNorWritten)
 {
-    const FakePicture p = seed(Doc, QString::fromUtf16(PictureGroups::Vehicle), 1, u"车头"_s);
+    const FakePicture p = storePicture(Doc, QString::fromUtf16(PictureGroups::Vehicle), 1, u"车头"_s);
     RemoteRecord reply;
     reply.insert(u"Result"_s, true);
     reply.insert(u"Dataset0"_s, FakeReplies::table({{u"DocEntry"_s, FieldType::Text, 36},
@@ -174,7 +175,7 @@ TEST_F(ImageManageTest, AFileIdThatIsNoKeyIsNeverFetchedNorWritten)
 
 TEST_F(ImageManageTest, ACachedFileThatDoesNotDecodeIsFetchedOnceMore)
 {
-    const FakePicture p = seed(Doc, QString::fromUtf16(PictureGroups::Vehicle), 1, u"车头"_s);
+    const FakePicture p = storePicture(Doc, QString::fromUtf16(PictureGroups::Vehicle), 1, u"车头"_s);
     QString path;
     qvPublic::CacheFilePath(p.smallId, path);
     {
@@ -192,7 +193,7 @@ TEST_F(ImageManageTest, ACachedFileThatDoesNotDecodeIsFetchedOnceMore)
 
 TEST_F(ImageManageTest, DownloadRefusedWithAnErrorShowsTheServersTextAndAPlaceholder)
 {
-    seed(Doc, QString::fromUtf16(PictureGroups::Vehicle), 1, u"车头"_s);
+    storePicture(Doc, QString::fromUtf16(PictureGroups::Vehicle), 1, u"车头"_s);
     server.queueError(FakeRoute::call(u"Download"_s), u"文件服务<b>暂停</b>"_s);
     TFrmImageManage manager;
     open(manager, QString::fromUtf16(PictureGroups::Vehicle));
@@ -202,7 +203,7 @@ TEST_F(ImageManageTest, DownloadRefusedWithAnErrorShowsTheServersTextAndAPlaceho
 
 TEST_F(ImageManageTest, ViewerOfAnotherCompanysPictureOffersNoRemarkChange)
 {
-    seed(Doc, QString::fromUtf16(PictureGroups::Vehicle), 0, u"车头"_s, OtherCorp, u"客户备注"_s);
+    storePicture(Doc, QString::fromUtf16(PictureGroups::Vehicle), 0, u"车头"_s, OtherCorp, u"客户备注"_s);
     TFrmImageManage manager;
     open(manager, QString::fromUtf16(PictureGroups::Vehicle));
     ModalAnswer answers;
@@ -225,7 +226,7 @@ TEST_F(ImageManageTest, ViewerOfAnotherCompanysPictureOffersNoRemarkChange)
 // The remark change: saved only when the server says so; the manager shows what was saved.
 TEST_F(ImageManageTest, RemarkChangeFlows)
 {
-    const FakePicture p = seed(Doc, QString::fromUtf16(PictureGroups::Vehicle), 1, u"车头"_s, {}, u"旧备注"_s);
+    const FakePicture p = storePicture(Doc, QString::fromUtf16(PictureGroups::Vehicle), 1, u"车头"_s, {}, u"旧备注"_s);
     TFrmImageManage manager;
     open(manager, QString::fromUtf16(PictureGroups::Vehicle));
     QListWidget *list = manager.ListOf(0, PictureRules::Supplier);

@@ -51,8 +51,8 @@ protected:
         folder.reset();
     }
 
-    FakePicture seed(const QString &doc, const QString &group, int corpKind, const QString &name,
-                     const QString &corp = QString(), const QString &remark = QString())
+    FakePicture storePicture(const QString &doc, const QString &group, int corpKind, const QString &name,
+                             const QString &corp = QString(), const QString &remark = QString())
     {
         FakePicture p;
         p.linkNum = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
