@@ -45,6 +45,22 @@ int TileRows(int rows, int perRow)
     return rows <= 0 ? 0 : (rows + perRow - 1) / perRow;
 }
 
+QList<QStringList> TileRowNames(const MemTable &table, QStringView nameField, int page, int perRow, int perPage)
+{
+    QList<QStringList> names(TileRows(table.recordCount(), perRow));
+    const qint64 pageStart = TileRowIds(0, page, perRow, perPage).first;
+    for (int r = 0; r < table.recordCount(); ++r) {
+        const MemRow row = table.row(r);
+        const qint64 offset = row.asInteger(u"rowid") - pageStart;
+        if (offset < 0 || offset / perRow >= names.size())
+            continue;
+        QStringList &tileRow = names[offset / perRow];
+        if (tileRow.size() < perRow)
+            tileRow << row.asString(nameField).trimmed();
+    }
+    return names;
+}
+
 QRect BrandTile(int row, int column)
 {
     return {column * 252 + 24, row * 139 + 24, 206, 128};

@@ -35,6 +35,9 @@ int PageCount(int total, int pageSize);
 std::pair<int, int> TileRowIds(int row, int page, int perRow, int perPage);
 // Tile rows for this many rows on the page.
 int TileRows(int rows, int perRow);
+// The names shown by each tile row of a page: row i holds, in table order, at most `perRow` names
+// of the rows whose "rowid" lies in TileRowIds(i, ...). One pass over the table.
+QList<QStringList> TileRowNames(const MemTable &table, QStringView nameField, int page, int perRow, int perPage);
 
 QRect BrandTile(int row, int column);
 QRect ModelTile(int row, int column);

@@ -326,21 +326,8 @@ void TFrmCarTypeViewOrigin::OriginClicked(const QString &origin)
 
 void TFrmCarTypeViewOrigin::BuildBrandTiles(int page)
 {
-    myBrandArray.clear();
+    myBrandArray = TileRowNames(*kbmtblBrand, u"Brand", page, BrandsPerRow, BrandsPerPage);
     auto *tiles = new QWidget;
-    const int rows = TileRows(kbmtblBrand->recordCount(), BrandsPerRow);
-    for (int i = 0; i < rows; ++i) {
-        const auto [first, last] = TileRowIds(i, page, BrandsPerRow, BrandsPerPage);
-        kbmtblBrand->setFilter([first = first, last = last](const MemRow &row) {
-            const qint64 id = row.asInteger(u"rowid");
-            return id >= first && id <= last;
-        });
-        QStringList names;
-        for (int r = 0; r < kbmtblBrand->recordCount() && names.size() < BrandsPerRow; ++r)
-            names << kbmtblBrand->row(r).asString(u"Brand").trimmed();
-        myBrandArray << names;
-    }
-    kbmtblBrand->clearFilter();
     int bottom = 0;
     for (int i = 0; i < myBrandArray.size(); ++i) {
         for (int j = 0; j < myBrandArray[i].size(); ++j) {
@@ -421,21 +408,8 @@ void TFrmCarTypeViewOrigin::BrandClicked(const QString &brand)
 
 void TFrmCarTypeViewOrigin::BuildModelTiles(int page)
 {
-    myCarTypeArray.clear();
+    myCarTypeArray = TileRowNames(*kbmtblCarType, u"CarType", page, ModelsPerRow, ModelsPerPage);
     auto *tiles = new QWidget;
-    const int rows = TileRows(kbmtblCarType->recordCount(), ModelsPerRow);
-    for (int i = 0; i < rows; ++i) {
-        const auto [first, last] = TileRowIds(i, page, ModelsPerRow, ModelsPerPage);
-        kbmtblCarType->setFilter([first = first, last = last](const MemRow &row) {
-            const qint64 id = row.asInteger(u"rowid");
-            return id >= first && id <= last;
-        });
-        QStringList names;
-        for (int r = 0; r < kbmtblCarType->recordCount() && names.size() < ModelsPerRow; ++r)
-            names << kbmtblCarType->row(r).asString(u"CarType").trimmed();
-        myCarTypeArray << names;
-    }
-    kbmtblCarType->clearFilter();
     int bottom = 0;
     for (int i = 0; i < myCarTypeArray.size(); ++i) {
         for (int j = 0; j < myCarTypeArray[i].size(); ++j) {
