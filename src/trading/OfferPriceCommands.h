@@ -14,7 +14,7 @@ class OfferPriceCommands
 public:
     virtual ~OfferPriceCommands() = default;
 
-    // 0 shows the focused pending line's vehicle.
+    // 0 shows the focused pending line's vehicle, 1 the focused history line's.
     virtual void ShowVehicleInfo(TFrmOfferPrice &form, int kind)
     {
         (void)form;

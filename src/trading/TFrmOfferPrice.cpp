@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDateEdit>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QStackedWidget>
+#include <QTabWidget>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -74,6 +76,14 @@ TFrmOfferPrice::TFrmOfferPrice(QWidget *parent)
     kbmtblTemp->setObjectName(u"kbmtblTemp"_s);
     kbmtblResult = new MemTable(this);
     kbmtblResult->setObjectName(u"kbmtblResult"_s);
+    kbmtblQVPartHis = new MemTable(this);
+    kbmtblQVPartHis->setObjectName(u"kbmtblQVPartHis"_s);
+    kbmtblQVPConfigHis = new MemTable(this);
+    kbmtblQVPConfigHis->setObjectName(u"kbmtblQVPConfigHis"_s);
+    kbmtblInPriceHis = new MemTable(this);
+    kbmtblInPriceHis->setObjectName(u"kbmtblInPriceHis"_s);
+    kbmtblInPriceBL = new MemTable(this);
+    kbmtblInPriceBL->setObjectName(u"kbmtblInPriceBL"_s);
 
     BuildLayout();
     Wire();
@@ -87,6 +97,10 @@ TFrmOfferPrice::TFrmOfferPrice(QWidget *parent)
     FNowVIN.clear();
     FMaxCredate.clear();
     FNowEnqManID = dmRemoteAccess ? dmRemoteAccess->UserGUID : QString();
+    edtEnqMan->setText(dmRemoteAccess ? dmRemoteAccess->UserShowName : QString());
+    pgcHisPrice->setCurrentWidget(tsHisPrices);
+    dtpHisStart->setDate(QDate::currentDate());
+    dtpHisEnd->setDate(QDate::currentDate());
     pgcOfferPrice->setCurrentWidget(tsPending);
     pgcPrice->setCurrentIndex(0);
     FormCreate();
@@ -99,6 +113,9 @@ TFrmOfferPrice::~TFrmOfferPrice()
     // The grids stop following the tables before the tables go.
     grdQVPart->setTable(nullptr);
     grdInPrice->setTable(nullptr);
+    grdQVPartHis->setTable(nullptr);
+    grdInPriceHis->setTable(nullptr);
+    grdInPriceBL->setTable(nullptr);
 }
 
 void TFrmOfferPrice::SetCommands(std::unique_ptr<OfferPriceCommands> commands)
@@ -117,11 +134,18 @@ QStringList TFrmOfferPrice::RibbonCommands()
 bool TFrmOfferPrice::RunRibbonCommand(const QString &caption)
 {
     if (caption == QString::fromUtf16(PendingCommand)) {
+        MoveVehiclePanel(false);
         pgcOfferPrice->setCurrentWidget(tsPending);
         Refresh();
+        // The panel may still show a history line's vehicle: back to the focused pending line's
+        // (no request when it is the same vehicle).
+        if (HasPendingLines() && kbmtblQVPart->recNo() > 0)
+            m_commands->ShowVehicleInfo(*this, 0);
         return true;
     }
     if (caption == QString::fromUtf16(HistoryCommand)) {
+        SearchHistory();
+        MoveVehiclePanel(true);
         pgcOfferPrice->setCurrentWidget(tsHistory);
         return true;
     }

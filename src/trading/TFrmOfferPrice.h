@@ -20,6 +20,9 @@ class DataGrid;
 class MemRow;
 class MemTable;
 class QCheckBox;
+class QDateEdit;
+class QHBoxLayout;
+class QTabWidget;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -89,6 +92,25 @@ public:
     bool EditLatePrice(const MemTable &historyLines, const MemTable &latePrices);
     bool DeleteLatePrice(const MemTable &latePrices);
 
+    // --- Quoted history page "已报价配件" (TFrmOfferPriceHistory.cpp)
+    // Runs the search of the search bar; false when refused, failed or not sent.
+    bool SearchHistory();
+    bool LoadHistoryPrices(const QString &assignment);
+    // Shows the focused history line's prices, late-entry buttons and vehicle.
+    void UpdateFocusedHistoryLine();
+    // The late-entry commands of the history page: the write, then the line's prices again.
+    void AddLateEntryPrice();
+    void EditLateEntryPrice();
+    void DeleteLateEntryPrice();
+    void FinishLateEntry();
+    void ChooseEnqMan();
+    void ClearHistoryConditions();
+    void OpenHistoryChat(int row);
+    void HistoryCellDoubleClicked(const QString &column);
+    // Puts the vehicle panel beside the prices of the page shown.
+    void MoveVehiclePanel(bool toHistory);
+    QString HistoryConfigText(const MemRow &line) const;
+
     // --- Ending the work on lines
     void FinishQuote();
     void BatchFinish();
@@ -149,6 +171,10 @@ public:
     MemTable *kbmtblInPrice = nullptr;
     MemTable *kbmtblTemp = nullptr;
     MemTable *kbmtblResult = nullptr; // enquiries a batch finish ended as a whole
+    MemTable *kbmtblQVPartHis = nullptr;
+    MemTable *kbmtblQVPConfigHis = nullptr;
+    MemTable *kbmtblInPriceHis = nullptr;
+    MemTable *kbmtblInPriceBL = nullptr;
 
     // Components
     QStackedWidget *pgcOfferPrice = nullptr; // pending page, history page
@@ -183,12 +209,40 @@ public:
     QPushButton *btnCannotQuote = nullptr;
     QGroupBox *pnlVehicle = nullptr;
     QTimer *tmrNewParts = nullptr;
+    // History page
+    QCheckBox *chkHisStart = nullptr;
+    QDateEdit *dtpHisStart = nullptr;
+    QDateEdit *dtpHisEnd = nullptr;
+    QLineEdit *edtHisVIN = nullptr;
+    QLineEdit *edtHisCarName = nullptr;
+    QLineEdit *edtHisPartName = nullptr;
+    QLineEdit *edtEnqMan = nullptr;
+    QPushButton *btnEnqMan = nullptr;
+    QPushButton *btnSearchHistory = nullptr;
+    QPushButton *btnClearHistory = nullptr;
+    DataGrid *grdQVPartHis = nullptr;
+    QLabel *lblHisCount = nullptr;
+    QLineEdit *edtHisLineVIN = nullptr;
+    QTabWidget *pgcHisPrice = nullptr; // "报价历史", "补录报价"
+    QWidget *tsHisPrices = nullptr;
+    QWidget *tsLateEntry = nullptr;
+    DataGrid *grdInPriceHis = nullptr;
+    QWidget *pnlLateEntry = nullptr;
+    QPushButton *btnAddLatePrice = nullptr;
+    QPushButton *btnDeleteLatePrice = nullptr;
+    QPushButton *btnEditLatePrice = nullptr;
+    QPushButton *btnFinishLate = nullptr;
+    DataGrid *grdInPriceBL = nullptr;
 
 private:
     void BuildLayout();
     void BuildPendingColumns();
     void BuildPriceColumns();
+    void BuildHistoryPage();
+    void WireHistory();
     void Wire();
+    bool HasHistoryLines() const;
+    void CloseHistoryPrices();
     // One read of the workbench's business through the gateway; a failure shows the query-error message.
     bool Read(const QStringList &lines, RemoteValue &reply);
     void SetOperationButtonsVisible(bool visible);
@@ -226,6 +280,12 @@ private:
     QString FSearchQVPart;
     QString FNowEnqManID;
     PartConfigSummary m_config;
+    PartConfigSummary m_configHis;
+    // Where the vehicle panel sits on each page.
+    QHBoxLayout *m_pendingBottom = nullptr;
+    QHBoxLayout *m_historyBottom = nullptr;
+    // Set while the history list is filled: the focused-line update runs once afterwards.
+    bool m_holdHistoryUpdates = false;
     std::unique_ptr<OfferPriceCommands> m_commands;
     // Set while the list is filled or moved on purpose: the focused-line update runs once afterwards.
     bool m_holdFocusUpdates = false;

@@ -159,6 +159,7 @@ void TFrmOfferPrice::BuildLayout()
     // Bottom area: the focused line's prices (or the hint) and the vehicle panel.
     auto *bottom = new QWidget(splitter);
     auto *bottomLayout = new QHBoxLayout(bottom);
+    m_pendingBottom = bottomLayout;
     bottomLayout->setContentsMargins(0, 0, 0, 0);
     pgcPrice = new QStackedWidget(bottom);
     pgcPrice->setObjectName(u"pgcPrice"_s);
@@ -233,8 +234,7 @@ void TFrmOfferPrice::BuildLayout()
                 dmApplicationDatabase->WriteUserLayout(name, state);
         });
 
-    // The quoted history is a page of its own, built with the history commands.
-    new QVBoxLayout(tsHistory);
+    BuildHistoryPage();
 
     pmQVPart = new QMenu(this);
     pmQVPart->setObjectName(u"pmQVPart"_s);
@@ -345,6 +345,7 @@ void TFrmOfferPrice::Wire()
     connect(grdQVPart->view(), &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { pmQVPart->popup(grdQVPart->view()->viewport()->mapToGlobal(pos)); });
     grdQVPart->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+    WireHistory();
     connect(kbmtblQVPart, &MemTable::currentChanged, this, &TFrmOfferPrice::ShowCurrentLineFields);
 
     connect(btnAddPrice, &QPushButton::clicked, this, &TFrmOfferPrice::AddPrice);
@@ -367,4 +368,7 @@ void TFrmOfferPrice::Wire()
     auto *toList = new QShortcut(QKeySequence(Qt::Key_Tab), this);
     toList->setContext(Qt::WidgetWithChildrenShortcut);
     connect(toList, &QShortcut::activated, grdQVPart, qOverload<>(&QWidget::setFocus));
+    // On the history page Tab keeps its ordinary meaning.
+    connect(pgcOfferPrice, &QStackedWidget::currentChanged, toList,
+            [this, toList] { toList->setEnabled(pgcOfferPrice->currentWidget() == tsPending); });
 }

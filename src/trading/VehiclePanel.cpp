@@ -95,9 +95,7 @@ void VehiclePanel::Build(TFrmOfferPrice &form)
 
 void VehiclePanel::ShowVehicleInfo(TFrmOfferPrice &form, int kind)
 {
-    if (kind != 0)
-        return; // the history page brings its own lines
-    const MemTable &lines = *form.kbmtblQVPart;
+    const MemTable &lines = kind == 1 ? *form.kbmtblQVPartHis : *form.kbmtblQVPart;
     if (lines.recNo() <= 0 || lines.findField(u"CarID") < 0)
         return;
     ShowVehicle(form, lines.asString(u"CarID"),

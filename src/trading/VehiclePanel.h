@@ -31,7 +31,7 @@ public:
     static QStringList LiYangIDLines(const QString &vin);
     static QStringList VehicleLines(const QString &carTypeId, const QString &liYangId, const QString &origin);
 
-    // 0 the focused pending line; 1 the focused history line (once the workbench has that page).
+    // 0 the focused pending line; 1 the focused history line.
     void ShowVehicleInfo(TFrmOfferPrice &form, int kind) override;
     // The vehicle of a line: CarID, CarType (as text) and VIN.
     void ShowVehicle(TFrmOfferPrice &form, const QString &carId, const QString &carOrigin, const QString &vin);

@@ -4,6 +4,8 @@
 
 #include <QMutexLocker>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace OfferPriceData {
@@ -76,6 +78,52 @@ RemoteValue pricesReply(const QList<Price> &prices)
     return FakeReplies::dataSets({table.finish()});
 }
 
+RemoteDataSet historyTable(const QList<HistoryLine> &lines)
+{
+    RemoteDataSetBuilder table(QuotationTables::historyFields());
+    for (const HistoryLine &l : lines) {
+        table.appendRow({l.dstr,
+                         l.part,
+                         l.inquiry,
+                         QString(u"CAR-"_s + l.inquiry),
+                         0,
+                         l.vin,
+                         l.carName,
+                         l.name,
+                         QString(u"NO-"_s + l.part),
+                         QString(u"C-"_s + l.part),
+                         QString(),
+                         1,
+                         Original,
+                         l.status == ClosedLine ? u"已关闭"_s : u"已报价"_s,
+                         l.status,
+                         QString(),
+                         l.prcNum,
+                         false,
+                         true,
+                         QString(u"CHAT-"_s + l.inquiry),
+                         QString(u"ORDER-"_s + l.inquiry),
+                         QString(u"XJ-"_s + l.inquiry),
+                         QString(u"MAN-"_s + l.inquiry),
+                         l.corp});
+    }
+    return table.finish();
+}
+
+RemoteValue historyPricesReply(const QList<Price> &prices, const QList<Price> &late)
+{
+    RemoteDataSetBuilder quoted(QuotationTables::historyPriceFields());
+    for (const Price &p : prices)
+        quoted.appendRow({p.partNo, 1, p.inPrice, u"0"_s, p.inPrice, 30, p.ordered, p.ordered ? 3 : 0, p.quality,
+                          QString(), QString(), u"陈丽"_s, QDateTime(QDate(2024, 6, 10), QTime(9, 0)),
+                          QDateTime(QDate(2024, 6, 10), QTime(9, 30))});
+    RemoteDataSetBuilder entries(QuotationTables::latePriceFields());
+    for (const Price &p : late)
+        entries.appendRow({p.id, p.partNo, p.inPrice, u"0"_s, p.inPrice, 30, p.ordered, p.ordered ? 3 : 0, p.quality,
+                           QString(), QString(), p.status, QDateTime(QDate(2024, 6, 11), QTime(8, 0))});
+    return FakeReplies::dataSets({quoted.finish(), entries.finish()});
+}
+
 } // namespace OfferPriceData
 
 void OfferPriceTest::SetUp()
@@ -133,14 +181,50 @@ void OfferPriceTest::SetUp()
         if (!served.acceptPriceWrites)
             return FakeReplies::result(false);
         const QString kind = request.paramsValue(u"Kind"_s);
-        if (kind == u"1"_s) {
+        const QString line = request.paramsValue(u"DstrID"_s);
+        const bool quoted = std::any_of(served.history.cbegin(), served.history.cend(),
+                                        [&](const OfferPriceData::HistoryLine &h) { return h.dstr == line; });
+        if (kind == u"1"_s && quoted) {
+            QList<OfferPriceData::Price> &late = served.latePrices[line];
+            late.append({u"NEW-BL-%1"_s.arg(late.size() + 1), request.paramsValue(u"SDocNum"_s),
+                         request.paramsValue(u"InPrice"_s), OfferPriceData::OpenLate});
+        } else if (kind == u"1"_s) {
             QList<OfferPriceData::Price> &prices = served.prices[request.paramsValue(u"DstrID"_s)];
             prices.append({u"NEW-%1"_s.arg(prices.size() + 1), request.paramsValue(u"SDocNum"_s),
                            request.paramsValue(u"InPrice"_s)});
         } else if (kind == u"3"_s) {
-            for (QList<OfferPriceData::Price> &prices : served.prices)
-                prices.removeIf(
-                    [&](const OfferPriceData::Price &p) { return p.id == request.paramsValue(u"DatarowID"_s); });
+            for (auto *table : {&served.prices, &served.latePrices}) {
+                for (QList<OfferPriceData::Price> &prices : *table)
+                    prices.removeIf(
+                        [&](const OfferPriceData::Price &p) { return p.id == request.paramsValue(u"DatarowID"_s); });
+            }
+        }
+        return FakeReplies::result(true);
+    });
+    server.setHandler(business.where(u"DataAction"_s, u"5"_s), [this](const FakeRequest &) {
+        QMutexLocker locked(&lock);
+        RemoteDataSetBuilder config({{u"DocEntry"_s, FieldType::Text, 36},
+                                     {u"Name"_s, FieldType::Text, 50},
+                                     {u"Value"_s, FieldType::Text, 100}});
+        config.appendRow({u"PART-H1"_s, u"位置"_s, u"右"_s});
+        return FakeReplies::dataSets({OfferPriceData::historyTable(served.history), config.finish()});
+    });
+    server.setHandler(business.where(u"DataAction"_s, u"8"_s), [this](const FakeRequest &request) {
+        QMutexLocker locked(&lock);
+        const QString line = request.paramsValue(u"DstrID"_s);
+        return OfferPriceData::historyPricesReply(served.historyPrices.value(line), served.latePrices.value(line));
+    });
+    server.setHandler(business.where(u"DataAction"_s, u"1"_s), [this](const FakeRequest &request) {
+        QMutexLocker locked(&lock);
+        if (!served.acceptFinish)
+            return FakeReplies::result(false);
+        for (const OfferPriceData::HistoryLine &h : std::as_const(served.history)) {
+            if (h.part != request.paramsValue(u"PartID"_s))
+                continue;
+            for (OfferPriceData::Price &p : served.latePrices[h.dstr]) {
+                if (p.status == OfferPriceData::OpenLate)
+                    p.status = OfferPriceData::FinishedLate;
+            }
         }
         return FakeReplies::result(true);
     });

@@ -38,6 +38,11 @@ inline const QString Oem = u"F4756355-B17D-4F08-8B0C-73D72FC07614"_s;
 inline const QString OrdinaryInvoice = u"692AA887-893F-4F11-9EEF-F43E3C78473F"_s;
 inline const QString VatInvoice = u"BF90CC6F-1D4D-4713-9442-F41A065B8918"_s;
 inline const QString NoInvoice = u"B71D9B92-7677-48FA-8FED-0FFEEC363E6C"_s;
+// Quoted lines and late-entry prices.
+inline const QString QuotedLine = u"3A7C9E12-5B4D-4F60-8E21-9D0C6B5A4F37"_s; // takes late entry
+inline const QString ClosedLine = u"DF0D4366-84A3-46E3-9FF2-0AD91A957357"_s; // takes none
+inline const QString OpenLate = u"42AC2BA1-E924-4DB5-8BBD-84CD9EA64A08"_s;
+inline const QString FinishedLate = u"6D2E8F41-0A9B-4C73-B5E6-1F8D7C2A9E05"_s;
 
 struct Line
 {
@@ -67,6 +72,20 @@ struct Price
     QString quality = Original;
 };
 
+// A line of the quoted history.
+struct HistoryLine
+{
+    QString dstr;
+    QString part;
+    QString inquiry;
+    QString name;
+    QString vin;
+    QString carName;
+    QString status = QuotedLine;
+    int prcNum = 1;
+    QString corp; // "CorpID"
+};
+
 // Everything the fake server answers for "GetEnquiryInputPriceSP".
 struct Served
 {
@@ -83,6 +102,12 @@ struct Served
     QStringList stillAssigned; // assignments "DataAction=14" still returns
     // Price writes ("DataAction=4") succeed and change `prices` as the server would.
     bool acceptPriceWrites = true;
+    // The quoted history ("DataAction=5"), each line's prices and late-entry prices ("DataAction=8").
+    QList<HistoryLine> history;
+    QHash<QString, QList<Price>> historyPrices;
+    QHash<QString, QList<Price>> latePrices;
+    // "DataAction=1" ends a line's open late-entry prices.
+    bool acceptFinish = true;
 };
 
 // Three lines over two enquiries: an ordinary invoice, none, a VAT invoice.
@@ -104,12 +129,26 @@ inline Served threeLines()
     s.prices[u"DSTR-2"_s] = {{u"P-21"_s, u"18G941005B"_s, u"680"_s}, {u"P-22"_s, u"TYC-20"_s, u"320.5"_s}};
     s.prices[u"DSTR-3"_s] = {{u"P-31"_s, u"90915-YZZE1"_s, u"38.5"_s, LivePrice, 1}};
     s.stillAssigned = {u"DSTR-1"_s, u"DSTR-2"_s, u"DSTR-3"_s};
+    // Two quoted lines: one with late-entry prices in several states, one that takes no late entry.
+    s.history = {
+        {u"DSTR-H1"_s, u"PART-H1"_s, u"INQ-H1"_s, u"右后视镜片"_s, u"LFV2A21K5G3045678"_s, u"大众速腾 2016款 1.6L"_s,
+         QuotedLine, 1, u"CORP-H1"_s},
+        {u"DSTR-H2"_s, u"PART-H2"_s, u"INQ-H2"_s, u"雾灯总成"_s, u"LGBH52E03HY012345"_s, u"日产轩逸 2017款 1.6XL"_s,
+         ClosedLine, 0, u"CORP-H2"_s},
+    };
+    s.historyPrices[u"DSTR-H1"_s] = {{u"P-H1"_s, u"5G0857521"_s, u"120"_s}};
+    s.latePrices[u"DSTR-H1"_s] = {{u"BL-1"_s, u"BL-A"_s, u"99"_s, OpenLate},
+                                  {u"BL-2"_s, u"BL-B"_s, u"88"_s, FinishedLate},
+                                  {u"BL-3"_s, u"BL-C"_s, u"1234.5"_s, OpenLate}};
+    s.latePrices[u"DSTR-H2"_s] = {{u"BL-4"_s, u"BL-D"_s, u"66"_s, OpenLate}};
     return s;
 }
 
 RemoteDataSet linesTable(const QList<Line> &lines);
 RemoteValue pendingReply(const Served &served);
 RemoteValue pricesReply(const QList<Price> &prices);
+RemoteDataSet historyTable(const QList<HistoryLine> &lines);
+RemoteValue historyPricesReply(const QList<Price> &prices, const QList<Price> &late);
 
 } // namespace OfferPriceData
 

@@ -7,6 +7,7 @@
 #include "platform/memtable/MemTable.h"
 
 #include <QComboBox>
+#include <QGroupBox>
 #include <QTableWidget>
 
 using namespace Qt::StringLiterals;
@@ -176,6 +177,34 @@ TEST_F(VehiclePanelTest, AFailedReadClearsThePanelAndTheSameLineReadsAgain)
     panel(f).ShowVehicleInfo(f, 0);
     EXPECT_EQ(vehicleReads().size(), 2);
     EXPECT_EQ(rows(panel(f).grid()).at(0), u"车型|朗逸"_s);
+}
+
+TEST_F(VehiclePanelTest, ThePanelFollowsThePageAndItsFocusedLine)
+{
+    TFrmOfferPrice &f = openAndLoad();
+    ASSERT_TRUE(f.tsPending->isAncestorOf(f.pnlVehicle));
+    server.clearRequests();
+
+    // The history page: the panel moves beside its prices and shows the focused history line.
+    ASSERT_TRUE(f.RunRibbonCommand(u"已报价配件"_s));
+    EXPECT_TRUE(f.tsHistory->isAncestorOf(f.pnlVehicle));
+    EXPECT_TRUE(f.pnlVehicle->isVisibleTo(&f));
+    EXPECT_EQ(vehicleReads(), (QList<QStringList>{{u"DataAction=8"_s, u"VIN=LFV2A21K5G3045678"_s, u"ResultDataset=1"_s},
+                                                  {u"DataAction=6"_s, u"CarTypeID=CAR-INQ-H1"_s, u"LiYangID="_s,
+                                                   u"CarTpOrg=0"_s, u"ResultDataset=1"_s}}));
+    EXPECT_EQ(f.FNowVIN, u"LFV2A21K5G3045678"_s);
+    server.clearRequests();
+    f.kbmtblQVPartHis->setRecNo(2);
+    EXPECT_EQ(f.FNowCarTypeID, u"CAR-INQ-H2"_s) << "the history list's focus moves the panel";
+
+    // Back on the pending page the panel shows the focused pending line again, not the last history line.
+    server.clearRequests();
+    ASSERT_TRUE(f.RunRibbonCommand(u"待报价配件"_s));
+    EXPECT_TRUE(f.tsPending->isAncestorOf(f.pnlVehicle));
+    EXPECT_FALSE(f.tsHistory->isAncestorOf(f.pnlVehicle));
+    EXPECT_EQ(f.FNowCarTypeID, u"CAR-INQ-1"_s);
+    EXPECT_EQ(vehicleReads().last(), CatalogueRead);
+    EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(u'|').toStdString();
 }
 
 } // namespace

@@ -445,6 +445,16 @@ QRect DataGrid::cellRect(int row, QStringView key) const
     return m_view->visualRect(m_model->index(row, column));
 }
 
+void DataGrid::setRowColour(std::function<QColor(const MemRow &row)> colour)
+{
+    m_model->setRowColour(std::move(colour));
+}
+
+QColor DataGrid::rowColour(int row) const
+{
+    return m_model->rowColour(row);
+}
+
 void DataGrid::setEmptyText(const QString &text)
 {
     m_emptyText = text;

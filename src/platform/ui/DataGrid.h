@@ -14,6 +14,7 @@
 
 #include "platform/memtable/MemTableTypes.h"
 
+#include <QColor>
 #include <QHash>
 #include <QList>
 #include <QPair>
@@ -56,6 +57,9 @@ public:
 
     // Shown in the empty grid.
     void setEmptyText(const QString &text);
+    // The text colour of whole rows (selected cells keep the highlight colours).
+    void setRowColour(std::function<QColor(const MemRow &row)> colour);
+    QColor rowColour(int row) const;
     QString emptyText() const { return m_emptyText; }
 
     void setRowNumberStyle(RowNumberStyle style);

@@ -132,6 +132,24 @@ QString DataGridModel::cellText(int row, int column) const
     }
 }
 
+void DataGridModel::setRowColour(std::function<QColor(const MemRow &row)> colour)
+{
+    m_rowColour = std::move(colour);
+    if (m_rows > 0 && !m_columns.isEmpty())
+        emit dataChanged(index(0, 0), index(m_rows - 1, int(m_columns.size()) - 1), {Qt::ForegroundRole});
+}
+
+QColor DataGridModel::rowColour(int row) const
+{
+    if (!m_rowColour || !rowReadable(row))
+        return {};
+    try {
+        return m_rowColour(m_table->row(row));
+    } catch (const MemTableError &) {
+        return {};
+    }
+}
+
 bool DataGridModel::cellBoolean(int row, int column) const
 {
     if (!rowReadable(row) || column < 0 || column >= m_columns.size())
@@ -173,6 +191,10 @@ QVariant DataGridModel::data(const QModelIndex &index, int role) const
         return {};
     case BooleanRole:
         return cellBoolean(index.row(), index.column());
+    case Qt::ForegroundRole: {
+        const QColor colour = rowColour(index.row());
+        return colour.isValid() ? QVariant(colour) : QVariant();
+    }
     default:
         return {};
     }

@@ -10,6 +10,7 @@
 #include "platform/memtable/MemTableModel.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QList>
 #include <QPointer>
 
@@ -36,6 +37,9 @@ public:
     // outside the table or when its field is missing.
     QString cellText(int row, int column) const;
     bool cellBoolean(int row, int column) const;
+    // The text colour of a whole row from its values; an invalid colour keeps the view's own.
+    void setRowColour(std::function<QColor(const MemRow &row)> colour);
+    QColor rowColour(int row) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -50,6 +54,7 @@ private:
     bool rowReadable(int row) const;
 
     QList<DataGridColumn> m_columns;
+    std::function<QColor(const MemRow &row)> m_rowColour;
     QPointer<MemTable> m_table;
     QList<QMetaObject::Connection> m_connections;
     int m_rows = 0;

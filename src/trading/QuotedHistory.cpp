@@ -1,0 +1,139 @@
+#include "QuotedHistory.h"
+
+#include "PartConfigSummary.h"
+
+#include "platform/memtable/MemTable.h"
+#include "platform/remote/RemoteValue.h"
+
+#include <initializer_list>
+
+using namespace Qt::StringLiterals;
+
+namespace QuotedHistory {
+
+namespace {
+
+QString dateText(const QDate &date)
+{
+    return date.toString(u"yyyy-MM-dd"_s);
+}
+
+bool hasFields(const RemoteDataSet &table, std::initializer_list<QStringView> names)
+{
+    for (QStringView name : names) {
+        if (table.fieldIndex(name) < 0)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+SearchCheck Check(const Search &search)
+{
+    if (!search.startTicked)
+        return SearchCheck::NoStart;
+    if (search.end < search.start)
+        return SearchCheck::EndBeforeStart;
+    return SearchCheck::Ready;
+}
+
+QString CheckMessage(SearchCheck check)
+{
+    switch (check) {
+    case SearchCheck::NoStart:
+        return u"请输入或者选择您的查询条件!"_s;
+    case SearchCheck::EndBeforeStart:
+        return u"起始日期不能大于截止日期!"_s;
+    case SearchCheck::Ready:
+        break;
+    }
+    return {};
+}
+
+QStringList SearchLines(const Search &search)
+{
+    QStringList lines{u"DataAction=5"_s, QString(u"FromDate="_s + dateText(search.start)),
+                      QString(u"ToDate="_s + dateText(search.end.addDays(1))), QString(u"EnqMan="_s + search.enqMan)};
+    // Blank boxes add nothing; a box with text is sent as typed, leading blanks included.
+    if (!search.partName.trimmed().isEmpty())
+        lines << QString(u"QVPartName="_s + search.partName);
+    if (!search.vin.trimmed().isEmpty())
+        lines << QString(u"VIN="_s + search.vin);
+    if (!search.carName.trimmed().isEmpty())
+        lines << QString(u"CarName="_s + search.carName);
+    lines << u"ResultDataset=1"_s;
+    return lines;
+}
+
+QStringList PriceLines(const QString &assignment)
+{
+    return {u"DataAction=8"_s, u"ResultDataset=1"_s, QString(u"DstrID="_s + assignment)};
+}
+
+QStringList FinishLines(const QString &partLine)
+{
+    return {u"DataAction=1"_s, u"ResultDataset=0"_s, QString(u"PartID="_s + partLine)};
+}
+
+QString CountText(int count)
+{
+    return u"分配数："_s + QString::number(count);
+}
+
+bool WithoutPrice(const MemRow &line)
+{
+    return line.asString(u"PrcNum").trimmed() == u"0"_s;
+}
+
+bool FillLines(const RemoteValue &reply, MemTable &lines, MemTable &config, PartConfigSummary &summary)
+{
+    const RemoteDataSet found = replyTable(reply, u"Dataset0");
+    const RemoteDataSet configuration = replyTable(reply, u"Dataset1");
+    if (!hasFields(found, {u"DatarowID", u"DocEntry", u"InquiryID", u"QVPartName", u"status"}))
+        return false;
+    // Configuration rows are optional; rows without their key fields would only show nothing.
+    const bool withConfig = hasFields(configuration, {u"DocEntry", u"Name", u"Value"});
+    try {
+        // Copied on scratch tables first: a reply whose rows do not fit its fields changes nothing.
+        MemTable check;
+        check.copyFromDataSet(found);
+        if (withConfig)
+            check.copyFromDataSet(configuration);
+        lines.copyFromDataSet(found);
+        if (withConfig)
+            config.copyFromDataSet(configuration);
+        else
+            config.defineFields({});
+    } catch (const MemTableError &) {
+        return false;
+    }
+    lines.clearFilter();
+    summary.load(config);
+    return true;
+}
+
+bool FillPrices(const RemoteValue &reply, MemTable &prices, MemTable &latePrices)
+{
+    const RemoteDataSet history = replyTable(reply, u"Dataset0");
+    const RemoteDataSet late = replyTable(reply, u"Dataset1");
+    if (history.fields().isEmpty() || !hasFields(late, {u"DatarowID", u"status"}))
+        return false;
+    try {
+        // Copied on scratch tables first: a reply whose rows do not fit its fields changes nothing.
+        MemTable check;
+        check.copyFromDataSet(history);
+        check.copyFromDataSet(late);
+        prices.copyFromDataSet(history);
+        latePrices.copyFromDataSet(late);
+    } catch (const MemTableError &) {
+        return false;
+    }
+    const QString open = QString::fromUtf16(OpenLateEntry);
+    latePrices.setFilter([open](const MemRow &row) { return row.asString(u"status") == open; });
+    latePrices.first();
+    prices.first();
+    return true;
+}
+
+} // namespace QuotedHistory
