@@ -18,10 +18,12 @@
 #include "trading/TFrmStopOfferPrice.h"
 
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 
 using namespace Qt::StringLiterals;
 
@@ -189,6 +191,47 @@ TEST_F(DemoQuotationTest, ANewUserQuotesFinishesRefusesAndPausesLines)
 }
 
 // The demo refuses a session key it did not issue; the workbench logs in again unseen and reads on.
+TEST_F(DemoQuotationTest, LastWeeksQuotedLinesTakeALateEntryPriceAndItsFinish)
+{
+    form = OpenOfferPrice(nullptr);
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(form->RunRibbonCommand(u"已报价配件"_s));
+    form->dtpHisStart->setDate(QDate::currentDate().addDays(-7));
+    form->btnSearchHistory->click();
+    EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(u'|').toStdString();
+    const MemTable &lines = *form->kbmtblQVPartHis;
+    QStringList names;
+    for (int r = 0; r < lines.recordCount(); ++r)
+        names << lines.row(r).asString(u"QVPartName");
+    // The user's own lines of the week: not the older one, not a colleague's.
+    EXPECT_TRUE(names.contains(u"前减震器"_s));
+    EXPECT_TRUE(names.contains(u"节温器"_s));
+    EXPECT_FALSE(names.contains(u"火花塞"_s));
+    EXPECT_FALSE(names.contains(u"发电机"_s));
+    EXPECT_EQ(form->lblHisCount->text(), u"分配数：%1"_s.arg(lines.recordCount()));
+
+    // The shock absorbers: two prices, one finished late entry among them, one open late entry.
+    ASSERT_TRUE(form->kbmtblQVPartHis->locate(u"QVPartName", u"前减震器"_s));
+    EXPECT_EQ(form->kbmtblInPriceHis->recordCount(), 3);
+    ASSERT_EQ(form->kbmtblInPriceBL->recordCount(), 1);
+    EXPECT_EQ(form->grdInPriceBL->cellText(0, u"InPrice"_s), u"¥1,285.50"_s);
+
+    answerPrice(u"310"_s, u"0"_s);
+    form->btnAddLatePrice->click();
+    EXPECT_EQ(form->kbmtblInPriceBL->recordCount(), 2);
+    form->btnFinishLate->click();
+    EXPECT_EQ(boxes.texts(), QStringList{u"该配件已完成报价补录。"_s});
+    EXPECT_EQ(form->kbmtblInPriceBL->recordCount(), 0);
+    EXPECT_EQ(form->kbmtblInPriceHis->recordCount(), 5);
+    EXPECT_EQ(form->pgcHisPrice->currentWidget(), form->tsHisPrices);
+
+    // The closed line shows its open late entry but takes none.
+    ASSERT_TRUE(form->kbmtblQVPartHis->locate(u"QVPartName", u"空调压缩机"_s));
+    EXPECT_EQ(form->kbmtblInPriceBL->recordCount(), 1);
+    EXPECT_TRUE(form->btnAddLatePrice->isHidden());
+    EXPECT_FALSE(form->btnFinishLate->isHidden());
+}
+
 TEST_F(DemoQuotationTest, AWrongSessionKeyIsRenewedSilently)
 {
     gateway->SetSessionKey(u"5B0C1D2E-0000-4000-8000-000000000000"_s);

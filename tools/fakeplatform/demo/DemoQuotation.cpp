@@ -4,6 +4,10 @@
 // newer than the list (9) and the price writes (4: add, change, delete). One more line is assigned
 // a little while after the server starts, so the workbench's new-assignment notice can be seen.
 //
+// The quoted history (5) lists the lines a quoting person finished or declared impossible to quote
+// within a date range; a quoted line's prices and late-entry prices (8) come with it, late-entry
+// prices are added, changed and deleted by the same price writes (4) and ended with (1).
+//
 // "GetEndEnquiryPriceSP" ends the work on lines: finishing one or several (1), declaring one
 // impossible to quote (2) and pausing several (3). Ended lines leave the pending list; an enquiry
 // whose lines have all ended is reported back, so that the buyer can be told.
@@ -29,6 +33,14 @@ const QString Original = u"AF7BF6D2-30C8-49B6-B6C6-7D71FAAD9D05"_s;
 const QString Oem = u"F4756355-B17D-4F08-8B0C-73D72FC07614"_s;
 const QString Domestic = u"E8FABB86-F822-4990-867C-F64E3E3392E2"_s;
 const QString Used = u"F1D0ACDC-EC99-4652-93C4-9508FB21FCA3"_s;
+// States of a quoted line in the history, and of its late-entry prices.
+const QString QuotedLine = u"B3E5D7A2-6C14-4F98-A0B1-8E2D4C6F9A13"_s;
+const QString NotQuotableLine = u"9A4C2E7B-1D53-4B86-9F20-C7E1A5D3B846"_s;
+const QString ClosedLine = u"DF0D4366-84A3-46E3-9FF2-0AD91A957357"_s; // the buyer closed it: no late entry
+const QString OpenLate = u"42AC2BA1-E924-4DB5-8BBD-84CD9EA64A08"_s;
+const QString FinishedLate = u"C81F5A3D-29B7-4E60-8D14-6A0E2F9B7C55"_s;
+const QString DemoUser = u"2F8B6D31-90AE-4C57-B3E2-71A4C05D9E68"_s;  // 陈丽, who logs in
+const QString OtherUser = u"5E9D2B48-71C3-4A6F-8D05-B2C7E19A3F64"_s; // 王芳
 
 // Stable keys made from readable names, so that every start serves the same records.
 QString key(const QString &name)
@@ -52,6 +64,8 @@ struct DemoPrice
     QString qualityNote;
     QString remark;
     QString status;
+    QDateTime created;
+    QDateTime ended; // when its quotation or its late entry was finished
 };
 
 struct DemoEnquiry
@@ -88,6 +102,11 @@ struct DemoLine
     QList<std::pair<QString, QString>> configuration;
     bool partPictures = false;
     QList<DemoPrice> prices;
+    // Once quoted: by whom, when, whether the buyer closed it, and the prices added afterwards.
+    QString quotedBy = DemoUser;
+    QDateTime quoted;
+    bool closed = false;
+    QList<DemoPrice> latePrices;
 };
 
 struct QuotationState
@@ -130,12 +149,19 @@ DemoLine *lineByAssignment(QuotationState &state, const QString &assignment)
 DemoPrice *priceById(QuotationState &state, const QString &id)
 {
     for (DemoLine &line : state.lines) {
-        for (DemoPrice &price : line.prices) {
-            if (!id.isEmpty() && price.id == id)
-                return &price;
+        for (QList<DemoPrice> *prices : {&line.prices, &line.latePrices}) {
+            for (DemoPrice &price : *prices) {
+                if (!id.isEmpty() && price.id == id)
+                    return &price;
+            }
         }
     }
     return nullptr;
+}
+
+bool isQuoted(const DemoLine &line)
+{
+    return line.state == LineState::Finished || line.state == LineState::NotQuotable;
 }
 
 bool isPending(const DemoLine &line)
@@ -294,6 +320,13 @@ void fill(QuotationState &state, const QString &corpGUID)
                 u"广州市白云区鸿运汽车修理厂"_s, VatInvoice),
         enquiry(u"XJ20240616-0003"_s, u"LHGCV1658L8034567"_s, u"本田雅阁 2020款 260TURBO 精英版"_s, 1,
                 u"东莞市长安镇顺通汽车服务中心"_s, NoInvoice),
+        // Earlier enquiries, already quoted: the history page's lines.
+        enquiry(u"XJ20240612-0007"_s, u"LSVNV2182K2123456"_s, u"大众朗逸 2019款 1.5L 自动舒适版"_s, 0,
+                u"佛山市南海区大沥顺达汽修厂"_s, OrdinaryInvoice),
+        enquiry(u"XJ20240609-0031"_s, u"LVGBV51E6JG012345"_s, u"丰田凯美瑞 2018款 2.5G 豪华版"_s, 0,
+                u"广州市番禺区永盛汽车维修中心"_s, NoInvoice),
+        enquiry(u"XJ20240607-0015"_s, u"LHGCV1658L8034567"_s, u"本田雅阁 2020款 260TURBO 精英版"_s, 1,
+                u"东莞市长安镇顺通汽车服务中心"_s, NoInvoice),
     };
     state.vehiclePictures = {state.enquiries[0].id, state.enquiries[2].id};
 
@@ -345,7 +378,66 @@ void fill(QuotationState &state, const QString &corpGUID)
     DemoLine late = line(2, u"后刹车片"_s, u"43022-TVA-A01"_s, QString(), u"一套四片"_s, 1, Oem, 0);
     late.assigned = today.addSecs(90);
 
-    state.lines = {bumper, lamp, filter, pads, oilFilter, mirror, glass, radiator, guard, fender, wipers, late};
+    // Quoted lines, some days ago: prices, late-entry prices in every state, a line that could not
+    // be quoted, one the buyer closed, one another colleague quoted and one older than a week.
+    auto quoted = [&](int enquiryIndex, const QString &name, const QString &platformNo, const QString &customerNo,
+                      const QString &description, const QString &wish, int daysAgo, QList<DemoPrice> prices) {
+        DemoLine l = line(enquiryIndex, name, platformNo, customerNo, description, 1, wish, 60 * 24 * daysAgo + 90);
+        l.state = LineState::Finished;
+        l.quoted = today.addDays(-daysAgo);
+        for (DemoPrice &p : prices) {
+            p.created = l.quoted.addSecs(-1800);
+            p.ended = l.quoted;
+        }
+        l.prices = prices;
+        return l;
+    };
+    auto lateEntry = [](DemoPrice p, const DemoLine &of, int hoursAfter) {
+        p.created = of.quoted.addSecs(3600 * hoursAfter);
+        if (p.status == FinishedLate)
+            p.ended = p.created.addSecs(600);
+        return p;
+    };
+    DemoLine shock = quoted(3, u"前减震器"_s, u"5Q0413031FN"_s, u"JZQ-F"_s, u"左右各一，带顶胶"_s, Original, 2,
+                            {price(u"shock-1"_s, u"5Q0413031FN"_s, u"420", u"5", Original, u"原厂拆车件"_s, u"现货"_s),
+                             price(u"shock-2"_s, u"KYB-339"_s, u"260", u"0", Oem, u"KYB"_s, u"两天到货"_s)});
+    shock.configuration = {{u"位置"_s, u"前"_s}, {u"数量"_s, u"一对"_s}};
+    shock.latePrices = {
+        lateEntry(
+            price(u"shock-late-1"_s, u"SACHS-31"_s, u"1285.5", u"0", Oem, u"萨克斯"_s, u"补录：整套含顶胶"_s, OpenLate),
+            shock, 20),
+        lateEntry(price(u"shock-late-2"_s, u"5Q0413031FN"_s, u"398", u"0", Original, QString(), u"补录：已完成"_s,
+                        FinishedLate),
+                  shock, 22),
+        lateEntry(
+            price(u"shock-late-3"_s, u"TRW-08"_s, u"199", u"0", Domestic, QString(), u"补录：已删除"_s, VoidPrice),
+            shock, 23),
+    };
+    DemoLine taillight = quoted(3, u"左后尾灯总成"_s, u"18G945095"_s, QString(), u"外侧"_s, Oem, 2,
+                                {price(u"tail-1"_s, u"18G945095"_s, u"356", u"0", Oem, u"海拉"_s, u"现货"_s)});
+    DemoLine thermostat = quoted(4, u"节温器"_s, u"16031-0V010"_s, u"JWQ-2"_s, QString(), Original, 4, {});
+    thermostat.state = LineState::NotQuotable;
+    thermostat.noPriceReason = u"厂家停产，暂无货源"_s;
+    DemoLine compressor =
+        quoted(4, u"空调压缩机"_s, u"88310-06560"_s, QString(), u"带电磁离合器"_s, Original, 4,
+               {price(u"comp-1"_s, u"88310-06560"_s, u"2680", u"3", Original, u"电装"_s, u"需订货"_s)});
+    compressor.closed = true;
+    compressor.latePrices = {lateEntry(
+        price(u"comp-late-1"_s, u"DENSO-447"_s, u"2350", u"0", Oem, u"电装"_s, u"补录：客户已关闭询价"_s, OpenLate),
+        compressor, 5)};
+    DemoLine alternator = quoted(5, u"发电机"_s, u"31100-5PA-A01"_s, QString(), u"150A"_s, Oem, 3,
+                                 {price(u"alt-1"_s, u"31100-5PA-A01"_s, u"1580", u"0", Oem, u"法雷奥"_s, u"现货"_s)});
+    alternator.quotedBy = OtherUser;
+    DemoLine plugs = quoted(5, u"火花塞"_s, u"12290-5PA-004"_s, u"HHS-4"_s, u"一套四支"_s, Original, 10,
+                            {price(u"plug-1"_s, u"12290-5PA-004"_s, u"168", u"0", Original, u"NGK"_s, u"现货"_s)});
+    DemoLine wiperMotor = quoted(5, u"前雨刮电机"_s, u"76505-TVA-A01"_s, QString(), QString(), Oem, 6,
+                                 {price(u"wm-1"_s, u"76505-TVA-A01"_s, u"620", u"0", Oem, u"博世"_s, u"两天到货"_s)});
+    wiperMotor.latePrices = {
+        lateEntry(price(u"wm-late-1"_s, u"BOSCH-390"_s, u"455", u"0", Oem, u"博世"_s, u"补录：副厂更便宜"_s, OpenLate),
+                  wiperMotor, 30)};
+
+    state.lines = {bumper, lamp, filter, pads,      oilFilter,  mirror,     glass,      radiator, guard,     fender,
+                   wipers, late, shock,  taillight, thermostat, compressor, alternator, plugs,    wiperMotor};
 }
 
 // --- Price writes ("GetEnquiryInputPriceSP", "DataAction=4") ------------------------------------
@@ -386,17 +478,26 @@ RemoteValue writePrice(QuotationState &state, const FakeRequest &request)
         DemoLine *line = lineByAssignment(state, request.paramsValue(u"DstrID"_s));
         if (!line || line->partLine != request.paramsValue(u"DocEntry"_s))
             return FakeReplies::refusal(u"询价配件不存在"_s);
+        // A quoted line takes late-entry prices, unless the buyer closed it; a line still waiting
+        // for its quotation takes ordinary ones.
+        if (isQuoted(*line) && line->closed)
+            return FakeReplies::refusal(u"该询价已关闭，不能补录报价"_s);
+        if (!isQuoted(*line) && !isPending(*line))
+            return FakeReplies::refusal(u"询价配件不存在"_s);
         DemoPrice price;
         price.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-        price.status = ValidPrice;
+        price.status = isQuoted(*line) ? OpenLate : ValidPrice;
+        price.created = QDateTime::currentDateTime();
         if (!readPrice(request, price))
             return FakeReplies::refusal(u"价格信息不完整"_s);
-        line->prices << price;
+        (isQuoted(*line) ? line->latePrices : line->prices) << price;
         return FakeReplies::result(true);
     }
     DemoPrice *price = priceById(state, request.paramsValue(u"DatarowID"_s));
     if (!price || price->status == VoidPrice)
         return FakeReplies::refusal(u"报价不存在"_s);
+    if (price->status == FinishedLate)
+        return FakeReplies::refusal(u"该补录报价已完成，不能修改"_s);
     if (kind == u"2"_s) {
         DemoPrice changed = *price;
         if (!readPrice(request, changed))
@@ -460,6 +561,7 @@ RemoteValue finishLines(QuotationState &state, const FakeRequest &request)
     QList<const DemoEnquiry *> enquiries;
     for (DemoLine *line : std::as_const(lines)) {
         line->state = LineState::Finished;
+        line->quoted = QDateTime::currentDateTime();
         if (!enquiries.contains(line->enquiry))
             enquiries << line->enquiry;
     }
@@ -483,6 +585,7 @@ RemoteValue notQuotable(QuotationState &state, const FakeRequest &request)
         return FakeReplies::dataSets({table.finish()});
     }
     found->state = LineState::NotQuotable;
+    found->quoted = QDateTime::currentDateTime();
     found->noPriceReason = reason;
     // "1": the enquiry ended with prices on some line; "2": nothing in it could be quoted.
     QString message = u"0"_s;
@@ -514,6 +617,126 @@ RemoteValue pauseLines(QuotationState &state, const FakeRequest &request)
     for (DemoLine *line : std::as_const(lines))
         line->state = LineState::Paused;
     return FakeReplies::result(true);
+}
+
+// --- Quoted history ("GetEnquiryInputPriceSP", "DataAction=5", "8" and "1") ------------------------
+
+QString staffName(const QString &key)
+{
+    return key == DemoUser ? u"陈丽"_s : key == OtherUser ? u"王芳"_s : QString();
+}
+
+bool matches(const QString &value, const FakeRequest &request, const QString &key)
+{
+    const QString wanted = request.paramsValue(key).trimmed();
+    return wanted.isEmpty() || value.contains(wanted, Qt::CaseInsensitive);
+}
+
+// The lines the quoting person ("EnqMan") finished or declared impossible to quote from "FromDate"
+// up to, not including, "ToDate", narrowed by the optional texts.
+RemoteValue quotedHistory(const QuotationState &state, const FakeRequest &request)
+{
+    const QDate from = QDate::fromString(request.paramsValue(u"FromDate"_s), u"yyyy-MM-dd"_s);
+    const QDate to = QDate::fromString(request.paramsValue(u"ToDate"_s), u"yyyy-MM-dd"_s);
+    if (!from.isValid() || !to.isValid() || to <= from || from.daysTo(to) > 3700)
+        return FakeReplies::refusal(u"查询日期不正确"_s);
+    const QString man = request.paramsValue(u"EnqMan"_s);
+    RemoteDataSetBuilder list(QuotationTables::historyFields());
+    RemoteDataSetBuilder config(
+        {{u"DocEntry"_s, FieldType::Text, 36}, {u"Name"_s, FieldType::Text, 50}, {u"Value"_s, FieldType::Text, 100}});
+    for (const DemoLine &line : state.lines) {
+        const DemoEnquiry &e = *line.enquiry;
+        if (!isQuoted(line) || line.quotedBy != man || line.quoted.date() < from || line.quoted.date() >= to
+            || !matches(line.partName, request, u"QVPartName"_s) || !matches(e.vin, request, u"VIN"_s)
+            || !matches(e.carName, request, u"CarName"_s))
+            continue;
+        QString status = QuotedLine;
+        QString statusName = u"已报价"_s;
+        if (line.closed) {
+            status = ClosedLine;
+            statusName = u"询价已关闭"_s;
+        } else if (line.state == LineState::NotQuotable) {
+            status = NotQuotableLine;
+            statusName = u"无法报价"_s;
+        }
+        list.appendRow({line.assignment,
+                        line.partLine,
+                        e.id,
+                        e.carId,
+                        e.carOrigin,
+                        e.vin,
+                        e.carName,
+                        line.partName,
+                        line.platformNo,
+                        line.customerNo,
+                        line.description,
+                        line.quantity,
+                        line.wish,
+                        statusName,
+                        status,
+                        line.noPriceReason,
+                        livePrices(line),
+                        state.vehiclePictures.contains(e.id) || state.pictures->hasAny(e.id),
+                        line.partPictures || state.pictures->hasAny(line.partLine),
+                        key(u"chat/"_s + e.id),
+                        e.id,
+                        e.docNum,
+                        e.buyerUser,
+                        e.buyerCorp});
+        for (const auto &[name, value] : line.configuration)
+            config.appendRow({line.partLine, name, value});
+    }
+    return FakeReplies::dataSets({list.finish(), config.finish()});
+}
+
+// A quoted line's prices, with its finished late-entry prices, and every late-entry price it has.
+RemoteValue quotedPrices(const QuotationState &state, const QString &assignment)
+{
+    RemoteDataSetBuilder prices(QuotationTables::historyPriceFields());
+    RemoteDataSetBuilder late(QuotationTables::latePriceFields());
+    auto addPrice = [&prices](const DemoPrice &p, const QString &by, int finished) {
+        prices.appendRow({p.partNo, finished, QVariant::fromValue(p.inPrice), QVariant::fromValue(p.discount),
+                          QVariant::fromValue(p.price), p.validDays, p.ordered, p.orderDays, p.quality, p.qualityNote,
+                          p.remark, by, p.created.isValid() ? QVariant(p.created) : QVariant(),
+                          p.ended.isValid() ? QVariant(p.ended) : QVariant()});
+    };
+    for (const DemoLine &line : state.lines) {
+        if (line.assignment != assignment || !isQuoted(line))
+            continue;
+        const QString by = staffName(line.quotedBy);
+        for (const DemoPrice &p : line.prices) {
+            if (p.status != VoidPrice)
+                addPrice(p, by, 1);
+        }
+        for (const DemoPrice &p : line.latePrices) {
+            if (p.status == FinishedLate)
+                addPrice(p, by, 1);
+            late.appendRow({p.id, p.partNo, QVariant::fromValue(p.inPrice), QVariant::fromValue(p.discount),
+                            QVariant::fromValue(p.price), p.validDays, p.ordered, p.orderDays, p.quality, p.qualityNote,
+                            p.remark, p.status, p.created.isValid() ? QVariant(p.created) : QVariant()});
+        }
+    }
+    return FakeReplies::dataSets({prices.finish(), late.finish()});
+}
+
+// Ends the late entry of the quoted line with this part line key: its open late-entry prices
+// become part of its quotation. Sent again, it finds nothing left to end and agrees again.
+RemoteValue finishLateEntry(QuotationState &state, const FakeRequest &request)
+{
+    const QString partLine = request.paramsValue(u"PartID"_s);
+    for (DemoLine &line : state.lines) {
+        if (partLine.isEmpty() || line.partLine != partLine || !isQuoted(line))
+            continue;
+        const QDateTime now = QDateTime::currentDateTime();
+        for (DemoPrice &p : line.latePrices) {
+            if (p.status == OpenLate) {
+                p.status = FinishedLate;
+                p.ended = now;
+            }
+        }
+        return FakeReplies::result(true);
+    }
+    return FakeReplies::refusal(u"询价配件不存在"_s);
 }
 
 } // namespace
@@ -555,6 +778,13 @@ void installDemoQuotation(FakePlatformServer &server, const std::shared_ptr<Demo
     });
     server.setHandler(business.where(u"DataAction"_s, u"4"_s),
                       [state](const FakeRequest &request) { return writePrice(*state, request); });
+    server.setHandler(business.where(u"DataAction"_s, u"5"_s),
+                      [state](const FakeRequest &request) { return quotedHistory(*state, request); });
+    server.setHandler(business.where(u"DataAction"_s, u"8"_s), [state](const FakeRequest &request) {
+        return quotedPrices(*state, request.paramsValue(u"DstrID"_s));
+    });
+    server.setHandler(business.where(u"DataAction"_s, u"1"_s),
+                      [state](const FakeRequest &request) { return finishLateEntry(*state, request); });
 
     const FakeRoute ending = FakeRoute::business(u"GetEndEnquiryPriceSP"_s);
     server.setHandler(ending.where(u"DataAction"_s, u"1"_s),
