@@ -396,4 +396,45 @@ TEST_F(QuotedHistoryTest, TheChatButtonOpensTheConversationWithTheBuyersCompany)
     EXPECT_EQ(boxes.texts().size(), 1);
 }
 
+TEST_F(QuotedHistoryTest, DoubleClicksOpenTheHistoryLinesScreensAndAnAdditionSearchesAgain)
+{
+    QStringList opened;
+    bool added = false;
+    int logResult = 0;
+    TradingScreens::setCarTypeDetailsOpener([&](QWidget *, const TradingScreens::CarTypeDetails &r) {
+        opened << u"car %1 %2 %3"_s.arg(r.cartypeid).arg(r.IDSign).arg(r.SVIN);
+    });
+    TradingScreens::setImageManageOpener([&](QWidget *, const TradingScreens::ImageManage &r) {
+        opened << u"images %1 %2 %3"_s.arg(r.caption, r.DocID, r.ImageGroup);
+        return added;
+    });
+    TradingScreens::setPartDescLogOpener([&](QWidget *, const TradingScreens::PartDescLog &r) {
+        opened << u"log %1 %2 %3"_s.arg(r.CanAdd).arg(r.SearchKind, r.pPartID);
+        return logResult;
+    });
+    TFrmOfferPrice &f = openHistory();
+    auto doubleClick = [&](int row, const QString &column) {
+        const QPoint at = f.grdQVPartHis->cellRect(row, column).center();
+        QWidget *viewport = f.grdQVPartHis->view()->viewport();
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
+    };
+    doubleClick(1, u"CarName"_s);
+    doubleClick(1, u"CarImg"_s);
+    doubleClick(1, u"PartImg"_s);
+    doubleClick(1, u"Config"_s);
+    EXPECT_EQ(opened, (QStringList{u"car CAR-INQ-H2 0 LGBH52E03HY012345"_s,
+                                   u"images 车型图片管理 INQ-H2 A7B00017-BD2A-41D6-B2A6-64C97727B89C"_s,
+                                   u"images 配件图片管理 PART-H2 07FA3EE5-7170-4D1C-A531-D5F5F9DC2778"_s,
+                                   u"log 0 1 PART-H2"_s}));
+    EXPECT_EQ(sent(u"5"_s).size(), 1) << "nothing added: no new search";
+
+    added = true;
+    doubleClick(0, u"PartImg"_s);
+    EXPECT_EQ(sent(u"5"_s).size(), 2);
+    logResult = 1;
+    doubleClick(0, u"Config"_s);
+    EXPECT_EQ(sent(u"5"_s).size(), 3);
+}
+
 } // namespace
