@@ -180,6 +180,15 @@ TEST_F(QuotedHistoryTest, TheSearchBarRefusesWhatCannotBeSearched)
         EXPECT_EQ(f.lblHisCount->text(), u"分配数：2"_s) << "the last result stays";
     }
 
+    // Enter walks the search bar and ends on the search button.
+    f.dtpHisStart->setFocus();
+    const QList<QWidget *> walk = {f.dtpHisEnd, f.edtHisVIN, f.edtHisCarName, f.edtHisPartName, f.btnSearchHistory};
+    for (QWidget *next : walk) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_TRUE(next->hasFocus() || next->isAncestorOf(QApplication::focusWidget()))
+            << next->objectName().toStdString();
+    }
+
     // Clearing the conditions keeps the tick and the quoting person, and puts both dates on today.
     f.edtHisVIN->setText(u"LSV"_s);
     f.edtHisCarName->setText(u"朗逸"_s);
