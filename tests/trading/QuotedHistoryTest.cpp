@@ -189,6 +189,11 @@ TEST_F(QuotedHistoryTest, TheSearchBarRefusesWhatCannotBeSearched)
             << next->objectName().toStdString();
     }
 
+    // Tab keeps its ordinary meaning here (on the pending page it jumps to the pending list).
+    f.edtHisVIN->setFocus();
+    QTest::keyClick(f.edtHisVIN, Qt::Key_Tab);
+    EXPECT_TRUE(f.edtHisCarName->hasFocus());
+
     // Clearing the conditions keeps the tick and the quoting person, and puts both dates on today.
     f.edtHisVIN->setText(u"LSV"_s);
     f.edtHisCarName->setText(u"朗逸"_s);
