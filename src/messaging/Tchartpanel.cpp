@@ -1,5 +1,8 @@
 #include "Tchartpanel.h"
 
+#include "TfrmCutPicRZ.h"
+#include "TfrmQvSelectUser.h"
+#include "TfrmQvShowPIC.h"
 #include "Trzpagecontrol.h"
 #include "Trztabsheet.h"
 #include "qvChatBase.h"
@@ -152,6 +155,9 @@ Tchartpanel::Tchartpanel(QWidget *parent)
 
     FMsgShow = new TMessageEditor(FSplitter);
     FMsgShow->setObjectName(u"messageView"_s);
+    FMsgShow->Onpicturedoubleclick = [this](const QImage &picture) {
+        TfrmQvShowPIC::Instance(window())->ShowPic(picture, QString());
+    };
     FSplitter->addWidget(FMsgShow);
 
     FSendpnl = new QWidget(FSplitter);
@@ -195,8 +201,13 @@ Tchartpanel::Tchartpanel(QWidget *parent)
     FSendfilebtn->events.OnClick = [this](QObject *) { SendFile(); };
     FCutpicbtn->events.OnClick = [this](QObject *) { SnapScreen(); };
     FAdduserbtn->events.OnClick = [this](QObject *) {
-        if (Trzpagecontrol *control = pageControl(); control && control->Oninvitemembers && Fsheetcontrol)
+        Trzpagecontrol *control = pageControl();
+        if (!control || !Fsheetcontrol)
+            return;
+        if (control->Oninvitemembers)
             control->Oninvitemembers(Fsheetcontrol);
+        else
+            TfrmQvSelectUser::InviteMembers(Fsheetcontrol);
     };
     FJsqbtn->events.OnClick = [](QObject *) {
         // The desktop's calculator, whichever is installed.
@@ -428,10 +439,19 @@ void Tchartpanel::PickPicture(const QString &chosenPath)
 void Tchartpanel::SnapScreen()
 {
     Trzpagecontrol *control = pageControl();
-    if (!control || !control->Oncapturescreen)
+    if (!control)
         return;
     QImage shot;
-    if (control->Oncapturescreen(shot) && shot.width() > 0 && shot.height() > 0)
+    if (control->Oncapturescreen) {
+        if (!control->Oncapturescreen(shot))
+            return;
+    } else if (auto *capture = qobject_cast<TfrmCutPicRZ *>(control->Root()->Frmcutpic())) {
+        QPointer<Tchartpanel> guard(this);
+        if (!capture->SnapScreen() || !guard)
+            return;
+        shot = capture->SnapImage();
+    }
+    if (shot.width() > 0 && shot.height() > 0)
         qvChatBase::AddBitmapToEditor(FMsgEditor, shot);
 }
 

@@ -1,6 +1,7 @@
 #include "Trztabsheet.h"
 
 #include "Tchartpanel.h"
+#include "TfrmShowUserInfo.h"
 #include "Trzpagecontrol.h"
 
 #include "controls/BuiltInPictures.h"
@@ -575,6 +576,9 @@ void Trztabsheet::Showmembercard(const QString &userGuid)
     RemoteValue reply;
     if (!Fpagecontrol->Opendatacall(nullptr, u"VLK_GetUserInfo"_s, lines, reply))
         return;
-    if (Trzpagecontrol *root = Fpagecontrol->Root(); root->Onmembercard)
+    Trzpagecontrol *root = Fpagecontrol->Root();
+    if (root->Onmembercard)
         root->Onmembercard(reply);
+    else
+        TfrmShowUserInfo::ShowFromReply(reply, root->Frm());
 }

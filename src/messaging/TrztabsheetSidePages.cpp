@@ -3,6 +3,7 @@
 
 #include "HistoryPaging.h"
 #include "Tchartpanel.h"
+#include "TfrmQvShowPIC.h"
 #include "Trzpagecontrol.h"
 #include "Trztabsheet.h"
 
@@ -239,6 +240,9 @@ void Trztabsheet::buildHistory()
     FMsgedit = new TMessageEditor(panel);
     FMsgedit->setObjectName(u"historyView"_s);
     FMsgedit->setFrameShape(QFrame::NoFrame);
+    FMsgedit->Onpicturedoubleclick = [this](const QImage &picture) {
+        TfrmQvShowPIC::Instance(window())->ShowPic(picture, QString());
+    };
     inner->addWidget(FMsgedit, 1);
     FPnlpage = new THistoryPager({u"上一页"_s, u"下一页"_s, u"已经是首页了"_s, u"已经是尾页了"_s}, panel);
     FPnlpage->setObjectName(u"historyPager"_s);
