@@ -220,7 +220,9 @@ void TfrmQvSelectUser::ShowUsers()
     grdUsers->MarkCanel();
     kbmtbl3->first();
     grdUsers->close();
-    if (kbmtbl3->recordCount() > 0)
+    // Lists without their keys are not shown rather than failing the picker.
+    if (kbmtbl3->recordCount() > 0 && kbmtbl3->findField(u"DocEntry") >= 0
+        && (!kbmtbl4->isActive() || (kbmtbl4->findField(u"USERGUID") >= 0 && kbmtbl4->findField(u"DepID") >= 0)))
         grdUsers->open();
 }
 

@@ -158,8 +158,11 @@ void Trztabsheet::LoadSharedFiles()
         return;
     if (!qvPublic::LoadMemTableFromRecord(reply, *FSharelistkbmtable, u"Dataset0"_s))
         return;
-    FSharelistkbmtable->first();
+    // A list without its key or names is not shown rather than failing the page.
     FSharelistgrid->close();
+    if (FSharelistkbmtable->findField(u"DataRowID") < 0 || FSharelistkbmtable->findField(u"GTfileName") < 0)
+        return;
+    FSharelistkbmtable->first();
     FSharelistgrid->open();
     FSharelistgrid->show();
 }
@@ -366,7 +369,9 @@ void Trztabsheet::buildDocuments()
 
 void Trztabsheet::ShowDocuments()
 {
-    if (!FOrderlistgrid || FOrderlistkbmtablemaster->recordCount() == 0)
+    if (!FOrderlistgrid || FOrderlistkbmtablemaster->recordCount() == 0
+        || FOrderlistkbmtablemaster->findField(u"DocEntry") < 0
+        || (FOrderlistkbmtable->isActive() && FOrderlistkbmtable->findField(u"InquiryID") < 0))
         return;
     FOrderlistkbmtablemaster->first();
     FOrderlistgrid->close();
