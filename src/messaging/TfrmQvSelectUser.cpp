@@ -224,6 +224,11 @@ void TfrmQvSelectUser::ShowUsers()
     if (kbmtbl3->recordCount() > 0 && kbmtbl3->findField(u"DocEntry") >= 0
         && (!kbmtbl4->isActive() || (kbmtbl4->findField(u"USERGUID") >= 0 && kbmtbl4->findField(u"DepID") >= 0)))
         grdUsers->open();
+    // The present members arrive ticked (the grid sets its boxes once a band is complete).
+    for (TqvBand *band : grdUsers->createdBands())
+        if (band->CountUserData1 == u"3"_s && !band->UserData2.isEmpty()
+            && NewChat.DestUserIDs.contains(band->UserData2, Qt::CaseInsensitive))
+            band->setChecked(true);
 }
 
 void TfrmQvSelectUser::BandMade(TqvBand *band)
@@ -238,8 +243,6 @@ void TfrmQvSelectUser::BandMade(TqvBand *band)
     }
     band->UserData1 = online ? u"1"_s : u"0"_s;
     band->UserData2 = fieldText(*kbmtbl4, band, u"USERGUID");
-    if (!band->UserData2.isEmpty() && NewChat.DestUserIDs.contains(band->UserData2, Qt::CaseInsensitive))
-        band->setChecked(true);
     band->update();
 }
 
