@@ -5,6 +5,8 @@
 #include <QPixmap>
 #include <QScreen>
 
+#include <cstdlib>
+
 namespace CaptureGeometry {
 
 QList<CapturedScreen> GrabScreens()
@@ -48,7 +50,8 @@ QImage ComposeDesktop(const QList<CapturedScreen> &screens)
 
 QRect Selection(QPoint press, QPoint pointer)
 {
-    return QRect(press, pointer).normalized().adjusted(0, 0, -1, -1);
+    return QRect(std::min(press.x(), pointer.x()), std::min(press.y(), pointer.y()), std::abs(pointer.x() - press.x()),
+                 std::abs(pointer.y() - press.y()));
 }
 
 bool LargeEnough(const QRect &selection)
