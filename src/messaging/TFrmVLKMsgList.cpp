@@ -358,9 +358,7 @@ QWidget *TFrmVLKMsgList::buildChatPage()
     auto *right = new QVBoxLayout;
     rvMsg = new TMessageEditor(page);
     rvMsg->setObjectName(u"rvMsg"_s);
-    rvMsg->Onpicturedoubleclick = [this](const QImage &picture) {
-        TfrmQvShowPIC::Instance(this)->ShowPic(picture, QString());
-    };
+    rvMsg->Onpicturedoubleclick = [this](const QImage &picture) { TfrmQvShowPIC::ShowFromView(rvMsg, picture); };
     right->addWidget(rvMsg, 1);
     pnlPage = new THistoryPager({u"< 上一页"_s, u"下一页 >"_s, u"已经是第一页了"_s, u"已经是尾页了"_s}, page);
     pnlPage->setObjectName(u"pnlPage"_s);

@@ -51,6 +51,21 @@ TMessageEditor::TMessageEditor(QWidget *parent)
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 }
 
+QString TMessageEditor::Picturenameat(const QPoint &viewportPos) const
+{
+    const QTextCursor cursor = cursorForPosition(viewportPos);
+    QTextCharFormat f = cursor.charFormat();
+    if (!f.isImageFormat()) {
+        QTextCursor next(cursor);
+        next.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+        f = next.charFormat();
+    }
+    if (!f.isImageFormat())
+        return QString();
+    const QString name = f.toImageFormat().name();
+    return name.startsWith(u"pic:"_s) ? name.mid(4) : name;
+}
+
 QImage TMessageEditor::Pictureat(const QPoint &viewportPos) const
 {
     const QTextCursor cursor = cursorForPosition(viewportPos);
@@ -76,6 +91,7 @@ void TMessageEditor::mouseReleaseEvent(QMouseEvent *event)
 void TMessageEditor::mouseDoubleClickEvent(QMouseEvent *event)
 {
     const QImage picture = Pictureat(event->position().toPoint());
+    m_lastPictureName = picture.isNull() ? QString() : Picturenameat(event->position().toPoint());
     if (!picture.isNull() && Onpicturedoubleclick)
         Onpicturedoubleclick(picture);
     QTextEdit::mouseDoubleClickEvent(event);
@@ -155,9 +171,7 @@ Tchartpanel::Tchartpanel(QWidget *parent)
 
     FMsgShow = new TMessageEditor(FSplitter);
     FMsgShow->setObjectName(u"messageView"_s);
-    FMsgShow->Onpicturedoubleclick = [this](const QImage &picture) {
-        TfrmQvShowPIC::Instance(window())->ShowPic(picture, QString());
-    };
+    FMsgShow->Onpicturedoubleclick = [this](const QImage &picture) { TfrmQvShowPIC::ShowFromView(FMsgShow, picture); };
     FSplitter->addWidget(FMsgShow);
 
     FSendpnl = new QWidget(FSplitter);

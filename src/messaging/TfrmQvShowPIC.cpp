@@ -1,5 +1,9 @@
 #include "TfrmQvShowPIC.h"
 
+#include "Tchartpanel.h"
+#include "Trztabsheet.h"
+#include "qvChatBase.h"
+
 #include "platform/ui/MessageBoxService.h"
 
 #include <QDateTime>
@@ -115,6 +119,14 @@ TfrmQvShowPIC *TfrmQvShowPIC::Instance(QWidget *owner)
     if (!FInstance)
         FInstance = new TfrmQvShowPIC(owner);
     return FInstance;
+}
+
+void TfrmQvShowPIC::ShowFromView(TMessageEditor *view, const QImage &shown)
+{
+    QImage picture;
+    if (!qvChatBase::LoadChatPicture(view->Lastpicturename(), picture) || picture.isNull())
+        picture = shown;
+    Instance(view->window())->ShowPic(picture, QString());
 }
 
 double TfrmQvShowPIC::Zoomfactor() const

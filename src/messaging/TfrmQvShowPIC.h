@@ -12,6 +12,7 @@ class QGraphicsPixmapItem;
 class QGraphicsView;
 class QPushButton;
 class QLabel;
+class TMessageEditor;
 
 namespace PictureViewerRules {
 
@@ -38,10 +39,14 @@ public:
     // The one viewer, made with the given owner when there is none.
     static TfrmQvShowPIC *Instance(QWidget *owner);
     static TfrmQvShowPIC *Current() { return FInstance.data(); }
+    // Shows the picture double-clicked in a message view: the full picture of its file key when
+    // it can be had (the view holds a display-sized copy), else the copy.
+    static void ShowFromView(TMessageEditor *view, const QImage &shown);
 
     int ShowPic(const QImage &DisplayPic, const QString &FN);
     void SaveClick();
     double Zoomfactor() const;
+    QSize Picturesize() const { return FPicture.size(); }
 
     QWidget *Titlepanel = nullptr;
     QLabel *lblTitle = nullptr;

@@ -243,9 +243,7 @@ void Trztabsheet::buildHistory()
     FMsgedit = new TMessageEditor(panel);
     FMsgedit->setObjectName(u"historyView"_s);
     FMsgedit->setFrameShape(QFrame::NoFrame);
-    FMsgedit->Onpicturedoubleclick = [this](const QImage &picture) {
-        TfrmQvShowPIC::Instance(window())->ShowPic(picture, QString());
-    };
+    FMsgedit->Onpicturedoubleclick = [this](const QImage &picture) { TfrmQvShowPIC::ShowFromView(FMsgedit, picture); };
     inner->addWidget(FMsgedit, 1);
     FPnlpage = new THistoryPager({u"上一页"_s, u"下一页"_s, u"已经是首页了"_s, u"已经是尾页了"_s}, panel);
     FPnlpage->setObjectName(u"historyPager"_s);

@@ -2,14 +2,18 @@
 
 #include "ChatFixture.h"
 
+#include "controls/qvPublic.h"
 #include "messaging/TfrmQvShowPIC.h"
 #include "messaging/TfrmShowUserInfo.h"
+#include "messaging/qvChatBase.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 
@@ -76,6 +80,41 @@ TEST(PictureViewerTest, ShowsOneViewerAndSavesThePictureWithItsExtension)
     EXPECT_EQ(TfrmQvShowPIC::Current(), nullptr);
     EXPECT_NE(TfrmQvShowPIC::Instance(&owner), nullptr);
     delete TfrmQvShowPIC::Current();
+}
+
+TEST(PictureViewerTest, ADoubleClickInAMessageViewShowsTheWholePicture)
+{
+    const QString key = u"5F2C8A14-9D3E-4B76-A0C1-E8B4D7F2A693"_s;
+    QTemporaryDir cache;
+    qvPublic::SetCacheFolder(cache.path() + u'/');
+    QImage full(600, 400, QImage::Format_RGB32);
+    full.fill(QColor(10, 120, 60));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    full.save(&buffer, "PNG");
+    qvChatBase::SetDownloader([&](const QString &asked, RemoteValue &reply) {
+        RemoteRecord r;
+        r.insert(u"Result"_s, RemoteValue(asked == key));
+        r.insert(u"FileStream"_s, RemoteValue(png));
+        reply = RemoteValue(r);
+        return asked == key;
+    });
+    TMessageEditor view;
+    view.resize(400, 300);
+    view.Onpicturedoubleclick = [&view](const QImage &shown) { TfrmQvShowPIC::ShowFromView(&view, shown); };
+    qvChatBase::AddPictureLine(&view, key, full.scaled(60, 40), QSize(60, 40), qvChatBase::ParaRecvContent);
+    view.show();
+    QTextCursor at(view.document());
+    at.movePosition(QTextCursor::End);
+    const QPoint point = view.cursorRect(at).center() - QPoint(30, 0);
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, point);
+    qvChatBase::SetDownloader({});
+    TfrmQvShowPIC *viewer = TfrmQvShowPIC::Current();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(view.Lastpicturename(), key);
+    EXPECT_EQ(viewer->Picturesize(), QSize(600, 400));
+    delete viewer;
 }
 
 TEST_F(ChatFixture, TheMemberCardShowsTheMembersDetails)
