@@ -101,12 +101,12 @@ THistoryPager::THistoryPager(const Texts &texts, QWidget *parent)
     setFixedHeight(25);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(2, 0, 2, 0);
-    row->setSpacing(3);
+    row->setSpacing(2);
     auto button = [this, row](const QString &caption, const char16_t *name) {
         auto *b = new QPushButton(caption, this);
         b->setObjectName(QString::fromUtf16(name));
         b->setFixedHeight(22);
-        b->setMinimumWidth(45);
+        b->setMinimumWidth(40);
         row->addWidget(b);
         return b;
     };
@@ -115,7 +115,7 @@ THistoryPager::THistoryPager(const Texts &texts, QWidget *parent)
     row->addWidget(new QLabel(u"第"_s, this));
     cbbPage = new QComboBox(this);
     cbbPage->setObjectName(u"cbbPage"_s);
-    cbbPage->setFixedWidth(52);
+    cbbPage->setFixedWidth(48);
     row->addWidget(cbbPage);
     row->addWidget(new QLabel(u"页"_s, this));
     lblPageCount = new QLabel(u"共0页"_s, this);

@@ -426,7 +426,8 @@ QWidget *TFrmVLKMsgList::buildNoticePage()
     grdHint->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdHint->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdHint->setWordWrap(true);
-    grdHint->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    grdHint->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    grdHint->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     grdHint->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     grdHint->verticalHeader()->setFixedWidth(25);
     connect(grdHint->selectionModel(), &QItemSelectionModel::currentRowChanged, this,

@@ -147,6 +147,7 @@ TfrmQvSelectUser::TfrmQvSelectUser(QWidget *parent)
     TqvDBLable *groupName = group->ItemsAppen(grdUsers->LBNameNum);
     groupName->qvFieldName = u"Name"_s;
     groupName->setGeometry(44, 4, 300, 16);
+    groupName->SetTransparent(true);
     TqvBand *member = grdUsers->ItemsAppen();
     member->setGeometry(14, 40, 438, 38);
     member->BandLevel = 1;
@@ -164,10 +165,12 @@ TfrmQvSelectUser::TfrmQvSelectUser(QWidget *parent)
     TqvDBLable *name = member->ItemsAppen(grdUsers->LBNameNum);
     name->qvFieldName = u"Name"_s;
     name->setGeometry(62, 3, 200, 16);
+    name->SetTransparent(true);
     TqvDBLable *shown = member->ItemsAppen(grdUsers->LBNameNum);
     shown->qvFieldName = u"ShowName"_s;
     shown->setGeometry(62, 20, 200, 14);
     shown->SetFontColor(QvColors::Gray);
+    shown->SetTransparent(true);
     group->BSubBand = member;
     grdUsers->SetMasterDataSource(kbmtbl3);
     grdUsers->OnAppenBand = [this](TqvBand *band) { BandMade(band); };

@@ -452,7 +452,16 @@ void installDemoChatHistory(FakePlatformServer &server, const std::shared_ptr<Ch
             for (const Conversation &c : s->chats) {
                 if (!memberOf(c, me))
                     continue;
-                const QString caption = c.caption.isEmpty() ? c.a.shortName : c.caption;
+                QString caption = c.caption.isEmpty() ? c.a.shortName : c.caption;
+                if (c.type == 0) {
+                    // A one-to-one conversation is named by the other person.
+                    QStringList others;
+                    for (const QString &guid : c.a.members + c.b.members)
+                        if (guid != me && !others.contains(s->people.value(guid).name))
+                            others << s->people.value(guid).name;
+                    if (!others.isEmpty())
+                        caption = others.join(u'、');
+                }
                 if (!box.caption.isEmpty() && !caption.contains(box.caption))
                     continue;
                 const bool any = std::any_of(c.messages.cbegin(), c.messages.cend(), [&box](const ChatMessage &m) {
