@@ -45,7 +45,8 @@ bool CountOf(const RemoteValue &reply, int &count)
     const qint64 n = ds.value(0, column).toInteger(&ok);
     if (!ok)
         return false;
-    count = int(std::clamp<qint64>(n, -1, 100000000));
+    // A count beyond any real history would only fill the page box.
+    count = int(std::clamp<qint64>(n, -1, MaxCount));
     return true;
 }
 
@@ -65,8 +66,10 @@ QList<TMsgData> Messages(const RemoteDataSet &rows, const QString &corpField)
         return c < 0 ? QString() : rows.value(row, c).asText();
     };
     QList<TMsgData> out;
-    out.reserve(rows.rowCount());
-    for (qsizetype r = 0; r < rows.rowCount(); ++r) {
+    // A page holds 50 rows; a reply with far more is not rendered beyond a bound.
+    const qsizetype count = std::min<qsizetype>(rows.rowCount(), MaxRowsShown);
+    out.reserve(count);
+    for (qsizetype r = 0; r < count; ++r) {
         TMsgData m;
         m.SenderID = text(r, sender);
         m.SenderName = text(r, name);

@@ -19,6 +19,9 @@ class QPushButton;
 namespace HistoryPaging {
 
 inline constexpr int PageSize = 50;
+// Bounds on what a reply may make the client do.
+inline constexpr int MaxCount = 1000000;
+inline constexpr int MaxRowsShown = 500;
 
 struct Pages
 {

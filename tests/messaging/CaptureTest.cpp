@@ -214,6 +214,29 @@ TEST_F(CaptureTest, SavingToAFileEndsTheCaptureWithoutAPicture)
     EXPECT_TRUE(form.SnapPicStream->data().isEmpty());
 }
 
+TEST_F(CaptureTest, UndoStepsBackThroughTheDrawnObjects)
+{
+    modals.queue([](QDialog &dialog) {
+        auto &f = static_cast<TfrmCutPicRZ &>(dialog);
+        drag(&f, {170, 20}, {350, 150});
+        f.BtnPutBox->click();
+        drag(&f, {180, 30}, {220, 60});
+        f.btnPen->click();
+        drag(&f, {230, 70}, {300, 120});
+        ASSERT_EQ(f.Shapes().size(), 2);
+        EXPECT_EQ(f.Shapes().at(1).kind, CaptureShape::Line);
+        f.BtnUndo->click();
+        EXPECT_EQ(f.Shapes().size(), 1);
+        f.BtnUndo->click();
+        EXPECT_TRUE(f.Shapes().isEmpty());
+        f.BtnUndo->click(); // nothing older
+        EXPECT_TRUE(f.Shapes().isEmpty());
+        f.BtnAccept->click();
+    });
+    ASSERT_TRUE(form.SnapScreen());
+    EXPECT_FALSE(hasRed(form.SnapImage()));
+}
+
 TEST_F(ChatFixture, TheCaptureButtonPutsTheAnnotatedPictureIntoTheEditor)
 {
     ModalAnswer modals;
