@@ -350,6 +350,9 @@ void TfrmQvSelectUser::InviteMembers(Trztabsheet *page)
     picker->GetUser(chat);
     if (!guard)
         return;
+    // Refilled for every showing: a failed read shows no one rather than the last list.
+    picker->kbmtbl3->empty();
+    picker->kbmtbl4->empty();
     page->Pagecontrol()->Root()->Openuserdata(*picker->kbmtbl4, *picker->kbmtbl3, u"2"_s);
     picker->ShowUsers();
     ModalDialogs::exec(*picker);
