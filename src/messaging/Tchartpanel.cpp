@@ -1,5 +1,8 @@
 #include "Tchartpanel.h"
 
+#include "TfrmCutPicRZ.h"
+#include "TfrmQvSelectUser.h"
+#include "TfrmQvShowPIC.h"
 #include "Trzpagecontrol.h"
 #include "Trztabsheet.h"
 #include "qvChatBase.h"
@@ -48,6 +51,21 @@ TMessageEditor::TMessageEditor(QWidget *parent)
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 }
 
+QString TMessageEditor::Picturenameat(const QPoint &viewportPos) const
+{
+    const QTextCursor cursor = cursorForPosition(viewportPos);
+    QTextCharFormat f = cursor.charFormat();
+    if (!f.isImageFormat()) {
+        QTextCursor next(cursor);
+        next.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+        f = next.charFormat();
+    }
+    if (!f.isImageFormat())
+        return QString();
+    const QString name = f.toImageFormat().name();
+    return name.startsWith(u"pic:"_s) ? name.mid(4) : name;
+}
+
 QImage TMessageEditor::Pictureat(const QPoint &viewportPos) const
 {
     const QTextCursor cursor = cursorForPosition(viewportPos);
@@ -73,6 +91,7 @@ void TMessageEditor::mouseReleaseEvent(QMouseEvent *event)
 void TMessageEditor::mouseDoubleClickEvent(QMouseEvent *event)
 {
     const QImage picture = Pictureat(event->position().toPoint());
+    m_lastPictureName = picture.isNull() ? QString() : Picturenameat(event->position().toPoint());
     if (!picture.isNull() && Onpicturedoubleclick)
         Onpicturedoubleclick(picture);
     QTextEdit::mouseDoubleClickEvent(event);
@@ -152,6 +171,7 @@ Tchartpanel::Tchartpanel(QWidget *parent)
 
     FMsgShow = new TMessageEditor(FSplitter);
     FMsgShow->setObjectName(u"messageView"_s);
+    FMsgShow->Onpicturedoubleclick = [this](const QImage &picture) { TfrmQvShowPIC::ShowFromView(FMsgShow, picture); };
     FSplitter->addWidget(FMsgShow);
 
     FSendpnl = new QWidget(FSplitter);
@@ -195,8 +215,13 @@ Tchartpanel::Tchartpanel(QWidget *parent)
     FSendfilebtn->events.OnClick = [this](QObject *) { SendFile(); };
     FCutpicbtn->events.OnClick = [this](QObject *) { SnapScreen(); };
     FAdduserbtn->events.OnClick = [this](QObject *) {
-        if (Trzpagecontrol *control = pageControl(); control && control->Oninvitemembers && Fsheetcontrol)
+        Trzpagecontrol *control = pageControl();
+        if (!control || !Fsheetcontrol)
+            return;
+        if (control->Oninvitemembers)
             control->Oninvitemembers(Fsheetcontrol);
+        else
+            TfrmQvSelectUser::InviteMembers(Fsheetcontrol);
     };
     FJsqbtn->events.OnClick = [](QObject *) {
         // The desktop's calculator, whichever is installed.
@@ -428,10 +453,19 @@ void Tchartpanel::PickPicture(const QString &chosenPath)
 void Tchartpanel::SnapScreen()
 {
     Trzpagecontrol *control = pageControl();
-    if (!control || !control->Oncapturescreen)
+    if (!control)
         return;
     QImage shot;
-    if (control->Oncapturescreen(shot) && shot.width() > 0 && shot.height() > 0)
+    if (control->Oncapturescreen) {
+        if (!control->Oncapturescreen(shot))
+            return;
+    } else if (auto *capture = qobject_cast<TfrmCutPicRZ *>(control->Root()->Frmcutpic())) {
+        QPointer<Tchartpanel> guard(this);
+        if (!capture->SnapScreen() || !guard)
+            return;
+        shot = capture->SnapImage();
+    }
+    if (shot.width() > 0 && shot.height() > 0)
         qvChatBase::AddBitmapToEditor(FMsgEditor, shot);
 }
 

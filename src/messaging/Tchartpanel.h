@@ -26,7 +26,11 @@ public:
     explicit TMessageEditor(QWidget *parent = nullptr);
     // The picture under a point of the viewport, or a null image.
     QImage Pictureat(const QPoint &viewportPos) const;
+    // The name (file key) of the picture under a point, or empty.
+    QString Picturenameat(const QPoint &viewportPos) const;
     std::function<void(const QImage &)> Onpicturedoubleclick;
+    // The name of the picture last double-clicked (the view keeps display-sized copies only).
+    QString Lastpicturename() const { return m_lastPictureName; }
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
@@ -35,6 +39,7 @@ protected:
 
 private:
     QImage m_lastPicture; // picture under the pointer when the mouse was last released
+    QString m_lastPictureName;
 };
 
 // The input editor: Ctrl+Enter sends.

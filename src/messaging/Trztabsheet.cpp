@@ -1,6 +1,7 @@
 #include "Trztabsheet.h"
 
 #include "Tchartpanel.h"
+#include "TfrmShowUserInfo.h"
 #include "Trzpagecontrol.h"
 
 #include "controls/BuiltInPictures.h"
@@ -216,15 +217,18 @@ void Trztabsheet::NewSheet(const TInitSheetData &InitSheet, const TChatData &Ini
         SetCaption(u"单据信息"_s);
         FOrderlistkbmtablemaster = new MemTable(this);
         FOrderlistkbmtable = new MemTable(this);
+        buildDocuments();
         break;
     case 4:
         SetCaption(u"共享文件"_s);
         FSharelistkbmtable = new MemTable(this);
+        buildSharedFiles();
         Onactive = [](Trztabsheet *page) { page->LoadSharedFiles(); };
         break;
     case 5:
         SetCaption(u"消息记录"_s);
         FMsglistkbmtable = new MemTable(this);
+        buildHistory();
         Onactive = [](Trztabsheet *page) { page->QueryMessagesCount(); };
         break;
     default:
@@ -534,6 +538,7 @@ bool Trztabsheet::Opendata(const TChatData &Newchat)
     if (Trztabsheet *document = Sidepage(1)) {
         qvPublic::LoadMemTableFromRecord(reply, *document->FOrderlistkbmtablemaster, u"Dataset6"_s);
         qvPublic::LoadMemTableFromRecord(reply, *document->FOrderlistkbmtable, u"Dataset7"_s);
+        document->ShowDocuments();
     }
     return true;
 }
@@ -571,35 +576,9 @@ void Trztabsheet::Showmembercard(const QString &userGuid)
     RemoteValue reply;
     if (!Fpagecontrol->Opendatacall(nullptr, u"VLK_GetUserInfo"_s, lines, reply))
         return;
-    if (Trzpagecontrol *root = Fpagecontrol->Root(); root->Onmembercard)
+    Trzpagecontrol *root = Fpagecontrol->Root();
+    if (root->Onmembercard)
         root->Onmembercard(reply);
-}
-
-void Trztabsheet::LoadSharedFiles()
-{
-    Trztabsheet *conversation = Conversation();
-    const TLoginData login = Fpagecontrol->Logininfo();
-    if (!conversation || !login.UserLogin)
-        return;
-    const QStringList lines{u"MyUserGUID="_s + login.UserGUID, u"ChatCropGUID="_s + conversation->Fcropinfoa.ChatCorpID,
-                            u"ResultDataset=1"_s};
-    RemoteValue reply;
-    if (Fpagecontrol->Opendatacall(nullptr, u"VLK_FileList"_s, lines, reply))
-        qvPublic::LoadMemTableFromRecord(reply, *FSharelistkbmtable, u"Dataset0"_s);
-}
-
-void Trztabsheet::QueryMessagesCount()
-{
-    Trztabsheet *conversation = Conversation();
-    const TLoginData login = Fpagecontrol->Logininfo();
-    if (!conversation || !login.UserLogin)
-        return;
-    const QStringList lines{u"DataAction=1"_s, u"MyUserGUID="_s + login.UserGUID,
-                            u"ChatCropGUID="_s + conversation->Fcropinfoa.ChatCorpID, u"ResultDataset=1"_s};
-    RemoteValue reply;
-    if (Fpagecontrol->Opendatacall(this, u"VLK_ChatMsgListNew"_s, lines, reply)) {
-        const RemoteDataSet ds = replyTable(reply, u"Dataset0");
-        const int count = ds.rowCount() > 0 && ds.fieldCount() > 0 ? text(ds, 0, ds.field(0).name).toInt() : 0;
-        Ftotalpage = (count + 49) / 50;
-    }
+    else
+        TfrmShowUserInfo::ShowFromReply(reply, root->Frm());
 }

@@ -13,7 +13,10 @@
 
 class MemTable;
 class QLabel;
+class TMessageEditor;
+class THistoryPager;
 class Tchartpanel;
+class TqvBand;
 class TqvPanelGrid;
 class Trzpagecontrol;
 
@@ -77,6 +80,13 @@ public:
     // The side-page loads (shared files and history), run when the page is activated.
     void LoadSharedFiles();
     void QueryMessagesCount();
+    // Shared files: "删除" and "下载" of a file band.
+    void DeleteSharedFile(TqvBand *band);
+    void SaveSharedFile(TqvBand *band);
+    // History: one page of messages (TopNum rows ending at MaxNum); true when it was read.
+    bool QueryMessagesPage(int TopNum, int MaxNum);
+    // The save dialog of a shared file, replaceable by tests: the chosen path or empty.
+    static std::function<QString(QWidget *parent, const QString &fileName, const QString &filter)> Savefiledialog;
     // Asks for one member's card.
     void Showmembercard(const QString &userGuid);
 
@@ -112,6 +122,17 @@ public:
     MemTable *FMsglistkbmtable = nullptr;
     int Ftotalpage = 0;
 
+    // Shared-file page parts.
+    QWidget *FSharelistpanel = nullptr;
+    TqvPanelGrid *FSharelistgrid = nullptr;
+    // History page parts.
+    TMessageEditor *FMsgedit = nullptr;
+    THistoryPager *FPnlpage = nullptr;
+    // Document page parts.
+    TqvPanelGrid *FOrderlistgrid = nullptr;
+    // Shows the document page's tables (after a conversation has loaded them).
+    void ShowDocuments();
+
     // Conversation page of a side page (itself for a conversation page).
     Trztabsheet *Conversation() const;
 
@@ -121,6 +142,9 @@ protected:
 private:
     void buildConversation(const TInitSheetData &InitSheet, const TChatData &InitChat);
     void buildMembers();
+    void buildSharedFiles();
+    void buildHistory();
+    void buildDocuments();
     TqvPanelGrid *buildMemberGrid(MemTable *table, int height, int bandsPerPage);
     void rebuildGrid(TqvPanelGrid *grid);
     void applyOwnSideLayout();

@@ -318,10 +318,15 @@ TEST_F(ChatFixture, SidePagesLoadOnFirstActivation)
                                u"ResultDataset=1"_s}));
         EXPECT_EQ(page->Sidepage(2)->FSharelistkbmtable->recordCount(), 1);
         // The history button shows the history page, which asks for its page count.
-        answer(u"VLK_ChatMsgListNew"_s, replyWith({textTable({u"Num"_s}, {{u"120"_s}})}));
+        answer(u"VLK_ChatMsgListNew"_s, replyWith({textTable({u"CountNum"_s}, {{u"120"_s}})}));
         QTest::mouseClick(page->ChartPanel->FQrybtn, Qt::LeftButton, {}, QPoint(5, 5));
         EXPECT_EQ(page->FPagectlinfo->Activepage(), page->Sidepage(3));
-        EXPECT_EQ(last(u"VLK_ChatMsgListNew"_s).lines.first(), u"DataAction=1"_s);
+        // The count, then the last (newest) page.
+        QStringList actions;
+        for (const RaisedCall &call : calls)
+            if (call.business == u"VLK_ChatMsgListNew"_s)
+                actions << call.lines.first();
+        EXPECT_EQ(actions, (QStringList{u"DataAction=1"_s, u"DataAction=2"_s}));
         EXPECT_EQ(page->Sidepage(3)->Ftotalpage, 3);
     }
 }

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QLocale>
 #include <QUuid>
 
 #include <cmath>
@@ -38,6 +39,17 @@ struct ChatMessage
     QString fileId;
     QString fileName;
     QDateTime when;
+    qint64 id = 0; // the row's key ("DatarowID")
+};
+
+// A notice or reminder a user received.
+struct Notice
+{
+    QString user;
+    QString caption; // its type ("HintCaption")
+    QString content;
+    QDateTime when;
+    int state = 0; // 1: received
 };
 
 struct Side
@@ -68,6 +80,8 @@ struct ChatState
     QHash<QString, Person> people;
     QList<Conversation> chats;
     QHash<QString, QByteArray> files;
+    QList<Notice> notices;
+    qint64 nextRowId = 1;
 };
 
 QString newGuid()
@@ -183,6 +197,54 @@ QStringList numbered(const FakeRequest &request, const QString &countKey, const 
     return out;
 }
 
+// A few months of talk in the sales group, shared files (one from each of two colleagues) and the
+// notices of the demo users, so that the history can be paged through.
+void seedHistory(ChatState &s)
+{
+    const QString chenli = u"2F8B6D31-90AE-4C57-B3E2-71A4C05D9E68"_s;
+    const QString wangfang = u"5E9D2B48-71C3-4A6F-8D05-B2C7E19A3F64"_s;
+    const QString admin = u"A43C9E17-5B2D-4F08-9C61-3E7B0D4A8F25"_s;
+    const QStringList senders{chenli, wangfang, admin};
+    const QStringList parts{u"前刹车片"_s, u"机油滤清器"_s, u"空气滤清器"_s, u"火花塞"_s, u"雨刮片"_s,
+                            u"正时皮带"_s, u"前大灯总成"_s, u"后视镜"_s,     u"水泵"_s,   u"刹车盘"_s};
+    const QStringList cars{u"凯美瑞"_s, u"卡罗拉"_s, u"雅阁"_s, u"帕萨特"_s, u"速腾"_s, u"天籁"_s};
+    Conversation &group = s.chats.last();
+    QList<ChatMessage> older;
+    const QDateTime start = QDateTime(QDate::currentDate().addDays(-95), QTime(9, 0));
+    for (int i = 0; i < 136; ++i) {
+        const QDateTime when = start.addSecs(qint64(i) * 60 * 60 * 16 + (i % 7) * 300);
+        const QString text = QStringLiteral("%1的%2：第%3条跟进，客户要%4件，报价已发。")
+                                 .arg(cars.at(i % cars.size()), parts.at(i % parts.size()))
+                                 .arg(i + 1)
+                                 .arg(2 + i % 5);
+        older.append({senders.at(i % senders.size()), text, {}, {}, {}, when});
+    }
+    const QString ownFile = u"9A1D3C57-2E4B-4F68-B0C2-D5E7F9A1B3C4"_s;
+    const QString otherFile = u"3C5E7A91-B2D4-4F60-8E1A-C3B5D7F9E2A4"_s;
+    older.append({chenli, u"上传了文件"_s, {}, ownFile, u"十月报价汇总.csv"_s, start.addDays(40)});
+    older.append({wangfang, u"上传了文件"_s, {}, otherFile, u"凯美瑞刹车片询价单.txt"_s, start.addDays(60)});
+    s.files.insert(ownFile, QStringLiteral("配件,数量,单价\n前刹车片,4,260\n机油滤清器,10,35\n").toUtf8());
+    s.files.insert(otherFile, QStringLiteral("凯美瑞 2.0 前刹车片 原厂 x4\n").toUtf8());
+    std::stable_sort(older.begin(), older.end(),
+                     [](const ChatMessage &x, const ChatMessage &y) { return x.when < y.when; });
+    group.messages = older + group.messages;
+
+    const QStringList types{u"报价提醒"_s, u"采购单通知"_s, u"系统通知"_s};
+    for (const QString &user : {chenli, wangfang}) {
+        for (int i = 0; i < 75; ++i) {
+            Notice n;
+            n.user = user;
+            n.caption = types.at(i % 5 == 0 ? 2 : (i % 2));
+            n.content = QStringLiteral("%1：%2%3 的询价单 XJ%4 需要处理。")
+                            .arg(n.caption, cars.at(i % cars.size()), parts.at(i % parts.size()))
+                            .arg(20260000 + i);
+            n.when = start.addSecs(qint64(i) * 60 * 60 * 29);
+            n.state = i % 4 == 0 ? 0 : 1;
+            s.notices.append(n);
+        }
+    }
+}
+
 void seed(ChatState &s)
 {
     const QString corp = s.company.corpGUID;
@@ -248,6 +310,214 @@ void seed(ChatState &s)
                        {},
                        base.addSecs(300)}};
     s.chats << group;
+    seedHistory(s);
+}
+
+bool memberOf(const Conversation &c, const QString &user)
+{
+    return !user.isEmpty() && (c.a.members.contains(user) || c.b.members.contains(user));
+}
+
+// Fromdate comes as the client's date box shows it (the machine's short date format); ISO is
+// taken too. Two-digit years are of this century.
+QDate parseClientDate(const QString &text)
+{
+    QDate d = QDate::fromString(text, Qt::ISODate);
+    if (!d.isValid())
+        d = QLocale::system().toDate(text, QLocale::ShortFormat);
+    if (!d.isValid())
+        d = QLocale::c().toDate(text, QLocale::ShortFormat);
+    if (d.isValid() && d.year() < 1970)
+        d = d.addYears(100);
+    return d;
+}
+
+struct SearchBox
+{
+    QString caption;
+    QString content;
+    QDateTime from;
+    QDateTime to;
+    bool within(const QDateTime &when) const
+    {
+        return (!from.isValid() || when >= from) && (!to.isValid() || when < to);
+    }
+};
+
+SearchBox searchOf(const FakeRequest &request)
+{
+    SearchBox box;
+    box.caption = request.paramsValue(u"SechCaption"_s).left(100);
+    box.content = request.paramsValue(u"SechContent"_s).left(100);
+    const QDate from = parseClientDate(request.paramsValue(u"Fromdate"_s));
+    const QDate to = parseClientDate(request.paramsValue(u"Todate"_s));
+    if (from.isValid())
+        box.from = QDateTime(from, QTime(0, 0));
+    if (to.isValid())
+        box.to = QDateTime(to, QTime(0, 0));
+    return box;
+}
+
+// Rows [MaxNum - TopNum, MaxNum) counted from the first row, at most one page.
+template <typename T>
+QList<T> pageOf(const QList<T> &all, const FakeRequest &request)
+{
+    const qsizetype max = std::clamp<qsizetype>(request.paramsValue(u"MaxNum"_s).toInt(), 0, all.size());
+    const qsizetype top = std::clamp<qsizetype>(request.paramsValue(u"TopNum"_s).toInt(), 0, 50);
+    const qsizetype from = std::max<qsizetype>(0, max - top);
+    return all.mid(from, max - from);
+}
+
+RemoteDataSet countTable(qsizetype n)
+{
+    return table({{u"CountNum"_s, FieldType::Integer, 0}}, {{qint64(n)}});
+}
+
+RemoteDataSet messageRows(const ChatState &s, const Conversation &c, const QList<ChatMessage> &list,
+                          const QString &corpField)
+{
+    QList<QVariantList> rows;
+    for (const ChatMessage &m : list) {
+        const Person p = s.people.value(m.sender);
+        rows.append({m.sender, p.name, c.chatCorpGuid, m.content, m.when, m.pic, m.fileId, m.fileName,
+                     p.corp == PlatformCorp ? PlatformShortName : s.company.corpShortName, m.id});
+    }
+    return table({{u"sendmanGUID"_s, FieldType::Text, 36},
+                  {u"showname"_s, FieldType::Text, 50},
+                  {u"ChatCropGUID"_s, FieldType::Text, 36},
+                  {u"Content"_s, FieldType::Text, 4000},
+                  {u"credate"_s, FieldType::DateTime, 0},
+                  {u"picguid"_s, FieldType::Text, 36},
+                  {u"GTfileguid"_s, FieldType::Text, 36},
+                  {u"GTfileName"_s, FieldType::Text, 200},
+                  {corpField, FieldType::Text, 50},
+                  {u"DatarowID"_s, FieldType::Integer, 0}},
+                 rows);
+}
+
+// The shared files, a conversation's paged history and the history window's searches.
+void installDemoChatHistory(FakePlatformServer &server, const std::shared_ptr<ChatState> &s)
+{
+    server.setHandler(FakeRoute::business(u"VLK_FileList"_s), [s](const FakeRequest &request) {
+        QList<QVariantList> rows;
+        const QString me = userOf(*s, request);
+        if (const Conversation *c = findChat(*s, request.paramsValue(u"ChatCropGUID"_s)); c && memberOf(*c, me))
+            for (const ChatMessage &m : c->messages)
+                if (!m.fileId.isEmpty())
+                    rows.append({m.id, m.fileName, m.fileId, s->people.value(m.sender).name, m.sender, m.when});
+        return FakeReplies::dataSets({table({{u"DataRowID"_s, FieldType::Integer, 0},
+                                             {u"GTfileName"_s, FieldType::Text, 200},
+                                             {u"GTfileguid"_s, FieldType::Text, 36},
+                                             {u"showname"_s, FieldType::Text, 50},
+                                             {u"SendManGUID"_s, FieldType::Text, 36},
+                                             {u"Credate"_s, FieldType::DateTime, 0}},
+                                            rows)});
+    });
+
+    // Only the sender of a file may delete it, whatever the client offers.
+    server.setHandler(FakeRoute::business(u"VLK_deleteFile"_s), [s](const FakeRequest &request) {
+        const QString me = userOf(*s, request);
+        const qint64 id = request.paramsValue(u"datarowid"_s).toLongLong();
+        for (Conversation &c : s->chats)
+            for (ChatMessage &m : c.messages)
+                if (m.id == id && !m.fileId.isEmpty()) {
+                    if (m.sender != me)
+                        return FakeReplies::result(false);
+                    m.fileId.clear();
+                    m.fileName.clear();
+                    return FakeReplies::result(true);
+                }
+        return FakeReplies::result(false);
+    });
+
+    server.setHandler(FakeRoute::business(u"VLK_ChatMsgListNew"_s), [s](const FakeRequest &request) {
+        const QString me = userOf(*s, request);
+        const Conversation *c = findChat(*s, request.paramsValue(u"ChatCropGUID"_s));
+        if (!c || !memberOf(*c, me))
+            c = nullptr;
+        const QList<ChatMessage> list = c ? c->messages : QList<ChatMessage>();
+        if (request.paramsValue(u"DataAction"_s) == u"1"_s)
+            return FakeReplies::dataSets({countTable(list.size())});
+        if (!c)
+            return FakeReplies::dataSets({messageRows(*s, Conversation(), {}, u"CropShortName"_s)});
+        return FakeReplies::dataSets({messageRows(*s, *c, pageOf(list, request), u"CropShortName"_s)});
+    });
+
+    server.setHandler(FakeRoute::business(u"VLK_MsgListNew"_s), [s](const FakeRequest &request) {
+        const QString me = userOf(*s, request);
+        const QString action = request.paramsValue(u"DataAction"_s);
+        const SearchBox box = searchOf(request);
+        if (action == u"1"_s) {
+            QList<QVariantList> rows;
+            for (const Conversation &c : s->chats) {
+                if (!memberOf(c, me))
+                    continue;
+                QString caption = c.caption.isEmpty() ? c.a.shortName : c.caption;
+                if (c.type == 0) {
+                    // A one-to-one conversation is named by the other person.
+                    QStringList others;
+                    for (const QString &guid : c.a.members + c.b.members)
+                        if (guid != me && !others.contains(s->people.value(guid).name))
+                            others << s->people.value(guid).name;
+                    if (!others.isEmpty())
+                        caption = others.join(u'、');
+                }
+                if (!box.caption.isEmpty() && !caption.contains(box.caption))
+                    continue;
+                const bool any = std::any_of(c.messages.cbegin(), c.messages.cend(), [&box](const ChatMessage &m) {
+                    return box.within(m.when) && (box.content.isEmpty() || m.content.contains(box.content));
+                });
+                if (!any)
+                    continue;
+                rows.append({caption, c.chatGuid, c.a.corp, c.type, c.level, c.chatCorpGuid});
+            }
+            return FakeReplies::dataSets({table({{u"aboutCaption"_s, FieldType::Text, 100},
+                                                 {u"ChatGUID"_s, FieldType::Text, 36},
+                                                 {u"CropGUID"_s, FieldType::Text, 36},
+                                                 {u"Chattype"_s, FieldType::Integer, 0},
+                                                 {u"lever"_s, FieldType::Integer, 0},
+                                                 {u"ChatCropGUID"_s, FieldType::Text, 36}},
+                                                rows)});
+        }
+        if (action == u"2"_s || action == u"3"_s) {
+            const Conversation *c = findChat(*s, request.paramsValue(u"NowChatCropGUID"_s));
+            const QList<ChatMessage> list = c && memberOf(*c, me) ? c->messages : QList<ChatMessage>();
+            if (action == u"2"_s)
+                return FakeReplies::dataSets({countTable(list.size())});
+            return FakeReplies::dataSets(
+                {messageRows(*s, c ? *c : Conversation(), pageOf(list, request), u"ShortName"_s)});
+        }
+        // Notices: the user's own, within the boxes, of one type for the count and the pages.
+        QList<Notice> found;
+        for (const Notice &n : s->notices)
+            if (n.user == me && box.within(n.when) && (box.caption.isEmpty() || n.caption.contains(box.caption))
+                && (box.content.isEmpty() || n.content.contains(box.content)))
+                found.append(n);
+        if (action == u"4"_s) {
+            QStringList types;
+            for (const Notice &n : found)
+                if (!types.contains(n.caption))
+                    types << n.caption;
+            QList<QVariantList> rows;
+            for (const QString &t : types)
+                rows.append({t});
+            return FakeReplies::dataSets({table({{u"HintCaption"_s, FieldType::Text, 50}}, rows)});
+        }
+        const QString type = request.paramsValue(u"NowHintID"_s);
+        QList<Notice> ofType;
+        for (const Notice &n : found)
+            if (n.caption == type)
+                ofType.append(n);
+        if (action == u"5"_s)
+            return FakeReplies::dataSets({countTable(ofType.size())});
+        QList<QVariantList> rows;
+        for (const Notice &n : pageOf(ofType, request))
+            rows.append({QString::number(n.state), n.content, n.when});
+        return FakeReplies::dataSets({table({{u"DatarowState"_s, FieldType::Text, 2},
+                                             {u"Content"_s, FieldType::Text, 500},
+                                             {u"Credate"_s, FieldType::DateTime, 0}},
+                                            rows)});
+    });
 }
 
 } // namespace
@@ -257,26 +527,35 @@ void installDemoChat(FakePlatformServer &server, const std::shared_ptr<DemoState
     auto s = std::make_shared<ChatState>();
     s->company = demo->company;
     seed(*s);
+    for (Conversation &c : s->chats)
+        for (ChatMessage &m : c.messages)
+            m.id = s->nextRowId++;
 
     server.setHandler(FakeRoute::business(u"ChatDoMYclNew"_s), [s](const FakeRequest &request) {
         const QString me = userOf(*s, request);
+        // The member picker ("DataAction=2") lists only the own company's colleagues.
+        const bool colleaguesOnly = request.paramsValue(u"DataAction"_s) == u"2"_s;
         // Groups: the own company's colleagues, the service staff, the conversations.
+        QList<QVariantList> groupRows{{s->company.corpGUID, u"本公司同事"_s, s->company.corpGUID}};
+        if (!colleaguesOnly)
+            groupRows << QVariantList{PlatformCorp, PlatformShortName, PlatformCorp}
+                      << QVariantList{u"GROUPS"_s, u"我的会话"_s, u"GROUPS"_s};
         const RemoteDataSet groups = table({{u"CorpID"_s, FieldType::Text, 36},
                                             {u"Name"_s, FieldType::Text, 50},
                                             {u"DocEntry"_s, FieldType::Text, 36}},
-                                           {{s->company.corpGUID, u"本公司同事"_s, s->company.corpGUID},
-                                            {PlatformCorp, PlatformShortName, PlatformCorp},
-                                            {u"GROUPS"_s, u"我的会话"_s, u"GROUPS"_s}});
+                                           groupRows);
         QList<QVariantList> rows;
         for (const Person &p : s->people) {
             if (p.guid == me)
                 continue;
             const bool colleague = p.corp == s->company.corpGUID;
-            rows.append({u"1"_s, u"1"_s, p.guid, p.name, QString(), p.corp, u"0"_s, u"0"_s, QString(),
-                         colleague ? s->company.corpGUID : PlatformCorp, p.name});
+            if (colleaguesOnly && !colleague)
+                continue;
+            rows.append({u"1"_s, p.mobile == u"quelp"_s ? u"0"_s : u"1"_s, p.guid, p.name, QString(), p.corp, u"0"_s,
+                         u"0"_s, QString(), colleague ? s->company.corpGUID : PlatformCorp, p.name});
         }
         for (const Conversation &c : s->chats) {
-            if (!c.b.members.contains(me))
+            if (colleaguesOnly || !c.b.members.contains(me))
                 continue;
             const QString shown = c.caption.isEmpty() ? c.a.shortName : c.caption;
             rows.append({u"2"_s, u"1"_s, QString(), shown, c.chatGuid, c.a.corp, QString::number(c.level),
@@ -366,7 +645,8 @@ void installDemoChat(FakePlatformServer &server, const std::shared_ptr<DemoState
             || c->messages.size() >= MaxMessagesPerChat)
             return FakeReplies::result(false);
         c->messages.append({sender, content, request.paramsValue(u"Picguid"_s), request.paramsValue(u"GTfileguid"_s),
-                            request.paramsValue(u"GTfileName"_s).left(200), QDateTime::currentDateTime()});
+                            request.paramsValue(u"GTfileName"_s).left(200), QDateTime::currentDateTime(),
+                            s->nextRowId++});
         return FakeReplies::result(true);
     });
 
@@ -400,42 +680,7 @@ void installDemoChat(FakePlatformServer &server, const std::shared_ptr<DemoState
                                             rows)});
     });
 
-    server.setHandler(FakeRoute::business(u"VLK_FileList"_s), [s](const FakeRequest &request) {
-        QList<QVariantList> rows;
-        if (const Conversation *c = findChat(*s, request.paramsValue(u"ChatCropGUID"_s)))
-            for (const ChatMessage &m : c->messages)
-                if (!m.fileId.isEmpty())
-                    rows.append({m.fileId, m.fileName, s->people.value(m.sender).name, m.when});
-        return FakeReplies::dataSets({table({{u"GTfileguid"_s, FieldType::Text, 36},
-                                             {u"GTfileName"_s, FieldType::Text, 200},
-                                             {u"SendManName"_s, FieldType::Text, 50},
-                                             {u"Credate"_s, FieldType::DateTime, 0}},
-                                            rows)});
-    });
-
-    server.setHandler(FakeRoute::business(u"VLK_ChatMsgListNew"_s), [s](const FakeRequest &request) {
-        const Conversation *c = findChat(*s, request.paramsValue(u"ChatCropGUID"_s));
-        const QList<ChatMessage> list = c ? c->messages : QList<ChatMessage>();
-        if (request.paramsValue(u"DataAction"_s) == u"1"_s)
-            return FakeReplies::dataSets({table({{u"MsgCount"_s, FieldType::Integer, 0}}, {{qint64(list.size())}})});
-        const int top = std::max(0, request.paramsValue(u"TopNum"_s).toInt());
-        const int max = std::clamp(request.paramsValue(u"MaxNum"_s).toInt(), 0, 50);
-        QList<QVariantList> rows;
-        for (qsizetype i = top; i < list.size() && rows.size() < max; ++i) {
-            const ChatMessage &m = list.at(i);
-            const Person p = s->people.value(m.sender);
-            rows.append({p.name, p.corp == PlatformCorp ? PlatformShortName : s->company.corpShortName, m.content,
-                         m.pic, m.fileId, m.fileName, m.when});
-        }
-        return FakeReplies::dataSets({table({{u"SendManName"_s, FieldType::Text, 50},
-                                             {u"CorpShortName"_s, FieldType::Text, 50},
-                                             {u"Content"_s, FieldType::Text, 4000},
-                                             {u"Picguid"_s, FieldType::Text, 36},
-                                             {u"GTfileguid"_s, FieldType::Text, 36},
-                                             {u"GTfileName"_s, FieldType::Text, 200},
-                                             {u"Credate"_s, FieldType::DateTime, 0}},
-                                            rows)});
-    });
+    installDemoChatHistory(server, s);
 
     // One file store for the whole demo: pictures uploaded from any screen, chat files and
     // the files the conversations were seeded with.

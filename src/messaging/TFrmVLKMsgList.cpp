@@ -1,0 +1,665 @@
+#include "TFrmVLKMsgList.h"
+
+#include "HistoryPaging.h"
+#include "Tchartpanel.h"
+#include "TfrmQvShowPIC.h"
+#include "Trztabsheet.h"
+
+#include "controls/TqvBand.h"
+#include "controls/TqvDBLable.h"
+#include "controls/TqvPanelGrid.h"
+#include "controls/qvPublic.h"
+#include "core/MessagingFacade.h"
+#include "core/TdmRemoteAccess.h"
+#include "platform/memtable/MemTable.h"
+#include "platform/ui/MessageBoxService.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr char16_t Business[] = u"VLK_MsgListNew";
+QPointer<TFrmVLKMsgList> theWindow;
+
+TqvBand *bandOf(QObject *sender)
+{
+    for (QObject *o = sender; o; o = o->parent())
+        if (auto *band = qobject_cast<TqvBand *>(o))
+            return band;
+    return nullptr;
+}
+
+QString rowText(const MemTable &table, const TqvBand *band, QStringView field)
+{
+    const int position = table.positionOf(band->rowBookmark());
+    const int column = table.findField(field);
+    if (position < 0 || column < 0)
+        return QString();
+    const MemRow row = table.row(position);
+    return row.isNull(column) ? QString() : row.asString(column);
+}
+
+// Search texts travel as one line each.
+QString oneLine(const QString &text)
+{
+    return text.left(100);
+}
+
+} // namespace
+
+namespace MsgListLines {
+
+QString FromdateText(const QDate &from)
+{
+    return QLocale::system().toString(from, QLocale::ShortFormat);
+}
+
+QString TodateText(const QDate &to)
+{
+    return to.addDays(1).toString(u"yyyy-MM-dd"_s);
+}
+
+QStringList Conversations(const QString &user, const QString &corp, const Search &s)
+{
+    return {u"DataAction=1"_s,
+            u"MyUserGUID="_s + user,
+            u"MyCropGUID="_s + corp,
+            u"SechCaption="_s + oneLine(s.caption),
+            u"SechContent="_s + oneLine(s.content),
+            u"Fromdate="_s + FromdateText(s.from),
+            u"Todate="_s + TodateText(s.to),
+            u"isLoadUser=0"_s,
+            u"ResultDataset=1"_s};
+}
+
+QStringList ChatCount(const QString &user, const QString &chatCropGuid)
+{
+    return {u"DataAction=2"_s, u"MyUserGUID="_s + user, u"NowChatCropGUID="_s + chatCropGuid, u"ResultDataset=1"_s};
+}
+
+QStringList ChatPage(const QString &user, const QString &chatCropGuid, int TopNum, int MaxNum)
+{
+    return {u"DataAction=3"_s,
+            u"MyUserGUID="_s + user,
+            u"NowChatCropGUID="_s + chatCropGuid,
+            u"TopNum="_s + QString::number(TopNum),
+            u"MaxNum="_s + QString::number(MaxNum),
+            u"ResultDataset=1"_s};
+}
+
+QStringList NoticeTypes(const QString &user, const Search &s)
+{
+    return {u"DataAction=4"_s,
+            u"MyUserGUID="_s + user,
+            u"SechCaption="_s + oneLine(s.caption),
+            u"SechContent="_s + oneLine(s.content),
+            u"Fromdate="_s + FromdateText(s.from),
+            u"Todate="_s + TodateText(s.to),
+            u"ResultDataset=1"_s};
+}
+
+QStringList NoticeCount(const QString &user, const Search &s, const QString &hintId)
+{
+    return {u"DataAction=5"_s,
+            u"MyUserGUID="_s + user,
+            u"SechCaption="_s + oneLine(s.caption),
+            u"SechContent="_s + oneLine(s.content),
+            u"Fromdate="_s + FromdateText(s.from),
+            u"Todate="_s + TodateText(s.to),
+            u"NowHintID="_s + hintId,
+            u"ResultDataset=1"_s};
+}
+
+QStringList NoticePage(const QString &user, const Search &s, const QString &hintId, int TopNum, int MaxNum)
+{
+    return {u"DataAction=6"_s,
+            u"MyUserGUID="_s + user,
+            u"SechCaption="_s + oneLine(s.caption),
+            u"SechContent="_s + oneLine(s.content),
+            u"Fromdate="_s + FromdateText(s.from),
+            u"Todate="_s + TodateText(s.to),
+            u"NowHintID="_s + hintId,
+            u"TopNum="_s + QString::number(TopNum),
+            u"MaxNum="_s + QString::number(MaxNum),
+            u"ResultDataset=1"_s};
+}
+
+} // namespace MsgListLines
+
+// --- notice grid ---
+
+NoticeModel::NoticeModel(MemTable *table, QObject *parent)
+    : QAbstractTableModel(parent)
+    , FTable(table)
+{
+}
+
+int NoticeModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() || !FTable->isActive() ? 0 : FTable->recordCount();
+}
+
+int NoticeModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : 3;
+}
+
+QString NoticeModel::cell(int row, const QString &field) const
+{
+    const int column = FTable->findField(field);
+    if (column < 0 || row < 0 || row >= FTable->recordCount())
+        return QString();
+    const MemRow r = FTable->row(row);
+    return r.isNull(column) ? QString() : r.asString(column);
+}
+
+QVariant NoticeModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    const QString state = cell(index.row(), u"DatarowState"_s);
+    if (role == Qt::DisplayRole) {
+        switch (index.column()) {
+        case 0:
+            return state == u"1"_s ? u"已接收"_s : u"未接收"_s;
+        case 1:
+            return cell(index.row(), u"Content"_s);
+        default:
+            return cell(index.row(), u"Credate"_s);
+        }
+    }
+    if (role == Qt::ForegroundRole)
+        return state == u"0"_s ? QColor(Qt::red) : QColor(Qt::black);
+    return {};
+}
+
+QVariant NoticeModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole) {
+        static const QString captions[] = {u"状态"_s, u"通知内容"_s, u"发送时间"_s};
+        return section >= 0 && section < 3 ? captions[section] : QVariant();
+    }
+    if (orientation == Qt::Vertical) {
+        if (role == Qt::DisplayRole)
+            return section + 1;
+        if (role == Qt::ForegroundRole && section == FSelected)
+            return QColor(Qt::red);
+        if (role == Qt::FontRole && section == FSelected) {
+            QFont bold = QApplication::font();
+            bold.setBold(true);
+            return bold;
+        }
+    }
+    return {};
+}
+
+void NoticeModel::Reload()
+{
+    beginResetModel();
+    FSelected = -1;
+    endResetModel();
+}
+
+void NoticeModel::SetSelectedRow(int row)
+{
+    FSelected = row;
+    emit headerDataChanged(Qt::Vertical, 0, std::max(0, rowCount() - 1));
+}
+
+// --- window ---
+
+TFrmVLKMsgList::TFrmVLKMsgList(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(u"TFrmVLKMsgList"_s);
+    setWindowTitle(u"我的沟通记录"_s);
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    resize(765, 546);
+    setStyleSheet(u"TFrmVLKMsgList { border: 1px solid #008080; }"_s);
+    kbmChat = new MemTable(this);
+    kbmMsg = new MemTable(this);
+    kbmtblCaption = new MemTable(this);
+    kbmtblHint = new MemTable(this);
+    Onopenchat = [](const QString &chatguid, const QString &corp, int lever, int chattype, const QString &chatCrop) {
+        MessagingFacade *client = Messaging::client();
+        return client ? client->Chat(chatguid, corp, QString(), QString(), lever, chattype, chatCrop, QString()) : -1;
+    };
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->setSpacing(0);
+    Titlepanel = new QWidget(this);
+    Titlepanel->setObjectName(u"Titlepanel"_s);
+    Titlepanel->setFixedHeight(25);
+    Titlepanel->setStyleSheet(u"#Titlepanel { background: #008080; }"_s);
+    Titlepanel->installEventFilter(this);
+    auto *title = new QHBoxLayout(Titlepanel);
+    title->setContentsMargins(0, 0, 2, 0);
+    tabTop = new QTabBar(Titlepanel);
+    tabTop->setObjectName(u"tabTop"_s);
+    tabTop->addTab(u"我的沟通记录"_s);
+    tabTop->addTab(u"我的通知/提醒"_s);
+    tabTop->setStyleSheet(u"QTabBar::tab { width: 160px; height: 24px; }"_s);
+    title->addWidget(tabTop);
+    title->addStretch(1);
+    btnClose = new QPushButton(u"×"_s, Titlepanel);
+    btnClose->setObjectName(u"btnClose"_s);
+    btnClose->setFixedSize(24, 22);
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::hide);
+    title->addWidget(btnClose);
+    layout->addWidget(Titlepanel);
+
+    pgcMain = new QStackedWidget(this);
+    pgcMain->addWidget(buildChatPage());
+    pgcMain->addWidget(buildNoticePage());
+    layout->addWidget(pgcMain, 1);
+
+    // The strip starts on its second tab, so the first showing is a change to the first.
+    tabTop->setCurrentIndex(1);
+    pgcMain->setCurrentIndex(1);
+    connect(tabTop, &QTabBar::currentChanged, this, &TFrmVLKMsgList::TabChanged);
+}
+
+TFrmVLKMsgList::~TFrmVLKMsgList() = default;
+
+TFrmVLKMsgList *TFrmVLKMsgList::ShowFrmMsgList()
+{
+    if (!theWindow) {
+        theWindow = new TFrmVLKMsgList();
+        theWindow->setAttribute(Qt::WA_QuitOnClose, false);
+        QObject::connect(qApp, &QObject::destroyed, [] { delete theWindow.data(); });
+        if (QScreen *screen = QGuiApplication::primaryScreen())
+            theWindow->move(screen->availableGeometry().center() - theWindow->rect().center());
+    }
+    theWindow->show();
+    theWindow->raise();
+    theWindow->activateWindow();
+    return theWindow;
+}
+
+TFrmVLKMsgList *TFrmVLKMsgList::Current()
+{
+    return theWindow;
+}
+
+QWidget *TFrmVLKMsgList::buildChatPage()
+{
+    auto *page = new QWidget(this);
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(4, 4, 4, 4);
+    auto *strip = new QHBoxLayout;
+    edtChatCaption = new QLineEdit(page);
+    edtChatCaption->setObjectName(u"edtChatCaption"_s);
+    edtChatCaption->setPlaceholderText(u"搜索沟通话题"_s);
+    edtChatContent = new QLineEdit(page);
+    edtChatContent->setObjectName(u"edtChatContent"_s);
+    edtChatContent->setPlaceholderText(u"搜索沟通内容"_s);
+    dtChatFrom = new QDateEdit(QDate::currentDate(), page);
+    dtChatFrom->setObjectName(u"dtChatFrom"_s);
+    dtChatFrom->setCalendarPopup(true);
+    dtChatTo = new QDateEdit(QDate::currentDate(), page);
+    dtChatTo->setObjectName(u"dtChatTo"_s);
+    dtChatTo->setCalendarPopup(true);
+    btnSearchChat = new QPushButton(u"搜索"_s, page);
+    btnSearchChat->setObjectName(u"btnSearchChat"_s);
+    connect(btnSearchChat, &QPushButton::clicked, this, &TFrmVLKMsgList::SearchConversations);
+    strip->addWidget(edtChatCaption);
+    strip->addWidget(edtChatContent);
+    strip->addWidget(new QLabel(u"查询日期"_s, page));
+    strip->addWidget(dtChatFrom);
+    strip->addWidget(new QLabel(u"~"_s, page));
+    strip->addWidget(dtChatTo);
+    strip->addWidget(btnSearchChat);
+    layout->addLayout(strip);
+
+    auto *body = new QHBoxLayout;
+    grdChat = new TqvPanelGrid(page);
+    grdChat->setObjectName(u"grdChat"_s);
+    grdChat->setFixedWidth(270);
+    grdChat->MaxRow = 12;
+    TqvBand *band = grdChat->ItemsAppen();
+    band->setGeometry(2, 2, 250, 28);
+    band->DataSource = kbmChat;
+    band->setToolTip(u"双击我进入沟通"_s);
+    band->BottomLime = true;
+    TqvDBLable *caption = band->ItemsAppen(grdChat->LBNameNum);
+    caption->qvFieldName = u"aboutCaption"_s;
+    caption->setGeometry(6, 6, 240, 17);
+    caption->DoParentClick = true;
+    caption->DoParentDBLClick = true;
+    band->events.OnClick = [this](QObject *sender) { SelectConversation(bandOf(sender)); };
+    band->events.OnDblClick = [this](QObject *sender) { OpenConversation(bandOf(sender)); };
+    grdChat->OnAppenBand = [this](TqvBand *made) {
+        made->UserData1 = rowText(*kbmChat, made, u"ChatGUID");
+        made->UserData2 = rowText(*kbmChat, made, u"CropGUID");
+        made->UserData3 = rowText(*kbmChat, made, u"Chattype");
+        made->UserData4 = rowText(*kbmChat, made, u"lever");
+        made->UserData5 = rowText(*kbmChat, made, u"ChatCropGUID");
+        made->setToolTip(u"双击我进入沟通"_s);
+    };
+    grdChat->SetMasterDataSource(kbmChat);
+    body->addWidget(grdChat);
+    auto *right = new QVBoxLayout;
+    rvMsg = new TMessageEditor(page);
+    rvMsg->setObjectName(u"rvMsg"_s);
+    rvMsg->Onpicturedoubleclick = [this](const QImage &picture) { TfrmQvShowPIC::ShowFromView(rvMsg, picture); };
+    right->addWidget(rvMsg, 1);
+    pnlPage = new THistoryPager({u"< 上一页"_s, u"下一页 >"_s, u"已经是第一页了"_s, u"已经是尾页了"_s}, page);
+    pnlPage->setObjectName(u"pnlPage"_s);
+    pnlPage->Onloadpage = [this](int top, int max) { return QueryChatMessagesPage(top, max); };
+    right->addWidget(pnlPage);
+    body->addLayout(right, 1);
+    layout->addLayout(body, 1);
+    return page;
+}
+
+QWidget *TFrmVLKMsgList::buildNoticePage()
+{
+    auto *page = new QWidget(this);
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(4, 4, 4, 4);
+    auto *strip = new QHBoxLayout;
+    edtHintCaption = new QLineEdit(page);
+    edtHintCaption->setObjectName(u"edtHintCaption"_s);
+    edtHintCaption->setPlaceholderText(u"搜索通知/提醒类型"_s);
+    edtHintContent = new QLineEdit(page);
+    edtHintContent->setObjectName(u"edtHintContent"_s);
+    edtHintContent->setPlaceholderText(u"搜索通知/提醒内容"_s);
+    dtHintFrom = new QDateEdit(QDate::currentDate(), page);
+    dtHintFrom->setObjectName(u"dtHintFrom"_s);
+    dtHintFrom->setCalendarPopup(true);
+    dtHintTo = new QDateEdit(QDate::currentDate(), page);
+    dtHintTo->setObjectName(u"dtHintTo"_s);
+    dtHintTo->setCalendarPopup(true);
+    btnSearchHint = new QPushButton(u"搜索"_s, page);
+    btnSearchHint->setObjectName(u"btnSearchHint"_s);
+    connect(btnSearchHint, &QPushButton::clicked, this, &TFrmVLKMsgList::SearchNoticeCaptions);
+    strip->addWidget(edtHintCaption);
+    strip->addWidget(edtHintContent);
+    strip->addWidget(new QLabel(u"查询日期"_s, page));
+    strip->addWidget(dtHintFrom);
+    strip->addWidget(new QLabel(u"~"_s, page));
+    strip->addWidget(dtHintTo);
+    strip->addWidget(btnSearchHint);
+    layout->addLayout(strip);
+
+    auto *body = new QHBoxLayout;
+    grdCaption = new TqvPanelGrid(page);
+    grdCaption->setObjectName(u"grdCaption"_s);
+    grdCaption->setFixedWidth(270);
+    grdCaption->MaxRow = 12;
+    TqvBand *band = grdCaption->ItemsAppen();
+    band->setGeometry(2, 2, 250, 28);
+    band->DataSource = kbmtblCaption;
+    band->BottomLime = true;
+    TqvDBLable *caption = band->ItemsAppen(grdCaption->LBNameNum);
+    caption->qvFieldName = u"HintCaption"_s;
+    caption->setGeometry(6, 6, 240, 17);
+    caption->DoParentClick = true;
+    band->events.OnClick = [this](QObject *sender) { SelectNoticeCaption(bandOf(sender)); };
+    grdCaption->OnAppenBand = [this](TqvBand *made) {
+        made->UserData1 = rowText(*kbmtblCaption, made, u"HintCaption");
+    };
+    grdCaption->SetMasterDataSource(kbmtblCaption);
+    body->addWidget(grdCaption);
+    auto *right = new QVBoxLayout;
+    grdHint = new QTableView(page);
+    grdHint->setObjectName(u"grdHint"_s);
+    mdlHint = new NoticeModel(kbmtblHint, grdHint);
+    grdHint->setModel(mdlHint);
+    grdHint->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdHint->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdHint->setWordWrap(true);
+    grdHint->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    grdHint->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    grdHint->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    grdHint->verticalHeader()->setFixedWidth(25);
+    connect(grdHint->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) { mdlHint->SetSelectedRow(current.row()); });
+    lblHintEmpty = new QLabel(u"暂无历史通知"_s, grdHint->viewport());
+    lblHintEmpty->setObjectName(u"lblHintEmpty"_s);
+    lblHintEmpty->move(10, 10);
+    lblHintEmpty->adjustSize();
+    right->addWidget(grdHint, 1);
+    pnlPage2 = new THistoryPager({u"< 上一页"_s, u"下一页 >"_s, u"已经是第一页了"_s, u"已经是尾页了"_s}, page);
+    pnlPage2->setObjectName(u"pnlPage2"_s);
+    pnlPage2->Onloadpage = [this](int top, int max) { return QueryNoticesPage(top, max); };
+    right->addWidget(pnlPage2);
+    body->addLayout(right, 1);
+    layout->addLayout(body, 1);
+    return page;
+}
+
+bool TFrmVLKMsgList::Read(const QStringList &lines, RemoteValue &reply)
+{
+    if (!dmRemoteAccess)
+        return false;
+    return dmRemoteAccess->GetData(
+               u"BusinessName;Params"_s,
+               {RemoteValue(QString::fromUtf16(Business)), RemoteValue(TdmRemoteAccess::JoinParamLines(lines))}, reply)
+           && !reply.isError();
+}
+
+MsgListLines::Search TFrmVLKMsgList::ChatSearch() const
+{
+    return {edtChatCaption->text(), edtChatContent->text(), dtChatFrom->date(), dtChatTo->date()};
+}
+
+MsgListLines::Search TFrmVLKMsgList::NoticeSearch() const
+{
+    return {edtHintCaption->text(), edtHintContent->text(), dtHintFrom->date(), dtHintTo->date()};
+}
+
+void TFrmVLKMsgList::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    isShow = true;
+    tabTop->setCurrentIndex(0);
+}
+
+void TFrmVLKMsgList::TabChanged(int index)
+{
+    pgcMain->setCurrentIndex(index);
+    isShow = true;
+    if (index == 0)
+        SearchConversations();
+    else
+        SearchNoticeCaptions();
+}
+
+void TFrmVLKMsgList::SearchConversations()
+{
+    if (!dmRemoteAccess)
+        return;
+    setUpdatesEnabled(false);
+    rvMsg->clear();
+    pnlPage->hide();
+    RemoteValue reply;
+    QPointer<TFrmVLKMsgList> guard(this);
+    const bool ok =
+        Read(MsgListLines::Conversations(dmRemoteAccess->UserGUID, dmRemoteAccess->CorpGUID, ChatSearch()), reply);
+    if (!guard)
+        return;
+    if (ok && reply.value(u"Dataset0").isDataSet()) {
+        qvPublic::LoadMemTableFromRecord(reply, *kbmChat, u"Dataset0"_s);
+        kbmChat->first();
+        grdChat->close();
+        grdChat->open();
+    }
+    setUpdatesEnabled(true);
+    if (!ok)
+        return;
+    raise();
+    if (!kbmChat->isActive() || kbmChat->recordCount() == 0) {
+        if (isShow) {
+            isShow = false;
+            return;
+        }
+        MessageBoxes::show(u"提示"_s, u"没有符合条件的沟通记录。"_s, QMessageBox::Information, QMessageBox::Ok);
+        return;
+    }
+    const QList<TqvBand *> bands = grdChat->masterBands();
+    if (!bands.isEmpty())
+        SelectConversation(bands.first());
+}
+
+void TFrmVLKMsgList::SelectConversation(TqvBand *band)
+{
+    if (!band)
+        return;
+    NowChatCropGUID = band->UserData5;
+    rvMsg->clear();
+    QueryChatMessagesCount();
+}
+
+void TFrmVLKMsgList::QueryChatMessagesCount()
+{
+    if (!dmRemoteAccess)
+        return;
+    RemoteValue reply;
+    QPointer<TFrmVLKMsgList> guard(this);
+    const bool ok = Read(MsgListLines::ChatCount(dmRemoteAccess->UserGUID, NowChatCropGUID), reply);
+    int count = 0;
+    if (!guard || !ok || !HistoryPaging::CountOf(reply, count))
+        return;
+    pnlPage->SetCount(count);
+}
+
+bool TFrmVLKMsgList::QueryChatMessagesPage(int TopNum, int MaxNum)
+{
+    if (!dmRemoteAccess)
+        return false;
+    RemoteValue reply;
+    QPointer<TFrmVLKMsgList> guard(this);
+    const bool ok = Read(MsgListLines::ChatPage(dmRemoteAccess->UserGUID, NowChatCropGUID, TopNum, MaxNum), reply);
+    // A page that did not come keeps the rows shown and their page number.
+    if (!guard || !ok || !reply.value(u"Dataset0").isDataSet()
+        || !qvPublic::LoadMemTableFromRecord(reply, *kbmMsg, u"Dataset0"_s))
+        return false;
+    HistoryPaging::ShowMessages(rvMsg, HistoryPaging::Messages(replyTable(reply, u"Dataset0"), u"ShortName"_s),
+                                dmRemoteAccess->CorpShortName);
+    rvMsg->setFocus();
+    return true;
+}
+
+void TFrmVLKMsgList::OpenConversation(TqvBand *band)
+{
+    if (!band)
+        return;
+    const QString chatguid = band->UserData1;
+    const QString corp = band->UserData2;
+    const int chattype = band->UserData3.trimmed().toInt();
+    const int lever = band->UserData4.trimmed().toInt();
+    const QString ownCorp = dmRemoteAccess ? dmRemoteAccess->CorpGUID : QString();
+    // The own company's conversation between companies is not opened from here.
+    if (chattype == 2 && corp.compare(ownCorp, Qt::CaseInsensitive) == 0)
+        return;
+    const int result = Onopenchat ? Onopenchat(chatguid, corp, lever, chattype, band->UserData5) : -1;
+    if (result == -1)
+        MessageBoxes::showMessage(u"此沟通话题已经过期,请点击配件里的沟通图标进入另一个话题"_s);
+}
+
+void TFrmVLKMsgList::SearchNoticeCaptions()
+{
+    if (!dmRemoteAccess)
+        return;
+    setUpdatesEnabled(false);
+    kbmtblHint->empty();
+    mdlHint->Reload();
+    lblHintEmpty->show();
+    pnlPage2->hide();
+    RemoteValue reply;
+    QPointer<TFrmVLKMsgList> guard(this);
+    const bool ok = Read(MsgListLines::NoticeTypes(dmRemoteAccess->UserGUID, NoticeSearch()), reply);
+    if (!guard)
+        return;
+    if (ok && reply.value(u"Dataset0").isDataSet()) {
+        qvPublic::LoadMemTableFromRecord(reply, *kbmtblCaption, u"Dataset0"_s);
+        kbmtblCaption->first();
+        grdCaption->close();
+        grdCaption->open();
+    }
+    setUpdatesEnabled(true);
+    if (!ok)
+        return;
+    raise();
+    if (!kbmtblCaption->isActive() || kbmtblCaption->recordCount() == 0) {
+        if (isShow) {
+            isShow = false;
+            return;
+        }
+        MessageBoxes::show(u"提示"_s, u"没有符合条件的通知提醒记录。"_s, QMessageBox::Information, QMessageBox::Ok);
+        return;
+    }
+    const QList<TqvBand *> bands = grdCaption->masterBands();
+    if (!bands.isEmpty())
+        SelectNoticeCaption(bands.first());
+}
+
+void TFrmVLKMsgList::SelectNoticeCaption(TqvBand *band)
+{
+    if (!band)
+        return;
+    NowHintID = band->UserData1;
+    QueryNoticesCount();
+}
+
+void TFrmVLKMsgList::QueryNoticesCount()
+{
+    if (!dmRemoteAccess)
+        return;
+    RemoteValue reply;
+    QPointer<TFrmVLKMsgList> guard(this);
+    const bool ok = Read(MsgListLines::NoticeCount(dmRemoteAccess->UserGUID, NoticeSearch(), NowHintID), reply);
+    int count = 0;
+    if (!guard || !ok || !HistoryPaging::CountOf(reply, count))
+        return;
+    pnlPage2->SetCount(count);
+}
+
+bool TFrmVLKMsgList::QueryNoticesPage(int TopNum, int MaxNum)
+{
+    if (!dmRemoteAccess)
+        return false;
+    RemoteValue reply;
+    QPointer<TFrmVLKMsgList> guard(this);
+    const bool ok =
+        Read(MsgListLines::NoticePage(dmRemoteAccess->UserGUID, NoticeSearch(), NowHintID, TopNum, MaxNum), reply);
+    if (!guard || !ok || !reply.value(u"Dataset0").isDataSet()
+        || !qvPublic::LoadMemTableFromRecord(reply, *kbmtblHint, u"Dataset0"_s))
+        return false;
+    mdlHint->Reload();
+    lblHintEmpty->setVisible(kbmtblHint->recordCount() == 0);
+    return true;
+}
+
+bool TFrmVLKMsgList::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Titlepanel) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            FCanMove = true;
+            FDownPoint = static_cast<QMouseEvent *>(event)->globalPosition().toPoint() - pos();
+        } else if (event->type() == QEvent::MouseMove && FCanMove) {
+            move(static_cast<QMouseEvent *>(event)->globalPosition().toPoint() - FDownPoint);
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            FCanMove = false;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}

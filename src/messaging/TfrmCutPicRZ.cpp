@@ -1,0 +1,445 @@
+#include "TfrmCutPicRZ.h"
+
+#include "platform/ui/MessageBoxService.h"
+#include "platform/ui/ModalDialogs.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDateTime>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSaveFile>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+std::function<QString(QWidget *, const QString &, const QString &, const QString &)> TfrmCutPicRZ::Savefiledialog =
+    [](QWidget *parent, const QString &title, const QString &fileName, const QString &filter) {
+        return QFileDialog::getSaveFileName(parent, title, fileName, filter);
+    };
+
+namespace {
+
+constexpr int UndoLimit = 100;
+constexpr int PenWidth = 3;
+
+// The colour box's 19 colours, red selected at first.
+const QRgb Colours[] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080,
+                        0x808080, 0xC0C0C0, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF,
+                        0xFFFFFF, 0xC0DCC0, 0xA6CAF0, 0xFFFBF0, 0xA0A0A4};
+constexpr int RedIndex = 9;
+
+void paintShape(QPainter &painter, const CaptureShape &shape)
+{
+    painter.setPen(QPen(shape.colour, PenWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    switch (shape.kind) {
+    case CaptureShape::Box:
+        if (shape.points.size() == 2)
+            painter.drawRect(QRect(shape.points.at(0), shape.points.at(1)).normalized());
+        break;
+    case CaptureShape::Ellipse:
+        if (shape.points.size() == 2)
+            painter.drawEllipse(QRect(shape.points.at(0), shape.points.at(1)).normalized());
+        break;
+    case CaptureShape::Line:
+        painter.drawPolyline(shape.points);
+        break;
+    case CaptureShape::Text: {
+        if (shape.points.isEmpty())
+            break;
+        QFont font(u"宋体"_s);
+        font.setPixelSize(std::max(8, shape.fontSize * 4 / 3));
+        painter.setFont(font);
+        painter.setPen(shape.colour);
+        const QRect box(shape.points.first(), QSize(4000, 4000));
+        painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, shape.text);
+        break;
+    }
+    }
+}
+
+} // namespace
+
+TfrmCutPicRZ::TfrmCutPicRZ(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(u"TfrmCutPicRZ"_s);
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    setToolTip(u"按住左键拖动进行截取，Esc取消操作。"_s);
+    setMouseTracking(true);
+    SnapPicStream = new QBuffer(this);
+    SnapPicStream->open(QIODevice::ReadWrite);
+
+    PnlTool = new QWidget(this);
+    PnlTool->setObjectName(u"PnlTool"_s);
+    PnlTool->setFixedSize(369, 54);
+    PnlTool->setAutoFillBackground(true);
+    PnlTool->setCursor(Qt::ArrowCursor);
+    auto *rows = new QVBoxLayout(PnlTool);
+    rows->setContentsMargins(3, 2, 3, 2);
+    rows->setSpacing(2);
+    auto *first = new QHBoxLayout;
+    auto *second = new QHBoxLayout;
+    first->setSpacing(3);
+    second->setSpacing(3);
+    rows->addLayout(first);
+    rows->addLayout(second);
+    auto tool = [this](const QString &caption, const QString &hint, const QString &name, bool checkable) {
+        auto *b = new QToolButton(PnlTool);
+        b->setText(caption);
+        b->setToolTip(hint);
+        b->setObjectName(name);
+        b->setCheckable(checkable);
+        b->setAutoRaise(true);
+        return b;
+    };
+    CbbColor = new QComboBox(PnlTool);
+    CbbColor->setObjectName(u"CbbColor"_s);
+    for (int i = 0; i < int(std::size(Colours)); ++i) {
+        QPixmap swatch(14, 14);
+        swatch.fill(QColor(Colours[i]));
+        CbbColor->addItem(QIcon(swatch), QString(), QString(u"颜色"_s + QString::number(i + 1)));
+    }
+    CbbColor->setCurrentIndex(RedIndex);
+    first->addWidget(CbbColor);
+    btnPen = tool(u"线"_s, u"画线"_s, u"btnPen"_s, true);
+    BtnPutBox = tool(u"□"_s, u"添加正方形"_s, u"BtnPutBox"_s, true);
+    BtnPutEllipse = tool(u"○"_s, u"添加圆型"_s, u"BtnPutEllipse"_s, true);
+    first->addWidget(btnPen);
+    first->addWidget(BtnPutBox);
+    first->addWidget(BtnPutEllipse);
+    Cbb1 = new QComboBox(PnlTool);
+    Cbb1->setObjectName(u"Cbb1"_s);
+    Cbb1->addItems({u"8"_s, u"9"_s, u"10"_s, u"11"_s, u"12"_s, u"14"_s, u"16"_s, u"18"_s, u"20"_s, u"22"_s, u"24"_s});
+    first->addWidget(Cbb1);
+    BtnPutText = tool(u"文"_s, u"添加文字"_s, u"BtnPutText"_s, true);
+    BtnUndo = tool(u"撤销"_s, u"撤销编辑"_s, u"BtnUndo"_s, false);
+    first->addWidget(BtnPutText);
+    first->addWidget(BtnUndo);
+    first->addStretch(1);
+    BtnSave = tool(u"保存到文件"_s, u"保存到文件"_s, u"BtnSave"_s, false);
+    BtnCancel = tool(u"取消"_s, u"取消"_s, u"BtnCancel"_s, false);
+    BtnAccept = tool(u"完成编辑"_s, u"确定"_s, u"BtnAccept"_s, false);
+    second->addStretch(1);
+    second->addWidget(BtnSave);
+    second->addWidget(BtnCancel);
+    second->addWidget(BtnAccept);
+    PnlTool->hide();
+
+    connect(btnPen, &QToolButton::clicked, this, [this] { SelectTool(Tool::Pen); });
+    connect(BtnPutBox, &QToolButton::clicked, this, [this] { SelectTool(Tool::Box); });
+    connect(BtnPutEllipse, &QToolButton::clicked, this, [this] { SelectTool(Tool::Ellipse); });
+    connect(BtnPutText, &QToolButton::clicked, this, [this] { SelectTool(Tool::Text); });
+    connect(BtnUndo, &QToolButton::clicked, this, &TfrmCutPicRZ::BtnUndoClick);
+    connect(BtnSave, &QToolButton::clicked, this, &TfrmCutPicRZ::BtnSaveClick);
+    connect(BtnCancel, &QToolButton::clicked, this, &TfrmCutPicRZ::BtnCancelClick);
+    connect(BtnAccept, &QToolButton::clicked, this, &TfrmCutPicRZ::BtnAcceptClick);
+
+    FTextEdit = new QLineEdit(this);
+    FTextEdit->setObjectName(u"captureText"_s);
+    FTextEdit->setFrame(false);
+    FTextEdit->hide();
+    connect(FTextEdit, &QLineEdit::returnPressed, this, &TfrmCutPicRZ::CommitText);
+}
+
+TfrmCutPicRZ::~TfrmCutPicRZ() = default;
+
+QColor TfrmCutPicRZ::CurrentColour() const
+{
+    const int i = CbbColor->currentIndex();
+    return QColor(Colours[i >= 0 && i < int(std::size(Colours)) ? i : RedIndex]);
+}
+
+int TfrmCutPicRZ::CurrentFontSize() const
+{
+    return std::clamp(Cbb1->currentText().toInt(), 8, 24);
+}
+
+void TfrmCutPicRZ::ResetCapture()
+{
+    PnlTool->hide();
+    FTextEdit->hide();
+    FTextEdit->clear();
+    FSnapFinish = false;
+    FMouseDown = false;
+    FDrawing = false;
+    FSnapRect = QRect();
+    setCursor(Qt::CrossCursor);
+    FShapes.clear();
+    FUndo.clear();
+    FUndoPos = 0;
+    // No tool is carried over from the last capture.
+    FTool = Tool::None;
+    SyncToolButtons();
+    Cbb1->setCurrentText(u"16"_s);
+    setToolTip(u"按住鼠标左键拖动进行截取，Esc取消截图。"_s);
+}
+
+void TfrmCutPicRZ::GrabScreen()
+{
+    FScreens = Grabscreens ? Grabscreens() : QList<CapturedScreen>();
+    const QRect all = CaptureGeometry::VirtualGeometry(FScreens);
+    FOrigin = all.topLeft();
+    FScreenSource = CaptureGeometry::ComposeDesktop(FScreens);
+}
+
+bool TfrmCutPicRZ::SnapScreen()
+{
+    ResetCapture();
+    GrabScreen();
+    FSnaped = false;
+    if (FScreenSource.isNull())
+        return false;
+    setGeometry(QRect(FOrigin, FScreenSource.size()));
+    ModalDialogs::exec(*this);
+    return FSnaped;
+}
+
+QRect TfrmCutPicRZ::WorkAreaAt(const QRect &selection) const
+{
+    const QPoint centre = selection.center() + FOrigin;
+    for (const CapturedScreen &s : FScreens)
+        if (s.geometry.contains(centre))
+            return (s.available.isValid() ? s.available : s.geometry).translated(-FOrigin);
+    return QRect(QPoint(0, 0), FScreenSource.size());
+}
+
+void TfrmCutPicRZ::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.drawImage(0, 0, FScreenSource);
+    // The frozen desktop shows dimmed; the selection at full brightness.
+    painter.fillRect(rect(), QColor(0, 0, 0, 155));
+    if (FSnapRect.isValid() && CaptureGeometry::LargeEnough(FSnapRect)) {
+        painter.drawImage(FSnapRect.topLeft(), FScreenSource.copy(FSnapRect));
+        painter.setPen(QPen(QColor(0x1E, 0x90, 0xFF), 1));
+        painter.drawRect(FSnapRect.adjusted(-1, -1, 0, 0));
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setClipRect(FSnapRect);
+        painter.translate(FSnapRect.topLeft());
+        for (const CaptureShape &shape : FShapes)
+            paintShape(painter, shape);
+        if (FDrawing)
+            paintShape(painter, FDraft);
+    }
+}
+
+void TfrmCutPicRZ::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint at = event->position().toPoint();
+    if (FSnapFinish) {
+        if (FTool == Tool::None || !FSnapRect.contains(at))
+            return;
+        const QPoint local = at - FSnapRect.topLeft();
+        if (FTool == Tool::Text) {
+            FTextAt = local;
+            QFont font(u"宋体"_s);
+            font.setPixelSize(CurrentFontSize() * 4 / 3);
+            FTextEdit->setFont(font);
+            FTextEdit->setStyleSheet(u"color: "_s + CurrentColour().name() + u"; background: transparent;"_s);
+            FTextEdit->setGeometry(at.x(), at.y(), std::max(60, FSnapRect.right() - at.x()),
+                                   FTextEdit->sizeHint().height());
+            FTextEdit->clear();
+            FTextEdit->show();
+            FTextEdit->setFocus();
+            return;
+        }
+        FDrawing = true;
+        FDraft = CaptureShape();
+        FDraft.kind = FTool == Tool::Pen       ? CaptureShape::Line
+                      : FTool == Tool::Ellipse ? CaptureShape::Ellipse
+                                               : CaptureShape::Box;
+        FDraft.colour = CurrentColour();
+        FDraft.points = QPolygon({local, local});
+        update();
+        return;
+    }
+    FMouseDown = true;
+    FPress = QPoint(std::max(at.x(), 1), std::max(at.y(), 1));
+}
+
+void TfrmCutPicRZ::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint at = event->position().toPoint();
+    if (FDrawing) {
+        const QPoint local = at - FSnapRect.topLeft();
+        if (FDraft.kind == CaptureShape::Line)
+            FDraft.points << local;
+        else
+            FDraft.points[1] = local;
+        update();
+        return;
+    }
+    if (!FMouseDown)
+        return;
+    FSnapRect = CaptureGeometry::Selection(FPress, at);
+    update();
+}
+
+void TfrmCutPicRZ::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (FDrawing) {
+        FDrawing = false;
+        AddShape(FDraft);
+        return;
+    }
+    if (!FMouseDown)
+        return;
+    FMouseDown = false;
+    FSnapRect = CaptureGeometry::Selection(FPress, event->position().toPoint());
+    if (!CaptureGeometry::LargeEnough(FSnapRect)) {
+        update();
+        return;
+    }
+    FSnapFinish = true;
+    unsetCursor();
+    setToolTip(QString());
+    PnlTool->move(CaptureGeometry::ToolPanelPosition(FSnapRect, WorkAreaAt(FSnapRect), PnlTool->size()));
+    PnlTool->show();
+    PnlTool->raise();
+    update();
+}
+
+void TfrmCutPicRZ::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (!FSnapFinish || !FSnapRect.contains(event->position().toPoint()))
+        BtnCancelClick();
+}
+
+void TfrmCutPicRZ::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        if (FTextEdit->isVisible()) {
+            FTextEdit->hide();
+            FTool = Tool::None;
+            SyncToolButtons();
+            return;
+        }
+        BtnCancelClick();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TfrmCutPicRZ::SelectTool(Tool tool)
+{
+    if (!FSnapFinish)
+        return;
+    FTool = FTool == tool ? Tool::None : tool;
+    SyncToolButtons();
+}
+
+void TfrmCutPicRZ::SyncToolButtons()
+{
+    btnPen->setChecked(FTool == Tool::Pen);
+    BtnPutBox->setChecked(FTool == Tool::Box);
+    BtnPutEllipse->setChecked(FTool == Tool::Ellipse);
+    BtnPutText->setChecked(FTool == Tool::Text);
+}
+
+void TfrmCutPicRZ::AddShape(const CaptureShape &shape)
+{
+    FUndo.append(FShapes);
+    if (FUndo.size() > UndoLimit)
+        FUndo.removeFirst();
+    FShapes.append(shape);
+    FUndoPos = 0;
+    // Every tool press draws one object.
+    FTool = Tool::None;
+    SyncToolButtons();
+    update();
+}
+
+void TfrmCutPicRZ::CommitText()
+{
+    const QString text = FTextEdit->text().left(500);
+    FTextEdit->hide();
+    if (text.trimmed().isEmpty()) {
+        FTool = Tool::None;
+        SyncToolButtons();
+        return;
+    }
+    CaptureShape shape;
+    shape.kind = CaptureShape::Text;
+    shape.colour = CurrentColour();
+    shape.fontSize = CurrentFontSize();
+    shape.points = QPolygon({FTextAt});
+    shape.text = text;
+    AddShape(shape);
+    setFocus();
+}
+
+void TfrmCutPicRZ::BtnUndoClick()
+{
+    if (FUndo.isEmpty())
+        return;
+    FShapes = FUndo.at(FUndo.size() - 1 - FUndoPos);
+    if (FUndoPos < FUndo.size() - 1)
+        ++FUndoPos;
+    update();
+}
+
+QImage TfrmCutPicRZ::MergedSelection() const
+{
+    if (!FSnapRect.isValid())
+        return QImage();
+    QImage picture = FScreenSource.copy(FSnapRect).convertToFormat(QImage::Format_RGB32);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    for (const CaptureShape &shape : FShapes)
+        paintShape(painter, shape);
+    return picture;
+}
+
+void TfrmCutPicRZ::BtnAcceptClick()
+{
+    if (FTextEdit->isVisible())
+        CommitText();
+    const QImage picture = MergedSelection();
+    if (picture.isNull())
+        return;
+    FSnapImage = picture;
+    SnapPicStream->buffer().clear();
+    SnapPicStream->seek(0);
+    picture.save(SnapPicStream, "BMP");
+    SnapPicStream->seek(0);
+    QApplication::clipboard()->setImage(picture);
+    FSnaped = true;
+    accept();
+}
+
+void TfrmCutPicRZ::BtnCancelClick()
+{
+    FSnaped = false;
+    reject();
+}
+
+void TfrmCutPicRZ::BtnSaveClick()
+{
+    if (FTextEdit->isVisible())
+        CommitText();
+    const QString proposed = QDateTime::currentDateTime().toString(u"yyMMddHHmmss"_s) + u".jpg"_s;
+    QString path = Savefiledialog(this, u"保存图片为"_s, proposed, u"图片格式 (*.jpg)"_s);
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += u".jpg"_s;
+    QSaveFile file(path);
+    const QByteArray format = QFileInfo(path).suffix().toLower().toLatin1();
+    if (!file.open(QIODevice::WriteOnly) || !MergedSelection().save(&file, format.constData()) || !file.commit()) {
+        MessageBoxes::showError(u"图片保存失败。"_s);
+        return;
+    }
+    MessageBoxes::showMessage(u"图片保存成功。"_s);
+    FSnaped = false;
+    reject();
+}

@@ -1,0 +1,150 @@
+#include "TfrmShowUserInfo.h"
+
+#include "controls/qvPublic.h"
+#include "platform/memtable/MemTable.h"
+
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+QPointer<TfrmShowUserInfo> TfrmShowUserInfo::FInstance;
+
+namespace {
+
+// The platform's own company account, shown by the platform's name.
+constexpr char16_t PlatformAccount[] = u"7359284613";
+constexpr char16_t PlatformDisplayName[] = u"Tollan在线汽配平台";
+
+} // namespace
+
+TfrmShowUserInfo::TfrmShowUserInfo(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(u"TfrmShowUserInfo"_s);
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(467, 490);
+    kbmMemTable1 = new MemTable(this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->setSpacing(0);
+    auto *head = new QWidget(this);
+    head->setFixedHeight(163);
+    head->setStyleSheet(u"background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #E9F3FC, stop:1 #7CB0E9);"_s);
+    Banner = new QWidget(head);
+    Banner->setGeometry(0, 0, 465, 157);
+    Banner->installEventFilter(this);
+    lbl1 = new QLabel(head);
+    lbl1->setObjectName(u"lbl1"_s);
+    lbl1->setTextFormat(Qt::PlainText);
+    QFont big = lbl1->font();
+    big.setBold(true);
+    big.setPointSize(18);
+    lbl1->setFont(big);
+    lbl1->setGeometry(90, 60, 360, 40);
+    lbl1->setAttribute(Qt::WA_TransparentForMouseEvents);
+    btnClose = new QPushButton(u"×"_s, head);
+    btnClose->setObjectName(u"btnClose"_s);
+    btnClose->setGeometry(467 - 30, 2, 26, 22);
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::close);
+    layout->addWidget(head);
+
+    auto *body = new QWidget(this);
+    auto *grid = new QGridLayout(body);
+    grid->setContentsMargins(30, 16, 20, 16);
+    const struct
+    {
+        const char16_t *caption;
+        QLabel **value;
+        const char16_t *name;
+    } rows[] = {{u"企业账号:", &dblb1, u"dblb1"}, {u"个性签名:", &dblb2, u"dblb2"}, {u"昵　　称:", &dblb3, u"dblb3"},
+                {u"电　　话:", &dblb4, u"dblb4"}, {u"传　　真:", &dblb5, u"dblb5"}, {u"企业名称:", &dblb6, u"dblb6"},
+                {u"地　　址:", &dblb7, u"dblb7"}};
+    int r = 0;
+    for (const auto &row : rows) {
+        auto *caption = new QLabel(QString::fromUtf16(row.caption), body);
+        QFont bold = caption->font();
+        bold.setBold(true);
+        caption->setFont(bold);
+        grid->addWidget(caption, r, 0);
+        auto *value = new QLabel(body);
+        value->setObjectName(QString::fromUtf16(row.name));
+        value->setTextFormat(Qt::PlainText);
+        value->setWordWrap(true);
+        grid->addWidget(value, r, 1, 1, 1);
+        *row.value = value;
+        ++r;
+    }
+    grid->setColumnStretch(1, 1);
+    layout->addWidget(body, 1);
+}
+
+QString TfrmShowUserInfo::AccountText(const QString &docNum)
+{
+    if (docNum.trimmed().compare(QString::fromUtf16(PlatformAccount), Qt::CaseInsensitive) == 0)
+        return QString::fromUtf16(PlatformDisplayName);
+    return docNum;
+}
+
+bool TfrmShowUserInfo::Fill(const RemoteValue &reply)
+{
+    if (!qvPublic::LoadMemTableFromRecord(reply, *kbmMemTable1, u"Dataset0"_s) || kbmMemTable1->recordCount() == 0)
+        return false;
+    const MemRow row = kbmMemTable1->row(0);
+    const auto field = [this, &row](const char16_t *name) -> QString {
+        const int column = kbmMemTable1->findField(QString::fromUtf16(name));
+        return column < 0 || row.isNull(column) ? QString() : row.asString(column);
+    };
+    lbl1->setText(field(u"showname"));
+    dblb1->setText(AccountText(field(u"DocNum")));
+    dblb2->clear();
+    dblb3->setText(field(u"showname"));
+    dblb4->setText(field(u"Mobile1"));
+    dblb5->setText(field(u"Telephone"));
+    dblb6->setText(field(u"Name"));
+    dblb7->setText(field(u"Address"));
+    return true;
+}
+
+TfrmShowUserInfo *TfrmShowUserInfo::ShowFromReply(const RemoteValue &reply, QWidget *parent)
+{
+    if (reply.isError())
+        return nullptr;
+    const bool made = !FInstance;
+    if (made)
+        FInstance = new TfrmShowUserInfo(parent);
+    if (!FInstance->Fill(reply)) {
+        if (made)
+            delete FInstance.data();
+        return nullptr;
+    }
+    if (made) {
+        QScreen *screen = QGuiApplication::primaryScreen();
+        if (screen)
+            FInstance->move(screen->availableGeometry().center() - QPoint(467 / 2, 490 / 2));
+    }
+    FInstance->show();
+    FInstance->raise();
+    return FInstance;
+}
+
+bool TfrmShowUserInfo::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Banner) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            CanMove = true;
+            DownPoint = static_cast<QMouseEvent *>(event)->globalPosition().toPoint() - pos();
+        } else if (event->type() == QEvent::MouseMove && CanMove) {
+            move(static_cast<QMouseEvent *>(event)->globalPosition().toPoint() - DownPoint);
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            CanMove = false;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
