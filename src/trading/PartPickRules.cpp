@@ -37,15 +37,11 @@ QStringList StandardNameLines(const QString &name)
     return {u"DataAction=6"_s, u"SearchText="_s + name, u"ResultDataset=1"_s};
 }
 
-QStringList CustomPartLines(const QString &partId, const QString &custId, const QString &custAdmin,
-                            const QString &name, const QString &remark)
+QStringList CustomPartLines(const QString &partId, const QString &custId, const QString &custAdmin, const QString &name,
+                            const QString &remark)
 {
-    return {u"DataAction=3"_s,
-            u"DocEntry="_s + partId,
-            u"CustID="_s + custId,
-            u"CustAdmin="_s + custAdmin,
-            u"Name="_s + name.trimmed(),
-            u"Remark="_s + remark.trimmed(),
+    return {u"DataAction=3"_s,           u"DocEntry="_s + partId,     u"CustID="_s + custId,
+            u"CustAdmin="_s + custAdmin, u"Name="_s + name.trimmed(), u"Remark="_s + remark.trimmed(),
             u"ResultDataset=1"_s};
 }
 

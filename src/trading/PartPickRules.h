@@ -30,8 +30,8 @@ QStringList SuggestionLines(const QString &text);
 QStringList SearchLines(const QString &text);
 QStringList RecordChoiceLines(const QString &partId, const QString &searchKey);
 QStringList StandardNameLines(const QString &name);
-QStringList CustomPartLines(const QString &partId, const QString &custId, const QString &custAdmin,
-                            const QString &name, const QString &remark);
+QStringList CustomPartLines(const QString &partId, const QString &custId, const QString &custAdmin, const QString &name,
+                            const QString &remark);
 
 struct Suggestion
 {

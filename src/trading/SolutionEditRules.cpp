@@ -147,8 +147,7 @@ void CopyConfigsToSave(const MemTable &configs, const MemTable &oldLines, MemTab
 {
     const QVariant creator = lastOldValue(oldLines, u"CreMan");
     const QVariant created = lastOldValue(oldLines, u"Credate");
-    static const QStringList copied = {u"DocEntry"_s, u"DatarowID"_s, u"ConfigID"_s, u"CfgValueID"_s,
-                                       u"ShowOrder"_s};
+    static const QStringList copied = {u"DocEntry"_s, u"DatarowID"_s, u"ConfigID"_s, u"CfgValueID"_s, u"ShowOrder"_s};
     for (int i = 0; i < configs.recordCount(); ++i) {
         const MemRow row = configs.row(i);
         saved.append();
@@ -171,8 +170,8 @@ QStringList EditDetailLines(const QString &inquiryId)
     return {u"DataAction=10"_s, u"DocEntry="_s + inquiryId, u"ResultDataset=1"_s};
 }
 
-QStringList SaveSolutionLines(const QStringList &oldKeys, const QString &lastLinkId, int kind,
-                              const QString &inquiryId, int maxSerial)
+QStringList SaveSolutionLines(const QStringList &oldKeys, const QString &lastLinkId, int kind, const QString &inquiryId,
+                              int maxSerial)
 {
     QStringList lines = SolutionRules::TickedLines(oldKeys);
     lines << (u"ELastLkID="_s + lastLinkId) << (u"ELastKind="_s + QString::number(kind)) << u"DataAction=6"_s

@@ -68,12 +68,11 @@ struct SaveContext
 int CopyLinesToSave(const MemTable &newLines, const MemTable &oldLines, MemTable &lines, const SaveContext &context,
                     int maxSerial);
 // Appends one save row per configuration row of the new lines.
-void CopyConfigsToSave(const MemTable &configs, const MemTable &oldLines, MemTable &saved,
-                       const QString &inquiryId);
+void CopyConfigsToSave(const MemTable &configs, const MemTable &oldLines, MemTable &saved, const QString &inquiryId);
 
 QStringList EditDetailLines(const QString &inquiryId);
-QStringList SaveSolutionLines(const QStringList &oldKeys, const QString &lastLinkId, int kind,
-                              const QString &inquiryId, int maxSerial);
+QStringList SaveSolutionLines(const QStringList &oldKeys, const QString &lastLinkId, int kind, const QString &inquiryId,
+                              int maxSerial);
 QStringList SaveBreakLines(const QStringList &oldKeys, const QString &reason);
 
 } // namespace SolutionEditRules

@@ -75,7 +75,7 @@ bool IsAdmin(const QString &userAccount);
 // What the lock state allows.
 struct LockView
 {
-    QString lockCaption;     // "锁定" or "解锁"
+    QString lockCaption; // "锁定" or "解锁"
     bool lockEnabled = false;
     bool columnEnabled = false; // the button column and the delete menu
     bool releaseEnabled = false;

@@ -178,10 +178,10 @@ bool TFrmEditEnquirySolution::GetEditDetail()
         const RemoteDataSet saved = replyTable(reply, u"Dataset3"_s);
         const RemoteDataSet serial = replyTable(reply, u"Dataset4"_s);
         const bool complete =
-            hasFields(shown, {u"DatarowID"_s, u"QVPartID"_s, u"Name"_s, u"CstQlt"_s, u"Num"_s, u"PartNO"_s,
-                              u"Remark"_s, u"PartType"_s, u"Status"_s})
-            && hasFields(configs, {u"DocEntry"_s, u"DatarowID"_s, u"name"_s, u"value"_s, u"ConfigID"_s,
-                                   u"CfgValueID"_s, u"ShowOrder"_s})
+            hasFields(shown, {u"DatarowID"_s, u"QVPartID"_s, u"Name"_s, u"CstQlt"_s, u"Num"_s, u"PartNO"_s, u"Remark"_s,
+                              u"PartType"_s, u"Status"_s})
+            && hasFields(configs, {u"DocEntry"_s, u"DatarowID"_s, u"name"_s, u"value"_s, u"ConfigID"_s, u"CfgValueID"_s,
+                                   u"ShowOrder"_s})
             && hasFields(lines, {u"InquiryID"_s, u"SerialNo"_s, u"LastLkID"_s, u"LastKind"_s, u"DatarowID"_s,
                                  u"QVPartID"_s, u"CstQlt"_s, u"Num"_s, u"CstPartNO"_s, u"PartNO"_s, u"Remark"_s,
                                  u"Status"_s, u"PartType"_s, u"CreMan"_s, u"Credate"_s, u"NCreMan"_s})
@@ -197,8 +197,7 @@ bool TFrmEditEnquirySolution::GetEditDetail()
                 FReadLines = lines;
                 FReadConfigs = saved;
                 const int column = serial.fieldIndex(u"MaxSrlNo");
-                FReadMaxSrlNo = serial.isEmpty() || serial.isNull(0, column) ? 0
-                                                                             : int(serial.text(0, column).toInt());
+                FReadMaxSrlNo = serial.isEmpty() || serial.isNull(0, column) ? 0 : int(serial.text(0, column).toInt());
                 MaxSrlNo = FReadMaxSrlNo;
                 FLoaded = true;
             } catch (const MemTableError &) {
@@ -470,9 +469,9 @@ bool TFrmEditEnquirySolution::SaveDeltas()
 
 void TFrmEditEnquirySolution::SaveSolutionLines()
 {
-    if (!SolutionCalls::Write(QString::fromUtf16(SolutionRules::Business),
-                              SolutionEditRules::SaveSolutionLines(OldKeys(), ELastLkID, ELastKind, EInquiryID,
-                                                                   MaxSrlNo))) {
+    if (!SolutionCalls::Write(
+            QString::fromUtf16(SolutionRules::Business),
+            SolutionEditRules::SaveSolutionLines(OldKeys(), ELastLkID, ELastKind, EInquiryID, MaxSrlNo))) {
         MessageBoxes::showError(QString::fromUtf16(SolutionRules::SaveFailedText));
         return;
     }

@@ -299,11 +299,11 @@ bool TFrmPartManualEnter::SaveCustomPart()
     if (!dmRemoteAccess)
         return false;
     RemoteValue reply;
-    if (!SolutionCalls::Read(
-            QString::fromUtf16(PartPickRules::CustomBusiness),
-            PartPickRules::CustomPartLines(Cpartid, dmRemoteAccess->CustDocEntry, dmRemoteAccess->CustAdmin,
-                                           edtName->text(), edtRemark->text()),
-            reply))
+    if (!SolutionCalls::Read(QString::fromUtf16(PartPickRules::CustomBusiness),
+                             PartPickRules::CustomPartLines(Cpartid, dmRemoteAccess->CustDocEntry,
+                                                            dmRemoteAccess->CustAdmin, edtName->text(),
+                                                            edtRemark->text()),
+                             reply))
         return false;
     return !replyTable(reply, u"Dataset0"_s).isEmpty();
 }

@@ -25,7 +25,8 @@ TFrmSearchInfo::TFrmSearchInfo(QWidget *parent)
     btnManual = new QPushButton(u"手工录入配件信息"_s, this);
     btnManual->setObjectName(u"btnManual"_s);
     layout->addWidget(btnManual, 3, 1);
-    lblPhone = new QLabel(u"如有疑问，请致电Tollan系统客服人员："_s + QString::fromUtf16(uConst::ServiceTelephone), this);
+    lblPhone =
+        new QLabel(u"如有疑问，请致电Tollan系统客服人员："_s + QString::fromUtf16(uConst::ServiceTelephone), this);
     lblPhone->setObjectName(u"lblPhone"_s);
     layout->addWidget(lblPhone, 4, 0, 1, 2);
     connect(btnSearchAgain, &QPushButton::clicked, this, [this] { done(2); });

@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTreeWidget>
@@ -145,8 +146,8 @@ void TFrmSelPart::LoadSuggestions()
 {
     const QString text = edtSearch->text();
     RemoteValue reply;
-    if (!SolutionCalls::ReadOrSay(QString::fromUtf16(PartPickRules::PartBusiness),
-                                  PartPickRules::SuggestionLines(text), reply))
+    if (!SolutionCalls::ReadOrSay(QString::fromUtf16(PartPickRules::PartBusiness), PartPickRules::SuggestionLines(text),
+                                  reply))
         return;
     try {
         kbmtblSearch->copyFromDataSet(replyTable(reply, u"Dataset0"_s));
@@ -199,8 +200,8 @@ bool TFrmSelPart::eventFilter(QObject *watched, QEvent *event)
     if (watched == edtSearch && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (lstSuggest->isVisible() && (key == Qt::Key_Down || key == Qt::Key_Up)) {
-            const int current = lstSuggest->currentItem() ? lstSuggest->indexOfTopLevelItem(lstSuggest->currentItem())
-                                                          : -1;
+            const int current =
+                lstSuggest->currentItem() ? lstSuggest->indexOfTopLevelItem(lstSuggest->currentItem()) : -1;
             const int next = key == Qt::Key_Down ? current + 1 : current - 1;
             if (next >= 0 && next < lstSuggest->topLevelItemCount())
                 SelectSuggestion(next);

@@ -32,9 +32,8 @@ TfrmShowcheckCarType::TfrmShowcheckCarType(QWidget *parent)
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     auto *layout = new QVBoxLayout(this);
 
-    const auto group = [this, layout](const QString &caption, const QString &side, QLineEdit *&vin,
-                                      QLineEdit *&model, QLineEdit *&origin, QPushButton *&details,
-                                      const QString &detailsCaption) {
+    const auto group = [this, layout](const QString &caption, const QString &side, QLineEdit *&vin, QLineEdit *&model,
+                                      QLineEdit *&origin, QPushButton *&details, const QString &detailsCaption) {
         auto *box = new QGroupBox(caption, this);
         auto *form = new QFormLayout(box);
         vin = readOnlyBox(u"edt"_s + side + u"VIN"_s, box);
