@@ -307,6 +307,7 @@ void TFrmEditEnquirySolution::AddManualLine(const TFrmSelPart &picker)
         show.cancel();
         throw;
     }
+    ApplyPageRule();
 }
 
 void TFrmEditEnquirySolution::AddPickedLines(const TFrmSelPart &picker)
@@ -348,6 +349,7 @@ void TFrmEditEnquirySolution::AddPickedLines(const TFrmSelPart &picker)
             }
         }
     }
+    ApplyPageRule();
 }
 
 void TFrmEditEnquirySolution::DeleteClicked()
