@@ -199,7 +199,7 @@ bool TFrmSelPart::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == edtSearch && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
-        if (lstSuggest->isVisible() && (key == Qt::Key_Down || key == Qt::Key_Up)) {
+        if (!lstSuggest->isHidden() && (key == Qt::Key_Down || key == Qt::Key_Up)) {
             const int current =
                 lstSuggest->currentItem() ? lstSuggest->indexOfTopLevelItem(lstSuggest->currentItem()) : -1;
             const int next = key == Qt::Key_Down ? current + 1 : current - 1;

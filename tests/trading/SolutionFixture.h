@@ -90,6 +90,7 @@ protected:
         return count;
     }
 
+public:
     // A handler that runs the steps and then closes the form if they left it open, so that a
     // failed expectation never leaves a test waiting.
     static ModalDialogs::Handler answer(std::function<void(QDialog &)> steps)
@@ -101,6 +102,7 @@ protected:
         };
     }
 
+protected:
     ScriptedMessageBoxes boxes;
     ModalAnswer modals;
     RecordingMessagingFacade messaging;

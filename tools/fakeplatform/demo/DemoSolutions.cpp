@@ -706,7 +706,8 @@ void installDemoSolutions(FakePlatformServer &server, const std::shared_ptr<Demo
         const QString partId = partKey(QString::fromUtf16(part.number));
         const RemoteValue reply = configReply(partId, QString::fromUtf16(part.single), part.singleValues,
                                               QString::fromUtf16(part.multi), part.multiValues);
-        server.setHandler(FakeRoute::business(u"GetPartConfig"_s).where(u"DocEntry"_s, partId),
-                          [reply](const FakeRequest &) { return reply; });
+        server.setHandler(
+            FakeRoute::business(u"GetPartConfig"_s).where(u"DataAction"_s, u"1"_s).where(u"DocEntry"_s, partId),
+            [reply](const FakeRequest &) { return reply; });
     }
 }
