@@ -397,7 +397,7 @@ bool matches(const CataloguePart &part, const QString &word)
     if (part.name.contains(word, Qt::CaseInsensitive) || part.platformNo.contains(word, Qt::CaseInsensitive))
         return true;
     for (const QString &keyword : part.keywords) {
-        if (keyword.contains(word, Qt::CaseInsensitive) || word.contains(keyword, Qt::CaseInsensitive))
+        if (keyword.contains(word, Qt::CaseInsensitive) || (keyword.size() >= 2 && word.contains(keyword)))
             return true;
     }
     return false;
@@ -410,12 +410,18 @@ RemoteValue partReply(const SolutionState &state, const FakeRequest &request)
         const QString text = request.paramsValue(u"SearchName"_s).trimmed();
         RemoteDataSetBuilder names({{u"DocEntry"_s, FieldType::Text, 36}, {u"Name"_s, FieldType::Text, 50}});
         RemoteDataSetBuilder preferred({{u"DocEntry"_s, FieldType::Text, 36}, {u"Name"_s, FieldType::Text, 50}});
-        int shown = 0;
-        for (const CataloguePart &part : state.catalogue) {
-            if (!text.isEmpty() && matches(part, text) && shown < 20) {
-                names.appendRow({part.key, part.name});
-                ++shown;
+        // The exact name first, then names holding the text, then the keyword matches.
+        QList<const CataloguePart *> found;
+        for (int rank = 0; rank < 3; ++rank) {
+            for (const CataloguePart &part : state.catalogue) {
+                const int partRank = part.name == text ? 0 : part.name.contains(text) ? 1 : 2;
+                if (!text.isEmpty() && partRank == rank && matches(part, text) && found.size() < 20)
+                    found.append(&part);
             }
+        }
+        for (const CataloguePart *part : found)
+            names.appendRow({part->key, part->name});
+        for (const CataloguePart &part : state.catalogue) {
             if (state.preferred.value(text) == part.key)
                 preferred.appendRow({part.key, part.name});
         }
@@ -491,20 +497,20 @@ void fill(SolutionState &state)
         const char16_t *number;
         QStringList keywords;
     } parts[] = {
-        {u"前刹车片", u"04465-02220", {u"刹车片"_s, u"刹车皮"_s, u"制动片"_s, u"前"_s}},
-        {u"后刹车片", u"04466-02160", {u"刹车片"_s, u"刹车皮"_s, u"制动片"_s, u"后"_s}},
-        {u"前刹车盘", u"43512-02220", {u"刹车盘"_s, u"制动盘"_s, u"前"_s}},
+        {u"前刹车片", u"04465-02220", {u"刹车片"_s, u"刹车皮"_s, u"制动片"_s}},
+        {u"后刹车片", u"04466-02160", {u"刹车片"_s, u"刹车皮"_s, u"制动片"_s}},
+        {u"前刹车盘", u"43512-02220", {u"刹车盘"_s, u"制动盘"_s}},
         {u"机油滤清器", u"90915-YZZD4", {u"机油滤"_s, u"机滤"_s, u"滤清器"_s, u"滤芯"_s}},
         {u"空气滤清器", u"17801-21050", {u"空气滤"_s, u"空滤"_s, u"滤清器"_s, u"滤芯"_s}},
         {u"空调滤清器", u"87139-02090", {u"空调滤"_s, u"空调格"_s, u"滤清器"_s, u"滤芯"_s}},
-        {u"左前大灯总成", u"18G941005B", {u"大灯"_s, u"前大灯"_s, u"头灯"_s, u"左"_s}},
-        {u"右前大灯总成", u"18G941006B", {u"大灯"_s, u"前大灯"_s, u"头灯"_s, u"右"_s}},
-        {u"前保险杠皮", u"18G807217GRU", {u"保险杠"_s, u"杠皮"_s, u"前"_s}},
+        {u"左前大灯总成", u"18G941005B", {u"大灯"_s, u"前大灯"_s, u"头灯"_s}},
+        {u"右前大灯总成", u"18G941006B", {u"大灯"_s, u"前大灯"_s, u"头灯"_s}},
+        {u"前保险杠皮", u"18G807217GRU", {u"保险杠"_s, u"杠皮"_s}},
         {u"水箱散热器", u"16400-0V120", {u"水箱"_s, u"散热器"_s}},
-        {u"右后视镜总成", u"87910-06C11", {u"后视镜"_s, u"倒车镜"_s, u"右"_s}},
+        {u"右后视镜总成", u"87910-06C11", {u"后视镜"_s, u"倒车镜"_s}},
         {u"火花塞", u"90919-01253", {u"火嘴"_s, u"点火"_s}},
-        {u"前雨刮片", u"85222-02120", {u"雨刮"_s, u"雨刷"_s, u"前"_s}},
-        {u"前减震器", u"48510-80764", {u"减震"_s, u"避震"_s, u"前"_s}},
+        {u"前雨刮片", u"85222-02120", {u"雨刮"_s, u"雨刷"_s}},
+        {u"前减震器", u"48510-80764", {u"减震"_s, u"避震"_s}},
     };
     for (const auto &part : parts) {
         const QString number = QString::fromUtf16(part.number);
