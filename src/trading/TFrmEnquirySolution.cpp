@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -68,8 +69,11 @@ TFrmEnquirySolution::TFrmEnquirySolution(QWidget *parent)
     grdPart->setTable(kbmtblPart);
     grdPart1->setTable(kbmtblPart1);
     grdPartSL->setTable(kbmtblPartSL);
-    for (DataGrid *grid : {grdPart, grdPart1, grdPartSL})
+    for (DataGrid *grid : {grdPart, grdPart1, grdPartSL}) {
         grid->view()->setSelectionMode(QAbstractItemView::MultiSelection);
+        // The lines carry their own serial numbers.
+        grid->view()->verticalHeader()->setVisible(false);
+    }
     WireCommands();
     SetHolder(QString(), QString());
     NowSelCount = 0;

@@ -159,7 +159,8 @@ void TFrmEnquirySolution::BuildLayout()
     contactRow->addWidget(new QLabel(u"联系客户："_s, pnlRight));
     btnContact = new QToolButton(pnlRight);
     btnContact->setObjectName(u"btnContact"_s);
-    btnContact->setText(u"💬"_s);
+    btnContact->setText(u"联系"_s);
+    btnContact->setStyleSheet(u"color: #1a5fb4; text-decoration: underline;"_s);
     btnContact->setAutoRaise(true);
     contactRow->addWidget(btnContact);
     lblCount = plainLabel(u"lblCount"_s, pnlRight);
@@ -167,12 +168,14 @@ void TFrmEnquirySolution::BuildLayout()
     contactRow->addWidget(lblCount);
     btnCarPicIcon = new QToolButton(pnlRight);
     btnCarPicIcon->setObjectName(u"btnCarPicIcon"_s);
-    btnCarPicIcon->setText(u"🚗"_s);
+    btnCarPicIcon->setText(u"车型图片"_s);
+    btnCarPicIcon->setStyleSheet(u"color: #1a5fb4; text-decoration: underline;"_s);
     btnCarPicIcon->setAutoRaise(true);
     contactRow->addWidget(btnCarPicIcon);
     btnChkCarType = new QToolButton(pnlRight);
     btnChkCarType->setObjectName(u"btnChkCarType"_s);
-    btnChkCarType->setText(u"⚠"_s);
+    btnChkCarType->setText(u"车型已校正"_s);
+    btnChkCarType->setStyleSheet(u"color: #c01c28; text-decoration: underline;"_s);
     btnChkCarType->setToolTip(u"此车型信息有误，平台已校正"_s);
     btnChkCarType->setAutoRaise(true);
     btnChkCarType->setVisible(false);
