@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QToolButton>
 
@@ -85,6 +86,26 @@ TFrmEnquirySolution::~TFrmEnquirySolution() = default;
 
 void TFrmEnquirySolution::WireCommands()
 {
+    // The gateway keeps the event loop running while a call waits: a second click must not start a
+    // second command on top of the first.
+    const auto once = [this](void (TFrmEnquirySolution::*command)()) {
+        return [this, command] {
+            if (FBusy)
+                return;
+            FBusy = true;
+            const auto done = qScopeGuard([this] { FBusy = false; });
+            (this->*command)();
+        };
+    };
+    const auto onceKind = [this](int kind) {
+        return [this, kind] {
+            if (FBusy)
+                return;
+            FBusy = true;
+            const auto done = qScopeGuard([this] { FBusy = false; });
+            OpenSolutionEditor(kind);
+        };
+    };
     connect(btnRefreshList, &QPushButton::clicked, this, &TFrmEnquirySolution::RefreshList);
     connect(edtSearch, &QLineEdit::returnPressed, this, &TFrmEnquirySolution::RefreshList);
     connect(lstOrders, &QListWidget::currentRowChanged, this, [this](int row) {
@@ -93,15 +114,15 @@ void TFrmEnquirySolution::WireCommands()
     });
     connect(actCustomer, &QAction::triggered, this, &TFrmEnquirySolution::ShowCustomer);
     connect(btnRefreshParts, &QPushButton::clicked, this, &TFrmEnquirySolution::LoadOrderDetail);
-    connect(btnLock, &QPushButton::clicked, this, &TFrmEnquirySolution::LockClicked);
-    connect(btnNormal, &QPushButton::clicked, this, &TFrmEnquirySolution::NormalClicked);
-    connect(btnMerge, &QPushButton::clicked, this, [this] { OpenSolutionEditor(1); });
-    connect(btnSplit, &QPushButton::clicked, this, [this] { OpenSolutionEditor(2); });
-    connect(btnReplace, &QPushButton::clicked, this, [this] { OpenSolutionEditor(3); });
-    connect(btnBreak, &QPushButton::clicked, this, [this] { OpenSolutionEditor(4); });
-    connect(btnNoSolution, &QPushButton::clicked, this, &TFrmEnquirySolution::NoSolutionClicked);
-    connect(btnRelease, &QPushButton::clicked, this, &TFrmEnquirySolution::ReleaseClicked);
-    connect(actDeleteSolution, &QAction::triggered, this, &TFrmEnquirySolution::DeleteSolutionClicked);
+    connect(btnLock, &QPushButton::clicked, this, once(&TFrmEnquirySolution::LockClicked));
+    connect(btnNormal, &QPushButton::clicked, this, once(&TFrmEnquirySolution::NormalClicked));
+    connect(btnMerge, &QPushButton::clicked, this, onceKind(1));
+    connect(btnSplit, &QPushButton::clicked, this, onceKind(2));
+    connect(btnReplace, &QPushButton::clicked, this, onceKind(3));
+    connect(btnBreak, &QPushButton::clicked, this, onceKind(4));
+    connect(btnNoSolution, &QPushButton::clicked, this, once(&TFrmEnquirySolution::NoSolutionClicked));
+    connect(btnRelease, &QPushButton::clicked, this, once(&TFrmEnquirySolution::ReleaseClicked));
+    connect(actDeleteSolution, &QAction::triggered, this, once(&TFrmEnquirySolution::DeleteSolutionClicked));
     connect(chkAll, &QCheckBox::clicked, this, &TFrmEnquirySolution::SelectAllClicked);
     connect(grdPart, &DataGrid::checkToggled, this, [this](int row) { TickChanged(row); });
     connect(grdPartSL, &DataGrid::cellClicked, this, [this](int row) { SolutionLineClicked(row); });

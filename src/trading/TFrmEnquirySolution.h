@@ -133,4 +133,5 @@ private:
     bool FSelfHolds = false;
     bool FShownOnce = false;
     bool FReverting = false;
+    bool FBusy = false;
 };
