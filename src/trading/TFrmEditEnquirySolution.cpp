@@ -252,8 +252,10 @@ void TFrmEditEnquirySolution::ApplyPageRule()
     btnAdd->setEnabled(page.addEnabled && editable);
     btnDelete->setEnabled(page.deleteEnabled && editable);
     btnOK->setEnabled(page.okEnabled && (page.breakPage || FLoaded));
-    for (QAbstractButton *b : m_kinds->buttons())
-        b->setAttribute(Qt::WA_TransparentForMouseEvents, FDeltasAccepted);
+    if (FDeltasAccepted) {
+        for (QAbstractButton *b : m_kinds->buttons())
+            b->setEnabled(false);
+    }
     if (!page.breakPage && btnOK->isEnabled() && (kind == Kind::Merge || kind == Kind::Replace) && n > 0)
         btnOK->setFocus();
 }
