@@ -25,7 +25,6 @@ void RegisterScreens()
         bool modal;
     } notYetBuilt[] = {
         {FormNames::EnquiryDistribution, u"报价分配", false},
-        {FormNames::EnquirySolution, u"解决方案", false},
     };
     for (const auto &screen : notYetBuilt)
         FormRegistry::addNotAvailable(QString::fromUtf16(screen.name), QString::fromUtf16(screen.caption),

@@ -1,6 +1,7 @@
 #include "TradingForms.h"
 
 #include "TFrmCarTypeViewOrigin.h"
+#include "TFrmEnquirySolution.h"
 #include "TFrmOfferPrice.h"
 #include "TFrmPurchaseSP.h"
 #include "TFrmSpStock.h"
@@ -55,6 +56,21 @@ void Register()
         return QList<FormRibbonTab>{tab};
     };
     FormRegistry::add(QString::fromUtf16(FormNames::OfferPrice), offerPrice);
+
+    FormRegistry::Entry solution;
+    solution.create = [] { return static_cast<QWidget *>(new TFrmEnquirySolution()); };
+    solution.runCommand = [](QWidget *form, const QString &caption) {
+        auto *workbench = qobject_cast<TFrmEnquirySolution *>(form);
+        return workbench && workbench->RunRibbonCommand(caption);
+    };
+    solution.ribbon = [](QWidget *) {
+        FormRibbonTab tab;
+        tab.caption = QString::fromUtf16(TFrmEnquirySolution::RibbonTab);
+        tab.groups = {FormRibbonGroup{QString::fromUtf16(TFrmEnquirySolution::RibbonGroup),
+                                      {QString::fromUtf16(TFrmEnquirySolution::PendingCommand)}}};
+        return QList<FormRibbonTab>{tab};
+    };
+    FormRegistry::add(QString::fromUtf16(FormNames::EnquirySolution), solution);
 
     FormRegistry::Entry vinSearch;
     vinSearch.create = [] { return static_cast<QWidget *>(new TFrmVINFastSearch()); };

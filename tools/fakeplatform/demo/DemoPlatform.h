@@ -98,3 +98,4 @@ void seedDemoPicture(FakePictures &pictures, const QString &docId, const QString
 void installDemoChat(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
 void installDemoVehicleDetails(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
 void installDemoPartLogs(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
+void installDemoSolutions(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);

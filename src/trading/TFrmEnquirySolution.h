@@ -1,0 +1,137 @@
+#pragma once
+// "询价解决方案": enquiries whose part lines cannot be quoted as the buyer wrote them. A handler
+// locks an enquiry, marks lines normal, builds solutions (merge, split, replace, cannot quote) in
+// the solution editor, and releases the enquiry for distribution or declares that it needs none.
+// Layout in TFrmEnquirySolutionLayout.cpp; lines and lock in TFrmEnquirySolution.cpp.
+
+#include "SolutionRules.h"
+#include "core/TFrmBase.h"
+
+class DataGrid;
+class MemTable;
+class QAction;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QToolButton;
+class QWidget;
+
+class TFrmEnquirySolution : public TFrmBase
+{
+    Q_OBJECT
+public:
+    static constexpr char16_t RibbonTab[] = u"询价解决方案";
+    static constexpr char16_t RibbonGroup[] = u"清单";
+    static constexpr char16_t PendingCommand[] = u"未完成解决方案";
+
+    explicit TFrmEnquirySolution(QWidget *parent = nullptr);
+    ~TFrmEnquirySolution() override;
+
+    bool RunRibbonCommand(const QString &caption);
+
+    QString NowOrderID;
+    QString SeleLinkID;
+    int pNrlNum = 0;
+    int pMrgNum = 0;
+    int pSptNum = 0;
+    int pRplNum = 0;
+    int pBrkNum = 0;
+    int NowSelCount = 0;
+
+    MemTable *kbmtblOrderList = nullptr;
+    MemTable *kbmtblOrder = nullptr;
+    MemTable *kbmtblPart = nullptr;
+    MemTable *kbmtblConfig = nullptr;
+    MemTable *kbmtblPartSL = nullptr;
+    MemTable *kbmtblPart1 = nullptr;
+    MemTable *kbmtblChkCarType = nullptr;
+
+    // "未完成解决方案": clears the search box and refreshes.
+    void ShowPending();
+    void RefreshList();
+    void LoadOrderList();
+    void FocusOrder(int row);
+    void LoadOrderDetail();
+    void LockClicked();
+    void NormalClicked();
+    void NoSolutionClicked();
+    void ReleaseClicked();
+    void DeleteSolutionClicked();
+    void OpenSolutionEditor(int kind);
+    void SelectAllClicked(bool checked);
+    void ShowCustomer();
+    void ShowCorrectedModel();
+    void OpenContact();
+    // Linked highlighting after a click on a solution line or a processed old line.
+    void SolutionLineClicked(int row);
+    void ProcessedLineClicked(int row);
+    // The holder's key kept with the holder label.
+    QString HolderKey() const { return FHolderKey; }
+
+    QLineEdit *edtSearch = nullptr;
+    QPushButton *btnRefreshList = nullptr;
+    QListWidget *lstOrders = nullptr;
+    QLabel *lblNoOrders = nullptr;
+    QAction *actCustomer = nullptr;
+    QWidget *pnlRight = nullptr;
+    QLabel *lblInvoice = nullptr;
+    QLineEdit *edtCarTypeName = nullptr;
+    QLineEdit *edtVIN = nullptr;
+    QLineEdit *edtDocNum = nullptr;
+    QLabel *lblCmplDate = nullptr;
+    QLabel *lblAgent = nullptr;
+    QLabel *lblExpEdDat = nullptr;
+    QLabel *lblInqLmTim = nullptr;
+    QLabel *lblState = nullptr;
+    QToolButton *btnContact = nullptr;
+    QLabel *lblCount = nullptr;
+    QToolButton *btnCarPicIcon = nullptr;
+    QToolButton *btnChkCarType = nullptr;
+    QPushButton *btnCarImage = nullptr;
+    QPushButton *btnCarInfo = nullptr;
+    QPushButton *btnRelease = nullptr;
+    QPushButton *btnRefreshParts = nullptr;
+    QPushButton *btnNoSolution = nullptr;
+    QLabel *lblHolder = nullptr;
+    QLabel *lblWarning = nullptr;
+    QPushButton *btnLock = nullptr;
+    QCheckBox *chkAll = nullptr;
+    DataGrid *grdPart = nullptr;
+    DataGrid *grdPart1 = nullptr;
+    DataGrid *grdPartSL = nullptr;
+    QPushButton *btnMerge = nullptr;
+    QPushButton *btnSplit = nullptr;
+    QPushButton *btnReplace = nullptr;
+    QPushButton *btnBreak = nullptr;
+    QPushButton *btnNormal = nullptr;
+    QAction *actDeleteSolution = nullptr;
+    QAction *actEditCode = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void BuildLayout();
+    void WireCommands();
+    void ShowOrderList();
+    void SetHolder(const QString &name, const QString &key);
+    void ApplyLockState(const QString &holderKey);
+    void TickChanged(int row);
+    void Recount();
+    void PaintLinks();
+    bool TakeLockFirst();
+    void ShowSaveFailed();
+    void OpenCarPictures();
+    void OpenPartPictures(DataGrid *grid, int row);
+    void OpenCarInfo();
+    QString HeaderText(QStringView field) const;
+
+    QString FHolderKey;
+    bool FColumnEnabled = false;
+    bool FSelfHolds = false;
+    bool FShownOnce = false;
+    bool FReverting = false;
+    bool FBusy = false;
+};

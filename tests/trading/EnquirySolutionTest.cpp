@@ -1,0 +1,219 @@
+// The solution workbench against the demo company: who may do what under the lock, the ticks and
+// the button column, unlocking with and without the notice, commands that lock first, and the
+// corrected-model comparison.
+
+#include "SolutionFixture.h"
+
+#include "platform/ui/DataGrid.h"
+#include "trading/TFrmEditEnquirySolution.h"
+#include "trading/TfrmShowcheckCarType.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString ChenLi = u"2F8B6D31-90AE-4C57-B3E2-71A4C05D9E68"_s;
+const QString WangFang = u"5E9D2B48-71C3-4A6F-8D05-B2C7E19A3F64"_s;
+
+TEST_F(SolutionTest, LockStateShowsWhatEachUserMayDo)
+{
+    struct Case
+    {
+        const char *name;
+        QString user;
+        QString password;
+        QString docNum;
+        bool lockFirst;
+        QString lockCaption;
+        bool lockEnabled;
+        bool warning;
+        bool tickable; // "全选" and single ticks
+        bool noSolution;
+    };
+    const Case cases[] = {
+        {"free", u"chenli"_s, u"demo123"_s, QString::fromUtf16(Free), false, u"锁定"_s, true, true, false, true},
+        {"mine", u"chenli"_s, u"demo123"_s, QString::fromUtf16(Free), true, u"解锁"_s, true, false, true, true},
+        {"another's, administrator", u"quelp"_s, u"admin123"_s, QString::fromUtf16(Locked), false, u"解锁"_s, true,
+         false, false, false},
+        {"another's", u"chenli"_s, u"demo123"_s, QString::fromUtf16(Locked), false, u"解锁"_s, false, false, false,
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        logInAs(c.user, c.password);
+        TFrmEnquirySolution form;
+        open(form, c.docNum);
+        if (c.lockFirst)
+            form.btnLock->click();
+        EXPECT_EQ(form.btnLock->text(), c.lockCaption);
+        EXPECT_EQ(form.btnLock->isEnabled(), c.lockEnabled);
+        EXPECT_EQ(form.lblWarning->isVisibleTo(&form), c.warning);
+        EXPECT_EQ(form.chkAll->isEnabled(), c.tickable);
+        EXPECT_EQ(form.btnNoSolution->isEnabled(), c.noSolution);
+        EXPECT_EQ(form.actDeleteSolution->isEnabled(), c.tickable);
+        // Every line still open: release is not offered yet.
+        EXPECT_FALSE(form.btnRelease->isVisibleTo(&form));
+
+        // A tick counts only for the holder of the lock.
+        form.grdPart->toggleCheck(0, u"sele");
+        EXPECT_EQ(form.NowSelCount, c.tickable ? 1 : 0);
+        EXPECT_EQ(form.btnSplit->isEnabled(), c.tickable);
+        EXPECT_FALSE(form.btnMerge->isEnabled());
+        if (c.tickable) {
+            form.grdPart->toggleCheck(1, u"sele");
+            EXPECT_EQ(form.NowSelCount, 2);
+            EXPECT_TRUE(form.btnMerge->isEnabled());
+            EXPECT_FALSE(form.btnSplit->isEnabled());
+            EXPECT_FALSE(form.btnReplace->isEnabled());
+            EXPECT_TRUE(form.btnNormal->isEnabled());
+            EXPECT_TRUE(form.btnBreak->isEnabled());
+            form.btnLock->click(); // leave the demo as it was
+        }
+        EXPECT_TRUE(boxes.texts().isEmpty() || c.lockFirst) << boxes.texts().join(u'|').toStdString();
+        boxes.clear();
+    }
+    EXPECT_TRUE(messaging.calls.isEmpty()) << messaging.calls.join(u'\n').toStdString();
+}
+
+TEST_F(SolutionTest, UnlockingAnotherUsersLockNotifiesTheFormerHolder)
+{
+    logInAs(u"quelp"_s, u"admin123"_s);
+    TFrmEnquirySolution form;
+    open(form, QString::fromUtf16(Locked));
+    EXPECT_EQ(form.lblHolder->text(), u"王芳"_s);
+    boxes.queueAnswer(QMessageBox::Yes);
+    form.btnLock->click();
+
+    const QList<FakeRequest> locks = sent(u"7"_s);
+    ASSERT_EQ(locks.size(), 1);
+    EXPECT_EQ(locks[0].paramsLines, (QStringList{u"PartCount=0"_s, u"DataAction=7"_s, u"InquiryID="_s + form.NowOrderID,
+                                                 u"SLMan="_s, u"ResultDataset=0"_s}));
+    EXPECT_EQ(messaging.calls,
+              (QStringList{u"VLKOutSend|解锁方案|系统管理员解除了您对询价单号为：(XJ20240616-0035) 的锁定！||1|"_s
+                           + WangFang + u"|1"_s}));
+    EXPECT_EQ(boxes.texts(),
+              (QStringList{u"是否确定解锁此单？"_s, u"您已经解除了此单的锁定状态，同时已发送消息给原处理人。"_s}));
+    // Read again: nobody holds it now.
+    EXPECT_EQ(form.btnLock->text(), u"锁定"_s);
+    EXPECT_TRUE(form.lblHolder->text().isEmpty());
+}
+
+TEST_F(SolutionTest, UnlockingOnesOwnLockSendsNoNoticeAndNoIsNoUnlock)
+{
+    TFrmEnquirySolution form;
+    open(form, QString::fromUtf16(Free));
+    form.btnLock->click();
+    EXPECT_EQ(form.lblHolder->text(), u"陈丽"_s);
+    EXPECT_EQ(form.HolderKey(), ChenLi);
+
+    boxes.queueAnswer(QMessageBox::No);
+    form.btnLock->click();
+    EXPECT_EQ(sent(u"7"_s).size(), 1);
+    EXPECT_EQ(form.btnLock->text(), u"解锁"_s);
+
+    boxes.queueAnswer(QMessageBox::Yes);
+    form.btnLock->click();
+    ASSERT_EQ(sent(u"7"_s).size(), 2);
+    EXPECT_EQ(sent(u"7"_s)[1].paramsValue(u"SLMan"_s), QString());
+    EXPECT_TRUE(messaging.calls.isEmpty());
+    EXPECT_EQ(boxes.texts(), (QStringList{u"是否确定解锁此单？"_s, u"是否确定解锁此单？"_s}));
+}
+
+TEST_F(SolutionTest, NoSolutionTakesTheLockFirstAndNeedsItToBeOwn)
+{
+    TFrmEnquirySolution form;
+    open(form, QString::fromUtf16(Locked));
+    form.btnNoSolution->click(); // disabled: another user holds it
+    EXPECT_TRUE(sent(u"3"_s).isEmpty());
+
+    open(form, QString::fromUtf16(Free));
+    ASSERT_TRUE(form.btnNoSolution->isEnabled());
+    server().clearRequests();
+    boxes.queueAnswer(QMessageBox::Yes);
+    form.btnNoSolution->click();
+    QStringList order;
+    for (const FakeRequest &request : requests()) {
+        if (request.businessName == QString::fromUtf16(Business))
+            order << request.paramsValue(u"DataAction"_s);
+    }
+    // Lock, read again, then the no-solution write and the new list.
+    EXPECT_EQ(order, (QStringList{u"7"_s, u"2"_s, u"3"_s, u"1"_s, u"2"_s}));
+    EXPECT_EQ(sent(u"7"_s).first().paramsValue(u"SLMan"_s), ChenLi);
+    EXPECT_EQ(sent(u"3"_s).first().paramsLines,
+              (QStringList{u"DataAction=3"_s, u"DocEntry="_s + sent(u"7"_s).first().paramsValue(u"InquiryID"_s),
+                           u"SubEqSt=BE33876E-AC2B-49C9-AA88-8E86C6168767"_s, u"ResultDataset=0"_s}));
+    EXPECT_EQ(boxes.texts(), (QStringList{u"是否确定此单无需方案？"_s}));
+    // The enquiry left the list.
+    for (int i = 0; i < form.kbmtblOrderList->recordCount(); ++i)
+        EXPECT_NE(form.kbmtblOrderList->row(i).asString(u"DocNum"), QString::fromUtf16(Free));
+}
+
+TEST_F(SolutionTest, ReleaseIsRefusedWhenOnlyCannotQuoteLinesRemain)
+{
+    TFrmEnquirySolution form;
+    open(form, QString::fromUtf16(Free));
+    form.btnLock->click();
+    form.chkAll->click();
+    EXPECT_EQ(form.NowSelCount, 3);
+    // Every line closed as not quotable.
+    modals.queue(answer([](QDialog &dialog) {
+        auto &editor = dynamic_cast<TFrmEditEnquirySolution &>(dialog);
+        editor.findChild<QRadioButton *>(u"rbShortage"_s)->setChecked(true);
+        editor.btnOK->click();
+    }));
+    form.btnBreak->click();
+    ASSERT_EQ(sent(u"5"_s).size(), 1);
+    EXPECT_TRUE(form.btnRelease->isVisibleTo(&form));
+    EXPECT_FALSE(form.btnRelease->isEnabled());
+    form.ReleaseClicked();
+    EXPECT_EQ(boxes.texts().last(), u"此单的配件项目已全部设为无法报价，不能设为可分配。"_s);
+    EXPECT_TRUE(sent(u"GetEnquirySolutionPostSP"_s, u"1"_s).isEmpty());
+}
+
+TEST_F(SolutionTest, CorrectedModelComparisonOpensEachSideWithItsOwnKeys)
+{
+    TFrmEnquirySolution form;
+    open(form, QString::fromUtf16(Corrected));
+    ASSERT_TRUE(form.btnChkCarType->isVisibleTo(&form));
+    QStringList boxesShown;
+    modals.queue(answer([&boxesShown](QDialog &dialog) {
+        auto &comparison = dynamic_cast<TfrmShowcheckCarType &>(dialog);
+        boxesShown << comparison.edtLVIN->text() << comparison.edtLCarTpOrg->text() << comparison.edtNVIN->text()
+                   << comparison.edtNCarType->text() << comparison.edtNCarTpOrg->text();
+        comparison.btnNDetails->click();
+        comparison.btnLDetails->click();
+        comparison.btnClose->click();
+    }));
+    form.btnChkCarType->click();
+    EXPECT_EQ(boxesShown, (QStringList{u"LHGCR2650E8012345"_s, u"Tollan车型库"_s, u"LHGCR2650E8012345"_s,
+                                       u"本田 雅阁 2.0 自动"_s, u"自定义"_s}));
+    ASSERT_EQ(details.size(), 2);
+    EXPECT_EQ(details[0], u"雅阁 2.0L 自动 舒适版（客户填写）|1|LHGCR2650E8012345"_s);
+    EXPECT_EQ(details[1], form.kbmtblOrder->row(0).asString(u"CarID") + u"|0|LHGCR2650E8012345"_s);
+}
+
+TEST_F(SolutionTest, ClickingASolutionLineMarksTheOldLineItCameFrom)
+{
+    TFrmEnquirySolution form;
+    open(form, QString::fromUtf16(Corrected));
+    ASSERT_EQ(form.kbmtblPartSL->recordCount(), 1);
+    ASSERT_EQ(form.kbmtblPart1->recordCount(), 1);
+    EXPECT_EQ(form.lblCount->text(), u"项目数量：3"_s);
+    form.SolutionLineClicked(0);
+    EXPECT_EQ(form.SeleLinkID, form.kbmtblPart1->row(0).asString(u"NextLkID"));
+    EXPECT_EQ(form.grdPart1->view()->selectionModel()->selectedRows().size(), 1);
+    EXPECT_EQ(form.grdPartSL->cellText(0, u"LastKind"), u"正常"_s);
+    EXPECT_EQ(form.grdPart->cellText(0, u"NextKind"), u"未处理"_s);
+}
+
+} // namespace

@@ -1,0 +1,202 @@
+// The part picker and the manual part entry against the demo catalogue: suggestions while typing,
+// choosing and configuring a standard part, recording the choice once per search text, the
+// not-found notice leading to manual entry, and the manual entry's checks.
+
+#include "SolutionFixture.h"
+
+#include "trading/TFrmPartConfigSel.h"
+#include "trading/TFrmPartManualEnter.h"
+#include "trading/TFrmSearchInfo.h"
+#include "trading/TFrmSelPart.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Answers the configuration of a brake pad: the required material, then OK.
+ModalDialogs::Handler configureBrakePad(QStringList *seen = nullptr)
+{
+    return SolutionTest::answer([seen](QDialog &dialog) {
+        auto &config = dynamic_cast<TFrmPartConfigSel &>(dialog);
+        if (seen)
+            *seen << config.windowTitle();
+        QWidget *choices = config.grdFunctions->cellWidget(1, 1);
+        ASSERT_NE(choices, nullptr);
+        for (QAbstractButton *b : choices->findChildren<QAbstractButton *>()) {
+            if (b->text() == u"陶瓷"_s)
+                b->click();
+        }
+        config.btnOK->click();
+    });
+}
+
+class PartPickerTest : public SolutionTest
+{
+protected:
+    void SetUp() override
+    {
+        SolutionTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        gateway->CustDocEntry = u"CUST-CORP"_s;
+        gateway->CustAdmin = gateway->UserGUID;
+        server().clearRequests();
+    }
+    QStringList suggestionCaptions(const TFrmSelPart &picker) const
+    {
+        QStringList captions;
+        for (int i = 0; i < picker.lstSuggest->topLevelItemCount(); ++i)
+            captions << picker.lstSuggest->topLevelItem(i)->text(0);
+        return captions;
+    }
+};
+
+TEST_F(PartPickerTest, TypingSuggestsNamesAndEnterConfiguresTheChosenOne)
+{
+    TFrmSelPart picker;
+    picker.OldRemark = u"前后都要"_s;
+    picker.edtSearch->setText(u"刹车片"_s);
+    ASSERT_EQ(sent(u"GetPart"_s, u"4"_s).size(), 1);
+    EXPECT_EQ(sent(u"GetPart"_s, u"4"_s)[0].paramsLines,
+              (QStringList{u"Kind=0"_s, u"SearchName=刹车片"_s, u"DataAction=4"_s, u"ResultDataset=1"_s}));
+    EXPECT_EQ(suggestionCaptions(picker), (QStringList{u"前刹车片"_s, u"后刹车片"_s}));
+    EXPECT_EQ(picker.SearchCount, 2);
+    EXPECT_TRUE(picker.SelID.isEmpty());
+
+    // Down, Down, Up: the first entry is the choice and its name is in the box, without a new request.
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up})
+        QTest::keyClick(picker.edtSearch, key);
+    EXPECT_EQ(picker.edtSearch->text(), u"前刹车片"_s);
+    const QString chosen = picker.lstSuggest->topLevelItem(0)->data(0, Qt::UserRole).toString();
+    EXPECT_EQ(picker.SelID, chosen);
+    EXPECT_EQ(sent(u"GetPart"_s, u"4"_s).size(), 1);
+
+    QStringList titles;
+    modals.queue(configureBrakePad(&titles));
+    QTest::keyClick(picker.edtSearch, Qt::Key_Return);
+    EXPECT_EQ(titles, (QStringList{u"前刹车片 配置表"_s}));
+    EXPECT_EQ(picker.result(), 1);
+    EXPECT_FALSE(picker.ISMEnter);
+    ASSERT_EQ(picker.kbmtblTempPartShow->recordCount(), 1);
+    EXPECT_EQ(picker.kbmtblTempPartShow->row(0).asString(u"QVPartID"), chosen);
+    EXPECT_EQ(picker.kbmtblTempPartShow->row(0).asString(u"Remark"), u"前后都要"_s);
+    ASSERT_EQ(picker.kbmtblTempConfigShow->recordCount(), 1);
+    EXPECT_EQ(picker.kbmtblTempConfigShow->row(0).asString(u"Value"), u"陶瓷"_s);
+    ASSERT_EQ(sent(u"GetPart"_s, u"5"_s).size(), 1);
+    EXPECT_EQ(sent(u"GetPart"_s, u"5"_s)[0].paramsLines,
+              (QStringList{u"DataAction=5"_s, u"DocEntry="_s + chosen, u"KeyName=刹车片"_s, u"ResultDataset=0"_s}));
+
+    // The catalogue now offers that part first for the same text.
+    TFrmSelPart again;
+    again.edtSearch->setText(u"刹车片"_s);
+    EXPECT_EQ(suggestionCaptions(again), (QStringList{u"前刹车片"_s, u"后刹车片"_s}));
+    EXPECT_EQ(again.lstSuggest->topLevelItem(0)->data(0, Qt::UserRole).toString(), chosen);
+}
+
+TEST_F(PartPickerTest, TheChoiceIsRecordedOncePerSearchText)
+{
+    TFrmSelPart picker;
+    picker.edtSearch->setText(u"刹车 片"_s);
+    modals.queue(configureBrakePad());
+    picker.btnSearch->click();
+    const QList<FakeRequest> searches = sent(u"GetPart"_s, u"2"_s);
+    ASSERT_EQ(searches.size(), 1);
+    EXPECT_EQ(searches[0].paramsLines,
+              (QStringList{u"Type=3"_s, u"Kind=1"_s, u"KeyName=刹车 片"_s, u"KEY1=刹车"_s, u"KEY2=片"_s, u"count=2"_s,
+                           u"DataAction=2"_s, u"ResultDataset=1"_s}));
+    ASSERT_EQ(picker.Tiles().size(), 2);
+    QTest::mouseClick(picker.Tiles().at(1), Qt::LeftButton);
+    EXPECT_EQ(picker.kbmtblTempPartShow->row(0).asString(u"Name"), u"后刹车片"_s);
+
+    // The same part again for the same text: configured, but not recorded a second time.
+    picker.SelID = picker.kbmtblTempPartShow->row(0).asString(u"QVPartID");
+    picker.SelName = u"后刹车片"_s;
+    modals.queue(configureBrakePad());
+    picker.ChoosePart();
+    EXPECT_EQ(sent(u"GetPart"_s, u"5"_s).size(), 1);
+    EXPECT_EQ(sent(u"GetPart"_s, u"5"_s)[0].paramsValue(u"KeyName"_s), u"刹车 片"_s);
+}
+
+TEST_F(PartPickerTest, NothingFoundLeadsToManualEntryOfACustomPart)
+{
+    TFrmSelPart picker;
+    picker.OldRemark = u"左右各一"_s;
+    picker.edtSearch->setText(u"发动机支架 "_s);
+    QStringList phone;
+    modals.queue(answer([&phone](QDialog &dialog) {
+        auto &notice = dynamic_cast<TFrmSearchInfo &>(dialog);
+        phone << notice.lblPhone->text();
+        notice.btnManual->click();
+    }));
+    modals.queue(answer([](QDialog &dialog) {
+        auto &manual = dynamic_cast<TFrmPartManualEnter &>(dialog);
+        EXPECT_EQ(manual.edtName->text(), u"发动机支架 "_s);
+        manual.edtPartNo->setText(u"50820-t2a"_s);
+        manual.btnOK->click();
+    }));
+    picker.btnSearch->click();
+    EXPECT_EQ(phone, (QStringList{u"如有疑问，请致电Tollan系统客服人员：400-830-6688"_s}));
+    EXPECT_EQ(sent(u"GetPart"_s, u"2"_s)[0].paramsValue(u"count"_s), u"1"_s);
+    const QList<FakeRequest> created = sent(u"GetPartPT"_s, u"3"_s);
+    ASSERT_EQ(created.size(), 1);
+    EXPECT_EQ(created[0].paramsLines, (QStringList{u"DataAction=3"_s, u"DocEntry="_s + picker.Mcustompartid,
+                                                   u"CustID=CUST-CORP"_s, u"CustAdmin="_s + gateway->UserGUID,
+                                                   u"Name=发动机支架"_s, u"Remark="_s, u"ResultDataset=1"_s}));
+    EXPECT_EQ(picker.result(), 1);
+    EXPECT_TRUE(picker.ISMEnter);
+    EXPECT_EQ(picker.Mpartname, u"发动机支架 "_s);
+    EXPECT_EQ(picker.Mpartno, u"50820-T2A"_s);
+    EXPECT_EQ(picker.MRemark, u"左右各一"_s);
+    EXPECT_EQ(picker.MCstQlt, u"D60F2B01-550D-4FD9-B6AC-E944D3546390"_s);
+    EXPECT_EQ(picker.MNum, u"1"_s);
+}
+
+TEST_F(PartPickerTest, ManualEntryChecksAndStaysUsableAfterAFailedSave)
+{
+    struct Case
+    {
+        const char *name;
+        QString partName;
+        QString quantity;
+        QString message;
+    };
+    const Case cases[] = {
+        {"no name", u"  "_s, u"1"_s, u"请输入配件名称。"_s},
+        {"a catalogue name", u"前刹车片"_s, u"1"_s, u"此为标准配件名称，无需手动录入"_s},
+        {"no quantity", u"定制支架"_s, QString(), u"请输入正确的数字！"_s},
+        {"quantity below one", u"定制支架"_s, u"0"_s, u"数量不能小于1"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        TFrmPartManualEnter manual;
+        manual.edtName->setText(c.partName);
+        manual.edtNum->setText(c.quantity);
+        manual.ConfirmClicked();
+        EXPECT_EQ(boxes.texts(), QStringList{c.message});
+    }
+    EXPECT_TRUE(sent(u"GetPartPT"_s, u"3"_s).isEmpty());
+
+    boxes.clear();
+    server().queueReply(FakeRoute::business(u"GetPartPT"_s).where(u"DataAction"_s, u"3"_s),
+                        FakeReplies::refusal(u"x"_s));
+    TFrmPartManualEnter manual;
+    manual.edtName->setText(u"定制支架"_s);
+    manual.ConfirmClicked();
+    EXPECT_EQ(boxes.texts(), (QStringList{u"保存失败！请稍后再尝试重新保存或者取消退出!"_s}));
+    EXPECT_TRUE(manual.btnOK->isEnabled());
+    EXPECT_NE(manual.result(), 1);
+    manual.ConfirmClicked();
+    EXPECT_EQ(manual.result(), 1);
+    EXPECT_EQ(sent(u"GetPartPT"_s, u"3"_s).size(), 2);
+}
+
+} // namespace

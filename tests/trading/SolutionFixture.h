@@ -1,0 +1,110 @@
+#pragma once
+// The enquiry solution screens against the demo company: logged in as its demo user (陈丽), with
+// message boxes, modal forms, the messaging client and the vehicle details captured. The demo has
+// three enquiries that need solutions: XJ20240616-0031 (free), XJ20240616-0035 (locked by 王芳)
+// and XJ20240616-0040 (one line processed, a corrected model).
+
+#include "DemoLoginFixture.h"
+#include "core/MessagingFacade.h"
+#include "platform/memtable/MemTable.h"
+#include "platform/ui/DataGrid.h"
+#include "support/ModalAnswer.h"
+#include "support/ScriptedMessageBoxes.h"
+#include "trading/TFrmEnquirySolution.h"
+#include "trading/TradingScreens.h"
+
+#include <QDialog>
+#include <QListWidget>
+
+class SolutionTest : public DemoLoginFixture
+{
+protected:
+    static constexpr char16_t Free[] = u"XJ20240616-0031";
+    static constexpr char16_t Locked[] = u"XJ20240616-0035";
+    static constexpr char16_t Corrected[] = u"XJ20240616-0040";
+    static constexpr char16_t Business[] = u"GetEnquirySolutionSP";
+
+    void SetUp() override
+    {
+        DemoLoginFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        Messaging::setClient(&messaging);
+        TradingScreens::setCarTypeDetailsOpener([this](QWidget *, const TradingScreens::CarTypeDetails &request) {
+            details << request.cartypeid + u'|' + QString::number(request.IDSign) + u'|' + request.SVIN;
+        });
+    }
+    void TearDown() override
+    {
+        TradingScreens::setCarTypeDetailsOpener({});
+        Messaging::setClient(nullptr);
+        DemoLoginFixture::TearDown();
+    }
+
+    void logInAs(const QString &user, const QString &password)
+    {
+        ASSERT_TRUE(gateway->UserLoginOperate(DemoPlatform::demoLogin().corpAccount, user, password));
+    }
+
+    // Loads the list and focuses the enquiry with this number.
+    void open(TFrmEnquirySolution &form, const QString &docNum)
+    {
+        form.ShowPending();
+        for (int i = 0; i < form.kbmtblOrderList->recordCount(); ++i) {
+            if (form.kbmtblOrderList->row(i).asString(u"DocNum") == docNum) {
+                form.lstOrders->setCurrentRow(i);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no enquiry " << docNum.toStdString();
+    }
+
+    // Ticks the unprocessed line with this name.
+    static void tick(TFrmEnquirySolution &form, const QString &partName)
+    {
+        for (int i = 0; i < form.kbmtblPart->recordCount(); ++i) {
+            if (form.kbmtblPart->row(i).asString(u"PartName") == partName) {
+                form.grdPart->toggleCheck(i, u"sele");
+                return;
+            }
+        }
+        ADD_FAILURE() << "no line " << partName.toStdString();
+    }
+
+    // The writes and reads of a business with this action, in order.
+    QList<FakeRequest> sent(const QString &business, const QString &action) const
+    {
+        QList<FakeRequest> found;
+        for (const FakeRequest &request : requests()) {
+            if (request.businessName == business && request.paramsValue(QStringLiteral("DataAction")) == action)
+                found << request;
+        }
+        return found;
+    }
+    QList<FakeRequest> sent(const QString &action) const { return sent(QString::fromUtf16(Business), action); }
+    int calls(const QString &function) const
+    {
+        int count = 0;
+        for (const FakeRequest &request : requests())
+            count += request.function == function ? 1 : 0;
+        return count;
+    }
+
+public:
+    // A handler that runs the steps and then closes the form if they left it open, so that a
+    // failed expectation never leaves a test waiting.
+    static ModalDialogs::Handler answer(std::function<void(QDialog &)> steps)
+    {
+        return [steps](QDialog &dialog) {
+            steps(dialog);
+            if (dialog.isVisible())
+                dialog.done(2);
+        };
+    }
+
+protected:
+    ScriptedMessageBoxes boxes;
+    ModalAnswer modals;
+    RecordingMessagingFacade messaging;
+    QStringList details;
+};
