@@ -58,18 +58,10 @@ QDateEdit *makeDate(QWidget *parent, const QString &name)
     return date;
 }
 
-// An amount of the late-entry list: yuan sign, grouped thousands, two decimals.
+// An amount of the late-entry list.
 QString yuanText(const MemRow &row, QStringView field)
 {
-    if (row.isNull(field))
-        return {};
-    const qint64 units = row.asCurrency(field).units();
-    const qint64 cents = (units < 0 ? -units + 50 : units + 50) / 100;
-    QString whole = QString::number(cents / 100);
-    for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
-        whole.insert(i, u',');
-    const QString text = u"¥"_s + whole + u'.' + QString::number(cents % 100).rightJustified(2, u'0');
-    return units < 0 && cents > 0 ? QString(u'-' + text) : text;
+    return row.isNull(field) ? QString() : QuotedHistory::YuanText(row.asCurrency(field));
 }
 
 // The price columns both lists of the page share.
