@@ -318,6 +318,7 @@ TEST_F(QuotedHistoryTest, PricesAndOnlyOpenLateEntriesOfTheFocusedLine)
     EXPECT_EQ(f.grdInPriceBL->model()->rowCount(), 0);
     EXPECT_FALSE(f.btnEditLatePrice->isEnabled());
     EXPECT_TRUE(f.btnFinishLate->isHidden());
+    EXPECT_TRUE(f.btnAddLatePrice->isHidden()) << "the line takes no late entry, read or not";
 
     // An empty result hides the late-entry panel.
     {
