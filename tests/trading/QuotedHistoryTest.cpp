@@ -468,7 +468,7 @@ TEST_F(QuotedHistoryTest, TheChatButtonOpensTheConversationWithTheBuyersCompany)
     boxes.clear();
     f.OpenHistoryChat(0);
     EXPECT_EQ(messaging.calls.size(), 1);
-    EXPECT_EQ(boxes.texts().size(), 1);
+    EXPECT_EQ(boxes.texts(), QStringList{u"该配件没有客户公司信息，无法发起询价沟通。"_s});
 }
 
 TEST_F(QuotedHistoryTest, DoubleClicksOpenTheHistoryLinesScreensAndAnAdditionSearchesAgain)
