@@ -81,6 +81,23 @@ QString CountText(int count)
     return u"分配数："_s + QString::number(count);
 }
 
+QString YuanText(const Currency &amount)
+{
+    // Rounded to cents, half away from zero, without leaving the range of the stored units: the
+    // server may send any amount.
+    const qint64 units = amount.units();
+    qint64 cents = units / 100;
+    const qint64 rest = units % 100;
+    if (rest >= 50)
+        ++cents;
+    else if (rest <= -50)
+        --cents;
+    const qint64 size = cents < 0 ? -cents : cents;
+    const QString text =
+        u"¥"_s + QString::number(size / 100) + u'.' + QString::number(size % 100).rightJustified(2, u'0');
+    return cents < 0 ? QString(u'-' + text) : text;
+}
+
 bool WithoutPrice(const MemRow &line)
 {
     return line.asString(u"PrcNum").trimmed() == u"0"_s;

@@ -58,18 +58,10 @@ QDateEdit *makeDate(QWidget *parent, const QString &name)
     return date;
 }
 
-// An amount of the late-entry list: yuan sign, grouped thousands, two decimals.
+// An amount of the late-entry list.
 QString yuanText(const MemRow &row, QStringView field)
 {
-    if (row.isNull(field))
-        return {};
-    const qint64 units = row.asCurrency(field).units();
-    const qint64 cents = (units < 0 ? -units + 50 : units + 50) / 100;
-    QString whole = QString::number(cents / 100);
-    for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
-        whole.insert(i, u',');
-    const QString text = u"¥"_s + whole + u'.' + QString::number(cents % 100).rightJustified(2, u'0');
-    return units < 0 && cents > 0 ? QString(u'-' + text) : text;
+    return row.isNull(field) ? QString() : QuotedHistory::YuanText(row.asCurrency(field));
 }
 
 // The price columns both lists of the page share.
@@ -394,25 +386,28 @@ void TFrmOfferPrice::UpdateFocusedHistoryLine()
 
 bool TFrmOfferPrice::LoadHistoryPrices(const QString &assignment)
 {
+    // The focused line's state decides on the price buttons even when its prices cannot be read:
+    // the buttons of the line focused before must not offer a late entry to a line that takes none.
+    const bool takesLateEntry =
+        !(HasHistoryLines() && kbmtblQVPartHis->recNo() > 0
+          && kbmtblQVPartHis->asString(u"status") == QString::fromUtf16(QuotedHistory::ClosedLine));
     RemoteValue reply;
     const bool read = Read(QuotedHistory::PriceLines(assignment), reply);
-    if (!read || !QuotedHistory::FillPrices(reply, *kbmtblInPriceHis, *kbmtblInPriceBL)) {
+    const bool filled = read && QuotedHistory::FillPrices(reply, *kbmtblInPriceHis, *kbmtblInPriceBL);
+    if (!filled) {
         if (read)
             TdmRemoteAccess::ShowQueryError();
         // Another line's prices must not stay under this one: a late-entry command would act on them.
         CloseHistoryPrices();
-        return false;
+    } else {
+        const bool open = kbmtblInPriceBL->recordCount() > 0;
+        btnEditLatePrice->setEnabled(open);
+        btnDeleteLatePrice->setEnabled(open);
+        btnFinishLate->setVisible(open);
     }
-    const bool open = kbmtblInPriceBL->recordCount() > 0;
-    btnEditLatePrice->setEnabled(open);
-    btnDeleteLatePrice->setEnabled(open);
-    btnFinishLate->setVisible(open);
-    const bool takesLateEntry =
-        !(HasHistoryLines() && kbmtblQVPartHis->recNo() > 0
-          && kbmtblQVPartHis->asString(u"status") == QString::fromUtf16(QuotedHistory::ClosedLine));
     for (QPushButton *button : {btnAddLatePrice, btnEditLatePrice, btnDeleteLatePrice})
         button->setVisible(takesLateEntry);
-    return true;
+    return filled;
 }
 
 void TFrmOfferPrice::AddLateEntryPrice()

@@ -190,7 +190,7 @@ TEST_F(DemoQuotationTest, ANewUserQuotesFinishesRefusesAndPausesLines)
     EXPECT_EQ(messaging.calls.size(), 1) << "the paused lines' enquiry is still open";
 }
 
-// The demo refuses a session key it did not issue; the workbench logs in again unseen and reads on.
+// Last week's quoted lines: the user's own only, their prices and open late entries, a late entry added and finished.
 TEST_F(DemoQuotationTest, LastWeeksQuotedLinesTakeALateEntryPriceAndItsFinish)
 {
     form = OpenOfferPrice(nullptr);
@@ -214,7 +214,7 @@ TEST_F(DemoQuotationTest, LastWeeksQuotedLinesTakeALateEntryPriceAndItsFinish)
     ASSERT_TRUE(form->kbmtblQVPartHis->locate(u"QVPartName", u"前减震器"_s));
     EXPECT_EQ(form->kbmtblInPriceHis->recordCount(), 3);
     ASSERT_EQ(form->kbmtblInPriceBL->recordCount(), 1);
-    EXPECT_EQ(form->grdInPriceBL->cellText(0, u"InPrice"_s), u"¥1,285.50"_s);
+    EXPECT_EQ(form->grdInPriceBL->cellText(0, u"InPrice"_s), u"¥1285.50"_s);
 
     answerPrice(u"310"_s, u"0"_s);
     form->btnAddLatePrice->click();
@@ -232,6 +232,7 @@ TEST_F(DemoQuotationTest, LastWeeksQuotedLinesTakeALateEntryPriceAndItsFinish)
     EXPECT_FALSE(form->btnFinishLate->isHidden());
 }
 
+// The demo refuses a session key it did not issue; the workbench logs in again unseen and reads on.
 TEST_F(DemoQuotationTest, AWrongSessionKeyIsRenewedSilently)
 {
     gateway->SetSessionKey(u"5B0C1D2E-0000-4000-8000-000000000000"_s);

@@ -25,6 +25,8 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <limits>
+
 using namespace Qt::StringLiterals;
 using namespace OfferPriceData;
 
@@ -66,6 +68,30 @@ TEST(QuotedHistoryRules, SearchLinesFollowTheSearchBar)
         if (c.check == QuotedHistory::SearchCheck::Ready) {
             EXPECT_EQ(QuotedHistory::SearchLines(c.search), c.lines);
         }
+    }
+}
+
+TEST(QuotedHistoryRules, LateEntryAmountsAreYuanWithTwoDecimalsAndNoGrouping)
+{
+    constexpr qint64 most = std::numeric_limits<qint64>::max();
+    constexpr qint64 least = std::numeric_limits<qint64>::min();
+    const struct
+    {
+        qint64 units;
+        QString text;
+    } cases[] = {
+        {12345000, u"¥1234.50"_s},
+        {0, u"¥0.00"_s},
+        {50, u"¥0.01"_s}, // half a cent rounds away from zero
+        {49, u"¥0.00"_s},
+        {-50, u"-¥0.01"_s},
+        {-49, u"¥0.00"_s}, // no minus on a zero
+        {most, u"¥922337203685477.58"_s},
+        {least, u"-¥922337203685477.58"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.units);
+        EXPECT_EQ(QuotedHistory::YuanText(Currency::fromUnits(c.units)), c.text);
     }
 }
 
@@ -251,7 +277,7 @@ TEST_F(QuotedHistoryTest, PricesAndOnlyOpenLateEntriesOfTheFocusedLine)
     EXPECT_EQ(f.grdInPriceHis->cellText(0, u"CreManName"_s), u"陈丽"_s);
     // The late entry in another state is never shown; amounts carry the yuan sign.
     EXPECT_EQ(cells(f.grdInPriceBL, u"SDocNum"_s), (QStringList{u"BL-A"_s, u"BL-C"_s}));
-    EXPECT_EQ(cells(f.grdInPriceBL, u"InPrice"_s), (QStringList{u"¥99.00"_s, u"¥1,234.50"_s}));
+    EXPECT_EQ(cells(f.grdInPriceBL, u"InPrice"_s), (QStringList{u"¥99.00"_s, u"¥1234.50"_s}));
 
     const struct
     {
@@ -292,6 +318,7 @@ TEST_F(QuotedHistoryTest, PricesAndOnlyOpenLateEntriesOfTheFocusedLine)
     EXPECT_EQ(f.grdInPriceBL->model()->rowCount(), 0);
     EXPECT_FALSE(f.btnEditLatePrice->isEnabled());
     EXPECT_TRUE(f.btnFinishLate->isHidden());
+    EXPECT_TRUE(f.btnAddLatePrice->isHidden()) << "the line takes no late entry, read or not";
 
     // An empty result hides the late-entry panel.
     {
@@ -302,6 +329,40 @@ TEST_F(QuotedHistoryTest, PricesAndOnlyOpenLateEntriesOfTheFocusedLine)
     EXPECT_EQ(f.lblHisCount->text(), u"分配数：0"_s);
     EXPECT_TRUE(f.pnlLateEntry->isHidden());
     EXPECT_FALSE(f.kbmtblInPriceBL->isActive());
+    EXPECT_TRUE(f.edtHisLineVIN->text().isEmpty());
+}
+
+TEST_F(QuotedHistoryTest, AFailedSearchLeavesThePageAsItWas)
+{
+    TFrmOfferPrice &f = openHistory();
+    const FakeRoute search = FakeRoute::business(u"GetEnquiryInputPriceSP"_s).where(u"DataAction"_s, u"5"_s);
+    const struct
+    {
+        const char *name;
+        RemoteValue reply;
+        QStringList progressEvents;
+    } cases[] = {
+        {"refused", FakeReplies::result(false), {u"open 正在加载数据： 100"_s, u"close"_s}},
+        {"lines without their keys",
+         FakeReplies::dataSets({FakeReplies::table({{u"QVPartName"_s, FieldType::Text, 20}}, {{u"刹车片"_s}})}),
+         {u"open 正在加载数据： 100"_s, u"position 50"_s, u"close"_s}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        progress.clear();
+        server.clearRequests();
+        f.edtHisPartName->setText(u"刹车"_s);
+        server.queueReply(search, c.reply);
+        EXPECT_FALSE(f.SearchHistory());
+        EXPECT_EQ(boxes.texts(), QStringList{uConst::QueryErrorText()});
+        EXPECT_EQ(progress.events(), c.progressEvents);
+        EXPECT_EQ(f.lblHisCount->text(), u"分配数：2"_s);
+        EXPECT_EQ(cells(f.grdQVPartHis, u"QVPartName"_s), (QStringList{u"右后视镜片"_s, u"雾灯总成"_s}));
+        EXPECT_EQ(cells(f.grdInPriceBL, u"SDocNum"_s), (QStringList{u"BL-A"_s, u"BL-C"_s}));
+        EXPECT_FALSE(f.pnlLateEntry->isHidden());
+        EXPECT_TRUE(sent(u"8"_s).isEmpty()) << "the focused line is not read again";
+    }
 }
 
 TEST_F(QuotedHistoryTest, LateEntryButtonsWriteTheFocusedLineAndReadItAgain)
@@ -407,7 +468,7 @@ TEST_F(QuotedHistoryTest, TheChatButtonOpensTheConversationWithTheBuyersCompany)
     boxes.clear();
     f.OpenHistoryChat(0);
     EXPECT_EQ(messaging.calls.size(), 1);
-    EXPECT_EQ(boxes.texts().size(), 1);
+    EXPECT_EQ(boxes.texts(), QStringList{u"该配件没有客户公司信息，无法发起询价沟通。"_s});
 }
 
 TEST_F(QuotedHistoryTest, DoubleClicksOpenTheHistoryLinesScreensAndAnAdditionSearchesAgain)

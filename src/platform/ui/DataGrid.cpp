@@ -245,7 +245,13 @@ private:
                     painter.setPen(gridColor);
                     painter.drawLine(area.topRight() + QPoint(1, 0), area.bottomRight() + QPoint(1, 1));
                     const QRect visible = area.intersected(viewport()->rect()).adjusted(3, 0, -3, 0);
-                    painter.setPen(palette().color(QPalette::Text));
+                    // The run is written in its rows' own colour when they all share one.
+                    QColor colour = m_grid->m_model->rowColour(start);
+                    for (int r = start + 1; r <= end && colour.isValid(); ++r) {
+                        if (m_grid->m_model->rowColour(r) != colour)
+                            colour = QColor();
+                    }
+                    painter.setPen(colour.isValid() ? colour : palette().color(QPalette::Text));
                     const Qt::Alignment horizontal = columns[c].alignment & Qt::AlignHorizontal_Mask;
                     painter.drawText(visible, int(horizontal | Qt::AlignVCenter),
                                      fontMetrics().elidedText(runText, Qt::ElideRight, visible.width()));

@@ -163,6 +163,42 @@ TEST_F(DataGridTest, EqualNeighboursMergeInMergedColumnsOnly)
     EXPECT_EQ(grid.mergedRun(0, u"Car"_s), (QPair<int, int>(0, 2)));
 }
 
+TEST_F(DataGridTest, AMergedRunIsWrittenInTheColourItsRowsShare)
+{
+    const QColor magenta(0xFF, 0x00, 0xFF);
+    // Whether any pixel of the merged 朗逸 run (rows 1 and 2) is close to magenta.
+    auto runShowsMagenta = [&] {
+        const QRect run = grid.cellRect(0, u"Car"_s).united(grid.cellRect(1, u"Car"_s));
+        const QImage image = viewport()->grab(run).toImage();
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                if (pixel.red() > 200 && pixel.green() < 90 && pixel.blue() > 200)
+                    return true;
+            }
+        }
+        return false;
+    };
+    ASSERT_EQ(grid.mergedRun(0, u"Car"_s), (QPair<int, int>(0, 1)));
+    const struct
+    {
+        const char *name;
+        QStringList coloured; // "Id"s of the rows drawn in magenta
+        bool magentaRun;
+    } cases[] = {
+        {"no row colour", {}, false},
+        {"both rows of the run", {u"1"_s, u"2"_s}, true},
+        {"one row of two", {u"2"_s}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList ids = c.coloured;
+        grid.setRowColour(
+            [ids, magenta](const MemRow &row) { return ids.contains(row.asString(u"Id")) ? magenta : QColor(); });
+        EXPECT_EQ(runShowsMagenta(), c.magentaRun);
+    }
+}
+
 TEST_F(DataGridTest, CellsShowTheirFieldTheirFunctionOrNothing)
 {
     EXPECT_EQ(grid.cellText(0, u"Part"_s), u"前保险杠"_s);
