@@ -24,7 +24,6 @@ void RegisterScreens()
         const char16_t *caption;
         bool modal;
     } notYetBuilt[] = {
-        {FormNames::EnquiryDistribution, u"报价分配", false},
         {FormNames::EnquirySolution, u"解决方案", false},
     };
     for (const auto &screen : notYetBuilt)

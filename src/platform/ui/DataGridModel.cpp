@@ -167,12 +167,34 @@ QVariant DataGridModel::data(const QModelIndex &index, int role) const
         return cellText(index.row(), index.column());
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(c.alignment);
+    case Qt::ForegroundRole:
+    case Qt::BackgroundRole: {
+        const auto &colourOf = role == Qt::ForegroundRole ? c.textColour : c.backColour;
+        if (colourOf && rowReadable(index.row())) {
+            try {
+                const QColor colour = colourOf(m_table->row(index.row()));
+                if (colour.isValid())
+                    return colour;
+            } catch (const MemTableError &) {
+            }
+        }
+        return {};
+    }
     case Qt::CheckStateRole:
         if (c.kind == GridCellKind::CheckBox || c.kind == GridCellKind::ImageCheck)
             return cellBoolean(index.row(), index.column()) ? Qt::Checked : Qt::Unchecked;
         return {};
     case BooleanRole:
         return cellBoolean(index.row(), index.column());
+    case CheckableRole:
+        if (c.checkable && rowReadable(index.row())) {
+            try {
+                return c.checkable(m_table->row(index.row()));
+            } catch (const MemTableError &) {
+                return false;
+            }
+        }
+        return true;
     default:
         return {};
     }

@@ -27,6 +27,7 @@ constexpr DemoArea Areas[] = {
     {"purchase", &installDemoPurchase},
     {"part configuration", &installDemoPartConfig},
     {"chat", &installDemoChat},
+    {"distribution", &installDemoDistribution},
 };
 
 } // namespace
