@@ -254,9 +254,11 @@ DistributionOutcome ReadDistribution(const QList<SentLine> &sent, const QHash<QS
             message = line.partName + u"无法报价"_s;
         else if (!found->enqMan.isEmpty())
             message = line.partName + u"已分配，不能重复分配"_s;
-        if (found->enqMan.isEmpty())
+        // A line reported back with a reason was not given to the person; one reported without
+        // a reason was.
+        if (message.isEmpty())
             ++outcome.assigned;
-        if (!message.trimmed().isEmpty())
+        else
             outcome.messages << message;
     }
     return outcome;

@@ -106,7 +106,7 @@ struct Refusal
 struct DistributionOutcome
 {
     QStringList messages; // one per refused line, in the order the lines were sent
-    int assigned = 0;
+    int assigned = 0;     // lines not reported back, or reported without a reason
 };
 DistributionOutcome ReadDistribution(const QList<SentLine> &sent, const QHash<QString, Refusal> &refused);
 
