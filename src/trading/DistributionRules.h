@@ -45,11 +45,11 @@ QString PartNumberText(const QString &customerNo, const QString &platformNo);
 // One assignment of a line to a quoting person.
 struct Assignment
 {
-    QString name;
-    QString status;
-    QString reason; // "NoPrcRsn"
+    QString name{};
+    QString status{};
+    QString reason{}; // "NoPrcRsn"
     qint64 distKind = 0;
-    QString credate;
+    QString credate{};
 };
 // "报价人" of a line: every assignment with a name, in (DistKind, Credate) order.
 QString EnqManText(QList<Assignment> assignments);
@@ -83,9 +83,9 @@ QStringList SolutionHistoryLines(int kind, const QString &orderId, const QString
 // --- Finished-enquiry query
 struct Query
 {
-    QDate from;
-    QDate to;
-    QString partName, vin, carName, docNum;
+    QDate from{};
+    QDate to{};
+    QString partName{}, vin{}, carName{}, docNum{};
     int invoice = 0; // 0 any, 1 none, 2 ordinary, 3 VAT
 };
 QStringList QueryLines(const Query &query);
