@@ -329,6 +329,8 @@ bool TFrmEnquiryDistribution::LoadOrderDetail()
     kbmtblConfig->copyFromDataSet(replyTable(reply, u"Dataset1"_s));
     {
         QScopedValueRollback hold(m_loadingParts, true);
+        // Every line first: the count, the solution check and the texts see the hidden ones too.
+        kbmtblPart->clearFilter();
         kbmtblPart->copyFromDataSet(parts);
         kbmtblPart->first();
         const RemoteDataSet pictures = replyTable(reply, u"Dataset3"_s);
