@@ -39,7 +39,7 @@ using namespace DistributionRules;
 
 namespace {
 
-// Freezes the drawing of a window for as long as it lives, released on every way out.
+// Freezes the drawing of the screen for as long as it lives, released on every way out.
 class DrawingFrozen
 {
 public:
@@ -49,7 +49,13 @@ public:
     {
         m_window->setUpdatesEnabled(false);
     }
-    ~DrawingFrozen() { m_window->setUpdatesEnabled(m_was); }
+    ~DrawingFrozen()
+    {
+        m_window->setUpdatesEnabled(m_was);
+        // Everything that changed while frozen is drawn once now.
+        if (m_was)
+            m_window->update();
+    }
     DrawingFrozen(const DrawingFrozen &) = delete;
     DrawingFrozen &operator=(const DrawingFrozen &) = delete;
 
@@ -292,6 +298,7 @@ void TFrmEnquiryDistribution::OrderFocused()
     edtCarTypeName->setText(Order(u"CarTypeName"));
     edtCarTypeName->setCursorPosition(0);
     edtVIN->setText(Order(u"VIN"));
+    edtVIN->setCursorPosition(0);
     lblCmplDate->setText(Order(u"CmplDate"));
     if (DocKind == u"0"_s && DisStatus == QStringView(Undistributed))
         btnSolution->setVisible(Order(u"CorpID") != (dmRemoteAccess ? dmRemoteAccess->CorpGUID : QString()));
@@ -313,7 +320,7 @@ void TFrmEnquiryDistribution::RefreshParts()
 
 bool TFrmEnquiryDistribution::LoadOrderDetail()
 {
-    DrawingFrozen frozen(window());
+    DrawingFrozen frozen(this);
     chkAll->setChecked(false);
     RemoteValue reply;
     if (!Read(DetailLines(NowOrderID), reply))
@@ -402,7 +409,7 @@ void TFrmEnquiryDistribution::SelectAll(bool checked)
 {
     if (!HasParts() || kbmtblPart->findField(u"Sele") < 0)
         return;
-    DrawingFrozen frozen(window());
+    DrawingFrozen frozen(this);
     QScopedValueRollback hold(m_loadingParts, true);
     const MemBookmark place = kbmtblPart->bookmark();
     kbmtblPart->beginBulkUpdate();

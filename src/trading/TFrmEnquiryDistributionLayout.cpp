@@ -121,7 +121,8 @@ void TFrmEnquiryDistribution::BuildLayout()
     lblBillType = plainLabel(u"lblBillType"_s, pnlRight, u"开票类型："_s);
     edtCarTypeName = readOnlyBox(u"edtCarTypeName"_s, pnlRight);
     edtVIN = readOnlyBox(u"edtVIN"_s, pnlRight);
-    edtVIN->setMaximumWidth(180);
+    edtVIN->setMinimumWidth(170);
+    edtVIN->setMaximumWidth(200);
     lblCmplDate = plainLabel(u"lblCmplDate"_s, pnlRight);
     lblAgent = plainLabel(u"lblAgent"_s, pnlRight, u"【代】"_s);
     header1->addWidget(lblBillType);
@@ -277,7 +278,11 @@ void TFrmEnquiryDistribution::BuildPartColumns()
                        return row.asString(u"PartType").trimmed() == u"1"_s ? QColor(Qt::red) : QColor();
                    });
     columns << C::text(u"CstPartNO"_s, u"CstPartNO"_s, u"客户及平台编码\r\n(双击修改)"_s, 170)
-                   .shows([texts](const MemRow &row) { return texts(row).partNumbers; })
+                   .shows([texts](const MemRow &row) {
+                       // The carriage return between the two numbers is a line break in the cell.
+                       QString shown = texts(row).partNumbers;
+                       return shown.replace(u'\r', u'\n');
+                   })
                    .coloured(magenta);
     columns << C::text(u"Config"_s, u"Config"_s, u"功能配置及描述\r\n(双击查看更多)"_s, 220)
                    .shows([texts](const MemRow &row) { return texts(row).config; })

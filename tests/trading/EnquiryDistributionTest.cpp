@@ -62,7 +62,7 @@ TEST_F(EnquiryDistributionTest, OpensOnThePendingListWithTheFirstEnquiryAndItsVi
     EXPECT_EQ(shownLines(), (QStringList{u"L1"_s, u"L2"_s, u"L4"_s, u"L5"_s}));
     EXPECT_EQ(form->lblCount->text(), u"项目数量：5"_s);
     EXPECT_EQ(form->grdPart->cellText(1, u"InqStats"), u"已分配"_s);
-    EXPECT_EQ(form->grdPart->cellText(0, u"CstPartNO"), u"客户编码：\r平台编码："_s);
+    EXPECT_EQ(form->grdPart->cellText(0, u"CstPartNO"), u"客户编码：\n平台编码："_s);
     EXPECT_TRUE(boxes.texts().isEmpty());
     form->btnRefreshPart->click();
     EXPECT_EQ(form->lblCount->text(), u"项目数量：5"_s);
