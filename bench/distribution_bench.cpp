@@ -61,8 +61,8 @@ void makeReplies()
         const QString id = keyOf("E", e);
         list.appendRow({id, u"XJ20261212-%1"_s.arg(e, 4, 10, QChar(u'0')), u"佛山市顺德区金盛汽车维修服务有限公司"_s,
                         u"大众朗逸 2019款 1.5L 自动舒适版"_s, keyOf("C", e % 50), u"0"_s, u"LSVNV2182K2123456"_s,
-                        keyOf("B", e % 30), keyOf("H", e), keyOf("U", e % 30), keyOf("O", e), undistributed,
-                        QString(), 0, QString(), QString(), u"2026-12-12 09:30"_s});
+                        keyOf("B", e % 30), keyOf("H", e), keyOf("U", e % 30), keyOf("O", e), undistributed, QString(),
+                        0, QString(), QString(), u"2026-12-12 09:30"_s});
         RemoteDataSetBuilder lines(DistributionTables::lineFields());
         RemoteDataSetBuilder config(DistributionTables::configFields());
         RemoteDataSetBuilder enqMan(DistributionTables::enqManFields());
@@ -78,9 +78,10 @@ void makeReplies()
             if (given)
                 enqMan.appendRow({line, u"王芳"_s, undistributed, QString(), 1, QDateTime::currentDateTime()});
         }
-        detailReplies.insert(id, FakeReplies::dataSets({lines.finish(), config.finish(), enqMan.finish(),
-                                                        RemoteDataSetBuilder({{u"CarImgNum"_s, FieldType::Integer, 0}}).finish(),
-                                                        RemoteDataSetBuilder({{u"DocEntry"_s, FieldType::Text, 36}}).finish()}));
+        detailReplies.insert(
+            id, FakeReplies::dataSets({lines.finish(), config.finish(), enqMan.finish(),
+                                       RemoteDataSetBuilder({{u"CarImgNum"_s, FieldType::Integer, 0}}).finish(),
+                                       RemoteDataSetBuilder({{u"DocEntry"_s, FieldType::Text, 36}}).finish()}));
     }
     std::fprintf(stderr, "%d enquiries, %d lines\n", Enquiries, lineNo);
     listReply = FakeReplies::dataSets({list.finish()});
@@ -149,9 +150,8 @@ int main(int argc, char **argv)
     fake.addUser(user);
     const FakeRoute business = FakeRoute::business(QString::fromUtf16(DistributionRules::Business));
     fake.setHandler(business.where(u"DataAction"_s, u"1"_s), [](const FakeRequest &) { return listReply; });
-    fake.setHandler(business.where(u"DataAction"_s, u"2"_s), [](const FakeRequest &request) {
-        return detailReplies.value(request.paramsValue(u"DocEntry"_s));
-    });
+    fake.setHandler(business.where(u"DataAction"_s, u"2"_s),
+                    [](const FakeRequest &request) { return detailReplies.value(request.paramsValue(u"DocEntry"_s)); });
     fake.setHandler(business.where(u"DataAction"_s, u"7"_s), [](const FakeRequest &) {
         return FakeReplies::dataSets({RemoteDataSetBuilder(DistributionTables::priceFields()).finish()});
     });

@@ -70,6 +70,9 @@ void TFrmEnquiryDistribution::BuildLayout()
 
     // Left: the search strip and the cards.
     auto *left = new QWidget(splitter);
+    // The cards keep their width when the panel at the right is hidden (no enquiry listed).
+    left->setMinimumWidth(220);
+    left->setMaximumWidth(360);
     auto *leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
     pgcSearch = new QStackedWidget(left);

@@ -12,6 +12,7 @@
 
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPalette>
 #include <QPlainTextEdit>
@@ -112,6 +113,7 @@ TFrmEnquirySLShow::TFrmEnquirySLShow(QWidget *parent)
     grdPart->setObjectName(u"grdPart"_s);
     grdPart->setColumns(columnsOf(u"NextLkID", u"NextKind", u"客户配件编码"_s, u"CstPartNO"_s));
     grdPart->setTable(kbmtblPart);
+    grdPart->view()->verticalHeader()->hide(); // "序号" is a column of its own
     oldLayout->addWidget(grdPart);
     auto *newBox = new QGroupBox(u"  解 决 方 案 信 息  (新单) "_s, this);
     auto *newLayout = new QVBoxLayout(newBox);
@@ -119,6 +121,7 @@ TFrmEnquirySLShow::TFrmEnquirySLShow(QWidget *parent)
     grdPartSL->setObjectName(u"grdPartSL"_s);
     grdPartSL->setColumns(columnsOf(u"LastLkID", u"LastKind", u"平台配件编码"_s, u"PartNO"_s));
     grdPartSL->setTable(kbmtblPartSL);
+    grdPartSL->view()->verticalHeader()->hide();
     newLayout->addWidget(grdPartSL);
     grids->addWidget(oldBox, 1);
     grids->addWidget(newBox, 1);

@@ -109,19 +109,17 @@ Enquiry *enquiryById(DistributionData &data, const QString &id)
 
 void updateEnquiryState(Enquiry &e)
 {
-    int open = 0, quoted = 0, unquotable = 0, assigned = 0;
+    int open = 0, quoted = 0, assigned = 0, handled = 0;
     for (const Line &l : std::as_const(e.lines)) {
-        if (l.inqStats == Quoted)
-            ++quoted;
-        else if (l.inqStats == Unquotable)
-            ++unquotable;
-        else
-            ++open;
-        if (l.dstbStat != Undistributed)
-            ++assigned;
+        const bool finished = l.inqStats == Quoted || l.inqStats == Unquotable;
+        quoted += l.inqStats == Quoted ? 1 : 0;
+        open += finished ? 0 : 1;
+        assigned += l.dstbStat != Undistributed ? 1 : 0;
+        // A line is dealt with once it has a person or needs none any more.
+        handled += l.dstbStat != Undistributed || finished ? 1 : 0;
     }
     const int count = int(e.lines.size());
-    e.dstbStat = assigned == 0 ? Undistributed : (assigned + quoted + unquotable >= count ? Distributed : Distributing);
+    e.dstbStat = assigned == 0 ? Undistributed : (handled >= count ? Distributed : Distributing);
     if (open == 0)
         e.inqStats = quoted > 0 ? Quoted : Unquotable;
     else
