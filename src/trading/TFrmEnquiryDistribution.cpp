@@ -632,6 +632,9 @@ void TFrmEnquiryDistribution::PartDoubleClicked(int row, const QString &column)
 {
     if (!HasParts() || row < 0 || row >= kbmtblPart->recordCount())
         return;
+    // The double-clicked line is the one acted on (and shown).
+    if (kbmtblPart->recNo() != row + 1)
+        kbmtblPart->setRecNo(row + 1);
     NowPartID = Part(u"DocEntry");
     bool changed = false;
     if (column == u"PartImg"_s) {

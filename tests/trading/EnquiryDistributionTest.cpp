@@ -7,12 +7,16 @@
 #include "platform/memtable/MemTable.h"
 #include "platform/ui/DataGrid.h"
 #include "trading/TFrmCarModelSelection.h"
+#include "trading/TFrmEditPartNo.h"
+#include "trading/TradingScreens.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTimer>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 using namespace DistributionData;
@@ -272,6 +276,83 @@ TEST_F(EnquiryDistributionTest, AModelCorrectionThatChangesNothingIsRefusedBefor
                            u"CarTypeID=CAR-NEW"_s, u"CarTpOrg=0"_s, u"InquiryID=O1"_s, u"ResultDataset=0"_s}));
     EXPECT_EQ(boxes.texts().last(), u"已成功校正车型及VIN"_s);
     EXPECT_EQ(requestsOf(u"1"_s).size(), 2); // the list read again
+}
+
+} // namespace
+
+namespace {
+
+class DistributionLinksTest : public EnquiryDistributionTest
+{
+protected:
+    void TearDown() override
+    {
+        TradingScreens::setImageManageOpener({});
+        TradingScreens::setPartDescLogOpener({});
+        EnquiryDistributionTest::TearDown();
+    }
+};
+
+TEST_F(DistributionLinksTest, ThePartNumberDialogNumbersTheLinesTheGridShows)
+{
+    open();
+    // The third visible line is the fourth line of the enquiry: the quoted one is hidden.
+    modals.queue([](QDialog &dialog) {
+        auto *edit = qobject_cast<TFrmEditPartNo *>(&dialog);
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->ENowPartID, u"L4"_s);
+        EXPECT_EQ(edit->lblPosition->text(), u"3."_s);
+        EXPECT_EQ(edit->kbmtblPartEP->recordCount(), 4);
+        EXPECT_EQ(edit->edtVIN->text(), u"LSVNV2182K2123456"_s);
+        edit->btnCancel->click();
+    });
+    form->PartDoubleClicked(2, u"CstPartNO"_s);
+    EXPECT_EQ(modals.shownCount(), 1);
+}
+
+TEST_F(DistributionLinksTest, DoubleClicksOpenTheLinesScreensAndAChangeReloadsTheLines)
+{
+    QStringList opened;
+    bool added = false;
+    TradingScreens::setImageManageOpener([&](QWidget *, const TradingScreens::ImageManage &r) {
+        opened << r.caption + u'|' + r.DocID + u'|' + r.ImageGroup;
+        return added;
+    });
+    int logResult = 8;
+    TradingScreens::setPartDescLogOpener([&](QWidget *, const TradingScreens::PartDescLog &r) {
+        opened << u"log|"_s + r.pPartID + u'|' + r.pPartName + u'|' + r.SearchKind + (r.CanAdd ? u"|add"_s : u"|"_s);
+        return logResult;
+    });
+    served.lines[u"O1"_s][3].partType = 1; // a custom part, but not being confirmed
+    open();
+    form->PartDoubleClicked(0, u"PartImg"_s);
+    form->PartDoubleClicked(0, u"Config"_s);
+    form->PartDoubleClicked(2, u"PartName"_s); // refused: not confirming
+    form->PartDoubleClicked(0, u"EnqMan"_s);   // no action
+    EXPECT_EQ(opened,
+              (QStringList{u"配件图片管理|L1|07FA3EE5-7170-4D1C-A531-D5F5F9DC2778"_s, u"log|L1|前保险杠皮|1|add"_s}));
+    EXPECT_EQ(modals.shownCount(), 0);
+    EXPECT_FALSE(form->tmrRfrPart->isActive());
+
+    const qsizetype reads = requestsOf(u"2"_s).size();
+    logResult = 1;
+    form->PartDoubleClicked(3, u"Config"_s);
+    EXPECT_TRUE(form->tmrRfrPart->isActive());
+    form->RefreshTimerTick();
+    EXPECT_FALSE(form->tmrRfrPart->isActive());
+    EXPECT_EQ(requestsOf(u"2"_s).size(), reads + 1);
+    EXPECT_EQ(form->NowPartID, u"L5"_s); // the line stays focused
+}
+
+TEST_F(DistributionLinksTest, TheContactIconAndTheLineButtonOpenTheBuyersConversation)
+{
+    open();
+    form->btnContact->click();
+    EXPECT_EQ(messaging.calls.last(), u"Chat|chat|B0000000-0000-4000-8000-000000000001|buyer|O1|11|2||XJ-001"_s);
+    form->chkShowQuoted->click();
+    form->LineChatClicked(2); // the quoted line
+    EXPECT_EQ(messaging.calls.last(), u"Chat|chat-L3|B0000000-0000-4000-8000-000000000001|buyer-L3|O1|3|2|"
+                                      u"B0000000-0000-4000-8000-000000000001|XJ-001"_s);
 }
 
 } // namespace
