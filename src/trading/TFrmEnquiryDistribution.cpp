@@ -299,7 +299,7 @@ void TFrmEnquiryDistribution::OrderFocused()
     edtCarTypeName->setCursorPosition(0);
     edtVIN->setText(Order(u"VIN"));
     edtVIN->setCursorPosition(0);
-    lblCmplDate->setText(Order(u"CmplDate"));
+    ServerText::setLabelText(lblCmplDate, Order(u"CmplDate"));
     if (DocKind == u"0"_s && DisStatus == QStringView(Undistributed))
         btnSolution->setVisible(Order(u"CorpID") != (dmRemoteAccess ? dmRemoteAccess->CorpGUID : QString()));
     btnCorrect->setVisible(Order(u"DstbStat") == QStringView(Undistributed));
@@ -345,7 +345,8 @@ bool TFrmEnquiryDistribution::LoadOrderDetail()
         if (pictures.rowCount() == 0 || pictureCount < 0) {
             imgCarPicture->hide();
         } else {
-            imgCarPicture->setToolTip(u"此车型上传图片："_s + pictures.value(0, pictureCount).asText() + u"张"_s);
+            imgCarPicture->setToolTip(ServerText::plainToolTip(
+                QString(u"此车型上传图片："_s + pictures.value(0, pictureCount).asText() + u"张"_s)));
             imgCarPicture->show();
         }
         m_texts = FillPartColumns(*kbmtblPart, *kbmtblConfig, *kbmtblEnqMan);

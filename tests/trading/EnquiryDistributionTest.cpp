@@ -212,6 +212,20 @@ TEST_F(EnquiryDistributionTest, AFailedDetailReadShowsItsMessageAndReleasesTheDr
     EXPECT_TRUE(form->updatesEnabled());
     // The lines shown stay.
     EXPECT_EQ(form->kbmtblPart->recordCount(), 4);
+
+    // A reply without the lines' states is refused the same way.
+    boxes.clear();
+    server.setHandler(FakeRoute::business(u"GetEnquiryDistributionSP"_s).where(u"DataAction"_s, u"2"_s),
+                      [](const FakeRequest &) {
+                          RemoteDataSetBuilder lines({{u"DocEntry"_s, FieldType::Text, 36}});
+                          lines.appendRow({u"X1"_s});
+                          return FakeReplies::dataSets({lines.finish()});
+                      });
+    form->btnRefreshPart->click();
+    EXPECT_EQ(boxes.texts(), (QStringList{ReadFailure}));
+    EXPECT_TRUE(form->updatesEnabled());
+    EXPECT_EQ(form->kbmtblPart->recordCount(), 4);
+    EXPECT_EQ(form->lblCount->text(), u"项目数量：5"_s);
 }
 
 TEST_F(EnquiryDistributionTest, TheSolutionRequestAsksThenReportsTheServersAnswer)
