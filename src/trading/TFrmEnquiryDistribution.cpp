@@ -353,7 +353,7 @@ bool TFrmEnquiryDistribution::LoadOrderDetail()
         // Counted and judged over every line, before quoted lines are hidden.
         const int lineCount = kbmtblPart->recordCount();
         lblCount->setText(u"项目数量："_s + QString::number(lineCount));
-        if (btnSolution->isVisible() || !btnSolution->isHidden()) {
+        if (!btnSolution->isHidden()) {
             bool blocked = false;
             for (int i = 0; i < lineCount && !blocked; ++i) {
                 const QString state = kbmtblPart->row(i).asString(u"DstbStat");
