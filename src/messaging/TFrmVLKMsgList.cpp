@@ -525,6 +525,8 @@ void TFrmVLKMsgList::SelectConversation(TqvBand *band)
         return;
     NowChatCropGUID = band->UserData5;
     rvMsg->clear();
+    // The pages of the conversation before are not this one's, whatever its count brings.
+    pnlPage->Clear();
     QueryChatMessagesCount();
 }
 
@@ -617,6 +619,11 @@ void TFrmVLKMsgList::SelectNoticeCaption(TqvBand *band)
     if (!band)
         return;
     NowHintID = band->UserData1;
+    // Neither the notices nor the pages of the type before belong to this one.
+    kbmtblHint->empty();
+    mdlHint->Reload();
+    lblHintEmpty->show();
+    pnlPage2->Clear();
     QueryNoticesCount();
 }
 

@@ -192,3 +192,15 @@ TEST_F(SidePagesTest, HistoryAsksTheLastPageFirstAndRetriesAFailedPage)
     EXPECT_TRUE(history->FMsgedit->toPlainText().contains(u"消息 MaxNum=100"_s));
     EXPECT_FALSE(history->FMsgedit->toPlainText().contains(u"消息 MaxNum=120"_s));
 }
+
+TEST_F(SidePagesTest, AFailedListReadLeavesNoFileToClick)
+{
+    ASSERT_EQ(fileBands().size(), 2);
+    // Away and back: the list is read again and this time the server fails.
+    results[u"VLK_FileList"_s] = false;
+    page->FPagectlinfo->SetActivepage(history);
+    calls.clear();
+    page->FPagectlinfo->SetActivepage(files);
+    EXPECT_EQ(businesses(), QStringList{u"VLK_FileList"_s});
+    EXPECT_TRUE(files->FSharelistgrid->masterBands().isEmpty());
+}
