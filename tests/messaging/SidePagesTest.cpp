@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextDocument>
 
 using namespace Qt::StringLiterals;
 
@@ -203,4 +204,25 @@ TEST_F(SidePagesTest, AFailedListReadLeavesNoFileToClick)
     page->FPagectlinfo->SetActivepage(files);
     EXPECT_EQ(businesses(), QStringList{u"VLK_FileList"_s});
     EXPECT_TRUE(files->FSharelistgrid->masterBands().isEmpty());
+}
+
+TEST_F(SidePagesTest, AFileNameShowsAsItIsInItsHint)
+{
+    const QString names[] = {u"报价单.xlsx"_s, u"<img src=\"http://x/y.png\"><b>发票</b>.pdf"_s};
+    answer(u"VLK_FileList"_s,
+           replyWith({textTable({u"DataRowID"_s, u"GTfileName"_s, u"GTfileguid"_s, u"showname"_s, u"SendManGUID"_s},
+                                {{u"7"_s, names[0], u"F1"_s, u"小李"_s, u"U-ME"_s},
+                                 {u"8"_s, names[1], u"F2"_s, u"王经理"_s, u"U-OTHER"_s}})}));
+    const QList<TqvBand *> bands = fileBands();
+    ASSERT_EQ(bands.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const QString hint = bands[i]->FristLB->toolTip();
+        QTextDocument shown;
+        if (Qt::mightBeRichText(hint))
+            shown.setHtml(hint);
+        else
+            shown.setPlainText(hint);
+        EXPECT_EQ(shown.toPlainText().toStdString(), names[i].toStdString());
+    }
 }
