@@ -1,6 +1,7 @@
 // The picture viewer's size and zoom for a picture, saving it, and the member card's rows.
 
 #include "ChatFixture.h"
+#include "platform/ui/ServerText.h"
 
 #include "controls/qvPublic.h"
 #include "messaging/TfrmQvShowPIC.h"
@@ -124,19 +125,22 @@ TEST_F(ChatFixture, TheMemberCardShowsTheMembersDetails)
         const char *name;
         QString docNum;
         QString account;
+        QString address = u"广州市天河区"_s;
     };
+    const QString longAddress = QString(u"广州市天河区"_s).repeated(20000);
     const Case cases[] = {
         {"a company", u"8602012026"_s, u"8602012026"_s},
         {"the platform", u"7359284613"_s, u"Tollan在线汽配平台"_s},
+        {"an address of a megabyte", u"8602012026"_s, u"8602012026"_s, longAddress},
     };
     Trztabsheet *page = open(ConversationReply(), 2);
     ASSERT_NE(page, nullptr);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         answer(u"VLK_GetUserInfo"_s,
-               replyWith({textTable({u"DocNum"_s, u"showname"_s, u"Mobile1"_s, u"Telephone"_s, u"Name"_s, u"Address"_s},
-                                    {{c.docNum, u"王芳"_s, u"13900001111"_s, u"020-1234"_s, u"广州宏达汽配有限公司"_s,
-                                      u"广州市天河区"_s}})}));
+               replyWith({textTable(
+                   {u"DocNum"_s, u"showname"_s, u"Mobile1"_s, u"Telephone"_s, u"Name"_s, u"Address"_s},
+                   {{c.docNum, u"王芳"_s, u"13900001111"_s, u"020-1234"_s, u"广州宏达汽配有限公司"_s, c.address}})}));
         page->Showmembercard(u"U-WANG"_s);
         EXPECT_EQ(last(u"VLK_GetUserInfo"_s).lines, (QStringList{u"MyUserGuid=U-WANG"_s, u"ResultDataset=1"_s}));
         TfrmShowUserInfo *card = TfrmShowUserInfo::Current();
@@ -149,7 +153,11 @@ TEST_F(ChatFixture, TheMemberCardShowsTheMembersDetails)
         EXPECT_EQ(card->dblb4->text(), u"13900001111"_s); // 电话: Mobile1
         EXPECT_EQ(card->dblb5->text(), u"020-1234"_s);    // 传真: Telephone
         EXPECT_EQ(card->dblb6->text(), u"广州宏达汽配有限公司"_s);
-        EXPECT_EQ(card->dblb7->text(), u"广州市天河区"_s);
+        // A long text is cut where a person stops reading.
+        const QString shown = card->dblb7->text();
+        EXPECT_TRUE(c.address.startsWith(shown.left(100)));
+        EXPECT_EQ(shown == c.address, c.address.size() <= ServerText::LabelChars);
+        EXPECT_LE(shown.size(), ServerText::LabelChars + 1);
     }
     EXPECT_EQ(TfrmShowUserInfo::AccountText(u"7359284613"_s), TfrmShowUserInfo::AccountText(u" 7359284613"_s));
     delete TfrmShowUserInfo::Current();
