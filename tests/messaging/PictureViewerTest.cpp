@@ -1,12 +1,12 @@
 // The picture viewer's size and zoom for a picture, saving it, and the member card's rows.
 
 #include "ChatFixture.h"
-#include "platform/ui/ServerText.h"
 
 #include "controls/qvPublic.h"
 #include "messaging/TfrmQvShowPIC.h"
 #include "messaging/TfrmShowUserInfo.h"
 #include "messaging/qvChatBase.h"
+#include "platform/ui/ServerText.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
