@@ -11,6 +11,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGraphicsView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -60,6 +61,19 @@ TEST(PictureViewerTest, ShowsOneViewerAndSavesThePictureWithItsExtension)
     EXPECT_DOUBLE_EQ(viewer->Zoomfactor(), 1.0);
     EXPECT_TRUE(viewer->isVisible());
     EXPECT_EQ(TfrmQvShowPIC::Instance(&owner), viewer);
+
+    // Left click zooms in, right click out, each within its bound however often clicked.
+    QWidget *view = viewer->imgEnhance->viewport();
+    QTest::mouseClick(view, Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(viewer->Zoomfactor(), 1.25);
+    for (int i = 0; i < 200; ++i)
+        QTest::mouseClick(view, Qt::LeftButton);
+    EXPECT_LE(viewer->Zoomfactor(), PictureViewerRules::MaxZoom);
+    EXPECT_GT(viewer->Zoomfactor(), PictureViewerRules::MaxZoom / 1.25);
+    for (int i = 0; i < 400; ++i)
+        QTest::mouseClick(view, Qt::RightButton);
+    EXPECT_GE(viewer->Zoomfactor(), PictureViewerRules::MinZoom);
+    EXPECT_LT(viewer->Zoomfactor(), PictureViewerRules::MinZoom / 0.8);
 
     QTemporaryDir dir;
     QString filter;
