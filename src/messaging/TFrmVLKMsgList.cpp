@@ -13,6 +13,7 @@
 #include "core/TdmRemoteAccess.h"
 #include "platform/memtable/MemTable.h"
 #include "platform/ui/MessageBoxService.h"
+#include "platform/ui/ServerText.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -179,7 +180,8 @@ QVariant NoticeModel::data(const QModelIndex &index, int role) const
         case 0:
             return state == u"1"_s ? u"已接收"_s : u"未接收"_s;
         case 1:
-            return cell(index.row(), u"Content"_s);
+            // A notice is read in its row: a huge one is cut rather than laid out in full.
+            return ServerText::readable(cell(index.row(), u"Content"_s), ServerText::MessageChars);
         default:
             return cell(index.row(), u"Credate"_s);
         }

@@ -10,6 +10,7 @@
 #include "messaging/Tchartpanel.h"
 #include "messaging/Trztabsheet.h"
 #include "platform/memtable/MemTable.h"
+#include "platform/ui/ServerText.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -247,12 +248,18 @@ TEST_F(MsgListTest, AnotherSelectionKeepsNothingOfTheOneBefore)
     });
     server.setHandler(FakeRoute::business(u"VLK_MsgListNew"_s).where(u"DataAction"_s, u"5"_s),
                       [](const FakeRequest &r) { return countReply(r.paramsValue(u"NowHintID"_s) == u"报价提醒"_s); });
-    server.setHandler(FakeRoute::business(u"VLK_MsgListNew"_s).where(u"DataAction"_s, u"6"_s), [](const FakeRequest &) {
-        return FakeReplies::dataSets({FakeReplies::table(
-            {{u"DatarowState"_s, FieldType::Text, 2}, {u"Content"_s, FieldType::Text, 100}}, {{u"1"_s, u"甲"_s}})});
-    });
+    const QString huge = QString(u"甲"_s).repeated(300000);
+    server.setHandler(
+        FakeRoute::business(u"VLK_MsgListNew"_s).where(u"DataAction"_s, u"6"_s), [huge](const FakeRequest &) {
+            return FakeReplies::dataSets({FakeReplies::table(
+                {{u"DatarowState"_s, FieldType::Text, 2}, {u"Content"_s, FieldType::Text, 0}}, {{u"1"_s, huge}})});
+        });
     w->tabTop->setCurrentIndex(1);
     ASSERT_EQ(w->grdHint->model()->rowCount(), 1);
+    // A notice of a megabyte is shown cut, not laid out in full.
+    const QString shown = w->grdHint->model()->index(0, 1).data().toString();
+    EXPECT_TRUE(shown.startsWith(huge.left(100)));
+    EXPECT_LE(shown.size(), ServerText::MessageChars + 1);
     w->SelectNoticeCaption(w->grdCaption->masterBands().at(1));
     EXPECT_EQ(w->NowHintID, u"系统通知"_s);
     EXPECT_EQ(w->grdHint->model()->rowCount(), 0);
