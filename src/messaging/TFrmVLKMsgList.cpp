@@ -13,6 +13,7 @@
 #include "core/TdmRemoteAccess.h"
 #include "platform/memtable/MemTable.h"
 #include "platform/ui/MessageBoxService.h"
+#include "platform/ui/ServerText.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -179,7 +180,8 @@ QVariant NoticeModel::data(const QModelIndex &index, int role) const
         case 0:
             return state == u"1"_s ? u"已接收"_s : u"未接收"_s;
         case 1:
-            return cell(index.row(), u"Content"_s);
+            // A notice is read in its row: a huge one is cut rather than laid out in full.
+            return ServerText::readable(cell(index.row(), u"Content"_s), ServerText::MessageChars);
         default:
             return cell(index.row(), u"Credate"_s);
         }
@@ -525,6 +527,8 @@ void TFrmVLKMsgList::SelectConversation(TqvBand *band)
         return;
     NowChatCropGUID = band->UserData5;
     rvMsg->clear();
+    // The pages of the conversation before are not this one's, whatever its count brings.
+    pnlPage->Clear();
     QueryChatMessagesCount();
 }
 
@@ -617,6 +621,11 @@ void TFrmVLKMsgList::SelectNoticeCaption(TqvBand *band)
     if (!band)
         return;
     NowHintID = band->UserData1;
+    // Neither the notices nor the pages of the type before belong to this one.
+    kbmtblHint->empty();
+    mdlHint->Reload();
+    lblHintEmpty->show();
+    pnlPage2->Clear();
     QueryNoticesCount();
 }
 

@@ -19,6 +19,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QSet>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -228,9 +229,13 @@ void TfrmQvSelectUser::ShowUsers()
         && (!kbmtbl4->isActive() || (kbmtbl4->findField(u"USERGUID") >= 0 && kbmtbl4->findField(u"DepID") >= 0)))
         grdUsers->open();
     // The present members arrive ticked (the grid sets its boxes once a band is complete).
+    QSet<QString> present;
+    present.reserve(NewChat.DestUserIDs.size());
+    for (const QString &user : std::as_const(NewChat.DestUserIDs))
+        present.insert(user.toCaseFolded());
     for (TqvBand *band : grdUsers->createdBands())
         if (band->CountUserData1 == u"3"_s && !band->UserData2.isEmpty()
-            && NewChat.DestUserIDs.contains(band->UserData2, Qt::CaseInsensitive))
+            && present.contains(band->UserData2.toCaseFolded()))
             band->setChecked(true);
 }
 
@@ -274,10 +279,15 @@ void TfrmQvSelectUser::AddClick()
     }
     // The list is made anew from the ticked contacts, each once.
     QStringList chosen;
+    QSet<QString> seen;
     for (TqvBand *band : grdUsers->createdBands()) {
-        if (band->CountUserData1 == u"3"_s && band->isChecked() && !band->UserData2.isEmpty()
-            && !chosen.contains(band->UserData2, Qt::CaseInsensitive))
-            chosen << band->UserData2;
+        if (band->CountUserData1 == u"3"_s && band->isChecked() && !band->UserData2.isEmpty()) {
+            QString key = band->UserData2.toCaseFolded();
+            if (!seen.contains(key)) {
+                seen.insert(std::move(key));
+                chosen << band->UserData2;
+            }
+        }
     }
     NewChat.DestUserIDs = chosen;
     FAdded = true;

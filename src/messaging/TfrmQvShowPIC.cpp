@@ -190,11 +190,13 @@ bool TfrmQvShowPIC::eventFilter(QObject *watched, QEvent *event)
     if (watched == imgEnhance->viewport() && event->type() == QEvent::MouseButtonPress) {
         auto *e = static_cast<QMouseEvent *>(event);
         if (e->button() == Qt::LeftButton && (e->modifiers() & Qt::ControlModifier) == 0) {
-            imgEnhance->scale(1.25, 1.25);
+            if (Zoomfactor() * 1.25 <= PictureViewerRules::MaxZoom)
+                imgEnhance->scale(1.25, 1.25);
             return false;
         }
         if (e->button() == Qt::RightButton) {
-            imgEnhance->scale(0.8, 0.8);
+            if (Zoomfactor() * 0.8 >= PictureViewerRules::MinZoom)
+                imgEnhance->scale(0.8, 0.8);
             return true;
         }
     }

@@ -20,6 +20,9 @@ enum class Zoom { Actual, Fit, Unchanged };
 inline constexpr int TitleHeight = 26;
 inline constexpr int MinWidth = 500;
 inline constexpr int MinHeight = 360;
+// The clicks zoom within these bounds.
+inline constexpr double MaxZoom = 16.0;
+inline constexpr double MinZoom = 1.0 / 16;
 
 // The viewer's size for a picture on a work area.
 QSize ViewerSize(QSize picture, QRect workArea);

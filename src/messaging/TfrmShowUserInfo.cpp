@@ -2,6 +2,7 @@
 
 #include "controls/qvPublic.h"
 #include "platform/memtable/MemTable.h"
+#include "platform/ui/ServerText.h"
 
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -101,14 +102,15 @@ bool TfrmShowUserInfo::Fill(const RemoteValue &reply)
         const int column = kbmMemTable1->findField(QString::fromUtf16(name));
         return column < 0 || row.isNull(column) ? QString() : row.asString(column);
     };
-    lbl1->setText(field(u"showname"));
-    dblb1->setText(AccountText(field(u"DocNum")));
+    // Server texts, cut to what a person reads: a huge one would keep the card busy laying it out.
+    ServerText::setLabelText(lbl1, field(u"showname"));
+    ServerText::setLabelText(dblb1, AccountText(field(u"DocNum")));
     dblb2->clear();
-    dblb3->setText(field(u"showname"));
-    dblb4->setText(field(u"Mobile1"));
-    dblb5->setText(field(u"Telephone"));
-    dblb6->setText(field(u"Name"));
-    dblb7->setText(field(u"Address"));
+    ServerText::setLabelText(dblb3, field(u"showname"));
+    ServerText::setLabelText(dblb4, field(u"Mobile1"));
+    ServerText::setLabelText(dblb5, field(u"Telephone"));
+    ServerText::setLabelText(dblb6, field(u"Name"));
+    ServerText::setLabelText(dblb7, field(u"Address"));
     return true;
 }
 

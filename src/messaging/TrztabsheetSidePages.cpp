@@ -13,6 +13,7 @@
 #include "controls/qvPublic.h"
 #include "platform/memtable/MemTable.h"
 #include "platform/ui/MessageBoxService.h"
+#include "platform/ui/ServerText.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -133,7 +134,7 @@ void Trztabsheet::buildSharedFiles()
             const QString me = Fpagecontrol->Logininfo().UserGUID;
             label->setVisible(!me.isEmpty() && made->UserData4 == me);
         } else if (label->qvFieldName.compare(u"GTfilename"_s, Qt::CaseInsensitive) == 0) {
-            label->setToolTip(label->Caption());
+            label->setToolTip(ServerText::plainToolTip(label->Caption()));
         }
     };
     FSharelistgrid->SetMasterDataSource(FSharelistkbmtable);

@@ -166,3 +166,32 @@ TEST_F(MemberPickerTest, AOneToOneConversationBecomesAGroupOnlyOnAdd)
                                          u"DESUserGuid1=U-ZHAO"_s}));
     EXPECT_EQ(control->Pagecount(), pages + 1);
 }
+
+TEST_F(MemberPickerTest, AContactInTwoGroupsIsSentOnce)
+{
+    answer(u"ChatDoMYclNew"_s,
+           replyWith({textTable({u"DepID"_s, u"Name"_s, u"ShowName"_s, u"USERGUID"_s, u"state"_s},
+                                {{u"G1"_s, u"王芳"_s, u"wangfang"_s, u"U-WANG"_s, u"1"_s},
+                                 {u"G2"_s, u"王芳"_s, u"wangfang"_s, u"u-wang"_s, u"1"_s},
+                                 {u"G2"_s, u"赵强"_s, u"zhaoqiang"_s, u"U-ZHAO"_s, u"0"_s}}),
+                      textTable({u"Name"_s, u"DocEntry"_s}, {{u"本公司同事"_s, u"G1"_s}, {u"采购部"_s, u"G2"_s}})}));
+    Trztabsheet *page = openWithMembers(Messaging::ChatTypeGroup);
+    ASSERT_NE(page, nullptr);
+    calls.clear();
+    modals.queue([](QDialog &dialog) {
+        auto *picker = qobject_cast<TfrmQvSelectUser *>(&dialog);
+        ASSERT_NE(picker, nullptr);
+        // The present member is ticked in both groups, whatever the case of the key.
+        int ticked = 0;
+        for (TqvBand *band : picker->grdUsers->createdBands())
+            if (band->CountUserData1 == u"3"_s && band->UserData2.compare(u"U-WANG"_s, Qt::CaseInsensitive) == 0)
+                ticked += band->isChecked() ? 1 : 0;
+        EXPECT_EQ(ticked, 2);
+        picker->btnAdd->click();
+    });
+    invite(page);
+    EXPECT_EQ(
+        linesOf(u"VLK_ReGetUser"_s),
+        (QList<QStringList>{{u"ChatCropItemGUIDB=B-ITEM"_s, u"ChatCropItemGUIDA=A-ITEM"_s, u"DESuserguidCount=1"_s,
+                             u"ADDTYPE=2"_s, u"ResultDataset=1"_s, u"DESuserguid0=U-WANG"_s}}));
+}

@@ -10,6 +10,7 @@
 #include "messaging/Tchartpanel.h"
 #include "messaging/Trztabsheet.h"
 #include "platform/memtable/MemTable.h"
+#include "platform/ui/ServerText.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -219,4 +220,48 @@ TEST_F(MsgListTest, NoticesByTypeWithTheirStates)
     }
     EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), u"状态"_s);
     EXPECT_EQ(model->headerData(2, Qt::Vertical).toInt(), 3);
+}
+
+TEST_F(MsgListTest, AnotherSelectionKeepsNothingOfTheOneBefore)
+{
+    chats = {{u"销售部群"_s, u"C-1"_s, u"CORP-X"_s, 1, 1, u"CC-1"_s},
+             {u"Tollan客服"_s, u"C-2"_s, u"CORP-Y"_s, 2, 10, u"CC-2"_s}};
+    messages = 120;
+    TFrmVLKMsgList *w = TFrmVLKMsgList::ShowFrmMsgList();
+    ASSERT_EQ(w->pnlPage->cbbPage->count(), 3);
+
+    // The second conversation's count fails: the first one's pages are not offered for it.
+    server.queueError(FakeRoute::business(u"VLK_MsgListNew"_s).where(u"DataAction"_s, u"2"_s), u"E0500"_s, 1);
+    w->SelectConversation(w->grdChat->masterBands().at(1));
+    EXPECT_EQ(w->NowChatCropGUID, u"CC-2"_s);
+    EXPECT_EQ(w->pnlPage->cbbPage->count(), 0);
+    EXPECT_TRUE(w->pnlPage->isHidden());
+    const qsizetype pagesAsked = linesOf(u"3"_s).size();
+    w->pnlPage->btnPrior->click();
+    EXPECT_EQ(linesOf(u"3"_s).size(), pagesAsked);
+    EXPECT_TRUE(w->rvMsg->toPlainText().isEmpty());
+
+    // A notice type with no notices does not show the notices of the type before.
+    server.setHandler(FakeRoute::business(u"VLK_MsgListNew"_s).where(u"DataAction"_s, u"4"_s), [](const FakeRequest &) {
+        return FakeReplies::dataSets(
+            {FakeReplies::table({{u"HintCaption"_s, FieldType::Text, 50}}, {{u"报价提醒"_s}, {u"系统通知"_s}})});
+    });
+    server.setHandler(FakeRoute::business(u"VLK_MsgListNew"_s).where(u"DataAction"_s, u"5"_s),
+                      [](const FakeRequest &r) { return countReply(r.paramsValue(u"NowHintID"_s) == u"报价提醒"_s); });
+    const QString huge = QString(u"甲"_s).repeated(300000);
+    server.setHandler(
+        FakeRoute::business(u"VLK_MsgListNew"_s).where(u"DataAction"_s, u"6"_s), [huge](const FakeRequest &) {
+            return FakeReplies::dataSets({FakeReplies::table(
+                {{u"DatarowState"_s, FieldType::Text, 2}, {u"Content"_s, FieldType::Text, 0}}, {{u"1"_s, huge}})});
+        });
+    w->tabTop->setCurrentIndex(1);
+    ASSERT_EQ(w->grdHint->model()->rowCount(), 1);
+    // A notice of a megabyte is shown cut, not laid out in full.
+    const QString shown = w->grdHint->model()->index(0, 1).data().toString();
+    EXPECT_TRUE(shown.startsWith(huge.left(100)));
+    EXPECT_LE(shown.size(), ServerText::MessageChars + 1);
+    w->SelectNoticeCaption(w->grdCaption->masterBands().at(1));
+    EXPECT_EQ(w->NowHintID, u"系统通知"_s);
+    EXPECT_EQ(w->grdHint->model()->rowCount(), 0);
+    EXPECT_FALSE(w->lblHintEmpty->isHidden());
 }

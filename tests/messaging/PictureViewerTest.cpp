@@ -6,10 +6,12 @@
 #include "messaging/TfrmQvShowPIC.h"
 #include "messaging/TfrmShowUserInfo.h"
 #include "messaging/qvChatBase.h"
+#include "platform/ui/ServerText.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGraphicsView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -59,6 +61,19 @@ TEST(PictureViewerTest, ShowsOneViewerAndSavesThePictureWithItsExtension)
     EXPECT_DOUBLE_EQ(viewer->Zoomfactor(), 1.0);
     EXPECT_TRUE(viewer->isVisible());
     EXPECT_EQ(TfrmQvShowPIC::Instance(&owner), viewer);
+
+    // Left click zooms in, right click out, each within its bound however often clicked.
+    QWidget *view = viewer->imgEnhance->viewport();
+    QTest::mouseClick(view, Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(viewer->Zoomfactor(), 1.25);
+    for (int i = 0; i < 200; ++i)
+        QTest::mouseClick(view, Qt::LeftButton);
+    EXPECT_LE(viewer->Zoomfactor(), PictureViewerRules::MaxZoom);
+    EXPECT_GT(viewer->Zoomfactor(), PictureViewerRules::MaxZoom / 1.25);
+    for (int i = 0; i < 400; ++i)
+        QTest::mouseClick(view, Qt::RightButton);
+    EXPECT_GE(viewer->Zoomfactor(), PictureViewerRules::MinZoom);
+    EXPECT_LT(viewer->Zoomfactor(), PictureViewerRules::MinZoom / 0.8);
 
     QTemporaryDir dir;
     QString filter;
@@ -124,19 +139,22 @@ TEST_F(ChatFixture, TheMemberCardShowsTheMembersDetails)
         const char *name;
         QString docNum;
         QString account;
+        QString address = u"广州市天河区"_s;
     };
+    const QString longAddress = QString(u"广州市天河区"_s).repeated(20000);
     const Case cases[] = {
         {"a company", u"8602012026"_s, u"8602012026"_s},
         {"the platform", u"7359284613"_s, u"Tollan在线汽配平台"_s},
+        {"an address of a megabyte", u"8602012026"_s, u"8602012026"_s, longAddress},
     };
     Trztabsheet *page = open(ConversationReply(), 2);
     ASSERT_NE(page, nullptr);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         answer(u"VLK_GetUserInfo"_s,
-               replyWith({textTable({u"DocNum"_s, u"showname"_s, u"Mobile1"_s, u"Telephone"_s, u"Name"_s, u"Address"_s},
-                                    {{c.docNum, u"王芳"_s, u"13900001111"_s, u"020-1234"_s, u"广州宏达汽配有限公司"_s,
-                                      u"广州市天河区"_s}})}));
+               replyWith({textTable(
+                   {u"DocNum"_s, u"showname"_s, u"Mobile1"_s, u"Telephone"_s, u"Name"_s, u"Address"_s},
+                   {{c.docNum, u"王芳"_s, u"13900001111"_s, u"020-1234"_s, u"广州宏达汽配有限公司"_s, c.address}})}));
         page->Showmembercard(u"U-WANG"_s);
         EXPECT_EQ(last(u"VLK_GetUserInfo"_s).lines, (QStringList{u"MyUserGuid=U-WANG"_s, u"ResultDataset=1"_s}));
         TfrmShowUserInfo *card = TfrmShowUserInfo::Current();
@@ -149,7 +167,11 @@ TEST_F(ChatFixture, TheMemberCardShowsTheMembersDetails)
         EXPECT_EQ(card->dblb4->text(), u"13900001111"_s); // 电话: Mobile1
         EXPECT_EQ(card->dblb5->text(), u"020-1234"_s);    // 传真: Telephone
         EXPECT_EQ(card->dblb6->text(), u"广州宏达汽配有限公司"_s);
-        EXPECT_EQ(card->dblb7->text(), u"广州市天河区"_s);
+        // A long text is cut where a person stops reading.
+        const QString shown = card->dblb7->text();
+        EXPECT_TRUE(c.address.startsWith(shown.left(100)));
+        EXPECT_EQ(shown == c.address, c.address.size() <= ServerText::LabelChars);
+        EXPECT_LE(shown.size(), ServerText::LabelChars + 1);
     }
     EXPECT_EQ(TfrmShowUserInfo::AccountText(u"7359284613"_s), TfrmShowUserInfo::AccountText(u" 7359284613"_s));
     delete TfrmShowUserInfo::Current();

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextDocument>
 
 using namespace Qt::StringLiterals;
 
@@ -191,4 +192,37 @@ TEST_F(SidePagesTest, HistoryAsksTheLastPageFirstAndRetriesAFailedPage)
     EXPECT_EQ(calls[1].lines.mid(3, 2), (QStringList{u"TopNum=50"_s, u"MaxNum=100"_s}));
     EXPECT_TRUE(history->FMsgedit->toPlainText().contains(u"消息 MaxNum=100"_s));
     EXPECT_FALSE(history->FMsgedit->toPlainText().contains(u"消息 MaxNum=120"_s));
+}
+
+TEST_F(SidePagesTest, AFailedListReadLeavesNoFileToClick)
+{
+    ASSERT_EQ(fileBands().size(), 2);
+    // Away and back: the list is read again and this time the server fails.
+    results[u"VLK_FileList"_s] = false;
+    page->FPagectlinfo->SetActivepage(history);
+    calls.clear();
+    page->FPagectlinfo->SetActivepage(files);
+    EXPECT_EQ(businesses(), QStringList{u"VLK_FileList"_s});
+    EXPECT_TRUE(files->FSharelistgrid->masterBands().isEmpty());
+}
+
+TEST_F(SidePagesTest, AFileNameShowsAsItIsInItsHint)
+{
+    const QString names[] = {u"报价单.xlsx"_s, u"<img src=\"http://x/y.png\"><b>发票</b>.pdf"_s};
+    answer(u"VLK_FileList"_s,
+           replyWith({textTable({u"DataRowID"_s, u"GTfileName"_s, u"GTfileguid"_s, u"showname"_s, u"SendManGUID"_s},
+                                {{u"7"_s, names[0], u"F1"_s, u"小李"_s, u"U-ME"_s},
+                                 {u"8"_s, names[1], u"F2"_s, u"王经理"_s, u"U-OTHER"_s}})}));
+    const QList<TqvBand *> bands = fileBands();
+    ASSERT_EQ(bands.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const QString hint = bands[i]->FristLB->toolTip();
+        QTextDocument shown;
+        if (Qt::mightBeRichText(hint))
+            shown.setHtml(hint);
+        else
+            shown.setPlainText(hint);
+        EXPECT_EQ(shown.toPlainText().toStdString(), names[i].toStdString());
+    }
 }
