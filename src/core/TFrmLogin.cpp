@@ -3,6 +3,7 @@
 #include "CompanyRegisterScreen.h"
 #include "MessagingFacade.h"
 #include "ProgramError.h"
+#include "ScreenModule.h"
 #include "TdmApplicationDatabase.h"
 #include "TdmRemoteAccess.h"
 #include "platform/system/ProcessExit.h"
@@ -394,6 +395,13 @@ void TFrmLogin::btnLoginClick()
         edtPassword->selectAll();
         return;
     }
+    // The screens (the messaging client among them) are loaded before the start-up load that uses
+    // them. Without them the program cannot go on: the user has been told, and the log-in ends.
+    if (!ScreenModule::ensureLoaded()) {
+        m_loggingIn = false;
+        reject();
+        return;
+    }
 
     LoadStartupData();
     accept();
@@ -461,7 +469,9 @@ void TFrmLogin::OpenRegistration()
     m_keepModalLoop = true;
     hide();
     try {
-        std::unique_ptr<QDialog> screen = CompanyRegisterScreen::create();
+        std::unique_ptr<QDialog> screen;
+        if (ScreenModule::ensureLoaded())
+            screen = CompanyRegisterScreen::create();
         if (screen)
             ModalDialogs::exec(*screen);
     } catch (const EProgramError &error) {

@@ -1,0 +1,51 @@
+// The entry of the screen library (libvarno_screens.so), which the program loads after log-in:
+// it registers the work screens of every subsystem, the main window and the icon theme its
+// commands draw with. The library holds only the screens' own code; everything below them is the
+// program's (src/app/CMakeLists.txt).
+
+#include "company/CompanyForms.h"
+#include "core/FormRegistry.h"
+#include "core/ScreenModule.h"
+#include "core/TFrmMain.h"
+#include "platform/ui/IconTheme.h"
+#include "trading/TradingForms.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+// The screens of the other subsystems that the main window and the home page open. Screens that
+// are not part of the program yet open a stand-in that says so.
+void RegisterScreens()
+{
+    const struct
+    {
+        const char16_t *name;
+        const char16_t *caption;
+        bool modal;
+    } notYetBuilt[] = {
+        {FormNames::EnquiryDistribution, u"报价分配", false},
+        {FormNames::EnquirySolution, u"解决方案", false},
+    };
+    for (const auto &screen : notYetBuilt)
+        FormRegistry::addNotAvailable(QString::fromUtf16(screen.name), QString::fromUtf16(screen.caption),
+                                      screen.modal);
+
+    TradingForms::Register();
+
+    CompanyForms::Register();
+}
+
+} // namespace
+
+extern "C" Q_DECL_EXPORT bool varnoLoadScreens(int interfaceVersion)
+{
+    static_assert(std::is_same_v<decltype(&varnoLoadScreens), ScreenModule::Entry>);
+    if (interfaceVersion != ScreenModule::InterfaceVersion)
+        return false;
+    // Without the theme the commands keep their drawn tiles.
+    IconTheme::install(IconTheme::defaultFolders(QCoreApplication::applicationDirPath()));
+    RegisterScreens();
+    ScreenModule::setMainWindowFactory(&TFrmMain::CreateMainWindow);
+    return true;
+}
