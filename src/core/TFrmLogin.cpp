@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 
@@ -166,6 +167,10 @@ bool TFrmLogin::eventFilter(QObject *watched, QEvent *event)
                  && static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason))
             HideUserList();
         break;
+    case QEvent::Show:
+        if (watched == imgHelp && imgHelp->icon().isNull())
+            imgHelp->setIcon(style()->standardIcon(QStyle::SP_MessageBoxQuestion));
+        break;
     default:
         break;
     }
@@ -175,6 +180,8 @@ bool TFrmLogin::eventFilter(QObject *watched, QEvent *event)
 void TFrmLogin::tmrAutoAdvTimer()
 {
     m_splashIndex = (m_splashIndex + 1) % int(m_splashes.size());
+    if (m_splashes[m_splashIndex].isNull())
+        m_splashes[m_splashIndex] = SplashPicture(m_splashIndex);
     imgSplash->setPixmap(m_splashes[m_splashIndex]);
 }
 

@@ -157,7 +157,8 @@ private:
     void ScrollNotes();
 
     QList<UserRow> m_rows;
-    QList<QPixmap> m_splashes;
+    static QPixmap SplashPicture(int index);
+    QList<QPixmap> m_splashes; // a null picture until it is first shown
     int m_splashIndex = 0;
     QTimer *m_notesScroll = nullptr;
     bool m_shownOnce = false;

@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QStyleOption>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -25,7 +26,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QPixmap splashPicture(int index)
+} // namespace
+
+QPixmap TFrmLogin::SplashPicture(int index)
 {
     QPixmap picture(480, 110);
     QPainter painter(&picture);
@@ -45,6 +48,25 @@ QPixmap splashPicture(int index)
     painter.drawText(QRect(24, 58, 440, 36), Qt::AlignLeft | Qt::AlignVCenter,
                      index == 0 ? u"汽车配件在线交易平台 · 供应商端"_s : u"询价、报价、采购与备货，一站完成"_s);
     return picture;
+}
+
+namespace {
+
+// The down arrow of the user box, drawn by the style: a standard icon would be read from image
+// files, which loads every image format plug-in before the window shows.
+QIcon arrowDownIcon(const QWidget &widget)
+{
+    const qreal ratio = widget.devicePixelRatioF();
+    QPixmap picture(QSize(16, 16) * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    QStyleOption option;
+    option.initFrom(&widget);
+    option.rect = QRect(0, 0, 16, 16);
+    widget.style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &option, &painter, &widget);
+    painter.end();
+    return QIcon(picture);
 }
 
 QPushButton *linkButton(const QString &text, const QString &name, QWidget *parent)
@@ -67,7 +89,8 @@ void TFrmLogin::BuildLayout()
     top->setStyleSheet(u"#splashPanel { background: white; }"_s);
     auto *topLayout = new QVBoxLayout(top);
     topLayout->setContentsMargins(0, 0, 0, 0);
-    m_splashes = {splashPicture(0), splashPicture(1)};
+    // The second picture is drawn when it is first due: its text would load more of the fonts.
+    m_splashes = {SplashPicture(0), QPixmap()};
     imgSplash = new QLabel(top);
     imgSplash->setObjectName(u"splashImage"_s);
     imgSplash->setPixmap(m_splashes.first());
@@ -149,7 +172,7 @@ QWidget *TFrmLogin::BuildLoginPage()
     edtCorpAccount->setValidator(new QRegularExpressionValidator(QRegularExpression(u"\\d{0,10}"_s), edtCorpAccount));
     cbbUserName = new QLineEdit(page);
     cbbUserName->setObjectName(u"userEdit"_s);
-    actUserList = cbbUserName->addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    actUserList = cbbUserName->addAction(arrowDownIcon(*cbbUserName), QLineEdit::TrailingPosition);
     actUserList->setObjectName(u"userListAction"_s);
     edtPassword = new QLineEdit(page);
     edtPassword->setObjectName(u"passwordEdit"_s);
@@ -164,7 +187,8 @@ QWidget *TFrmLogin::BuildLoginPage()
     lblExit = linkButton(u"退出系统"_s, u"exitLink"_s, page);
     imgHelp = new QPushButton(page);
     imgHelp->setObjectName(u"helpImage"_s);
-    imgHelp->setIcon(style()->standardIcon(QStyle::SP_MessageBoxQuestion));
+    // Its picture (a standard icon, read from image files) is set when it is first shown.
+    imgHelp->installEventFilter(this);
     imgHelp->setFlat(true);
     imgHelp->setAutoDefault(false);
     imgHelp->setToolTip(u"系统管理帐号信息在账户开通书中，请查找后输入即可登录。"_s);
