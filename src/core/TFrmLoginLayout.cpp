@@ -69,14 +69,49 @@ QIcon arrowDownIcon(const QWidget &widget)
     return QIcon(picture);
 }
 
+// A button that looks like a link: blue underlined text, no frame. Painted here rather than by a
+// style sheet, whose engine would be loaded for the log-in window alone.
+class LinkButton : public QPushButton
+{
+public:
+    LinkButton(const QString &text, QWidget *parent)
+        : QPushButton(text, parent)
+    {
+        QFont underlined = font();
+        underlined.setUnderline(true);
+        setFont(underlined);
+    }
+    QSize sizeHint() const override
+    {
+        const QSize text = fontMetrics().size(Qt::TextShowMnemonic, this->text());
+        return text + QSize(2 * Margin, 2 * Margin);
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setPen(isEnabled() ? QColor(0x1f, 0x5f, 0xa8) : palette().color(QPalette::Disabled, QPalette::Text));
+        painter.drawText(rect(), Qt::AlignCenter | Qt::TextShowMnemonic, text());
+        if (hasFocus()) {
+            QStyleOptionFocusRect focus;
+            focus.initFrom(this);
+            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+        }
+    }
+
+private:
+    static constexpr int Margin = 2;
+};
+
 QPushButton *linkButton(const QString &text, const QString &name, QWidget *parent)
 {
-    auto *button = new QPushButton(text, parent);
+    auto *button = new LinkButton(text, parent);
     button->setObjectName(name);
     button->setFlat(true);
     button->setAutoDefault(false);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(u"QPushButton { color: #1f5fa8; text-decoration: underline; border: none; }"_s);
     return button;
 }
 
@@ -86,7 +121,10 @@ void TFrmLogin::BuildLayout()
 {
     auto *top = new QFrame(this);
     top->setObjectName(u"splashPanel"_s);
-    top->setStyleSheet(u"#splashPanel { background: white; }"_s);
+    top->setAutoFillBackground(true);
+    QPalette white = top->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    top->setPalette(white);
     auto *topLayout = new QVBoxLayout(top);
     topLayout->setContentsMargins(0, 0, 0, 0);
     // The second picture is drawn when it is first due: its text would load more of the fonts.
