@@ -12,6 +12,8 @@
 
 #include <QCoreApplication>
 
+#include <cstring>
+
 namespace {
 
 // The screens of the other subsystems that the main window and the home page open. Screens that
@@ -38,10 +40,11 @@ void RegisterScreens()
 
 } // namespace
 
-extern "C" Q_DECL_EXPORT bool varnoLoadScreens(int interfaceVersion)
+extern "C" Q_DECL_EXPORT bool varnoLoadScreens(int interfaceVersion, const char *programVersion)
 {
     static_assert(std::is_same_v<decltype(&varnoLoadScreens), ScreenModule::Entry>);
-    if (interfaceVersion != ScreenModule::InterfaceVersion)
+    if (interfaceVersion != ScreenModule::InterfaceVersion || !programVersion
+        || std::strcmp(programVersion, VARNO_VERSION) != 0)
         return false;
     // Without the theme the commands keep their drawn tiles.
     IconTheme::install(IconTheme::defaultFolders(QCoreApplication::applicationDirPath()));

@@ -91,10 +91,15 @@ Loader libraryLoader(const QString &path)
         const auto entry = reinterpret_cast<Entry>(library.resolve(EntryName));
         if (!entry)
             return library.errorString();
-        if (!entry(InterfaceVersion))
-            return path + u": "_s + QString::number(InterfaceVersion);
+        if (!entry(InterfaceVersion, VARNO_VERSION))
+            return path + u": "_s + ProgramVersion();
         return QString();
     };
+}
+
+QString ProgramVersion()
+{
+    return QStringLiteral(VARNO_VERSION);
 }
 
 } // namespace ScreenModule

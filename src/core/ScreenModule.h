@@ -39,12 +39,15 @@ QString LoadFailedText(const QString &reason);
 
 // Its file, in the program's folder.
 inline constexpr char16_t LibraryFile[] = u"libvarno_screens.so";
-// Its entry, a C function: bool (int interfaceVersion). It registers the screens, the main window
-// and the icon theme, and answers false for an interface version it was not built for.
+// Its entry, a C function: bool (int interfaceVersion, const char *programVersion). It registers
+// the screens, the main window and the icon theme, and answers false, registering nothing, for a
+// program it was not built with (a library left behind by an update that replaced the program).
 inline constexpr char EntryName[] = "varnoLoadScreens";
-using Entry = bool (*)(int interfaceVersion);
+using Entry = bool (*)(int interfaceVersion, const char *programVersion);
 // Raised whenever what the entry may assume of the program changes.
 inline constexpr int InterfaceVersion = 1;
+// The program's version, which the library must have been built with.
+QString ProgramVersion();
 
 // A loader that opens the library at this path, resolving all its symbols at once (a library of
 // another build fails here, not later in a screen), and runs its entry.

@@ -38,11 +38,14 @@ TEST(ScreenLibrary, LoadsIntoTheProgramAndRegistersTheScreensThere)
     ASSERT_FALSE(FormRegistry::contains(QString::fromUtf16(FormNames::OfferPrice)));
     ASSERT_EQ(CompanyRegisterScreen::create()->objectName(), u"companyRegisterStandIn"_s);
 
-    // An entry asked for another interface registers nothing.
+    // Asked by a program of another interface or version, the entry registers nothing.
     QLibrary library(LibraryPath);
     const auto entry = reinterpret_cast<ScreenModule::Entry>(library.resolve(ScreenModule::EntryName));
     ASSERT_NE(entry, nullptr) << qPrintable(library.errorString());
-    EXPECT_FALSE(entry(ScreenModule::InterfaceVersion + 1));
+    const QByteArray version = ScreenModule::ProgramVersion().toUtf8();
+    EXPECT_FALSE(entry(ScreenModule::InterfaceVersion + 1, version.constData()));
+    EXPECT_FALSE(entry(ScreenModule::InterfaceVersion, QByteArray(version + ".1").constData()));
+    EXPECT_FALSE(entry(ScreenModule::InterfaceVersion, nullptr));
     EXPECT_FALSE(FormRegistry::contains(QString::fromUtf16(FormNames::OfferPrice)));
 
     ScreenModule::setLoader(ScreenModule::libraryLoader(LibraryPath));
