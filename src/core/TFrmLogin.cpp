@@ -170,6 +170,8 @@ bool TFrmLogin::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Show:
         if (watched == imgHelp && imgHelp->icon().isNull())
             imgHelp->setIcon(style()->standardIcon(QStyle::SP_MessageBoxQuestion));
+        if (watched == cxtbshtDownload && m_updateWarning->text().isEmpty())
+            m_updateWarning->setText(u"正在更新，请勿关闭系统。"_s);
         break;
     default:
         break;

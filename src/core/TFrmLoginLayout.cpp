@@ -318,10 +318,18 @@ QWidget *TFrmLogin::BuildDownloadPage()
     jvscrltxt1->setObjectName(u"releaseNotesText"_s);
     jvscrltxt1->setReadOnly(true);
     jvscrltxt1->setFixedHeight(70);
-    auto *warning = new QLabel(u"正在更新，请勿关闭系统。"_s, page);
-    QFont bold = warning->font();
+    // The warning is written when the page first shows (TFrmLogin::eventFilter): its bold text
+    // alone would load a good part of the bold CJK font before the window shows. Meanwhile a line
+    // of one character the splash has drawn in bold already keeps the page's height.
+    m_updateWarning = new QLabel(u"系"_s, page);
+    m_updateWarning->setObjectName(u"updateWarningLabel"_s);
+    QFont bold = m_updateWarning->font();
     bold.setBold(true);
-    warning->setFont(bold);
+    m_updateWarning->setFont(bold);
+    m_updateWarning->setMinimumHeight(m_updateWarning->sizeHint().height());
+    m_updateWarning->clear();
+    page->installEventFilter(this);
+    auto *warning = m_updateWarning;
     m_notesScroll = new QTimer(this);
     m_notesScroll->setInterval(80);
     connect(m_notesScroll, &QTimer::timeout, this, &TFrmLogin::ScrollNotes);
