@@ -3,6 +3,7 @@
 #include "platform/ui/MessageBoxService.h"
 #include "uConst.h"
 
+#include <QFileInfo>
 #include <QLibrary>
 #include <QWidget>
 
@@ -83,6 +84,9 @@ QString LoadFailedText(const QString &reason)
 Loader libraryLoader(const QString &path)
 {
     return [path]() -> QString {
+        // Said plainly: the loader's own text would name the variants of the name it tried.
+        if (!QFileInfo(path).isFile())
+            return path + u"：找不到文件"_s;
         // Never unloaded: the screens' code runs until the program ends.
         QLibrary library(path);
         library.setLoadHints(QLibrary::ResolveAllSymbolsHint);

@@ -7,6 +7,7 @@
 #include "platform/ui/MessageBoxService.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLibrary>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -83,6 +84,9 @@ TEST(ScreenLibrary, ALibraryThatCannotBeLoadedIsToldEveryTimeAndNotTriedAgain)
         ASSERT_EQ(boxes.texts.size(), 1);
         EXPECT_TRUE(boxes.texts[0].startsWith(MessageBoxes::normalizeLineBreaks(ScreenModule::LoadFailedText({}))));
         EXPECT_TRUE(boxes.texts[0].contains(path));
+        if (!QFileInfo::exists(path)) {
+            EXPECT_TRUE(boxes.texts[0].endsWith(path + u"：找不到文件"_s));
+        }
         // Asked again: told again, the same reason.
         EXPECT_FALSE(ScreenModule::ensureLoaded());
         EXPECT_EQ(boxes.texts.size(), 2);
