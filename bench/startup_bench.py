@@ -4,7 +4,7 @@ for its log-in window to be mapped and reports the time and the peak memory (VmH
 process then, next to a bare Qt dialog's (bare_dialog) and the same dialog showing a line of Chinese
 text in regular and bold weight (the CJK fonts every Chinese window loads), started in turn.
 
-    bench/startup_bench.py [--build build] [--runs 30] [--program-only]
+    bench/startup_bench.py [--build build] [--runs 30] [--program-only] [--breakdown]
 
 Starts Xvfb on a free display unless --display is given, and the demo server on a free port.
 A start whose window does not appear within --timeout seconds is counted and reported; the
@@ -28,6 +28,7 @@ import time
 
 PROGRAM_TITLE = "Tollan系统 - 供应商端"
 BARE_TITLE = "bare dialog"
+SCREEN_LIBRARY = "libvarno_screens.so"
 MAPPED_WINDOW = re.compile(r"\bevent 0x[0-9a-f]+, window (0x[0-9a-f]+)")
 
 
@@ -100,7 +101,51 @@ def peak_kib(pid):
     return None
 
 
-def one_start(command, title, display, watcher, timeout, settle):
+def smaps_breakdown(pid):
+    """Resident and private dirty KiB of the process at this moment, summed per mapped file (or
+    per kind of anonymous mapping); None when the process is gone."""
+    sums = {}
+    name = None
+    try:
+        with open(f"/proc/{pid}/smaps") as f:
+            for line in f:
+                fields = line.split()
+                if re.match(r"^[0-9a-f]+-[0-9a-f]+ ", line):
+                    name = fields[5] if len(fields) > 5 else "[anonymous]"
+                    if name.startswith("/usr/share/fonts/"):
+                        name = "fonts: " + os.path.basename(name)
+                    sums.setdefault(name, [0, 0, 0])
+                elif name and fields[0] in ("Rss:", "Private_Dirty:", "Private_Clean:"):
+                    index = ("Rss:", "Private_Dirty:", "Private_Clean:").index(fields[0])
+                    sums[name][index] += int(fields[1])
+    except OSError:
+        return None
+    return sums
+
+
+def print_breakdown(label, breakdowns, limit=40):
+    """The median resident, private dirty and private clean KiB of each mapping over the starts."""
+    names = set()
+    for b in breakdowns:
+        names.update(b)
+    rows = []
+    for name in names:
+        values = [b.get(name, [0, 0, 0]) for b in breakdowns]
+        rows.append((name,) + tuple(statistics.median(v[i] for v in values) for i in range(3)))
+    rows.sort(key=lambda r: -r[1])
+    total = [sum(r[i] for r in rows) for i in (1, 2, 3)]
+    print(f"{label}: resident memory at the window by mapping, median of {len(breakdowns)} starts (KiB)")
+    print(f"  {'resident':>9} {'priv.dirty':>10} {'priv.clean':>10}  mapping")
+    for name, rss, dirty, clean in rows[:limit]:
+        print(f"  {rss:9.0f} {dirty:10.0f} {clean:10.0f}  {name}")
+    rest = rows[limit:]
+    if rest:
+        print(f"  {sum(r[1] for r in rest):9.0f} {sum(r[2] for r in rest):10.0f} {sum(r[3] for r in rest):10.0f}"
+              f"  ({len(rest)} more)")
+    print(f"  {total[0]:9.0f} {total[1]:10.0f} {total[2]:10.0f}  total")
+
+
+def one_start(command, title, display, watcher, timeout, settle, breakdown=False):
     watcher.drain()
     env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb")
     env.pop("QT_QPA_PLATFORMTHEME", None)
@@ -111,9 +156,10 @@ def one_start(command, title, display, watcher, timeout, settle):
         if mapped is None:
             return None
         at_map = peak_kib(proc.pid)
+        mappings = smaps_breakdown(proc.pid) if breakdown else None
         time.sleep(settle)
         after = peak_kib(proc.pid)
-        return (mapped - start) * 1000.0, at_map, after
+        return (mapped - start) * 1000.0, at_map, after, mappings
     finally:
         proc.send_signal(signal.SIGKILL)
         proc.wait()
@@ -135,6 +181,8 @@ def main():
     parser.add_argument("--program-only", action="store_true", help="start only the program (count hangs)")
     parser.add_argument("--fresh", action="store_true",
                         help="every start in a new program folder (no Data, Cache, ... from the start before)")
+    parser.add_argument("--breakdown", action="store_true",
+                        help="also read /proc/<pid>/smaps at the window and print the memory per mapping")
     parser.add_argument("--no-update-server", action="store_true",
                         help="leave the update server to the program's default")
     args = parser.parse_args()
@@ -151,20 +199,27 @@ def main():
 
     # The program keeps its folders beside the executable: it runs from a folder of its own, from a
     # copy, so that a rebuild during the run changes nothing.
+    # The screen library the program loads after log-in goes with it.
     work = tempfile.mkdtemp(prefix="varno-startup-")
-    original = os.path.join(work, "varno.bin")
-    shutil.copy2(program, original)
+    files = {"varno": program, SCREEN_LIBRARY: os.path.join(os.path.dirname(program), SCREEN_LIBRARY)}
+    originals = {}
+    for name, path in files.items():
+        originals[name] = os.path.join(work, name + ".bin")
+        if os.path.exists(path):
+            shutil.copy2(path, originals[name])
 
     def program_copy(run):
         folder = os.path.join(work, f"run{run}" if args.fresh else "program")
-        path = os.path.join(folder, "varno")
-        if not os.path.exists(path):
+        if not os.path.exists(folder):
             os.makedirs(folder, exist_ok=True)
-            try:
-                os.link(original, path)
-            except OSError:
-                shutil.copy2(original, path)
-        return path
+            for name, original in originals.items():
+                if not os.path.exists(original):
+                    continue
+                try:
+                    os.link(original, os.path.join(folder, name))
+                except OSError:
+                    shutil.copy2(original, os.path.join(folder, name))
+        return os.path.join(folder, "varno")
 
     started = []
     try:
@@ -195,7 +250,8 @@ def main():
             order = cases if run % 2 == 0 else list(reversed(cases))
             for name, arguments, title in order:
                 command = [program_copy(run) if name == "program" else bare] + arguments
-                outcome = one_start(command, title, display, watcher, args.timeout, args.settle)
+                outcome = one_start(command, title, display, watcher, args.timeout, args.settle,
+                                    args.breakdown)
                 if outcome is None:
                     missing[name] += 1
                     print(f"run {run + 1}: {name}: no window within {args.timeout} s", flush=True)
@@ -220,6 +276,11 @@ def main():
         print(f"  time to the window  {t[0]:7.1f} ms ({t[1]:.1f}-{t[2]:.1f})")
         print(f"  peak memory then    {m[0]:7.1f} MiB ({m[1]:.1f}-{m[2]:.1f})")
         print(f"  peak {args.settle} s later  {a[0]:7.1f} MiB ({a[1]:.1f}-{a[2]:.1f})")
+    if args.breakdown:
+        for name, _, _ in cases:
+            maps = [r[3] for r in results[name] if r[3]]
+            if maps:
+                print_breakdown(name, maps)
     for reference in ("bare dialog", "bare dialog with Chinese text"):
         if args.program_only or not results["program"] or not results[reference]:
             continue

@@ -26,7 +26,7 @@ namespace {
 
 QIcon toolbarIcon(int image)
 {
-    return dmApplicationData ? dmApplicationData->cxmglstToolbar.icon(image) : QIcon();
+    return dmApplicationData ? dmApplicationData->cxmglstToolbar().icon(image) : QIcon();
 }
 
 QAction *namedAction(QToolBar *bar, QMenu *menu, int image, const QString &text, const QString &name)

@@ -22,7 +22,7 @@ namespace {
 
 QIcon toolbarIcon(int image)
 {
-    return dmApplicationData ? dmApplicationData->cxmglstToolbar.icon(image) : QIcon();
+    return dmApplicationData ? dmApplicationData->cxmglstToolbar().icon(image) : QIcon();
 }
 
 } // namespace

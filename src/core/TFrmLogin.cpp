@@ -3,6 +3,7 @@
 #include "CompanyRegisterScreen.h"
 #include "MessagingFacade.h"
 #include "ProgramError.h"
+#include "ScreenModule.h"
 #include "TdmApplicationDatabase.h"
 #include "TdmRemoteAccess.h"
 #include "platform/system/ProcessExit.h"
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 
@@ -165,6 +167,12 @@ bool TFrmLogin::eventFilter(QObject *watched, QEvent *event)
                  && static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason))
             HideUserList();
         break;
+    case QEvent::Show:
+        if (watched == imgHelp && imgHelp->icon().isNull())
+            imgHelp->setIcon(style()->standardIcon(QStyle::SP_MessageBoxQuestion));
+        if (watched == cxtbshtDownload && m_updateWarning->text().isEmpty())
+            m_updateWarning->setText(u"正在更新，请勿关闭系统。"_s);
+        break;
     default:
         break;
     }
@@ -174,6 +182,8 @@ bool TFrmLogin::eventFilter(QObject *watched, QEvent *event)
 void TFrmLogin::tmrAutoAdvTimer()
 {
     m_splashIndex = (m_splashIndex + 1) % int(m_splashes.size());
+    if (m_splashes[m_splashIndex].isNull())
+        m_splashes[m_splashIndex] = SplashPicture(m_splashIndex);
     imgSplash->setPixmap(m_splashes[m_splashIndex]);
 }
 
@@ -394,6 +404,13 @@ void TFrmLogin::btnLoginClick()
         edtPassword->selectAll();
         return;
     }
+    // The screens (the messaging client among them) are loaded before the start-up load that uses
+    // them. Without them the program cannot go on: the user has been told, and the log-in ends.
+    if (!ScreenModule::ensureLoaded()) {
+        m_loggingIn = false;
+        reject();
+        return;
+    }
 
     LoadStartupData();
     accept();
@@ -461,7 +478,9 @@ void TFrmLogin::OpenRegistration()
     m_keepModalLoop = true;
     hide();
     try {
-        std::unique_ptr<QDialog> screen = CompanyRegisterScreen::create();
+        std::unique_ptr<QDialog> screen;
+        if (ScreenModule::ensureLoaded())
+            screen = CompanyRegisterScreen::create();
         if (screen)
             ModalDialogs::exec(*screen);
     } catch (const EProgramError &error) {

@@ -157,10 +157,12 @@ private:
     void ScrollNotes();
 
     QList<UserRow> m_rows;
-    QList<QPixmap> m_splashes;
+    static QPixmap SplashPicture(int index);
+    QList<QPixmap> m_splashes; // a null picture until it is first shown
     int m_splashIndex = 0;
     QTimer *m_notesScroll = nullptr;
     bool m_shownOnce = false;
+    QLabel *m_updateWarning = nullptr; // "正在更新，请勿关闭系统。", written when the download page shows
     bool m_busy = false;
     // A log-in (and the loads after it) is under way.
     bool m_loggingIn = false;

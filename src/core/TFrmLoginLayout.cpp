@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QStyleOption>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -25,7 +26,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QPixmap splashPicture(int index)
+} // namespace
+
+QPixmap TFrmLogin::SplashPicture(int index)
 {
     QPixmap picture(480, 110);
     QPainter painter(&picture);
@@ -47,14 +50,68 @@ QPixmap splashPicture(int index)
     return picture;
 }
 
+namespace {
+
+// The down arrow of the user box, drawn by the style: a standard icon would be read from image
+// files, which loads every image format plug-in before the window shows.
+QIcon arrowDownIcon(const QWidget &widget)
+{
+    const qreal ratio = widget.devicePixelRatioF();
+    QPixmap picture(QSize(16, 16) * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    QStyleOption option;
+    option.initFrom(&widget);
+    option.rect = QRect(0, 0, 16, 16);
+    widget.style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &option, &painter, &widget);
+    painter.end();
+    return QIcon(picture);
+}
+
+// A button that looks like a link: blue underlined text, no frame. Painted here rather than by a
+// style sheet, whose engine would be loaded for the log-in window alone.
+class LinkButton : public QPushButton
+{
+public:
+    LinkButton(const QString &text, QWidget *parent)
+        : QPushButton(text, parent)
+    {
+        QFont underlined = font();
+        underlined.setUnderline(true);
+        setFont(underlined);
+    }
+    QSize sizeHint() const override
+    {
+        const QSize text = fontMetrics().size(Qt::TextShowMnemonic, this->text());
+        return text + QSize(2 * Margin, 2 * Margin);
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setPen(isEnabled() ? QColor(0x1f, 0x5f, 0xa8) : palette().color(QPalette::Disabled, QPalette::Text));
+        painter.drawText(rect(), Qt::AlignCenter | Qt::TextShowMnemonic, text());
+        if (hasFocus()) {
+            QStyleOptionFocusRect focus;
+            focus.initFrom(this);
+            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+        }
+    }
+
+private:
+    static constexpr int Margin = 2;
+};
+
 QPushButton *linkButton(const QString &text, const QString &name, QWidget *parent)
 {
-    auto *button = new QPushButton(text, parent);
+    auto *button = new LinkButton(text, parent);
     button->setObjectName(name);
     button->setFlat(true);
     button->setAutoDefault(false);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(u"QPushButton { color: #1f5fa8; text-decoration: underline; border: none; }"_s);
     return button;
 }
 
@@ -64,10 +121,14 @@ void TFrmLogin::BuildLayout()
 {
     auto *top = new QFrame(this);
     top->setObjectName(u"splashPanel"_s);
-    top->setStyleSheet(u"#splashPanel { background: white; }"_s);
+    top->setAutoFillBackground(true);
+    QPalette white = top->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    top->setPalette(white);
     auto *topLayout = new QVBoxLayout(top);
     topLayout->setContentsMargins(0, 0, 0, 0);
-    m_splashes = {splashPicture(0), splashPicture(1)};
+    // The second picture is drawn when it is first due: its text would load more of the fonts.
+    m_splashes = {SplashPicture(0), QPixmap()};
     imgSplash = new QLabel(top);
     imgSplash->setObjectName(u"splashImage"_s);
     imgSplash->setPixmap(m_splashes.first());
@@ -149,7 +210,7 @@ QWidget *TFrmLogin::BuildLoginPage()
     edtCorpAccount->setValidator(new QRegularExpressionValidator(QRegularExpression(u"\\d{0,10}"_s), edtCorpAccount));
     cbbUserName = new QLineEdit(page);
     cbbUserName->setObjectName(u"userEdit"_s);
-    actUserList = cbbUserName->addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    actUserList = cbbUserName->addAction(arrowDownIcon(*cbbUserName), QLineEdit::TrailingPosition);
     actUserList->setObjectName(u"userListAction"_s);
     edtPassword = new QLineEdit(page);
     edtPassword->setObjectName(u"passwordEdit"_s);
@@ -164,7 +225,8 @@ QWidget *TFrmLogin::BuildLoginPage()
     lblExit = linkButton(u"退出系统"_s, u"exitLink"_s, page);
     imgHelp = new QPushButton(page);
     imgHelp->setObjectName(u"helpImage"_s);
-    imgHelp->setIcon(style()->standardIcon(QStyle::SP_MessageBoxQuestion));
+    // Its picture (a standard icon, read from image files) is set when it is first shown.
+    imgHelp->installEventFilter(this);
     imgHelp->setFlat(true);
     imgHelp->setAutoDefault(false);
     imgHelp->setToolTip(u"系统管理帐号信息在账户开通书中，请查找后输入即可登录。"_s);
@@ -256,10 +318,18 @@ QWidget *TFrmLogin::BuildDownloadPage()
     jvscrltxt1->setObjectName(u"releaseNotesText"_s);
     jvscrltxt1->setReadOnly(true);
     jvscrltxt1->setFixedHeight(70);
-    auto *warning = new QLabel(u"正在更新，请勿关闭系统。"_s, page);
-    QFont bold = warning->font();
+    // The warning is written when the page first shows (TFrmLogin::eventFilter): its bold text
+    // alone would load a good part of the bold CJK font before the window shows. Meanwhile a line
+    // of one character the splash has drawn in bold already keeps the page's height.
+    m_updateWarning = new QLabel(u"系"_s, page);
+    m_updateWarning->setObjectName(u"updateWarningLabel"_s);
+    QFont bold = m_updateWarning->font();
     bold.setBold(true);
-    warning->setFont(bold);
+    m_updateWarning->setFont(bold);
+    m_updateWarning->setMinimumHeight(m_updateWarning->sizeHint().height());
+    m_updateWarning->clear();
+    page->installEventFilter(this);
+    auto *warning = m_updateWarning;
     m_notesScroll = new QTimer(this);
     m_notesScroll->setInterval(80);
     connect(m_notesScroll, &QTimer::timeout, this, &TFrmLogin::ScrollNotes);

@@ -96,6 +96,12 @@ TFrmMain::TFrmMain(QWidget *parent)
     setWindowState(Qt::WindowMaximized);
 }
 
+QWidget *TFrmMain::CreateMainWindow()
+{
+    FrmMain = new TFrmMain;
+    return FrmMain;
+}
+
 TFrmMain::~TFrmMain()
 {
     // Closing without the question (the program ending otherwise) still stops the work in the

@@ -65,6 +65,9 @@ public:
 
     explicit TFrmMain(QWidget *parent = nullptr);
     ~TFrmMain() override;
+    // The program's main window, made after log-in and pointed at by FrmMain: the factory the
+    // start-up road gets the main window from (ScreenModule).
+    static QWidget *CreateMainWindow();
 
     // --- Layout
     RibbonBar *ribbon = nullptr;

@@ -388,18 +388,37 @@ TdmApplicationData::TdmApplicationData(QObject *parent)
     : QObject(parent)
 {
     setObjectName(u"dmApplicationData"_s);
-    CreateImageLists();
     CreateMessageStyles();
 }
 
-void TdmApplicationData::CreateImageLists()
+const ImageList &TdmApplicationData::imageList(ListId id) const
 {
-    cxmglstToolbar = makeList(toolbarDrawings(), 24);
-    cxmglstBig = makeList(toolbarDrawings(), 32);
-    cxmglstSmall = makeList(toolbarDrawings(), 16);
-    cxmglst1 = makeList(loginDrawings(), 24);
-    cxmglst2 = makeList(markDrawings(), 16);
-    cxmglst3 = makeList(loginDrawings(), 48);
+    ImageList &list = m_imageLists[id];
+    if (list.size().isEmpty()) {
+        switch (id) {
+        case ListToolbar:
+            list = makeList(toolbarDrawings(), 24);
+            break;
+        case ListBig:
+            list = makeList(toolbarDrawings(), 32);
+            break;
+        case ListSmall:
+            list = makeList(toolbarDrawings(), 16);
+            break;
+        case ListLogin24:
+            list = makeList(loginDrawings(), 24);
+            break;
+        case ListMarks:
+            list = makeList(markDrawings(), 16);
+            break;
+        case ListLogin48:
+            list = makeList(loginDrawings(), 48);
+            break;
+        case ListCount:
+            break;
+        }
+    }
+    return list;
 }
 
 void TdmApplicationData::CreateMessageStyles()

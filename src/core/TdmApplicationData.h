@@ -107,12 +107,13 @@ public:
     // Indexes of cxmglst2 (marks in lists and bands).
     enum MarkImage { imgTick, imgCross, imgDisc, imgWarning, imgInfo, imgExpand, imgCollapse, MarkImageCount };
 
-    ImageList cxmglstToolbar; // 22 toolbar images, 24 x 24
-    ImageList cxmglstBig;     // the toolbar images, 32 x 32
-    ImageList cxmglstSmall;   // the toolbar images, 16 x 16
-    ImageList cxmglst1;       // log-in dialog images, 24 x 24
-    ImageList cxmglst2;       // marks, 16 x 16
-    ImageList cxmglst3;       // log-in dialog images, 48 x 48
+    // Each list is drawn when it is first asked for: the log-in window shows without them.
+    const ImageList &cxmglstToolbar() const { return imageList(ListToolbar); } // 22 toolbar images, 24 x 24
+    const ImageList &cxmglstBig() const { return imageList(ListBig); }         // the toolbar images, 32 x 32
+    const ImageList &cxmglstSmall() const { return imageList(ListSmall); }     // the toolbar images, 16 x 16
+    const ImageList &cxmglst1() const { return imageList(ListLogin24); }       // log-in dialog images, 24 x 24
+    const ImageList &cxmglst2() const { return imageList(ListMarks); }         // marks, 16 x 16
+    const ImageList &cxmglst3() const { return imageList(ListLogin48); }       // log-in dialog images, 48 x 48
 
     // Text and paragraph styles of the chat message views.
     TextStyleSheet rvstylMessage;
@@ -130,8 +131,11 @@ public:
     static QString MaskWord(const QString &Word);
 
 private:
-    void CreateImageLists();
+    enum ListId { ListToolbar, ListBig, ListSmall, ListLogin24, ListMarks, ListLogin48, ListCount };
+    const ImageList &imageList(ListId id) const;
     void CreateMessageStyles();
+
+    mutable ImageList m_imageLists[ListCount]; // of no size until drawn
 };
 
 extern TdmApplicationData *dmApplicationData;

@@ -102,7 +102,13 @@ TdmRemoteAccess::TdmRemoteAccess(QObject *parent)
     }();
     Q_UNUSED(quitHookAdded);
     setObjectName(u"dmRemoteAccess"_s);
-    FrtchtpclntServer = new QNetworkAccessManager(this);
+}
+
+QNetworkAccessManager *TdmRemoteAccess::httpClient() const
+{
+    if (!FrtchtpclntServer)
+        FrtchtpclntServer = new QNetworkAccessManager(const_cast<TdmRemoteAccess *>(this));
+    return FrtchtpclntServer;
 }
 
 TdmRemoteAccess::~TdmRemoteAccess()
@@ -137,7 +143,7 @@ QString TdmRemoteAccess::JoinParamLines(const QStringList &lines)
 
 std::unique_ptr<RemoteClientModule> TdmRemoteAccess::newModule(int kind) const
 {
-    std::unique_ptr<RemoteClientModule> module = uTools::CreateClientModule(kind, FrtchtpclntServer, m_serverUrl);
+    std::unique_ptr<RemoteClientModule> module = uTools::CreateClientModule(kind, httpClient(), m_serverUrl);
     if (m_callTimeout.count() > 0)
         module->setTimeout(m_callTimeout);
     return module;

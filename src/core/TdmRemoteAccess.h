@@ -32,7 +32,8 @@ public:
     // Where the platform server listens (scheme, host and port).
     QUrl serverUrl() const { return m_serverUrl; }
     void setServerUrl(const QUrl &url) { m_serverUrl = url; }
-    QNetworkAccessManager *httpClient() const { return FrtchtpclntServer; }
+    // Made at its first use: the log-in window shows before any call.
+    QNetworkAccessManager *httpClient() const;
     // The time limit of every call made through the gateway; zero or less: the client module's
     // own (VARNO_CALL_TIMEOUT or its default).
     void setCallTimeout(std::chrono::milliseconds timeout) { m_callTimeout = timeout; }
@@ -129,7 +130,7 @@ private:
     bool ExecuteLogin(const QString &corp, const QString &user, const QString &password, RemoteValue &reply,
                       bool &transportFailed, QString &transportError);
 
-    QNetworkAccessManager *FrtchtpclntServer = nullptr;
+    mutable QNetworkAccessManager *FrtchtpclntServer = nullptr;
     QUrl m_serverUrl;
     std::chrono::milliseconds m_callTimeout{0};
     mutable QMutex FSessionKeyLock;

@@ -1,7 +1,7 @@
 #include "uMain.h"
 
+#include "ScreenModule.h"
 #include "TFrmLogin.h"
-#include "TFrmMain.h"
 #include "TdmApplicationData.h"
 #include "TdmApplicationDatabase.h"
 #include "TdmRemoteAccess.h"
@@ -36,9 +36,14 @@ int Run(QApplication &app, const QUrl &serverUrl, const QUrl &updateUrl)
     if (!dmRemoteAccess->UserLogin() || RemoteCallGuard::isQuitting())
         return 0;
 
-    FrmMain = new TFrmMain;
+    // The log-in loaded the screens; a failure there was shown, and ends the program here.
+    if (ScreenModule::hasFailed() || !ScreenModule::ensureLoaded())
+        return 1;
+    QWidget *mainWindow = ScreenModule::createMainWindow();
+    if (!mainWindow)
+        return 1;
     QApplication::setQuitOnLastWindowClosed(true);
-    FrmMain->show();
+    mainWindow->show();
     return QApplication::exec();
 }
 

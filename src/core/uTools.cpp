@@ -1,5 +1,6 @@
 #include "uTools.h"
 
+#include "ScreenModule.h"
 #include "platform/memtable/MemTable.h"
 #include "platform/remote/client/RemoteClientModule.h"
 #include "platform/system/ProcessExit.h"
@@ -491,6 +492,12 @@ QString uTools::UpdateBatchText(const QString &programFile, const QString &updat
     const QString exe = shellQuoted(program.absoluteFilePath());
     const QString fresh = shellQuoted(program.absoluteFilePath() + u".new"_s);
     const QString source = shellQuoted(QDir(updateFolder).absoluteFilePath(program.fileName()));
+    // The screen library belongs to the program it was built with: when the update brings one, both
+    // are put in place, or neither.
+    const QString libraryName = QString::fromUtf16(ScreenModule::LibraryFile);
+    const QString library = shellQuoted(QDir(program.absolutePath()).absoluteFilePath(libraryName));
+    const QString freshLibrary = shellQuoted(QDir(program.absolutePath()).absoluteFilePath(libraryName + u".new"_s));
+    const QString librarySource = shellQuoted(QDir(updateFolder).absoluteFilePath(libraryName));
     QStringList lines;
     lines << u"#!/bin/sh"_s
           << u"# Puts the downloaded program in place of the old one, starts it and removes itself."_s;
@@ -499,11 +506,15 @@ QString uTools::UpdateBatchText(const QString &programFile, const QString &updat
         lines << u"n=0"_s
               << u"while kill -0 %1 2>/dev/null && [ \"$n\" -lt 60 ]; do sleep 1; n=$((n + 1)); done"_s.arg(waitForPid);
     }
-    // Copied beside the old program first, then renamed over it: a failed copy leaves the old one.
-    lines << u"if cp -f %1 %2 && chmod 755 %2; then"_s.arg(source, fresh)                                          //
+    // Copied beside the old files first, then renamed over them: a failed copy leaves the old ones.
+    lines << u"ok=1"_s                                                                                             //
+          << u"cp -f %1 %2 && chmod 755 %2 || ok=0"_s.arg(source, fresh)                                           //
+          << u"if [ -f %1 ]; then cp -f %1 %2 || ok=0; fi"_s.arg(librarySource, freshLibrary)                      //
+          << u"if [ \"$ok\" = 1 ]; then"_s                                                                         //
+          << u"    if [ -f %1 ]; then mv -f %1 %2; fi"_s.arg(freshLibrary, library)                                //
           << u"    mv -f %1 %2"_s.arg(fresh, exe)                                                                  //
           << u"else"_s                                                                                             //
-          << u"    rm -f %1"_s.arg(fresh)                                                                          //
+          << u"    rm -f %1 %2"_s.arg(fresh, freshLibrary)                                                         //
           << u"fi"_s                                                                                               //
           << u"cd %1 2>/dev/null"_s.arg(shellQuoted(program.absolutePath())) << u"%1 >/dev/null 2>&1 &"_s.arg(exe) //
           << u"rm -f %1"_s.arg(shellQuoted(QFileInfo(batchFile).absoluteFilePath()))                               //

@@ -422,6 +422,12 @@ TEST_F(LoginDialogTest, LinksShowTheirMessagesAndExitCloses)
                                     + QString::fromUtf16(uConst::ServiceTelephone));
     EXPECT_TRUE(boxes.texts()[1].startsWith(u"请输入Tollan系统提供的企业账号、用户名和密码，"_s));
     EXPECT_FALSE(login.imgHelp->isVisible());
+    // The hidden help picture gets its picture when it shows.
+    login.imgHelp->show();
+    EXPECT_FALSE(login.imgHelp->icon().isNull());
+    login.imgHelp->hide();
+    // The user box's drop-down button has its arrow.
+    EXPECT_FALSE(login.actUserList->icon().pixmap(16, 16).isNull());
 
     login.pcLogin->setCurrentWidget(login.cxtbsht1);
     login.btnRegistered->click();
@@ -531,7 +537,14 @@ TEST_F(LoginDialogTest, TheSplashTurnsEveryThreeSeconds)
     const QPixmap first = dialog->imgSplash->pixmap();
     dialog->tmrAutoAdvTimer();
     EXPECT_EQ(dialog->SplashIndex(), 1);
-    EXPECT_NE(dialog->imgSplash->pixmap().cacheKey(), first.cacheKey());
-    dialog->tmrAutoAdvTimer();
+    const QPixmap second = dialog->imgSplash->pixmap();
+    EXPECT_FALSE(second.isNull());
+    EXPECT_EQ(second.size(), first.size());
+    EXPECT_NE(second.toImage(), first.toImage());
+    // The turn goes round: the same two pictures, each drawn once.
+    for (const QPixmap &expected : {first, second, first}) {
+        dialog->tmrAutoAdvTimer();
+        EXPECT_EQ(dialog->imgSplash->pixmap().cacheKey(), expected.cacheKey());
+    }
     EXPECT_EQ(dialog->SplashIndex(), 0);
 }

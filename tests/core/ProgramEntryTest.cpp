@@ -1,4 +1,5 @@
 #include "FakePlatformServer.h"
+#include "core/ScreenModule.h"
 #include "core/TFrmLogin.h"
 #include "core/TFrmMain.h"
 #include "core/TdmApplicationData.h"
@@ -7,6 +8,7 @@
 #include "core/uMain.h"
 #include "core/uUpdate.h"
 #include "platform/remote/client/RemoteCallGuard.h"
+#include "platform/ui/MessageBoxService.h"
 #include "platform/ui/StatusPanels.h"
 #include "support/ExitRecorder.h"
 #include "support/ModalAnswer.h"
@@ -42,6 +44,13 @@ protected:
         for (const QString &business : {u"GetCompanyInfo"_s, u"GetRightsList"_s, u"GetDataForMainUI"_s})
             server.setHandler(FakeRoute::business(business),
                               [](const FakeRequest &) { return FakeReplies::dataSets({}); });
+        // The program's loader opens the screen library; here the screens are linked, and the
+        // loader only counts and tells when it ran.
+        ScreenModule::setLoader([this] {
+            loads << server.requestCount();
+            return loaderError;
+        });
+        ScreenModule::setMainWindowFactory(&TFrmMain::CreateMainWindow);
     }
 
     void TearDown() override
@@ -59,6 +68,18 @@ protected:
         FrmMain = nullptr;
         RemoteCallGuard::reset();
         QApplication::setQuitOnLastWindowClosed(true);
+        ScreenModule::setLoader({});
+        ScreenModule::setMainWindowFactory({});
+    }
+
+    // Logs in from the log-in page with the fixture's user.
+    void LogIn(TFrmLogin &login)
+    {
+        login.tmrCheckUpdateTimer(); // nothing newer: the log-in page follows
+        login.edtCorpAccount->setText(user.corp);
+        login.cbbUserName->setText(user.user);
+        login.edtPassword->setText(user.password);
+        login.btnLogin->click();
     }
 
     FakePlatformServer server;
@@ -67,6 +88,9 @@ protected:
     ScriptedMessageBoxes boxes;
     ExitRecorder exits;
     ModalAnswer modals;
+    // The number of requests the server had seen each time the loader ran; what the loader answers.
+    QList<int> loads;
+    QString loaderError;
 };
 
 TEST_F(ProgramEntryTest, ClosingTheLogInDialogEndsWithCodeZeroAndNoMainWindow)
@@ -88,6 +112,8 @@ TEST_F(ProgramEntryTest, ClosingTheLogInDialogEndsWithCodeZeroAndNoMainWindow)
     EXPECT_EQ(FrmMain, nullptr);
     EXPECT_EQ(server.requestCount(), 0);
     EXPECT_EQ(QApplication::applicationDisplayName(), u"Tollan系统 - 供应商端"_s);
+    // The log-in window alone loads no screen.
+    EXPECT_TRUE(loads.isEmpty());
 }
 
 TEST_F(ProgramEntryTest, AfterLogInTheMainWindowRunsUntilItIsClosed)
@@ -125,6 +151,80 @@ TEST_F(ProgramEntryTest, AfterLogInTheMainWindowRunsUntilItIsClosed)
     // The refusal of the wrong password, then the question before closing.
     EXPECT_EQ(boxes.shown().size(), 2);
     EXPECT_EQ(server.requests(FakeRoute::call(u"Login"_s)).size(), 2);
+    // The screens were loaded once: after the accepted log-in, before the first start-up read.
+    ASSERT_EQ(loads.size(), 1);
+    const QList<FakeRequest> requests = server.requests();
+    ASSERT_GT(loads[0], 0);
+    ASSERT_LT(loads[0], requests.size());
+    EXPECT_EQ(requests[loads[0] - 1].function, u"Login"_s);
+    EXPECT_EQ(requests[loads[0]].businessName, u"GetCompanyInfo"_s);
+}
+
+TEST_F(ProgramEntryTest, ScreensThatCannotBeLoadedAreReportedAndTheProgramEndsAfterTheLogIn)
+{
+    loaderError = u"libvarno_screens.so: cannot open shared object file"_s;
+    modals.queue([this](QDialog &dialog) { LogIn(static_cast<TFrmLogin &>(dialog)); });
+    QTimer closer; // should a main window come up after all
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (FrmMain && FrmMain->isVisible())
+            FrmMain->close();
+    });
+    closer.start(10);
+
+    const int code =
+        uMain::Run(*static_cast<QApplication *>(QCoreApplication::instance()), server.baseUrl(), server.baseUrl());
+
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(FrmMain, nullptr);
+    EXPECT_EQ(loads.size(), 1);
+    // Told once, with the reason, as plain text after the program's own words.
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown().first().text, MessageBoxes::normalizeLineBreaks(ScreenModule::LoadFailedText(loaderError)));
+    EXPECT_TRUE(boxes.shown().first().text.endsWith(loaderError));
+    // Nothing of the start-up load was read.
+    EXPECT_TRUE(server.requests(FakeRoute::business(u"GetCompanyInfo"_s)).isEmpty());
+    EXPECT_TRUE(exits.exits().isEmpty());
+}
+
+TEST_F(ProgramEntryTest, TheRegistrationScreenLoadsTheScreensAndSaysWhenThatFails)
+{
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "fails" : "loads");
+        loads.clear();
+        loaderError = fails ? u"undefined symbol: x"_s : QString();
+        ScreenModule::setLoader([this] {
+            loads << server.requestCount();
+            return loaderError;
+        });
+        const qsizetype boxesBefore = boxes.shown().size();
+        int registrationScreens = 0;
+        modals.queue([&](QDialog &dialog) {
+            auto &login = static_cast<TFrmLogin &>(dialog);
+            login.tmrCheckUpdateTimer();
+            EXPECT_TRUE(loads.isEmpty());
+            login.lblRegister->click();
+            login.lblRegister->click();
+            QTimer::singleShot(0, &login, [&login] { login.close(); });
+        });
+        for (int i = 0; i < (fails ? 0 : 2); ++i)
+            modals.queue([&](QDialog &screen) {
+                ++registrationScreens;
+                screen.reject();
+            });
+
+        EXPECT_EQ(uMain::Run(*static_cast<QApplication *>(QCoreApplication::instance()), server.baseUrl()), 0);
+
+        // Loaded once, whatever the number of clicks; a failure is told at every click and opens nothing.
+        EXPECT_EQ(loads.size(), 1);
+        EXPECT_EQ(registrationScreens, fails ? 0 : 2);
+        EXPECT_EQ(boxes.shown().size() - boxesBefore, fails ? 2 : 0);
+        delete dmRemoteAccess;
+        delete dmApplicationDatabase;
+        delete dmApplicationData;
+        dmRemoteAccess = nullptr;
+        dmApplicationDatabase = nullptr;
+        dmApplicationData = nullptr;
+    }
 }
 
 TEST_F(ProgramEntryTest, ALogOffDuringTheStartUpLoadEndsWithoutAMainWindow)

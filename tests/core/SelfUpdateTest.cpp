@@ -205,10 +205,16 @@ TEST_F(SelfUpdateTest, TheDownloadPageShowsNotesAndBarsThenTheReplacementStarts)
     dialog = std::make_unique<TFrmLogin>();
     QSignalSpy totals(dialog->pbDownloadTotal, &QProgressBar::valueChanged);
     dialog->show();
+    auto *warning = dialog->findChild<QLabel *>(u"updateWarningLabel"_s);
+    ASSERT_NE(warning, nullptr);
+    const int reservedHeight = warning->minimumHeight();
     dialog->tmrCheckUpdateTimer();
 
     TFrmLogin &login = *dialog;
     EXPECT_EQ(login.pcLogin->currentWidget(), login.cxtbshtDownload);
+    // The warning is written once its page shows, on the line kept for it from the start.
+    EXPECT_EQ(warning->text(), u"正在更新，请勿关闭系统。"_s);
+    EXPECT_EQ(warning->sizeHint().height(), reservedHeight);
     EXPECT_EQ(login.lblNewVersion->text(), u"2016.10"_s);
     EXPECT_EQ(login.jvscrltxt1->toPlainText(), u"新增报价品质提示\n修正若干问题"_s);
     QList<int> values;

@@ -31,12 +31,12 @@ TEST(ApplicationImages, EveryListHoldsItsCountOfDistinctVisibleImagesAtItsSize)
         int count;
         int size;
     } lists[] = {
-        {"cxmglstToolbar", module.cxmglstToolbar, 22, 24},
-        {"cxmglstSmall", module.cxmglstSmall, TdmApplicationData::ToolbarImageCount, 16},
-        {"cxmglstBig", module.cxmglstBig, TdmApplicationData::ToolbarImageCount, 32},
-        {"cxmglst1", module.cxmglst1, TdmApplicationData::LoginImageCount, 24},
-        {"cxmglst2", module.cxmglst2, TdmApplicationData::MarkImageCount, 16},
-        {"cxmglst3", module.cxmglst3, TdmApplicationData::LoginImageCount, 48},
+        {"cxmglstToolbar", module.cxmglstToolbar(), 22, 24},
+        {"cxmglstSmall", module.cxmglstSmall(), TdmApplicationData::ToolbarImageCount, 16},
+        {"cxmglstBig", module.cxmglstBig(), TdmApplicationData::ToolbarImageCount, 32},
+        {"cxmglst1", module.cxmglst1(), TdmApplicationData::LoginImageCount, 24},
+        {"cxmglst2", module.cxmglst2(), TdmApplicationData::MarkImageCount, 16},
+        {"cxmglst3", module.cxmglst3(), TdmApplicationData::LoginImageCount, 48},
     };
     for (const auto &l : lists) {
         ASSERT_EQ(l.list.count(), l.count) << l.name;

@@ -645,6 +645,27 @@ TEST_F(UpdateBatchTest, PutsTheNewProgramInPlaceStartsItAndRemovesItself)
     EXPECT_FALSE(QFileInfo::exists(batch()));
 }
 
+TEST_F(UpdateBatchTest, TheScreenLibraryIsReplacedWithTheProgramWhenTheUpdateBringsOne)
+{
+    const QString library = m_folder + u"/libvarno_screens.so"_s;
+    for (const bool brought : {true, false}) {
+        SCOPED_TRACE(brought ? "brought" : "not brought");
+        writeFile(library, "old library");
+        writeProgram(m_folder + u"/Update/varno"_s, "new");
+        QFile::remove(m_folder + u"/Update/libvarno_screens.so"_s);
+        if (brought)
+            writeFile(m_folder + u"/Update/libvarno_screens.so"_s, "new library");
+        QFile::remove(started());
+
+        runBatch(0);
+
+        EXPECT_EQ(readFile(started()), "new " + m_folder.toUtf8() + '\n');
+        EXPECT_EQ(readFile(library), brought ? QByteArray("new library") : QByteArray("old library"));
+        EXPECT_FALSE(QFileInfo::exists(library + u".new"_s));
+        EXPECT_FALSE(QFileInfo::exists(program() + u".new"_s));
+    }
+}
+
 TEST_F(UpdateBatchTest, AMissingDownloadLeavesTheOldProgramAndStartsIt)
 {
     runBatch(0);
