@@ -14,22 +14,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The screens of the other subsystems that the main window and the home page open. Screens that
-// are not part of the program yet open a stand-in that says so.
+// The screens of the other subsystems that the main window and the home page open.
 void RegisterScreens()
 {
-    const struct
-    {
-        const char16_t *name;
-        const char16_t *caption;
-        bool modal;
-    } notYetBuilt[] = {
-        {FormNames::EnquiryDistribution, u"报价分配", false},
-    };
-    for (const auto &screen : notYetBuilt)
-        FormRegistry::addNotAvailable(QString::fromUtf16(screen.name), QString::fromUtf16(screen.caption),
-                                      screen.modal);
-
     TradingForms::Register();
 
     CompanyForms::Register();

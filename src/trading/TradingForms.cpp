@@ -2,6 +2,7 @@
 
 #include "TFrmCarTypeViewOrigin.h"
 #include "TFrmEnquirySolution.h"
+#include "TFrmEnquiryDistribution.h"
 #include "TFrmOfferPrice.h"
 #include "TFrmPurchaseSP.h"
 #include "TFrmSpStock.h"
@@ -71,6 +72,20 @@ void Register()
         return QList<FormRibbonTab>{tab};
     };
     FormRegistry::add(QString::fromUtf16(FormNames::EnquirySolution), solution);
+    FormRegistry::Entry distribution;
+    distribution.create = [] { return static_cast<QWidget *>(new TFrmEnquiryDistribution()); };
+    distribution.runCommand = [](QWidget *form, const QString &caption) {
+        auto *screen = qobject_cast<TFrmEnquiryDistribution *>(form);
+        return screen && screen->RunRibbonCommand(caption);
+    };
+    distribution.ribbon = [](QWidget *) {
+        FormRibbonTab tab;
+        tab.caption = QString::fromUtf16(TFrmEnquiryDistribution::RibbonTab);
+        tab.groups = {FormRibbonGroup{u"待处理清单"_s, TFrmEnquiryDistribution::PendingCommands()},
+                      FormRibbonGroup{u"历史"_s, TFrmEnquiryDistribution::HistoryCommands()}};
+        return QList<FormRibbonTab>{tab};
+    };
+    FormRegistry::add(QString::fromUtf16(FormNames::EnquiryDistribution), distribution);
 
     FormRegistry::Entry vinSearch;
     vinSearch.create = [] { return static_cast<QWidget *>(new TFrmVINFastSearch()); };

@@ -88,6 +88,8 @@ public:
         const bool value = index.data(DataGridModel::BooleanRole).toBool();
         switch (column.kind) {
         case GridCellKind::CheckBox: {
+            if (!index.data(DataGridModel::CheckableRole).toBool())
+                break;
             QStyleOptionButton box;
             box.initFrom(widget);
             const int w = style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, widget);
@@ -568,6 +570,8 @@ bool DataGrid::toggleCheck(int row, QStringView key)
         return false;
     const DataGridColumn c = columns()[column];
     try {
+        if (c.checkable && !c.checkable(t->row(row)))
+            return false;
         if (t->recNo() != row + 1) {
             // Ticking a line focuses it, as the click does.
             const bool wasCheckClick = m_checkClick;

@@ -1,6 +1,7 @@
 #pragma once
 // One column of a DataGrid: the field it shows, how its cells look and behave, and its footer.
 
+#include <QColor>
 #include <QString>
 #include <Qt>
 
@@ -39,6 +40,13 @@ struct DataGridColumn
     QString buttonText;
     // The cell's text from its row; when empty the field's text is shown.
     std::function<QString(const MemRow &row)> displayText;
+    // The cell's text colour from its row; an invalid colour (or no function) keeps the default.
+    std::function<QColor(const MemRow &row)> textColour;
+    // For a check-box column: whether the row's box can be ticked; a row that cannot shows an empty
+    // cell and ignores clicks. No function: every row can.
+    std::function<bool(const MemRow &row)> checkable;
+    // The cell's background from its row, likewise.
+    std::function<QColor(const MemRow &row)> backColour;
     GridFooterKind footer = GridFooterKind::None;
     QString footerText;
 
@@ -88,6 +96,21 @@ struct DataGridColumn
     DataGridColumn &shows(std::function<QString(const MemRow &row)> function)
     {
         displayText = std::move(function);
+        return *this;
+    }
+    DataGridColumn &coloured(std::function<QColor(const MemRow &row)> function)
+    {
+        textColour = std::move(function);
+        return *this;
+    }
+    DataGridColumn &checkableWhen(std::function<bool(const MemRow &row)> function)
+    {
+        checkable = std::move(function);
+        return *this;
+    }
+    DataGridColumn &backed(std::function<QColor(const MemRow &row)> function)
+    {
+        backColour = std::move(function);
         return *this;
     }
     DataGridColumn &footed(GridFooterKind kindOfFooter, const QString &textOfFooter)

@@ -185,16 +185,40 @@ QVariant DataGridModel::data(const QModelIndex &index, int role) const
         return cellText(index.row(), index.column());
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(c.alignment);
+    case Qt::ForegroundRole:
+    case Qt::BackgroundRole: {
+        const auto &colourOf = role == Qt::ForegroundRole ? c.textColour : c.backColour;
+        if (colourOf && rowReadable(index.row())) {
+            try {
+                const QColor colour = colourOf(m_table->row(index.row()));
+                if (colour.isValid())
+                    return colour;
+            } catch (const MemTableError &) {
+            }
+        }
+        // A column's own colour wins; otherwise the row's colour, if the grid has one.
+        if (role == Qt::ForegroundRole) {
+            const QColor colour = rowColour(index.row());
+            if (colour.isValid())
+                return colour;
+        }
+        return {};
+    }
     case Qt::CheckStateRole:
         if (c.kind == GridCellKind::CheckBox || c.kind == GridCellKind::ImageCheck)
             return cellBoolean(index.row(), index.column()) ? Qt::Checked : Qt::Unchecked;
         return {};
     case BooleanRole:
         return cellBoolean(index.row(), index.column());
-    case Qt::ForegroundRole: {
-        const QColor colour = rowColour(index.row());
-        return colour.isValid() ? QVariant(colour) : QVariant();
-    }
+    case CheckableRole:
+        if (c.checkable && rowReadable(index.row())) {
+            try {
+                return c.checkable(m_table->row(index.row()));
+            } catch (const MemTableError &) {
+                return false;
+            }
+        }
+        return true;
     default:
         return {};
     }

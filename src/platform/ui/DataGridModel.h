@@ -21,6 +21,8 @@ class DataGridModel : public QAbstractTableModel
 public:
     // The Boolean of CheckBox and ImageCheck cells (false for null).
     static constexpr int BooleanRole = Qt::UserRole + 1;
+    // Whether a check-box cell of the row can be ticked (bool).
+    static constexpr int CheckableRole = Qt::UserRole + 2;
 
     explicit DataGridModel(QObject *parent = nullptr);
 

@@ -28,6 +28,7 @@ constexpr DemoArea Areas[] = {
     {"part configuration", &installDemoPartConfig},
     {"chat", &installDemoChat},
     {"solutions", &installDemoSolutions},
+    {"distribution", &installDemoDistribution},
 };
 
 } // namespace

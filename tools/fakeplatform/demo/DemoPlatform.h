@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 // The demo company's identity, fixed so that screens and documents show the same names.
@@ -32,6 +33,18 @@ struct DemoLogin
     QString password;
 };
 
+// A part line the distribution area handed to a quoting person: what the person's quotation
+// workbench shows of it.
+struct DemoAssignedLine
+{
+    QString userAccount; // who quotes it
+    QString enquiryId, docNum, carId, vin, carName, buyerCorp, buyerUser, billType;
+    int carOrigin = 0;
+    QString partLine, partName, platformNo, customerNo, description, wish;
+    int quantity = 1;
+    QList<std::pair<QString, QString>> configuration;
+};
+
 // In-memory state shared by the areas' handlers (grows as areas are added).
 struct DemoState
 {
@@ -40,6 +53,10 @@ struct DemoState
     std::shared_ptr<FakeTables> tables = std::make_shared<FakeTables>();
     // Pictures of enquiries, part lines and purchase documents, with their files.
     std::shared_ptr<FakePictures> pictures = std::make_shared<FakePictures>();
+    // Set by the quotation area: puts a distributed line into the person's workbench.
+    std::function<void(const DemoAssignedLine &line)> assignLine;
+    // Set by the distribution area: a line's quoting ended (quoted true, else it cannot be quoted).
+    std::function<void(const QString &partLine, bool quoted, const QString &reason)> quoteEnded;
 };
 
 namespace DemoPlatform {
@@ -99,3 +116,4 @@ void installDemoChat(FakePlatformServer &server, const std::shared_ptr<DemoState
 void installDemoVehicleDetails(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
 void installDemoPartLogs(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
 void installDemoSolutions(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
+void installDemoDistribution(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);

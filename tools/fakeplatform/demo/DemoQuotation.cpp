@@ -19,6 +19,8 @@
 #include <QSet>
 #include <QUuid>
 
+#include <list>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -86,6 +88,7 @@ enum class LineState { Pending, Finished, NotQuotable, Paused };
 
 struct DemoLine
 {
+    QString owner;      // the user it was distributed to; empty: the demo's own seeded lines
     QString assignment; // "DatarowID"
     LineState state = LineState::Pending;
     QString noPriceReason;
@@ -117,6 +120,9 @@ struct QuotationState
     QList<DemoLine> lines;
     QSet<QString> vehiclePictures; // enquiry keys
     std::shared_ptr<FakePictures> pictures;
+    // Enquiries of lines handed out by the distribution area (a list: lines point into it).
+    std::list<DemoEnquiry> distributedEnquiries;
+    std::weak_ptr<DemoState> demo;
 };
 
 int livePrices(const DemoLine &line)
@@ -127,11 +133,11 @@ int livePrices(const DemoLine &line)
     return count;
 }
 
-QList<const DemoLine *> visibleLines(const QuotationState &state, const QDateTime &now)
+QList<const DemoLine *> visibleLines(const QuotationState &state, const QDateTime &now, const QString &user)
 {
     QList<const DemoLine *> lines;
     for (const DemoLine &line : state.lines) {
-        if (line.assigned <= now && line.state == LineState::Pending)
+        if (line.assigned <= now && line.state == LineState::Pending && (line.owner.isEmpty() || line.owner == user))
             lines << &line;
     }
     return lines;
@@ -176,9 +182,9 @@ Currency discounted(Currency inPrice, Currency discount)
     return Currency::fromUnits((units + 50) / 100 * 100);
 }
 
-RemoteValue pendingList(const QuotationState &state)
+RemoteValue pendingList(const QuotationState &state, const QString &user)
 {
-    const QList<const DemoLine *> lines = visibleLines(state, QDateTime::currentDateTime());
+    const QList<const DemoLine *> lines = visibleLines(state, QDateTime::currentDateTime(), user);
     RemoteDataSetBuilder list(QuotationTables::lineFields());
     RemoteDataSetBuilder config(
         {{u"DocEntry"_s, FieldType::Text, 36}, {u"Name"_s, FieldType::Text, 50}, {u"Value"_s, FieldType::Text, 100}});
@@ -251,23 +257,23 @@ RemoteValue linePrices(const QuotationState &state, const QString &assignment)
     return FakeReplies::dataSets({table.finish()});
 }
 
-RemoteValue stillAssigned(const QuotationState &state, const QString &assignment)
+RemoteValue stillAssigned(const QuotationState &state, const QString &assignment, const QString &user)
 {
     RemoteDataSetBuilder table({{u"DatarowID"_s, FieldType::Text, 36}, {u"Status"_s, FieldType::Text, 36}});
-    for (const DemoLine *line : visibleLines(state, QDateTime::currentDateTime())) {
+    for (const DemoLine *line : visibleLines(state, QDateTime::currentDateTime(), user)) {
         if (line->assignment == assignment)
             table.appendRow({line->assignment, Assigned});
     }
     return FakeReplies::dataSets({table.finish()});
 }
 
-RemoteValue newAssignments(const QuotationState &state, const QString &since)
+RemoteValue newAssignments(const QuotationState &state, const QString &since, const QString &user)
 {
     QDateTime after = QDateTime::fromString(since, u"yyyy-MM-dd HH:mm:ss.zzz"_s);
     if (!after.isValid())
         after = QDateTime::fromString(since, u"yyyy-MM-dd HH:mm:ss"_s);
     int count = 0;
-    for (const DemoLine *line : visibleLines(state, QDateTime::currentDateTime())) {
+    for (const DemoLine *line : visibleLines(state, QDateTime::currentDateTime(), user)) {
         if (!after.isValid() || line->assigned > after)
             ++count;
     }
@@ -559,9 +565,12 @@ RemoteValue finishLines(QuotationState &state, const FakeRequest &request)
             return FakeReplies::refusal(u"配件状态已发生改变"_s);
     }
     QList<const DemoEnquiry *> enquiries;
+    const std::shared_ptr<DemoState> demo = state.demo.lock();
     for (DemoLine *line : std::as_const(lines)) {
         line->state = LineState::Finished;
         line->quoted = QDateTime::currentDateTime();
+        if (demo && demo->quoteEnded)
+            demo->quoteEnded(line->partLine, true, QString());
         if (!enquiries.contains(line->enquiry))
             enquiries << line->enquiry;
     }
@@ -587,6 +596,8 @@ RemoteValue notQuotable(QuotationState &state, const FakeRequest &request)
     found->state = LineState::NotQuotable;
     found->quoted = QDateTime::currentDateTime();
     found->noPriceReason = reason;
+    if (const std::shared_ptr<DemoState> demo = state.demo.lock(); demo && demo->quoteEnded)
+        demo->quoteEnded(found->partLine, false, reason);
     // "1": the enquiry ended with prices on some line; "2": nothing in it could be quoted.
     QString message = u"0"_s;
     if (!enquiryOpen(state, found->enquiry)) {
@@ -746,6 +757,46 @@ void installDemoQuotation(FakePlatformServer &server, const std::shared_ptr<Demo
     auto state = std::make_shared<QuotationState>();
     fill(*state, demo->company.corpGUID);
     state->pictures = demo->pictures;
+    state->demo = demo;
+    // Lines handed out by the distribution area join the person's workbench at once.
+    demo->assignLine = [weak = std::weak_ptr<QuotationState>(state)](const DemoAssignedLine &assigned) {
+        const std::shared_ptr<QuotationState> quotation = weak.lock();
+        if (!quotation)
+            return;
+        const DemoEnquiry *enquiry = nullptr;
+        for (const DemoEnquiry &e : quotation->distributedEnquiries) {
+            if (e.id == assigned.enquiryId)
+                enquiry = &e;
+        }
+        if (!enquiry) {
+            DemoEnquiry e;
+            e.id = assigned.enquiryId;
+            e.docNum = assigned.docNum;
+            e.carId = assigned.carId;
+            e.carOrigin = assigned.carOrigin;
+            e.vin = assigned.vin;
+            e.carName = assigned.carName;
+            e.buyerCorp = assigned.buyerCorp;
+            e.buyerUser = assigned.buyerUser;
+            e.billType = assigned.billType;
+            quotation->distributedEnquiries.push_back(e);
+            enquiry = &quotation->distributedEnquiries.back();
+        }
+        DemoLine line;
+        line.owner = assigned.userAccount;
+        line.assignment = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+        line.enquiry = enquiry;
+        line.partLine = assigned.partLine;
+        line.partName = assigned.partName;
+        line.platformNo = assigned.platformNo;
+        line.customerNo = assigned.customerNo;
+        line.description = assigned.description;
+        line.quantity = assigned.quantity;
+        line.wish = assigned.wish;
+        line.configuration = assigned.configuration;
+        line.assigned = QDateTime::currentDateTime().addSecs(-1);
+        quotation->lines << line;
+    };
     // The pictures the list marks, as customers sent them.
     for (const DemoEnquiry &e : state->enquiries) {
         if (state->vehiclePictures.contains(e.id))
@@ -766,15 +817,15 @@ void installDemoQuotation(FakePlatformServer &server, const std::shared_ptr<Demo
         return FakeReplies::dataSets({table.finish()});
     });
     server.setHandler(business.where(u"DataAction"_s, u"2"_s),
-                      [state](const FakeRequest &) { return pendingList(*state); });
+                      [state](const FakeRequest &request) { return pendingList(*state, request.userAccount); });
     server.setHandler(business.where(u"DataAction"_s, u"6"_s), [state](const FakeRequest &request) {
         return linePrices(*state, request.paramsValue(u"DstrID"_s));
     });
     server.setHandler(business.where(u"DataAction"_s, u"14"_s), [state](const FakeRequest &request) {
-        return stillAssigned(*state, request.paramsValue(u"DatarowID"_s));
+        return stillAssigned(*state, request.paramsValue(u"DatarowID"_s), request.userAccount);
     });
     server.setHandler(business.where(u"DataAction"_s, u"9"_s), [state](const FakeRequest &request) {
-        return newAssignments(*state, request.paramsValue(u"MaxCredate"_s));
+        return newAssignments(*state, request.paramsValue(u"MaxCredate"_s), request.userAccount);
     });
     server.setHandler(business.where(u"DataAction"_s, u"4"_s),
                       [state](const FakeRequest &request) { return writePrice(*state, request); });

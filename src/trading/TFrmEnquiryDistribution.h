@@ -1,0 +1,158 @@
+#pragma once
+// "报价分配": the buyers' enquiries that reached the company, their part lines, and the handing out
+// of lines to quoting staff. Also the solution request, the vehicle model correction, the links to
+// pictures, vehicle details and the description log, and the finished enquiries.
+//
+// Every command acts on the focused enquiry card and the lines shown for it: a right click on a card
+// focuses that card (and loads its lines) before its pop-up menu opens.
+
+#include "DistributionRules.h"
+
+#include "core/TFrmBase.h"
+
+#include <QHash>
+#include <QStringList>
+
+class DataGrid;
+class MemTable;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QStackedWidget;
+class QTimer;
+class QToolButton;
+class RemoteValue;
+
+class TFrmEnquiryDistribution : public TFrmBase
+{
+    Q_OBJECT
+
+public:
+    static constexpr char16_t RibbonTab[] = u"报价分配";
+    static constexpr char16_t PendingCommand[] = u"未分配/分配中";
+    static constexpr char16_t DistributedCommand[] = u"已完成分配";
+    static constexpr char16_t FinishedCommand[] = u"已结束询价单";
+
+    explicit TFrmEnquiryDistribution(QWidget *parent = nullptr);
+    ~TFrmEnquiryDistribution() override;
+
+    static QStringList PendingCommands();
+    static QStringList HistoryCommands();
+    bool RunRibbonCommand(const QString &caption);
+
+    // --- List commands
+    void ShowPending();
+    void ShowDistributed();
+    void ShowFinished();
+    // The list read again (with the progress window), keeping the focused enquiry when still listed.
+    void RefreshList();
+    // --- Reads
+    bool LoadOrderList();
+    bool LoadOrderDetail();
+    bool LoadPartPrices();
+    // "刷新配件(&M)".
+    void RefreshParts();
+    // --- Commands on the focused enquiry
+    void SelectAll(bool checked);
+    void Distribute();
+    void RequestSolution();
+    void CorrectModel();
+    void OpenCarPictures(QWidget *clicked);
+    void OpenCarInfo();
+    void OpenContact();
+    void OpenSolutionHistory();
+    // The pop-up of the card on this 0-based row: focuses it first, then offers its menu.
+    void CardMenuRequested(int row);
+    void ShowCustomerInfo();
+    // A double click on a part line's column (by column key).
+    void PartDoubleClicked(int row, const QString &column);
+    void LineChatClicked(int row);
+    void CopyPartText(const QString &field);
+    // The tick of the refresh timer after a dialog changed something.
+    void RefreshTimerTick();
+
+    // --- State
+    QString NowOrderID;
+    QString NowPartID;
+    QString DocKind = QStringLiteral("0");
+    QString DisStatus;
+    int SearchPPCount = 0;
+    QStringList SearchPaxParem;
+    // The display texts of the shown lines, by line key.
+    const QHash<QString, DistributionRules::LineTexts> &LineTexts() const { return m_texts; }
+
+    // --- Tables
+    MemTable *kbmtblOrderList = nullptr;
+    MemTable *kbmtblPart = nullptr;
+    MemTable *kbmtblConfig = nullptr;
+    MemTable *kbmtblEnqMan = nullptr;
+    MemTable *kbmtblChkCarType = nullptr;
+    MemTable *kbmtblBuyPrice = nullptr;
+    MemTable *kbmtblCust = nullptr;
+    MemTable *kbmtblTemp = nullptr;
+    MemTable *kbmtblResult = nullptr;
+
+    // --- Components
+    QStackedWidget *pgcSearch = nullptr;
+    QLineEdit *edtSearch = nullptr;
+    QPushButton *btnRefreshOrder = nullptr;
+    QPushButton *btnRefreshHistory = nullptr;
+    DataGrid *grdOrder = nullptr;
+    QMenu *pmOrder = nullptr;
+    QWidget *pnlRight = nullptr;
+    QLabel *lblBillType = nullptr;
+    QLineEdit *edtCarTypeName = nullptr;
+    QLineEdit *edtVIN = nullptr;
+    QLabel *lblCmplDate = nullptr;
+    QLabel *lblAgent = nullptr;
+    QLabel *lblState = nullptr;
+    QLabel *lblContact = nullptr;
+    QToolButton *btnContact = nullptr;
+    QLabel *lblCount = nullptr;
+    QToolButton *imgCarPicture = nullptr;
+    QToolButton *imgOrigin = nullptr;
+    QToolButton *imgCorrected = nullptr;
+    QPushButton *btnCarImage = nullptr;
+    QPushButton *btnCarInfo = nullptr;
+    QPushButton *btnSolution = nullptr;
+    QPushButton *btnDistribute = nullptr;
+    QPushButton *btnCorrect = nullptr;
+    QPushButton *btnRefreshPart = nullptr;
+    QCheckBox *chkShowQuoted = nullptr;
+    QCheckBox *chkAll = nullptr;
+    DataGrid *grdPart = nullptr;
+    QMenu *pmPart = nullptr;
+    QStackedWidget *pgcBottom = nullptr;
+    QWidget *tsPrice = nullptr;
+    QWidget *tsRefusal = nullptr;
+    DataGrid *grdPrice = nullptr;
+    QLabel *lblBrkReson = nullptr;
+    QTimer *tmrRfrPart = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void BuildLayout();
+    void BuildPartColumns();
+    void SetListMode(const QString &docKind, const QString &disStatus, bool finished);
+    void RefreshOrderList();
+    void OrderFocused();
+    void PartFocused();
+    void ApplyQuotedFilter();
+    void DistributeParts(const QString &enqMan);
+    // The read call with this screen's business; shows the failure (or the server's error text).
+    bool Read(const QStringList &lines, RemoteValue &reply, const QString &business = {});
+    bool HasOrder() const;
+    bool HasParts() const;
+    QString Order(QStringView field) const;
+    QString Part(QStringView field) const;
+    void StartRefreshTimer();
+
+    QHash<QString, DistributionRules::LineTexts> m_texts;
+    bool m_loadingOrders = false;
+    bool m_loadingParts = false;
+    bool m_shown = false;
+};

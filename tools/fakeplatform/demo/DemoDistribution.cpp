@@ -1,0 +1,635 @@
+// Demo area "distribution": a day's worth of buyers' enquiries to hand out to quoting staff, served
+// through "GetEnquiryDistributionSP": the enquiry list (1), an enquiry's lines (2), distribution (4),
+// a custom part's new name (6), a line's prices (7), the buyer's contact (8), a part number (10) and
+// the solution request (16). "GetEnquiryApprove" (4) corrects an enquiry's vehicle, and
+// "GetInquiryDocumentsPT" (17, 18) shows how an enquiry made from a solution came about.
+//
+// A distributed line joins the quoting person's workbench (the quotation area); when that person
+// finishes or refuses it, the line shows here as quoted or as impossible to quote.
+
+#include "DemoPlatform.h"
+#include "DistributionTables.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QUuid>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString Undistributed = u"69CCD9AE-0AD5-484B-A3A5-D203162EB9D6"_s;
+const QString Distributing = u"A952486D-BE5E-4003-AD8C-8D722EE73DD4"_s;
+const QString Distributed = u"FDA1D8C3-FA47-464B-9F74-DA0418987556"_s;
+const QString Quoted = u"2C1D71A2-E5E1-4778-A23D-EFA8855E1C64"_s;
+const QString Unquotable = u"01E723C1-5B2D-46D7-ACD2-A811DEB43A14"_s;
+const QString Confirming = u"F1087F12-3098-4AC1-BB8D-35BF50659EE7"_s;
+const QString Open = u"7D3B1C44-2E8A-4F0B-9A61-0C5E8D2F7B19"_s; // an enquiry line still to be quoted
+const QString OrdinaryInvoice = u"692AA887-893F-4F11-9EEF-F43E3C78473F"_s;
+const QString VatInvoice = u"BF90CC6F-1D4D-4713-9442-F41A065B8918"_s;
+const QString NoInvoice = u"B71D9B92-7677-48FA-8FED-0FFEEC363E6C"_s;
+const QString Original = u"AF7BF6D2-30C8-49B6-B6C6-7D71FAAD9D05"_s;
+const QString Oem = u"F4756355-B17D-4F08-8B0C-73D72FC07614"_s;
+const QString Domestic = u"E8FABB86-F822-4990-867C-F64E3E3392E2"_s;
+const QString NewWish = u"D60F2B01-550D-4FD9-B6AC-E944D3546390"_s;
+
+QString key(const QString &name)
+{
+    static const QUuid space(u"0B6F3E2A-8C41-4D97-B5A2-6E1D9C3F7A48"_s);
+    return QUuid::createUuidV5(space, name).toString(QUuid::WithoutBraces).toUpper();
+}
+
+struct Staff
+{
+    QString key, account, name;
+};
+
+// The quoting staff of the picker (the same people the part-log area lists).
+const QList<Staff> &staff()
+{
+    static const QList<Staff> people = {
+        {u"2F8B6D31-90AE-4C57-B3E2-71A4C05D9E68"_s, u"chenli"_s, u"陈丽"_s},
+        {u"5E9D2B48-71C3-4A6F-8D05-B2C7E19A3F64"_s, u"wangfang"_s, u"王芳"_s},
+        {u"8C3F1A27-4D6B-4E90-A5B1-27D9C0E4F613"_s, u"liqiang"_s, u"李强（配件部）"_s},
+        {u"1B7E4C95-2A3D-4F68-9E0C-5D8A6B3F2C71"_s, u"zhaomin"_s, u"赵敏"_s},
+    };
+    return people;
+}
+
+struct Assignment
+{
+    QString name, status, reason;
+    int distKind = 1;
+    QDateTime credate;
+};
+
+struct Line
+{
+    QString id, dstbStat = Undistributed, inqStats = Open;
+    int partType = 0;
+    bool picture = false;
+    QString wish;
+    QVariant lastKind; // null unless the enquiry came from a solution
+    int serialNo = 1;
+    QString partName, customerNo, partNo, remark, qvPartId, brkReson;
+    QList<std::pair<QString, QString>> config;
+    QList<Assignment> assignments;
+    QList<QVariantList> prices;
+};
+
+struct Enquiry
+{
+    QString id, docNum, custName, carName, carId, carType = u"0"_s, vin, corpId, chatGuid, creMan, qvOwnId;
+    QString dstbStat = Undistributed, inqStats = Open, lastLkId, billType;
+    int inputKind = 0;
+    QDateTime cmplDate;
+    QString linkman, phone;
+    bool corrected = false;
+    bool solutionAsked = false;
+    int carPictures = 0;
+    QList<Line> lines;
+};
+
+struct DistributionData
+{
+    QList<Enquiry> enquiries;
+    // Solution history: the old lines and the solution lines of an enquiry made from a solution.
+    QHash<QString, std::pair<QList<QVariantList>, QList<QVariantList>>> history;
+    QString ownCorp;
+};
+
+Enquiry *enquiryById(DistributionData &data, const QString &id)
+{
+    for (Enquiry &e : data.enquiries) {
+        if (!id.isEmpty() && e.id == id)
+            return &e;
+    }
+    return nullptr;
+}
+
+void updateEnquiryState(Enquiry &e)
+{
+    int open = 0, quoted = 0, assigned = 0, handled = 0;
+    for (const Line &l : std::as_const(e.lines)) {
+        const bool finished = l.inqStats == Quoted || l.inqStats == Unquotable;
+        quoted += l.inqStats == Quoted ? 1 : 0;
+        open += finished ? 0 : 1;
+        assigned += l.dstbStat != Undistributed ? 1 : 0;
+        // A line is dealt with once it has a person or needs none any more.
+        handled += l.dstbStat != Undistributed || finished ? 1 : 0;
+    }
+    const int count = int(e.lines.size());
+    e.dstbStat = assigned == 0 ? Undistributed : (handled >= count ? Distributed : Distributing);
+    if (open == 0)
+        e.inqStats = quoted > 0 ? Quoted : Unquotable;
+    else
+        e.inqStats = Open;
+}
+
+struct Part
+{
+    const char16_t *name;
+    const char16_t *number;
+    const char16_t *remark;
+};
+
+void fill(DistributionData &data, const DemoCompany &company)
+{
+    static const Part parts[] = {
+        {u"前保险杠皮", u"5GD807221GRU", u"原车喷漆件"},
+        {u"左前大灯总成", u"5GD941005C", u"LED，带随动转向"},
+        {u"右前大灯总成", u"5GD941006C", u""},
+        {u"空气滤清器滤芯", u"04E129620A", u""},
+        {u"机油滤清器", u"04E115561H", u"整箱可要"},
+        {u"前刹车片", u"5QD698151B", u"一套四片"},
+        {u"后刹车片", u"5QD698451", u"一套四片"},
+        {u"左后视镜总成", u"5GG857507", u"电动折叠"},
+        {u"水箱散热器", u"5Q0121251GD", u"自动挡"},
+        {u"冷凝器", u"5Q0816411BA", u""},
+        {u"前挡风玻璃", u"5GD845011E", u"带雨量感应"},
+        {u"中网格栅", u"5GD853651", u"带镀铬条"},
+        {u"发动机下护板", u"5Q0825236A", u""},
+        {u"左前叶子板", u"5GD821021", u"不带转向灯孔"},
+        {u"雨刮片", u"5GD955427", u"一对，无骨"},
+        {u"火花塞", u"04E905612C", u"四支"},
+        {u"点火线圈", u"04E905110K", u""},
+        {u"前减震器", u"5QD413031M", u"单支"},
+        {u"后尾灯总成", u"5GD945207", u"外侧"},
+        {u"节温器", u"04E121113G", u""},
+    };
+    struct Buyer
+    {
+        const char16_t *name;
+        const char16_t *linkman;
+        const char16_t *phone;
+    };
+    static const Buyer buyers[] = {
+        {u"佛山市顺德区金盛汽车维修服务有限公司", u"梁志强", u"13802611234"},
+        {u"广州市白云区鸿运汽车修理厂", u"黄伟明", u"13926054321"},
+        {u"东莞市长安镇顺通汽车服务中心", u"陈家豪", u"13612835678"},
+        {u"深圳市宝安区车之家汽车美容维修店", u"刘美玲", u"13823458765"},
+        {u"中山市小榄镇腾达汽修厂", u"何国华", u"13590712345"},
+        {u"珠海市香洲区安途汽车服务有限公司", u"吴晓东", u"13724566789"},
+    };
+    struct Car
+    {
+        const char16_t *name;
+        const char16_t *vin;
+    };
+    static const Car cars[] = {
+        {u"大众朗逸 2019款 1.5L 自动舒适版", u"LSVNV2182K2123456"},
+        {u"丰田凯美瑞 2018款 2.5G 豪华版", u"LVGBV51E6JG012345"},
+        {u"本田雅阁 2020款 260TURBO 精英版", u"LHGCV1658L8034567"},
+        {u"日产轩逸 2021款 1.6L XL CVT悦享版", u"LGBH52E05MY123789"},
+        {u"别克英朗 2019款 18T 自动精英型", u"LSGKB54H9KV098765"},
+        {u"大众速腾 2020款 280TSI DSG舒适型", u"LFV2A21K7L4054321"},
+        {u"丰田卡罗拉 2019款 1.2T S-CVT GL", u"LFMAPE2C5K0112233"},
+        {u"本田思域 2019款 220TURBO CVT劲动版", u"LHGFC1649K8076543"},
+    };
+    static const QString bills[] = {OrdinaryInvoice, VatInvoice, NoInvoice, QString()};
+    static const QString wishes[] = {Original, Oem, Domestic, NewWish};
+
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime today(now.date(), QTime(8, 0));
+    data.ownCorp = company.corpGUID;
+    for (int i = 0; i < 40; ++i) {
+        Enquiry e;
+        e.docNum =
+            u"XJ"_s + today.date().toString(u"yyyyMMdd"_s) + u'-' + QString::number(i + 1).rightJustified(4, u'0');
+        e.id = key(u"enquiry/"_s + QString::number(i));
+        const Buyer &buyer = buyers[i % 6];
+        const Car &car = cars[(i * 3) % 8];
+        e.custName = QString::fromUtf16(buyer.name);
+        e.linkman = QString::fromUtf16(buyer.linkman);
+        e.phone = QString::fromUtf16(buyer.phone);
+        e.carName = QString::fromUtf16(car.name);
+        e.vin = QString::fromUtf16(car.vin);
+        e.carId = key(u"cartype/"_s + e.carName);
+        e.carType = i % 9 == 4 ? u"1"_s : u"0"_s;
+        e.corpId = i == 7 ? company.corpGUID : key(u"buyer/"_s + e.custName);
+        e.chatGuid = key(u"chat/"_s + e.id);
+        e.creMan = key(u"buyer-user/"_s + e.custName);
+        e.qvOwnId = key(u"owner/"_s + e.id);
+        e.billType = bills[i % 4];
+        e.inputKind = i % 10 == 3 ? 1 : 0;
+        e.carPictures = i % 4 == 0 ? 2 : 0;
+        e.cmplDate = today.addSecs(60 * (7 * i));
+        // A few enquiries of the last days are finished, for the query.
+        if (i >= 34)
+            e.cmplDate = today.addDays(-(i - 33));
+        const int lineCount = 1 + (i * 7) % 12;
+        for (int n = 0; n < lineCount; ++n) {
+            const Part &p = parts[(i * 5 + n * 3) % 20];
+            Line l;
+            l.id = key(u"line/"_s + QString::number(i) + u'/' + QString::number(n));
+            l.serialNo = n + 1;
+            l.partName = QString::fromUtf16(p.name);
+            l.partNo = QString::fromUtf16(p.number);
+            l.customerNo = n % 3 == 0 ? u"KH-"_s + QString::number(1000 + i * 12 + n) : QString();
+            l.remark = QString::fromUtf16(p.remark);
+            l.qvPartId = key(u"qvpart/"_s + l.id);
+            l.wish = wishes[(i + n) % 4];
+            l.picture = (i + n) % 5 == 0;
+            if (n == 0)
+                l.config = {{u"颜色"_s, u"珍珠白"_s}, {u"位置"_s, u"左"_s}};
+            // A custom part a buyer described, still being confirmed: it may be renamed.
+            if ((i + n) % 11 == 5) {
+                l.partType = 1;
+                l.inqStats = Confirming;
+                l.partName = l.partName + u"（客户自定义）"_s;
+            }
+            e.lines << l;
+        }
+        // Distribution under way: some lines already with a person, one quoted, one refused.
+        if (i % 5 == 1 && e.lines.size() > 2) {
+            Line &a = e.lines[0];
+            a.dstbStat = Distributed;
+            a.assignments << Assignment{u"李强（配件部）"_s, Undistributed, QString(), 1, today.addSecs(3600)};
+            Line &b = e.lines[1];
+            b.dstbStat = Distributed;
+            b.inqStats = Quoted;
+            b.assignments << Assignment{u"赵敏"_s, Distributed, QString(), 1, today.addSecs(1800)};
+            b.prices << QVariantList{u"JX-2201"_s,
+                                     QVariant::fromValue(Currency::fromString(u"320").value_or(Currency())),
+                                     QVariant::fromValue(Currency::fromString(u"5").value_or(Currency())),
+                                     QVariant::fromValue(Currency::fromString(u"304").value_or(Currency())),
+                                     QVariant::fromValue(Currency::fromString(u"334.4").value_or(Currency())),
+                                     Original,
+                                     u"原厂盒装"_s,
+                                     0,
+                                     0,
+                                     u"现货"_s,
+                                     u"赵敏"_s,
+                                     today.addSecs(2400).toString(u"yyyy-MM-dd HH:mm:ss"_s),
+                                     1};
+            if (e.lines.size() > 3) {
+                Line &c = e.lines[2];
+                c.dstbStat = Distributed;
+                c.inqStats = Unquotable;
+                c.brkReson = u"该配件已停产，无货源"_s;
+                c.assignments << Assignment{u"王芳"_s, Distributed, u"已停产"_s, 1, today.addSecs(1200)};
+            }
+        }
+        // Wholly distributed, with one assignment that timed out and was given again.
+        if (i % 7 == 2) {
+            for (Line &l : e.lines) {
+                l.dstbStat = Distributed;
+                l.assignments << Assignment{u"陈丽"_s, u"9A0E5C77-1B4D-4E2A-8F36-2D7C1B9E0A55"_s, QString(), 1,
+                                            today.addSecs(600)};
+                l.assignments << Assignment{u"王芳"_s, Undistributed, QString(), 2, today.addSecs(7200)};
+            }
+        }
+        // Finished: every line quoted (one could not be).
+        if (i >= 34) {
+            for (Line &l : e.lines) {
+                l.dstbStat = Distributed;
+                l.inqStats = Quoted;
+                l.assignments << Assignment{u"陈丽"_s, Distributed, QString(), 1, e.cmplDate.addSecs(1800)};
+            }
+            if (e.lines.size() > 1) {
+                e.lines.last().inqStats = Unquotable;
+                e.lines.last().brkReson = u"规格不明确，无法报价"_s;
+            }
+        }
+        // Made from a solution: the kinds of its lines and the enquiry it came from.
+        if (i == 12 || i == 23) {
+            e.lastLkId = key(u"solution/"_s + e.id);
+            QList<QVariantList> oldLines, solutionLines;
+            for (int n = 0; n < e.lines.size(); ++n) {
+                Line &l = e.lines[n];
+                const int kind = n % 5;
+                l.lastKind = kind;
+                const QString link = key(u"link/"_s + l.id);
+                oldLines << QVariantList{
+                    kind,         link,   n + 1,   QString(l.partName + (kind == 3 ? u"（旧款）"_s : QString())),
+                    l.customerNo, l.wish, l.remark};
+                solutionLines << QVariantList{
+                    kind,     link,   n + 1,    l.partName,
+                    l.partNo, l.wish, l.remark, kind == 4 ? u"原厂已停产，无替代件"_s : QString()};
+                if (kind == 4) {
+                    l.inqStats = Unquotable;
+                    l.brkReson = u"原厂已停产，无替代件"_s;
+                }
+            }
+            data.history.insert(e.id, {oldLines, solutionLines});
+        }
+        if (i == 9)
+            e.corrected = true;
+        updateEnquiryState(e);
+        data.enquiries << e;
+    }
+}
+
+RemoteDataSet table(const QList<RemoteField> &fields, const QList<QVariantList> &rows)
+{
+    RemoteDataSetBuilder builder(fields);
+    for (const QVariantList &row : rows)
+        builder.appendRow(row);
+    return builder.finish();
+}
+
+bool listed(const Enquiry &e, const FakeRequest &request)
+{
+    if (e.solutionAsked)
+        return false;
+    const bool finished = e.inqStats == Quoted || e.inqStats == Unquotable;
+    if (request.paramsValue(u"DocKind"_s) == u"1"_s) {
+        if (!finished)
+            return false;
+        const QDate from = QDate::fromString(request.paramsValue(u"FromDate"_s), u"yyyy-MM-dd"_s);
+        const QDate to = QDate::fromString(request.paramsValue(u"ToDate"_s), u"yyyy-MM-dd"_s);
+        if ((from.isValid() && e.cmplDate.date() < from) || (to.isValid() && e.cmplDate.date() >= to))
+            return false;
+        const auto has = [&request](const QString &name, const QString &value) {
+            const QString wanted = request.paramsValue(name).trimmed();
+            return wanted.isEmpty() || value.contains(wanted, Qt::CaseInsensitive);
+        };
+        bool partFound = request.paramsValue(u"QVPartName"_s).trimmed().isEmpty();
+        for (const Line &l : e.lines)
+            partFound = partFound || has(u"QVPartName"_s, l.partName);
+        const QString bill = request.paramsValue(u"billType"_s);
+        return partFound && has(u"VIN"_s, e.vin) && has(u"CarName"_s, e.carName) && has(u"DocNum"_s, e.docNum)
+               && (bill.isEmpty() || bill == e.billType || (bill == NoInvoice && e.billType.isEmpty()));
+    }
+    if (finished)
+        return false;
+    const QString wanted = request.paramsValue(u"DstbStat"_s);
+    const bool pending = e.dstbStat == Undistributed || e.dstbStat == Distributing;
+    if (wanted == Undistributed ? !pending : e.dstbStat != wanted)
+        return false;
+    const QString search = request.paramsValue(u"SearchKey"_s).trimmed();
+    return search.isEmpty() || e.docNum.contains(search, Qt::CaseInsensitive)
+           || e.carName.contains(search, Qt::CaseInsensitive);
+}
+
+RemoteValue orderList(const DistributionData &data, const FakeRequest &request)
+{
+    QList<QVariantList> rows;
+    for (const Enquiry &e : data.enquiries) {
+        if (listed(e, request))
+            rows << QVariantList{e.id,
+                                 e.docNum,
+                                 e.custName,
+                                 e.carName,
+                                 e.carId,
+                                 e.carType,
+                                 e.vin,
+                                 e.corpId,
+                                 e.chatGuid,
+                                 e.creMan,
+                                 e.qvOwnId,
+                                 e.dstbStat,
+                                 e.inqStats,
+                                 e.inputKind,
+                                 e.lastLkId,
+                                 e.billType,
+                                 e.cmplDate.toString(u"yyyy-MM-dd HH:mm"_s)};
+    }
+    return FakeReplies::dataSets({table(DistributionTables::orderFields(), rows)});
+}
+
+RemoteValue orderDetail(const DistributionData &data, const QString &id)
+{
+    QList<QVariantList> lines, config, enqMan, pictures, corrected;
+    for (const Enquiry &e : data.enquiries) {
+        if (e.id != id)
+            continue;
+        for (const Line &l : e.lines) {
+            lines << QVariantList{l.id,       l.dstbStat, l.partType, false,        l.inqStats, l.picture, l.wish,
+                                  l.lastKind, l.serialNo, l.partName, l.customerNo, l.partNo,   QString(), QString(),
+                                  l.remark,   l.qvPartId, e.chatGuid, e.creMan,     l.brkReson};
+            for (const auto &[name, value] : l.config)
+                config << QVariantList{l.id, name, value};
+            for (const Assignment &a : l.assignments)
+                enqMan << QVariantList{l.id, a.name, a.status, a.reason, a.distKind, a.credate};
+        }
+        if (e.carPictures > 0)
+            pictures << QVariantList{e.carPictures};
+        if (e.corrected)
+            corrected << QVariantList{e.id};
+    }
+    return FakeReplies::dataSets(
+        {table(DistributionTables::lineFields(), lines), table(DistributionTables::configFields(), config),
+         table(DistributionTables::enqManFields(), enqMan), table({{u"CarImgNum"_s, FieldType::Integer, 0}}, pictures),
+         table({{u"DocEntry"_s, FieldType::Text, 36}}, corrected)});
+}
+
+RemoteValue distribute(DistributionData &data, DemoState &demo, const FakeRequest &request)
+{
+    Enquiry *e = enquiryById(data, request.paramsValue(u"DocEntry"_s));
+    const Staff *person = nullptr;
+    for (const Staff &s : staff()) {
+        if (s.key == request.paramsValue(u"EnqMan"_s))
+            person = &s;
+    }
+    bool ok = false;
+    const int count = request.paramsValue(u"PartCount"_s).toInt(&ok);
+    if (!e || !person || !ok || count < 1 || count > 200)
+        return FakeReplies::refusal(u"分配信息不完整"_s);
+    QList<QVariantList> refused;
+    for (int i = 1; i <= count; ++i) {
+        const QString partId = request.paramsValue(u"PartID"_s + QString::number(i));
+        Line *line = nullptr;
+        for (Line &l : e->lines) {
+            if (l.id == partId)
+                line = &l;
+        }
+        if (!line)
+            continue;
+        if (line->inqStats == Quoted || line->inqStats == Unquotable) {
+            refused << QVariantList{line->id, line->inqStats, QString()};
+            continue;
+        }
+        if (line->dstbStat != Undistributed) {
+            refused << QVariantList{line->id, line->inqStats,
+                                    line->assignments.isEmpty() ? u"?"_s : line->assignments.last().name};
+            continue;
+        }
+        line->dstbStat = Distributed;
+        line->assignments << Assignment{person->name, Undistributed, QString(), 1, QDateTime::currentDateTime()};
+        if (demo.assignLine) {
+            DemoAssignedLine assigned;
+            assigned.userAccount = person->account;
+            assigned.enquiryId = e->id;
+            assigned.docNum = e->docNum;
+            assigned.carId = e->carId;
+            assigned.carOrigin = e->carType.toInt();
+            assigned.vin = e->vin;
+            assigned.carName = e->carName;
+            assigned.buyerCorp = e->corpId;
+            assigned.buyerUser = e->creMan;
+            assigned.billType = e->billType;
+            assigned.partLine = line->id;
+            assigned.partName = line->partName;
+            assigned.platformNo = line->partNo;
+            assigned.customerNo = line->customerNo;
+            assigned.description = line->remark;
+            assigned.wish = line->wish;
+            assigned.configuration = line->config;
+            demo.assignLine(assigned);
+        }
+    }
+    updateEnquiryState(*e);
+    return FakeReplies::dataSets({table(DistributionTables::refusalFields(), refused)});
+}
+
+RemoteValue linePrices(const DistributionData &data, const QString &partId)
+{
+    QList<QVariantList> rows;
+    for (const Enquiry &e : data.enquiries) {
+        for (const Line &l : e.lines) {
+            if (l.id == partId)
+                rows << l.prices;
+        }
+    }
+    return FakeReplies::dataSets({table(DistributionTables::priceFields(), rows)});
+}
+
+Line *lineById(DistributionData &data, const QString &id)
+{
+    for (Enquiry &e : data.enquiries) {
+        for (Line &l : e.lines) {
+            if (!id.isEmpty() && l.id == id)
+                return &l;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void installDemoDistribution(FakePlatformServer &server, const std::shared_ptr<DemoState> &demo)
+{
+    auto data = std::make_shared<DistributionData>();
+    fill(*data, demo->company);
+    const std::weak_ptr<DemoState> weakDemo = demo;
+    demo->quoteEnded = [weak = std::weak_ptr<DistributionData>(data)](const QString &partLine, bool quoted,
+                                                                      const QString &reason) {
+        const std::shared_ptr<DistributionData> d = weak.lock();
+        if (!d)
+            return;
+        for (Enquiry &e : d->enquiries) {
+            for (Line &l : e.lines) {
+                if (l.id != partLine)
+                    continue;
+                l.inqStats = quoted ? Quoted : Unquotable;
+                l.brkReson = reason;
+                if (!l.assignments.isEmpty()) {
+                    l.assignments.last().status = Distributed;
+                    l.assignments.last().reason = quoted ? QString() : reason;
+                }
+                updateEnquiryState(e);
+            }
+        }
+    };
+    const FakeRoute business = FakeRoute::business(u"GetEnquiryDistributionSP"_s);
+    server.setHandler(business.where(u"DataAction"_s, u"1"_s),
+                      [data](const FakeRequest &request) { return orderList(*data, request); });
+    server.setHandler(business.where(u"DataAction"_s, u"2"_s), [data](const FakeRequest &request) {
+        return orderDetail(*data, request.paramsValue(u"DocEntry"_s));
+    });
+    server.setHandler(business.where(u"DataAction"_s, u"4"_s), [data, weakDemo](const FakeRequest &request) {
+        const std::shared_ptr<DemoState> state = weakDemo.lock();
+        return state ? distribute(*data, *state, request) : FakeReplies::result(false);
+    });
+    server.setHandler(business.where(u"DataAction"_s, u"6"_s), [data](const FakeRequest &request) {
+        const QString name = request.paramsValue(u"PartName"_s).trimmed();
+        if (name.isEmpty() || name.size() > 100)
+            return FakeReplies::result(false);
+        bool found = false;
+        for (Enquiry &e : data->enquiries) {
+            for (Line &l : e.lines) {
+                if (l.qvPartId == request.paramsValue(u"QVPartID"_s) && l.partType != 0 && l.inqStats == Confirming) {
+                    l.partName = name;
+                    found = true;
+                }
+            }
+        }
+        return FakeReplies::result(found);
+    });
+    server.setHandler(business.where(u"DataAction"_s, u"7"_s), [data](const FakeRequest &request) {
+        return linePrices(*data, request.paramsValue(u"PartID"_s));
+    });
+    server.setHandler(business.where(u"DataAction"_s, u"8"_s), [data](const FakeRequest &request) {
+        QList<QVariantList> rows;
+        if (const Enquiry *e = enquiryById(*data, request.paramsValue(u"DocEntry"_s)))
+            rows << QVariantList{e->custName, QString(e->carName.section(u' ', 0, 0) + u"车主"_s),
+                                 e->linkman,  e->phone,
+                                 u"0757"_s,   u"22334455"_s,
+                                 QString()};
+        return FakeReplies::dataSets({table({{u"CustName"_s, FieldType::Text, 100},
+                                             {u"QVOwnName"_s, FieldType::Text, 50},
+                                             {u"Linkman"_s, FieldType::Text, 30},
+                                             {u"LinkPhone"_s, FieldType::Text, 20},
+                                             {u"AreaCode"_s, FieldType::Text, 6},
+                                             {u"LinkTel"_s, FieldType::Text, 20},
+                                             {u"ExtsNum"_s, FieldType::Text, 10}},
+                                            rows)});
+    });
+    server.setHandler(business.where(u"DataAction"_s, u"10"_s), [data](const FakeRequest &request) {
+        Line *line = lineById(*data, request.paramsValue(u"DocEntry"_s));
+        const QString number = request.paramsValue(u"PartNO"_s).trimmed();
+        if (!line || number.isEmpty() || number.size() > 50)
+            return FakeReplies::result(false);
+        line->partNo = number;
+        return FakeReplies::result(true);
+    });
+    server.setHandler(business.where(u"DataAction"_s, u"16"_s), [data](const FakeRequest &request) {
+        Enquiry *e = enquiryById(*data, request.paramsValue(u"DocEntry"_s));
+        bool free = e && !e->solutionAsked;
+        for (const Line &l : e ? e->lines : QList<Line>())
+            free = free && l.dstbStat == Undistributed;
+        if (free)
+            e->solutionAsked = true;
+        return FakeReplies::dataSets({table({{u"Msg"_s, FieldType::Text, 4}}, {{free ? u"1"_s : u"0"_s}})});
+    });
+    server.setHandler(FakeRoute::business(u"GetEnquiryApprove"_s).where(u"DataAction"_s, u"4"_s),
+                      [data](const FakeRequest &request) {
+                          Enquiry *e = enquiryById(*data, request.paramsValue(u"InquiryID"_s));
+                          const QString vin = request.paramsValue(u"vin"_s).trimmed();
+                          const QString type = request.paramsValue(u"CarTypeID"_s).trimmed();
+                          if (!e || type.isEmpty() || vin.size() > 17 || e->dstbStat != Undistributed)
+                              return FakeReplies::result(false);
+                          e->vin = vin;
+                          e->carId = type;
+                          e->carType = request.paramsValue(u"CarTpOrg"_s).trimmed();
+                          e->corrected = true;
+                          return FakeReplies::result(true);
+                      });
+    for (const QString &action : {u"17"_s, u"18"_s}) {
+        server.setHandler(
+            FakeRoute::business(u"GetInquiryDocumentsPT"_s).where(u"DataAction"_s, action),
+            [data](const FakeRequest &request) {
+                const Enquiry *e = enquiryById(*data, request.paramsValue(u"DocEntry"_s));
+                if (!e
+                    || (!request.paramsValue(u"LastLkID"_s).isEmpty()
+                        && request.paramsValue(u"LastLkID"_s) != e->lastLkId))
+                    return FakeReplies::result(false);
+                const auto history = data->history.value(e->id);
+                return FakeReplies::dataSets(
+                    {table({{u"DocNum"_s, FieldType::Text, 30},
+                            {u"CmplDate"_s, FieldType::Text, 20},
+                            {u"VIN"_s, FieldType::Text, 17},
+                            {u"InputKind"_s, FieldType::Integer, 0}},
+                           {{e->docNum, e->cmplDate.toString(u"yyyy-MM-dd HH:mm"_s), e->vin, e->inputKind}}),
+                     table({{u"NextKind"_s, FieldType::Integer, 0},
+                            {u"NextLkID"_s, FieldType::Text, 36},
+                            {u"SerialNo"_s, FieldType::Integer, 0},
+                            {u"PartName"_s, FieldType::Text, 100},
+                            {u"CstPartNO"_s, FieldType::Text, 50},
+                            {u"CstQlt"_s, FieldType::Text, 36},
+                            {u"Remark"_s, FieldType::Text, 500}},
+                           history.first),
+                     table(DistributionTables::configFields(), {}),
+                     table({{u"LastKind"_s, FieldType::Integer, 0},
+                            {u"LastLkID"_s, FieldType::Text, 36},
+                            {u"SerialNo"_s, FieldType::Integer, 0},
+                            {u"PartName"_s, FieldType::Text, 100},
+                            {u"PartNO"_s, FieldType::Text, 50},
+                            {u"CstQlt"_s, FieldType::Text, 36},
+                            {u"Remark"_s, FieldType::Text, 500},
+                            {u"BrkReson"_s, FieldType::Text, 500}},
+                           history.second)});
+            });
+    }
+}
