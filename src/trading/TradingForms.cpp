@@ -1,8 +1,8 @@
 #include "TradingForms.h"
 
 #include "TFrmCarTypeViewOrigin.h"
-#include "TFrmEnquirySolution.h"
 #include "TFrmEnquiryDistribution.h"
+#include "TFrmEnquirySolution.h"
 #include "TFrmOfferPrice.h"
 #include "TFrmPurchaseSP.h"
 #include "TFrmSpStock.h"
