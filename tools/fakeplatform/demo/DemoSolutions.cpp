@@ -5,8 +5,9 @@
 //
 // New solution lines arrive as "UpdateData" deltas of "OIPD8" (lines) and "OIPD3" (their
 // configuration) in the shared tables; the solution save ("DataAction=6") links them to the old
-// lines. A released enquiry and its solution lines are written to the shared tables "SLRELEASE"
-// and "SLRELEASELINE", where the distribution area finds them.
+// lines. A released enquiry and its quotable solution lines are written to the shared tables
+// "SLRELEASE" and "SLRELEASELINE", its old lines and all its solution lines to "SLRELEASEOLD" and
+// "SLRELEASESL" (for its history), where the distribution area finds them.
 
 #include "DemoPlatform.h"
 
@@ -372,22 +373,51 @@ RemoteValue deleteSolution(SolutionState &state, const QString &link)
 RemoteValue release(SolutionState &state, const FakeRequest &request)
 {
     Enquiry *e = find(state, request.paramsValue(u"DocEntry"_s));
+    const QString newOrder = request.paramsValue(u"NewOrderID"_s).trimmed();
+    // The same release arriving again (a retried call) is answered as it was the first time.
+    if (e && e->done && !newOrder.isEmpty()
+        && state.tables->value(u"SLRELEASE"_s, newOrder, u"DocEntry"_s).toString() == e->docEntry)
+        return FakeReplies::result(true);
     if (!e || e->done)
         return FakeReplies::refusal(u"询价单不存在"_s);
     for (const OldLine &line : e->lines) {
         if (line.nextKind == -1)
             return FakeReplies::refusal(u"还有未处理的配件"_s);
     }
-    const QString newOrder = request.paramsValue(u"NewOrderID"_s);
+    const QString link = request.paramsValue(u"LinkID"_s).trimmed();
     e->done = true;
     e->holder.clear();
     state.tables->addRow(u"SLRELEASE"_s, {newOrder.isEmpty() ? newKey() : newOrder, e->docEntry, e->docNum, e->custName,
-                                          e->carTypeName, e->vin, e->custCorp});
+                                          e->carTypeName, e->vin, e->custCorp, e->carId, e->carType, OrdinaryInvoice,
+                                          link.isEmpty() ? newKey() : link, QDateTime::currentDateTime()});
+    // What the new enquiry's history shows: the old lines and every solution line.
+    for (const OldLine &line : e->lines)
+        state.tables->addRow(u"SLRELEASEOLD"_s,
+                             {line.docEntry, e->docEntry, line.nextKind, line.nextLink, line.serialNo, line.partName,
+                              line.cstPartNo, NewQuality, line.remark});
     for (const SolutionLine &line : e->solutions) {
+        state.tables->addRow(u"SLRELEASESL"_s, {line.datarowId, e->docEntry, line.lastKind, line.lastLink,
+                                                line.serialNo, line.partName, line.partNo, line.quality, line.remark,
+                                                line.lastKind == 4 ? line.breakReason : QString()});
         if (line.lastKind < 0 || line.lastKind > 3)
             continue;
-        state.tables->addRow(u"SLRELEASELINE"_s, {line.datarowId, e->docEntry, line.serialNo, line.partName,
-                                                  line.partNo, line.quality, line.remark, line.lastKind});
+        // A new part keeps what the editor stored for it; a line kept as it was keeps the old line's number.
+        QString customerNo, partId;
+        int partType = 0;
+        const RemoteDataSet saved = state.tables->rows(u"OIPD8"_s, u"DatarowID"_s, line.datarowId);
+        if (saved.rowCount() == 1) {
+            customerNo = saved.text(0, saved.fieldIndex(u"CstPartNO"));
+            partId = saved.text(0, saved.fieldIndex(u"QVPartID"));
+            partType = int(saved.integer(0, saved.fieldIndex(u"PartType")));
+        } else {
+            for (const OldLine &old : e->lines) {
+                if (old.nextLink == line.lastLink)
+                    customerNo = old.cstPartNo;
+            }
+        }
+        state.tables->addRow(u"SLRELEASELINE"_s,
+                             {line.datarowId, e->docEntry, line.serialNo, line.partName, line.partNo, line.quality,
+                              line.remark, line.lastKind, customerNo, partId, partType});
     }
     return FakeReplies::result(true);
 }
@@ -587,16 +617,45 @@ void fill(SolutionState &state)
                           {u"CustName"_s, FieldType::Text, 50},
                           {u"CarTypeName"_s, FieldType::Text, 100},
                           {u"VIN"_s, FieldType::Text, 17},
-                          {u"CorpID"_s, FieldType::Text, 36}});
+                          {u"CorpID"_s, FieldType::Text, 36},
+                          {u"CarID"_s, FieldType::Text, 36},
+                          {u"CarType"_s, FieldType::Integer, 0},
+                          {u"BillType"_s, FieldType::Text, 36},
+                          {u"LinkID"_s, FieldType::Text, 36},
+                          {u"Credate"_s, FieldType::DateTime, 0}});
     state.tables->define(u"SLRELEASELINE"_s, u"DatarowID"_s,
                          {{u"DatarowID"_s, FieldType::Text, 36},
                           {u"InquiryID"_s, FieldType::Text, 36},
                           {u"SerialNo"_s, FieldType::Integer, 0},
-                          {u"PartName"_s, FieldType::Text, 50},
+                          {u"PartName"_s, FieldType::Text, 100},
                           {u"PartNO"_s, FieldType::Text, 50},
                           {u"CstQlt"_s, FieldType::Text, 36},
                           {u"Remark"_s, FieldType::Text, 500},
-                          {u"LastKind"_s, FieldType::Integer, 0}});
+                          {u"LastKind"_s, FieldType::Integer, 0},
+                          {u"CstPartNO"_s, FieldType::Text, 200},
+                          {u"QVPartID"_s, FieldType::Text, 36},
+                          {u"PartType"_s, FieldType::Integer, 0}});
+    state.tables->define(u"SLRELEASEOLD"_s, u"DocEntry"_s,
+                         {{u"DocEntry"_s, FieldType::Text, 36},
+                          {u"InquiryID"_s, FieldType::Text, 36},
+                          {u"NextKind"_s, FieldType::Integer, 0},
+                          {u"NextLkID"_s, FieldType::Text, 36},
+                          {u"SerialNo"_s, FieldType::Integer, 0},
+                          {u"PartName"_s, FieldType::Text, 100},
+                          {u"CstPartNO"_s, FieldType::Text, 50},
+                          {u"CstQlt"_s, FieldType::Text, 36},
+                          {u"Remark"_s, FieldType::Text, 500}});
+    state.tables->define(u"SLRELEASESL"_s, u"DatarowID"_s,
+                         {{u"DatarowID"_s, FieldType::Text, 36},
+                          {u"InquiryID"_s, FieldType::Text, 36},
+                          {u"LastKind"_s, FieldType::Integer, 0},
+                          {u"LastLkID"_s, FieldType::Text, 36},
+                          {u"SerialNo"_s, FieldType::Integer, 0},
+                          {u"PartName"_s, FieldType::Text, 100},
+                          {u"PartNO"_s, FieldType::Text, 50},
+                          {u"CstQlt"_s, FieldType::Text, 36},
+                          {u"Remark"_s, FieldType::Text, 500},
+                          {u"BrkReson"_s, FieldType::Text, 500}});
 }
 
 } // namespace
