@@ -138,17 +138,20 @@ TEST_F(DemoReleasedEnquiryTest, AReleasedSolutionIsDistributedLikeANewEnquiry)
     EXPECT_TRUE(form.imgOrigin->isVisibleTo(&form));
     EXPECT_TRUE(form.btnSolution->isVisibleTo(&form)); // a buyer's enquiry, not our own
     EXPECT_TRUE(form.btnCorrect->isVisibleTo(&form));
-    // Only the quotable solution lines, in their order, as split lines still to be given out.
+    // Only the quotable solution lines, in their order, as split lines still to be given out, with the
+    // part number and the material chosen for them.
     ASSERT_EQ(form.kbmtblPart->recordCount(), 2);
     const struct
     {
-        QString name, number;
-    } expected[] = {{u"前刹车片"_s, u"04465-02220"_s}, {u"后刹车片"_s, u"04466-02160"_s}};
+        QString name, number, config;
+    } expected[] = {{u"前刹车片"_s, u"04465-02220"_s, u"材质：陶瓷;前后都要，原厂品质"_s},
+                    {u"后刹车片"_s, u"04466-02160"_s, u"材质：半金属;前后都要，原厂品质"_s}};
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(form.grdPart->cellText(i, u"PartName"), expected[i].name);
         EXPECT_EQ(form.grdPart->cellText(i, u"LastKind"), u"拆分"_s);
         EXPECT_EQ(form.grdPart->cellText(i, u"InqStats"), u"未分配"_s);
+        EXPECT_EQ(form.grdPart->cellText(i, u"Config"), expected[i].config);
         EXPECT_TRUE(form.grdPart->cellText(i, u"CstPartNO").endsWith(u"平台编码："_s + expected[i].number))
             << form.grdPart->cellText(i, u"CstPartNO").toStdString();
     }

@@ -395,6 +395,18 @@ void takeReleased(DistributionData &data, const FakeTables &tables)
             if (!l.id.isEmpty())
                 e.lines << l;
         }
+        QList<QVariantList> config =
+            releasedRows(tables, u"SLRELEASECONFIG"_s, old, {u"DocEntry"_s, u"ShowOrder"_s, u"Name"_s, u"Value"_s});
+        std::stable_sort(config.begin(), config.end(), [](const QVariantList &a, const QVariantList &b) {
+            return a[1].toString().toInt() < b[1].toString().toInt();
+        });
+        QHash<QString, Line *> byId;
+        for (Line &l : e.lines)
+            byId.insert(l.id, &l);
+        for (const QVariantList &row : std::as_const(config)) {
+            if (Line *l = byId.value(row[0].toString()))
+                l->config.append({row[2].toString(), row[3].toString()});
+        }
         const QList<QVariantList> oldLines = releasedRows(
             tables, u"SLRELEASEOLD"_s, old,
             {u"NextKind"_s, u"NextLkID"_s, u"SerialNo"_s, u"PartName"_s, u"CstPartNO"_s, u"CstQlt"_s, u"Remark"_s});

@@ -6,8 +6,9 @@
 // New solution lines arrive as "UpdateData" deltas of "OIPD8" (lines) and "OIPD3" (their
 // configuration) in the shared tables; the solution save ("DataAction=6") links them to the old
 // lines. A released enquiry and its quotable solution lines are written to the shared tables
-// "SLRELEASE" and "SLRELEASELINE", its old lines and all its solution lines to "SLRELEASEOLD" and
-// "SLRELEASESL" (for its history), where the distribution area finds them.
+// "SLRELEASE" and "SLRELEASELINE" (their configuration to "SLRELEASECONFIG"), its old lines and
+// all its solution lines to "SLRELEASEOLD" and "SLRELEASESL" (for its history), where the
+// distribution area finds them.
 
 #include "DemoPlatform.h"
 
@@ -104,6 +105,8 @@ struct SolutionState
     QHash<QString, QString> customParts;
     QHash<QString, QString> people; // user key -> name
     std::shared_ptr<FakeTables> tables;
+    // Configuration choice key -> the item's name and the choice's text, for the released lines.
+    QHash<QString, std::pair<QString, QString>> choices;
 };
 
 const QString Creator = u"8C2E5B17-4D90-4A3F-B6E1-0F7D29C83A54"_s;
@@ -415,6 +418,18 @@ RemoteValue release(SolutionState &state, const FakeRequest &request)
                     customerNo = old.cstPartNo;
             }
         }
+        // The chosen configuration, as names and texts, in the order the editor gave it.
+        const RemoteDataSet config = state.tables->rows(u"OIPD3"_s, u"DocEntry"_s, line.datarowId);
+        const int configRow = config.fieldIndex(u"DatarowID");
+        const int choice = config.fieldIndex(u"CfgValueID");
+        const int order = config.fieldIndex(u"ShowOrder");
+        for (qsizetype r = 0; configRow >= 0 && choice >= 0 && r < config.rowCount(); ++r) {
+            const auto text = state.choices.constFind(config.text(r, choice));
+            if (text != state.choices.constEnd())
+                state.tables->addRow(u"SLRELEASECONFIG"_s,
+                                     {config.text(r, configRow), line.datarowId, e->docEntry, text->first, text->second,
+                                      order < 0 ? QString() : config.text(r, order)});
+        }
         state.tables->addRow(u"SLRELEASELINE"_s,
                              {line.datarowId, e->docEntry, line.serialNo, line.partName, line.partNo, line.quality,
                               line.remark, line.lastKind, customerNo, partId, partType});
@@ -479,6 +494,16 @@ RemoteValue partReply(const SolutionState &state, const FakeRequest &request)
 
 // "GetPartConfig" for the catalogue parts the part-configuration area does not know: each with one
 // required single choice and an optional multiple choice.
+QString configItemKey(const QString &part, const QString &name)
+{
+    return key(u"cfgitem/"_s + part + u'/' + name);
+}
+
+QString configChoiceKey(const QString &itemKey, const QString &value)
+{
+    return key(u"cfgchoice/"_s + itemKey + u'/' + value);
+}
+
 RemoteValue configReply(const QString &part, const QString &singleName, const QStringList &single,
                         const QString &multiName, const QStringList &multi)
 {
@@ -504,10 +529,10 @@ RemoteValue configReply(const QString &part, const QString &singleName, const QS
                                        {u"CfgValueID"_s, FieldType::Text, 36},
                                        {u"ShowOrder"_s, FieldType::Text, 10}});
     const auto add = [&](const QString &name, bool required, int model, const QStringList &values) {
-        const QString itemKey = key(u"cfgitem/"_s + part + u'/' + name);
+        const QString itemKey = configItemKey(part, name);
         items.appendRow({itemKey, name, required, model});
         for (const QString &value : values)
-            choices.appendRow({itemKey, value, key(u"cfgchoice/"_s + itemKey + u'/' + value)});
+            choices.appendRow({itemKey, value, configChoiceKey(itemKey, value)});
     };
     add(singleName, true, 0, single);
     if (!multi.isEmpty())
@@ -635,6 +660,13 @@ void fill(SolutionState &state)
                           {u"CstPartNO"_s, FieldType::Text, 200},
                           {u"QVPartID"_s, FieldType::Text, 36},
                           {u"PartType"_s, FieldType::Integer, 0}});
+    state.tables->define(u"SLRELEASECONFIG"_s, u"DatarowID"_s,
+                         {{u"DatarowID"_s, FieldType::Text, 36},
+                          {u"DocEntry"_s, FieldType::Text, 36},
+                          {u"InquiryID"_s, FieldType::Text, 36},
+                          {u"Name"_s, FieldType::Text, 50},
+                          {u"Value"_s, FieldType::Text, 100},
+                          {u"ShowOrder"_s, FieldType::Text, 10}});
     state.tables->define(u"SLRELEASEOLD"_s, u"DocEntry"_s,
                          {{u"DocEntry"_s, FieldType::Text, 36},
                           {u"InquiryID"_s, FieldType::Text, 36},
@@ -771,6 +803,11 @@ void installDemoSolutions(FakePlatformServer &server, const std::shared_ptr<Demo
         const QString partId = partKey(QString::fromUtf16(part.number));
         const RemoteValue reply = configReply(partId, QString::fromUtf16(part.single), part.singleValues,
                                               QString::fromUtf16(part.multi), part.multiValues);
+        for (const auto &[name, values] : {std::pair{QString::fromUtf16(part.single), part.singleValues},
+                                           std::pair{QString::fromUtf16(part.multi), part.multiValues}}) {
+            for (const QString &value : values)
+                state->choices.insert(configChoiceKey(configItemKey(partId, name), value), {name, value});
+        }
         server.setHandler(
             FakeRoute::business(u"GetPartConfig"_s).where(u"DataAction"_s, u"1"_s).where(u"DocEntry"_s, partId),
             [reply](const FakeRequest &) { return reply; });
