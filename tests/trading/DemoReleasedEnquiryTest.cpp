@@ -228,7 +228,7 @@ TEST_F(DemoReleasedEnquiryTest, AReleasedSolutionIsDistributedLikeANewEnquiry)
     EXPECT_EQ(mine, QStringList{release.paramsValue(u"NewOrderID"_s)});
 }
 
-TEST_F(DemoReleasedEnquiryTest, AReleaseSentTwiceIsAcceptedAndListedOnce)
+TEST_F(DemoReleasedEnquiryTest, AReleaseSentAgainIsAcceptedAndItsKeyStaysItsOwn)
 {
     splitAndRelease();
     ASSERT_FALSE(HasFatalFailure());
@@ -238,14 +238,33 @@ TEST_F(DemoReleasedEnquiryTest, AReleaseSentTwiceIsAcceptedAndListedOnce)
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
 
     // A new release of the same enquiry is still refused.
-    lines.replaceInStrings(QRegularExpression(u"^NewOrderID=.*"_s),
+    QStringList again = lines;
+    again.replaceInStrings(QRegularExpression(u"^NewOrderID=.*"_s),
                            u"NewOrderID=8A0C7D5E-1B2F-4C3D-9E4F-5A6B7C8D9E0F"_s);
-    EXPECT_FALSE(gateway->UpdateTable(lines, u"GetEnquirySolutionPostSP"_s));
+    EXPECT_FALSE(gateway->UpdateTable(again, u"GetEnquirySolutionPostSP"_s));
+
+    // Another enquiry released under the key already taken is refused and stays to be released.
+    TFrmEnquirySolution other;
+    open(other, QString::fromUtf16(Corrected));
+    other.btnLock->click();
+    other.chkAll->click();
+    boxes.queueAnswer(QMessageBox::Yes);
+    other.btnNormal->click();
+    ASSERT_TRUE(other.btnRelease->isEnabled());
+    QStringList taken = lines;
+    taken.replaceInStrings(QRegularExpression(u"^(DocEntry|OldOrderID)=.*"_s), u"\\1="_s + other.NowOrderID);
+    EXPECT_FALSE(gateway->UpdateTable(taken, u"GetEnquirySolutionPostSP"_s));
     boxes.clear();
+    other.ShowPending();
+    bool stays = false;
+    for (int i = 0; i < other.kbmtblOrderList->recordCount(); ++i)
+        stays = stays || other.kbmtblOrderList->row(i).asString(u"DocNum") == QString::fromUtf16(Corrected);
+    EXPECT_TRUE(stays);
 
     TFrmEnquiryDistribution form;
     form.ShowPending();
     EXPECT_EQ(listed(form, QString::fromUtf16(Free)), 1);
+    EXPECT_EQ(listed(form, QString::fromUtf16(Corrected)), 0);
 }
 
 } // namespace

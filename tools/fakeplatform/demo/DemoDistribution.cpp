@@ -323,8 +323,8 @@ void fill(DistributionData &data, const DemoCompany &company)
     }
 }
 
-// The rows of a shared table that belong to one released enquiry, each as its values in the order of
-// the names (a missing field reads as null), sorted by "SerialNo" when asked.
+// The rows of a shared table that belong to one released enquiry (at most 200), each as its values in
+// the order of the names (a missing field reads as null).
 QList<QVariantList> releasedRows(const FakeTables &tables, const QString &table, const QString &enquiry,
                                  const QStringList &names)
 {

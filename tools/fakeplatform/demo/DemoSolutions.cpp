@@ -388,11 +388,16 @@ RemoteValue release(SolutionState &state, const FakeRequest &request)
             return FakeReplies::refusal(u"还有未处理的配件"_s);
     }
     const QString link = request.paramsValue(u"LinkID"_s).trimmed();
+    // A key already given to another released enquiry would hide one of the two from distribution.
+    if (!newOrder.isEmpty() && state.tables->value(u"SLRELEASE"_s, newOrder, u"DocEntry"_s).isValid())
+        return FakeReplies::refusal(u"新单号已被使用"_s);
+    if (!state.tables->addRow(u"SLRELEASE"_s,
+                              {newOrder.isEmpty() ? newKey() : newOrder, e->docEntry, e->docNum, e->custName,
+                               e->carTypeName, e->vin, e->custCorp, e->carId, e->carType, OrdinaryInvoice,
+                               link.isEmpty() ? newKey() : link, QDateTime::currentDateTime()}))
+        return FakeReplies::refusal(u"新单保存失败"_s);
     e->done = true;
     e->holder.clear();
-    state.tables->addRow(u"SLRELEASE"_s, {newOrder.isEmpty() ? newKey() : newOrder, e->docEntry, e->docNum, e->custName,
-                                          e->carTypeName, e->vin, e->custCorp, e->carId, e->carType, OrdinaryInvoice,
-                                          link.isEmpty() ? newKey() : link, QDateTime::currentDateTime()});
     // What the new enquiry's history shows: the old lines and every solution line.
     for (const OldLine &line : e->lines)
         state.tables->addRow(u"SLRELEASEOLD"_s,
