@@ -2,7 +2,8 @@
 // through "GetEnquiryDistributionSP": the enquiry list (1), an enquiry's lines (2), distribution (4),
 // a custom part's new name (6), a line's prices (7), the buyer's contact (8), a part number (10) and
 // the solution request (16). "GetEnquiryApprove" (4) corrects an enquiry's vehicle, and
-// "GetInquiryDocumentsPT" (17, 18) shows how an enquiry made from a solution came about.
+// "GetInquiryDocumentsPT" (17, 18) shows how an enquiry made from a solution came about. An enquiry
+// the solutions area released joins the list as a new enquiry made from a solution.
 //
 // A distributed line joins the quoting person's workbench (the quotation area); when that person
 // finishes or refuses it, the line shows here as quoted or as impossible to quote.
@@ -12,6 +13,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <QUuid>
 
 using namespace Qt::StringLiterals;
@@ -96,6 +98,7 @@ struct DistributionData
     // Solution history: the old lines and the solution lines of an enquiry made from a solution.
     QHash<QString, std::pair<QList<QVariantList>, QList<QVariantList>>> history;
     QString ownCorp;
+    QSet<QString> released; // enquiries taken over from the solutions area
 };
 
 Enquiry *enquiryById(DistributionData &data, const QString &id)
@@ -320,6 +323,103 @@ void fill(DistributionData &data, const DemoCompany &company)
     }
 }
 
+// The rows of a shared table that belong to one released enquiry (at most 200), each as its values in
+// the order of the names (a missing field reads as null).
+QList<QVariantList> releasedRows(const FakeTables &tables, const QString &table, const QString &enquiry,
+                                 const QStringList &names)
+{
+    const RemoteDataSet rows = tables.rows(table, u"InquiryID"_s, enquiry);
+    QList<int> columns;
+    for (const QString &name : names)
+        columns << rows.fieldIndex(name);
+    QList<QVariantList> result;
+    for (qsizetype r = 0; r < rows.rowCount() && result.size() < 200; ++r) {
+        QVariantList values;
+        for (const int column : std::as_const(columns))
+            values << (column < 0 ? QVariant() : rows.cell(r, column));
+        result << values;
+    }
+    return result;
+}
+
+// Takes over the enquiries the solutions area released since the last look: each becomes a new
+// enquiry, not yet distributed, whose lines are the quotable solution lines, with the old lines and
+// the solution lines as its history.
+void takeReleased(DistributionData &data, const FakeTables &tables)
+{
+    const RemoteDataSet released = tables.rows(u"SLRELEASE"_s);
+    const auto text = [&released](qsizetype row, QStringView name) -> QString {
+        const int column = released.fieldIndex(name);
+        return column < 0 ? QString() : released.cell(row, column).toString();
+    };
+    for (qsizetype r = 0; r < released.rowCount(); ++r) {
+        const QString id = text(r, u"NewOrderID");
+        const QString old = text(r, u"DocEntry");
+        if (id.isEmpty() || old.isEmpty() || data.released.contains(id))
+            continue;
+        data.released.insert(id);
+        Enquiry e;
+        e.id = id;
+        e.docNum = text(r, u"DocNum");
+        e.custName = text(r, u"CustName");
+        e.carName = text(r, u"CarTypeName");
+        e.vin = text(r, u"VIN");
+        e.corpId = text(r, u"CorpID");
+        e.carId = text(r, u"CarID");
+        e.carType = text(r, u"CarType").isEmpty() ? u"0"_s : text(r, u"CarType");
+        e.billType = text(r, u"BillType");
+        e.lastLkId = text(r, u"LinkID");
+        e.chatGuid = key(u"chat/"_s + e.id);
+        e.creMan = key(u"buyer-user/"_s + e.custName);
+        e.qvOwnId = key(u"owner/"_s + e.id);
+        const int made = released.fieldIndex(u"Credate");
+        e.cmplDate = made < 0 || released.isNull(r, made) ? QDateTime::currentDateTime() : released.dateTime(r, made);
+        QList<QVariantList> lines =
+            releasedRows(tables, u"SLRELEASELINE"_s, old,
+                         {u"DatarowID"_s, u"SerialNo"_s, u"PartName"_s, u"PartNO"_s, u"CstQlt"_s, u"Remark"_s,
+                          u"LastKind"_s, u"CstPartNO"_s, u"QVPartID"_s, u"PartType"_s});
+        std::stable_sort(lines.begin(), lines.end(),
+                         [](const QVariantList &a, const QVariantList &b) { return a[1].toInt() < b[1].toInt(); });
+        for (const QVariantList &row : std::as_const(lines)) {
+            Line l;
+            l.id = row[0].toString();
+            l.serialNo = row[1].toInt();
+            l.partName = row[2].toString();
+            l.partNo = row[3].toString();
+            l.wish = row[4].toString();
+            l.remark = row[5].toString();
+            l.lastKind = row[6].isValid() ? QVariant(row[6].toInt()) : QVariant();
+            l.customerNo = row[7].toString();
+            l.qvPartId = row[8].toString().isEmpty() ? key(u"qvpart/"_s + l.id) : row[8].toString();
+            l.partType = row[9].toInt();
+            if (!l.id.isEmpty())
+                e.lines << l;
+        }
+        QList<QVariantList> config =
+            releasedRows(tables, u"SLRELEASECONFIG"_s, old, {u"DocEntry"_s, u"ShowOrder"_s, u"Name"_s, u"Value"_s});
+        std::stable_sort(config.begin(), config.end(), [](const QVariantList &a, const QVariantList &b) {
+            return a[1].toString().toInt() < b[1].toString().toInt();
+        });
+        QHash<QString, Line *> byId;
+        for (Line &l : e.lines)
+            byId.insert(l.id, &l);
+        for (const QVariantList &row : std::as_const(config)) {
+            if (Line *l = byId.value(row[0].toString()))
+                l->config.append({row[2].toString(), row[3].toString()});
+        }
+        const QList<QVariantList> oldLines = releasedRows(
+            tables, u"SLRELEASEOLD"_s, old,
+            {u"NextKind"_s, u"NextLkID"_s, u"SerialNo"_s, u"PartName"_s, u"CstPartNO"_s, u"CstQlt"_s, u"Remark"_s});
+        const QList<QVariantList> solutionLines =
+            releasedRows(tables, u"SLRELEASESL"_s, old,
+                         {u"LastKind"_s, u"LastLkID"_s, u"SerialNo"_s, u"PartName"_s, u"PartNO"_s, u"CstQlt"_s,
+                          u"Remark"_s, u"BrkReson"_s});
+        data.history.insert(e.id, {oldLines, solutionLines});
+        updateEnquiryState(e);
+        data.enquiries << e;
+    }
+}
+
 RemoteDataSet table(const QList<RemoteField> &fields, const QList<QVariantList> &rows)
 {
     RemoteDataSetBuilder builder(fields);
@@ -502,6 +602,7 @@ void installDemoDistribution(FakePlatformServer &server, const std::shared_ptr<D
 {
     auto data = std::make_shared<DistributionData>();
     fill(*data, demo->company);
+    const std::shared_ptr<FakeTables> tables = demo->tables;
     const std::weak_ptr<DemoState> weakDemo = demo;
     demo->quoteEnded = [weak = std::weak_ptr<DistributionData>(data)](const QString &partLine, bool quoted,
                                                                       const QString &reason) {
@@ -523,9 +624,12 @@ void installDemoDistribution(FakePlatformServer &server, const std::shared_ptr<D
         }
     };
     const FakeRoute business = FakeRoute::business(u"GetEnquiryDistributionSP"_s);
-    server.setHandler(business.where(u"DataAction"_s, u"1"_s),
-                      [data](const FakeRequest &request) { return orderList(*data, request); });
-    server.setHandler(business.where(u"DataAction"_s, u"2"_s), [data](const FakeRequest &request) {
+    server.setHandler(business.where(u"DataAction"_s, u"1"_s), [data, tables](const FakeRequest &request) {
+        takeReleased(*data, *tables);
+        return orderList(*data, request);
+    });
+    server.setHandler(business.where(u"DataAction"_s, u"2"_s), [data, tables](const FakeRequest &request) {
+        takeReleased(*data, *tables);
         return orderDetail(*data, request.paramsValue(u"DocEntry"_s));
     });
     server.setHandler(business.where(u"DataAction"_s, u"4"_s), [data, weakDemo](const FakeRequest &request) {
@@ -599,7 +703,8 @@ void installDemoDistribution(FakePlatformServer &server, const std::shared_ptr<D
     for (const QString &action : {u"17"_s, u"18"_s}) {
         server.setHandler(
             FakeRoute::business(u"GetInquiryDocumentsPT"_s).where(u"DataAction"_s, action),
-            [data](const FakeRequest &request) {
+            [data, tables](const FakeRequest &request) {
+                takeReleased(*data, *tables);
                 const Enquiry *e = enquiryById(*data, request.paramsValue(u"DocEntry"_s));
                 if (!e
                     || (!request.paramsValue(u"LastLkID"_s).isEmpty()

@@ -5,8 +5,10 @@
 //
 // New solution lines arrive as "UpdateData" deltas of "OIPD8" (lines) and "OIPD3" (their
 // configuration) in the shared tables; the solution save ("DataAction=6") links them to the old
-// lines. A released enquiry and its solution lines are written to the shared tables "SLRELEASE"
-// and "SLRELEASELINE", where the distribution area finds them.
+// lines. A released enquiry and its quotable solution lines are written to the shared tables
+// "SLRELEASE" and "SLRELEASELINE" (their configuration to "SLRELEASECONFIG"), its old lines and
+// all its solution lines to "SLRELEASEOLD" and "SLRELEASESL" (for its history), where the
+// distribution area finds them.
 
 #include "DemoPlatform.h"
 
@@ -103,6 +105,8 @@ struct SolutionState
     QHash<QString, QString> customParts;
     QHash<QString, QString> people; // user key -> name
     std::shared_ptr<FakeTables> tables;
+    // Configuration choice key -> the item's name and the choice's text, for the released lines.
+    QHash<QString, std::pair<QString, QString>> choices;
 };
 
 const QString Creator = u"8C2E5B17-4D90-4A3F-B6E1-0F7D29C83A54"_s;
@@ -372,22 +376,68 @@ RemoteValue deleteSolution(SolutionState &state, const QString &link)
 RemoteValue release(SolutionState &state, const FakeRequest &request)
 {
     Enquiry *e = find(state, request.paramsValue(u"DocEntry"_s));
+    const QString newOrder = request.paramsValue(u"NewOrderID"_s).trimmed();
+    // The same release arriving again (a retried call) is answered as it was the first time.
+    if (e && e->done && !newOrder.isEmpty()
+        && state.tables->value(u"SLRELEASE"_s, newOrder, u"DocEntry"_s).toString() == e->docEntry)
+        return FakeReplies::result(true);
     if (!e || e->done)
         return FakeReplies::refusal(u"询价单不存在"_s);
     for (const OldLine &line : e->lines) {
         if (line.nextKind == -1)
             return FakeReplies::refusal(u"还有未处理的配件"_s);
     }
-    const QString newOrder = request.paramsValue(u"NewOrderID"_s);
+    const QString link = request.paramsValue(u"LinkID"_s).trimmed();
+    // A key already given to another released enquiry would hide one of the two from distribution.
+    if (!newOrder.isEmpty() && state.tables->value(u"SLRELEASE"_s, newOrder, u"DocEntry"_s).isValid())
+        return FakeReplies::refusal(u"新单号已被使用"_s);
+    if (!state.tables->addRow(u"SLRELEASE"_s,
+                              {newOrder.isEmpty() ? newKey() : newOrder, e->docEntry, e->docNum, e->custName,
+                               e->carTypeName, e->vin, e->custCorp, e->carId, e->carType, OrdinaryInvoice,
+                               link.isEmpty() ? newKey() : link, QDateTime::currentDateTime()}))
+        return FakeReplies::refusal(u"新单保存失败"_s);
     e->done = true;
     e->holder.clear();
-    state.tables->addRow(u"SLRELEASE"_s, {newOrder.isEmpty() ? newKey() : newOrder, e->docEntry, e->docNum, e->custName,
-                                          e->carTypeName, e->vin, e->custCorp});
+    // What the new enquiry's history shows: the old lines and every solution line.
+    for (const OldLine &line : e->lines)
+        state.tables->addRow(u"SLRELEASEOLD"_s,
+                             {line.docEntry, e->docEntry, line.nextKind, line.nextLink, line.serialNo, line.partName,
+                              line.cstPartNo, NewQuality, line.remark});
     for (const SolutionLine &line : e->solutions) {
+        state.tables->addRow(u"SLRELEASESL"_s, {line.datarowId, e->docEntry, line.lastKind, line.lastLink,
+                                                line.serialNo, line.partName, line.partNo, line.quality, line.remark,
+                                                line.lastKind == 4 ? line.breakReason : QString()});
         if (line.lastKind < 0 || line.lastKind > 3)
             continue;
-        state.tables->addRow(u"SLRELEASELINE"_s, {line.datarowId, e->docEntry, line.serialNo, line.partName,
-                                                  line.partNo, line.quality, line.remark, line.lastKind});
+        // A new part keeps what the editor stored for it; a line kept as it was keeps the old line's number.
+        QString customerNo, partId;
+        int partType = 0;
+        const RemoteDataSet saved = state.tables->rows(u"OIPD8"_s, u"DatarowID"_s, line.datarowId);
+        if (saved.rowCount() == 1) {
+            customerNo = saved.text(0, saved.fieldIndex(u"CstPartNO"));
+            partId = saved.text(0, saved.fieldIndex(u"QVPartID"));
+            partType = int(saved.integer(0, saved.fieldIndex(u"PartType")));
+        } else {
+            for (const OldLine &old : e->lines) {
+                if (old.nextLink == line.lastLink)
+                    customerNo = old.cstPartNo;
+            }
+        }
+        // The chosen configuration, as names and texts, in the order the editor gave it.
+        const RemoteDataSet config = state.tables->rows(u"OIPD3"_s, u"DocEntry"_s, line.datarowId);
+        const int configRow = config.fieldIndex(u"DatarowID");
+        const int choice = config.fieldIndex(u"CfgValueID");
+        const int order = config.fieldIndex(u"ShowOrder");
+        for (qsizetype r = 0; configRow >= 0 && choice >= 0 && r < config.rowCount(); ++r) {
+            const auto text = state.choices.constFind(config.text(r, choice));
+            if (text != state.choices.constEnd())
+                state.tables->addRow(u"SLRELEASECONFIG"_s,
+                                     {config.text(r, configRow), line.datarowId, e->docEntry, text->first, text->second,
+                                      order < 0 ? QString() : config.text(r, order)});
+        }
+        state.tables->addRow(u"SLRELEASELINE"_s,
+                             {line.datarowId, e->docEntry, line.serialNo, line.partName, line.partNo, line.quality,
+                              line.remark, line.lastKind, customerNo, partId, partType});
     }
     return FakeReplies::result(true);
 }
@@ -449,6 +499,16 @@ RemoteValue partReply(const SolutionState &state, const FakeRequest &request)
 
 // "GetPartConfig" for the catalogue parts the part-configuration area does not know: each with one
 // required single choice and an optional multiple choice.
+QString configItemKey(const QString &part, const QString &name)
+{
+    return key(u"cfgitem/"_s + part + u'/' + name);
+}
+
+QString configChoiceKey(const QString &itemKey, const QString &value)
+{
+    return key(u"cfgchoice/"_s + itemKey + u'/' + value);
+}
+
 RemoteValue configReply(const QString &part, const QString &singleName, const QStringList &single,
                         const QString &multiName, const QStringList &multi)
 {
@@ -474,10 +534,10 @@ RemoteValue configReply(const QString &part, const QString &singleName, const QS
                                        {u"CfgValueID"_s, FieldType::Text, 36},
                                        {u"ShowOrder"_s, FieldType::Text, 10}});
     const auto add = [&](const QString &name, bool required, int model, const QStringList &values) {
-        const QString itemKey = key(u"cfgitem/"_s + part + u'/' + name);
+        const QString itemKey = configItemKey(part, name);
         items.appendRow({itemKey, name, required, model});
         for (const QString &value : values)
-            choices.appendRow({itemKey, value, key(u"cfgchoice/"_s + itemKey + u'/' + value)});
+            choices.appendRow({itemKey, value, configChoiceKey(itemKey, value)});
     };
     add(singleName, true, 0, single);
     if (!multi.isEmpty())
@@ -587,16 +647,52 @@ void fill(SolutionState &state)
                           {u"CustName"_s, FieldType::Text, 50},
                           {u"CarTypeName"_s, FieldType::Text, 100},
                           {u"VIN"_s, FieldType::Text, 17},
-                          {u"CorpID"_s, FieldType::Text, 36}});
+                          {u"CorpID"_s, FieldType::Text, 36},
+                          {u"CarID"_s, FieldType::Text, 36},
+                          {u"CarType"_s, FieldType::Integer, 0},
+                          {u"BillType"_s, FieldType::Text, 36},
+                          {u"LinkID"_s, FieldType::Text, 36},
+                          {u"Credate"_s, FieldType::DateTime, 0}});
     state.tables->define(u"SLRELEASELINE"_s, u"DatarowID"_s,
                          {{u"DatarowID"_s, FieldType::Text, 36},
                           {u"InquiryID"_s, FieldType::Text, 36},
                           {u"SerialNo"_s, FieldType::Integer, 0},
-                          {u"PartName"_s, FieldType::Text, 50},
+                          {u"PartName"_s, FieldType::Text, 100},
                           {u"PartNO"_s, FieldType::Text, 50},
                           {u"CstQlt"_s, FieldType::Text, 36},
                           {u"Remark"_s, FieldType::Text, 500},
-                          {u"LastKind"_s, FieldType::Integer, 0}});
+                          {u"LastKind"_s, FieldType::Integer, 0},
+                          {u"CstPartNO"_s, FieldType::Text, 200},
+                          {u"QVPartID"_s, FieldType::Text, 36},
+                          {u"PartType"_s, FieldType::Integer, 0}});
+    state.tables->define(u"SLRELEASECONFIG"_s, u"DatarowID"_s,
+                         {{u"DatarowID"_s, FieldType::Text, 36},
+                          {u"DocEntry"_s, FieldType::Text, 36},
+                          {u"InquiryID"_s, FieldType::Text, 36},
+                          {u"Name"_s, FieldType::Text, 50},
+                          {u"Value"_s, FieldType::Text, 100},
+                          {u"ShowOrder"_s, FieldType::Text, 10}});
+    state.tables->define(u"SLRELEASEOLD"_s, u"DocEntry"_s,
+                         {{u"DocEntry"_s, FieldType::Text, 36},
+                          {u"InquiryID"_s, FieldType::Text, 36},
+                          {u"NextKind"_s, FieldType::Integer, 0},
+                          {u"NextLkID"_s, FieldType::Text, 36},
+                          {u"SerialNo"_s, FieldType::Integer, 0},
+                          {u"PartName"_s, FieldType::Text, 100},
+                          {u"CstPartNO"_s, FieldType::Text, 50},
+                          {u"CstQlt"_s, FieldType::Text, 36},
+                          {u"Remark"_s, FieldType::Text, 500}});
+    state.tables->define(u"SLRELEASESL"_s, u"DatarowID"_s,
+                         {{u"DatarowID"_s, FieldType::Text, 36},
+                          {u"InquiryID"_s, FieldType::Text, 36},
+                          {u"LastKind"_s, FieldType::Integer, 0},
+                          {u"LastLkID"_s, FieldType::Text, 36},
+                          {u"SerialNo"_s, FieldType::Integer, 0},
+                          {u"PartName"_s, FieldType::Text, 100},
+                          {u"PartNO"_s, FieldType::Text, 50},
+                          {u"CstQlt"_s, FieldType::Text, 36},
+                          {u"Remark"_s, FieldType::Text, 500},
+                          {u"BrkReson"_s, FieldType::Text, 500}});
 }
 
 } // namespace
@@ -712,6 +808,11 @@ void installDemoSolutions(FakePlatformServer &server, const std::shared_ptr<Demo
         const QString partId = partKey(QString::fromUtf16(part.number));
         const RemoteValue reply = configReply(partId, QString::fromUtf16(part.single), part.singleValues,
                                               QString::fromUtf16(part.multi), part.multiValues);
+        for (const auto &[name, values] : {std::pair{QString::fromUtf16(part.single), part.singleValues},
+                                           std::pair{QString::fromUtf16(part.multi), part.multiValues}}) {
+            for (const QString &value : values)
+                state->choices.insert(configChoiceKey(configItemKey(partId, name), value), {name, value});
+        }
         server.setHandler(
             FakeRoute::business(u"GetPartConfig"_s).where(u"DataAction"_s, u"1"_s).where(u"DocEntry"_s, partId),
             [reply](const FakeRequest &) { return reply; });
