@@ -283,8 +283,22 @@ bool TFrmEnquiryDistribution::LoadOrderList()
     else {
         NowOrderID.clear();
         NowPartID.clear();
+        ClearParts();
     }
     return true;
+}
+
+void TFrmEnquiryDistribution::ClearParts()
+{
+    QScopedValueRollback hold(m_loadingParts, true);
+    m_partsOrderID.clear();
+    if (kbmtblPart->isActive())
+        kbmtblPart->empty();
+    m_texts.clear();
+    if (kbmtblBuyPrice->isActive())
+        kbmtblBuyPrice->empty();
+    NowPartID.clear();
+    lblCount->setText(u"项目数量："_s);
 }
 
 void TFrmEnquiryDistribution::OrderFocused()
@@ -322,6 +336,12 @@ bool TFrmEnquiryDistribution::LoadOrderDetail()
 {
     DrawingFrozen frozen(this);
     chkAll->setChecked(false);
+    // Lines that belong to another enquiry than the focused one are dropped when this one's cannot
+    // be read, so no command can send one enquiry's key with another's lines.
+    const auto dropForeignLines = qScopeGuard([this] {
+        if (m_partsOrderID != NowOrderID)
+            ClearParts();
+    });
     RemoteValue reply;
     if (!Read(DetailLines(NowOrderID), reply))
         return false;
@@ -330,6 +350,7 @@ bool TFrmEnquiryDistribution::LoadOrderDetail()
         MessageBoxes::showMessage(G(ReadFailure));
         return false;
     }
+    m_partsOrderID = NowOrderID;
     kbmtblChkCarType->copyFromDataSet(replyTable(reply, u"Dataset4"_s));
     imgCorrected->setVisible(kbmtblChkCarType->recordCount() > 0);
     kbmtblEnqMan->copyFromDataSet(replyTable(reply, u"Dataset2"_s));

@@ -150,8 +150,11 @@ private:
     QString Order(QStringView field) const;
     QString Part(QStringView field) const;
     void StartRefreshTimer();
+    // Empties the lines shown (and what hangs on them).
+    void ClearParts();
 
     QHash<QString, DistributionRules::LineTexts> m_texts;
+    QString m_partsOrderID; // the enquiry whose lines kbmtblPart holds
     bool m_loadingOrders = false;
     bool m_loadingParts = false;
     bool m_shown = false;

@@ -228,6 +228,35 @@ TEST_F(EnquiryDistributionTest, AFailedDetailReadShowsItsMessageAndReleasesTheDr
     EXPECT_EQ(form->lblCount->text(), u"项目数量：5"_s);
 }
 
+TEST_F(EnquiryDistributionTest, LinesOfAnotherEnquiryNeverStayBehindTheFocusedOne)
+{
+    open();
+    tick({0});
+    // The next card's lines cannot be read: the first card's lines must not stay under its key.
+    served.detailFails = true;
+    form->kbmtblOrderList->setRecNo(2);
+    EXPECT_EQ(form->NowOrderID, u"O2"_s);
+    EXPECT_EQ(boxes.texts(), (QStringList{ReadFailure}));
+    EXPECT_EQ(form->kbmtblPart->recordCount(), 0);
+    EXPECT_TRUE(form->NowPartID.isEmpty());
+    EXPECT_EQ(form->lblCount->text(), u"项目数量："_s);
+    boxes.clear();
+    form->btnDistribute->click();
+    EXPECT_EQ(boxes.texts(), (QStringList{u"没有数据可以处理！"_s}));
+    EXPECT_TRUE(requestsOf(u"4"_s).isEmpty());
+
+    served.detailFails = false;
+    form->btnRefreshPart->click();
+    EXPECT_EQ(form->kbmtblPart->row(0).asString(u"DocEntry"), u"M1"_s);
+
+    // A list that comes back empty leaves no lines either.
+    served.orders.clear();
+    form->btnRefreshOrder->click();
+    EXPECT_TRUE(form->pnlRight->isHidden());
+    EXPECT_EQ(form->kbmtblPart->recordCount(), 0);
+    EXPECT_TRUE(form->NowOrderID.isEmpty());
+}
+
 TEST_F(EnquiryDistributionTest, TheSolutionRequestAsksThenReportsTheServersAnswer)
 {
     server.setHandler(FakeRoute::business(u"GetEnquiryDistributionSP"_s).where(u"DataAction"_s, u"16"_s),
