@@ -250,6 +250,14 @@ TEST_F(SolutionHistoryTest, ClickingALineSelectsItsPartnerAndShowsTheReasonOfAnU
     ASSERT_TRUE(dialog.GetInquirySL(1));
     EXPECT_TRUE(dialog.pnlReason->isHidden());
 
+    dialog.SolutionLineClicked(2); // K2, kind 4
+    EXPECT_EQ(dialog.grdPartSL->focusedRow(), 2);
+    EXPECT_EQ(dialog.grdPart->focusedRow(), 1);
+    EXPECT_FALSE(dialog.pnlReason->isHidden());
+    EXPECT_EQ(dialog.mmoReason->toPlainText(), u"已停产"_s);
+    dialog.SolutionLineClicked(0); // K3, kind -1
+    EXPECT_TRUE(dialog.pnlReason->isHidden());
+
     dialog.OldLineClicked(1); // K2
     EXPECT_EQ(dialog.SeleLinkID(), u"K2"_s);
     EXPECT_EQ(dialog.grdPartSL->focusedRow(), 2);
