@@ -4,6 +4,7 @@
 
 #include "DistributionFixture.h"
 
+#include "core/TFrmInformation.h"
 #include "platform/memtable/MemTable.h"
 #include "platform/ui/DataGrid.h"
 #include "trading/TFrmCarModelSelection.h"
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
 
@@ -201,6 +203,51 @@ TEST_F(EnquiryDistributionTest, ARightClickedCardIsFocusedBeforeItsMenuActs)
     EXPECT_EQ(sent.paramsValue(u"DocEntry"_s), u"O2"_s);
     EXPECT_EQ(sent.paramsValue(u"PartID1"_s), u"M2"_s);
     EXPECT_EQ(sent.paramsValue(u"PartCount"_s), u"1"_s);
+}
+
+TEST_F(EnquiryDistributionTest, TheCustomerInfoOfTheRightClickedCardShowsOneFieldALine)
+{
+    server.setHandler(FakeRoute::business(u"GetEnquiryDistributionSP"_s).where(u"DataAction"_s, u"8"_s),
+                      [](const FakeRequest &request) {
+                          RemoteDataSetBuilder contact({{u"CustName"_s, FieldType::Text, 50},
+                                                        {u"QVOwnName"_s, FieldType::Text, 50},
+                                                        {u"Linkman"_s, FieldType::Text, 50},
+                                                        {u"LinkPhone"_s, FieldType::Text, 20},
+                                                        {u"AreaCode"_s, FieldType::Text, 10},
+                                                        {u"LinkTel"_s, FieldType::Text, 20},
+                                                        {u"ExtsNum"_s, FieldType::Text, 10}});
+                          if (request.paramsValue(u"DocEntry"_s) == u"O2"_s)
+                              contact.appendRow({u"<b>城东汽修</b>"_s, u"张师傅"_s, u"张伟"_s, u"13800000000"_s,
+                                                 u"021"_s, u"5550123"_s, u"8"_s});
+                          return FakeReplies::dataSets({contact.finish()});
+                      });
+    open();
+    QString caption, shown;
+    modals.queue([&caption, &shown](QDialog &dialog) {
+        auto *information = qobject_cast<TFrmInformation *>(&dialog);
+        ASSERT_NE(information, nullptr);
+        information->show();
+        caption = information->windowTitle();
+        shown = information->redtMsg->toPlainText();
+        information->reject();
+    });
+    form->CardMenuRequested(1);
+    form->ShowCustomerInfo();
+    ASSERT_EQ(modals.shownCount(), 1);
+    EXPECT_EQ(requestsOf(u"8"_s).last().paramsLines,
+              (QStringList{u"DataAction=8"_s, u"DocEntry=O2"_s, u"ResultDataset=1"_s}));
+    EXPECT_EQ(caption, u"客户信息"_s);
+    EXPECT_EQ(shown.split(u'\n'),
+              (QStringList{u"客户简称：<b>城东汽修</b>"_s, QString(), u"车辆称呼：张师傅"_s, QString(),
+                           u"    联系人：张伟"_s, QString(), u"        手机：13800000000"_s, QString(),
+                           u"        电话：021 5550123 8"_s, QString(), QString()}));
+
+    // No contact row: nothing is shown.
+    form->CardMenuRequested(0);
+    form->ShowCustomerInfo();
+    EXPECT_EQ(requestsOf(u"8"_s).last().paramsValue(u"DocEntry"_s), u"O1"_s);
+    EXPECT_EQ(modals.shownCount(), 1);
+    EXPECT_TRUE(boxes.texts().isEmpty());
 }
 
 TEST_F(EnquiryDistributionTest, AFailedDetailReadShowsItsMessageAndReleasesTheDrawing)
