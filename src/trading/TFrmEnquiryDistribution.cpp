@@ -419,8 +419,12 @@ void TFrmEnquiryDistribution::PartFocused()
 bool TFrmEnquiryDistribution::LoadPartPrices()
 {
     RemoteValue reply;
-    if (!Read(PriceLines(NowPartID), reply))
+    if (!Read(PriceLines(NowPartID), reply)) {
+        // The prices of the line focused before are not this line's.
+        if (kbmtblBuyPrice->isActive())
+            kbmtblBuyPrice->empty();
         return false;
+    }
     kbmtblBuyPrice->copyFromDataSet(replyTable(reply, u"Dataset0"_s));
     return true;
 }

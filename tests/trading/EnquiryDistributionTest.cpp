@@ -304,6 +304,34 @@ TEST_F(EnquiryDistributionTest, LinesOfAnotherEnquiryNeverStayBehindTheFocusedOn
     EXPECT_TRUE(form->NowOrderID.isEmpty());
 }
 
+TEST_F(EnquiryDistributionTest, PricesFollowTheFocusedLineAndAFailedReadShowsNoneOfAnotherLine)
+{
+    server.setHandler(FakeRoute::business(u"GetEnquiryDistributionSP"_s).where(u"DataAction"_s, u"7"_s),
+                      [](const FakeRequest &request) {
+                          const QString line = request.paramsValue(u"PartID"_s);
+                          if (line == u"L2"_s)
+                              return FakeReplies::result(false);
+                          RemoteDataSetBuilder prices(DistributionTables::priceFields());
+                          QVariantList row(DistributionTables::priceFields().size());
+                          row[0] = QString(u"S-"_s + line);
+                          prices.appendRow(row);
+                          return FakeReplies::dataSets({prices.finish()});
+                      });
+    open();
+    ASSERT_EQ(form->kbmtblBuyPrice->recordCount(), 1);
+    EXPECT_EQ(form->kbmtblBuyPrice->asString(u"SDocNum"), u"S-L1"_s);
+    EXPECT_EQ(requestsOf(u"7"_s).last().paramsLines,
+              (QStringList{u"DataAction=7"_s, u"PartID=L1"_s, u"ResultDataset=1"_s}));
+
+    form->kbmtblPart->setRecNo(2);
+    EXPECT_EQ(form->NowPartID, u"L2"_s);
+    EXPECT_EQ(boxes.texts(), (QStringList{ReadFailure}));
+    EXPECT_EQ(form->kbmtblBuyPrice->recordCount(), 0);
+
+    form->kbmtblPart->setRecNo(3);
+    EXPECT_EQ(form->kbmtblBuyPrice->asString(u"SDocNum"), u"S-L4"_s);
+}
+
 TEST_F(EnquiryDistributionTest, TheSolutionRequestAsksThenReportsTheServersAnswer)
 {
     server.setHandler(FakeRoute::business(u"GetEnquiryDistributionSP"_s).where(u"DataAction"_s, u"16"_s),
