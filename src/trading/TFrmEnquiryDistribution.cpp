@@ -342,8 +342,14 @@ bool TFrmEnquiryDistribution::LoadOrderDetail()
         if (m_partsOrderID != NowOrderID)
             ClearParts();
     });
+    const QString orderId = NowOrderID;
     RemoteValue reply;
-    if (!Read(DetailLines(NowOrderID), reply))
+    const bool read = Read(DetailLines(orderId), reply);
+    // The window stays live while the call waits: when another enquiry was focused meanwhile, its
+    // own load has shown its lines, and this reply belongs to no enquiry shown any more.
+    if (NowOrderID != orderId)
+        return false;
+    if (!read)
         return false;
     const RemoteDataSet parts = replyTable(reply, u"Dataset0"_s);
     if (parts.fieldIndex(u"DocEntry") < 0 || parts.fieldIndex(u"DstbStat") < 0 || parts.fieldIndex(u"InqStats") < 0) {
@@ -418,8 +424,13 @@ void TFrmEnquiryDistribution::PartFocused()
 
 bool TFrmEnquiryDistribution::LoadPartPrices()
 {
+    const QString partId = NowPartID;
     RemoteValue reply;
-    if (!Read(PriceLines(NowPartID), reply)) {
+    const bool read = Read(PriceLines(partId), reply);
+    // Another line focused while the call waited has read its own prices.
+    if (NowPartID != partId)
+        return false;
+    if (!read) {
         // The prices of the line focused before are not this line's.
         if (kbmtblBuyPrice->isActive())
             kbmtblBuyPrice->empty();

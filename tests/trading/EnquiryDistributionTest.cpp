@@ -296,6 +296,15 @@ TEST_F(EnquiryDistributionTest, LinesOfAnotherEnquiryNeverStayBehindTheFocusedOn
     form->btnRefreshPart->click();
     EXPECT_EQ(form->kbmtblPart->row(0).asString(u"DocEntry"), u"M1"_s);
 
+    // The user moves back to the first card while the second card's lines are on their way (the
+    // window stays live during a call): the late reply must not land under the first card.
+    form->kbmtblOrderList->setRecNo(1);
+    QTimer::singleShot(0, form.get(), [this] { form->kbmtblOrderList->setRecNo(1); });
+    form->kbmtblOrderList->setRecNo(2);
+    EXPECT_EQ(form->NowOrderID, u"O1"_s);
+    EXPECT_EQ(form->kbmtblOrderList->recNo(), 1);
+    EXPECT_EQ(shownLines(), (QStringList{u"L1"_s, u"L2"_s, u"L4"_s, u"L5"_s}));
+
     // A list that comes back empty leaves no lines either.
     served.orders.clear();
     form->btnRefreshOrder->click();
@@ -330,6 +339,12 @@ TEST_F(EnquiryDistributionTest, PricesFollowTheFocusedLineAndAFailedReadShowsNon
 
     form->kbmtblPart->setRecNo(3);
     EXPECT_EQ(form->kbmtblBuyPrice->asString(u"SDocNum"), u"S-L4"_s);
+
+    // Another line focused while a line's prices are on their way keeps its own prices.
+    QTimer::singleShot(0, form.get(), [this] { form->kbmtblPart->setRecNo(4); });
+    form->kbmtblPart->setRecNo(1);
+    EXPECT_EQ(form->NowPartID, u"L5"_s);
+    EXPECT_EQ(form->kbmtblBuyPrice->asString(u"SDocNum"), u"S-L5"_s);
 }
 
 TEST_F(EnquiryDistributionTest, TheSolutionRequestAsksThenReportsTheServersAnswer)
