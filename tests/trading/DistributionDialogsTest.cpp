@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -104,6 +105,8 @@ TEST_F(DistributionDialogsTest, SaveAndContinueWalksTheLinesAndAFailedSaveKeepsT
     EXPECT_FALSE(dialog.btnSave->isHidden());
     EXPECT_FALSE(dialog.btnSaveNext->isHidden());
 
+    // Pressed again while the save waits for the server: one save, one step.
+    QTimer::singleShot(0, &dialog, [&dialog] { dialog.btnSaveNext->click(); });
     dialog.btnSaveNext->click();
     EXPECT_EQ(dialog.lblPosition->text(), u"2."_s);
     EXPECT_EQ(dialog.edtPartName->text(), u"左前大灯总成"_s);
