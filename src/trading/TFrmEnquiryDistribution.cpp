@@ -463,6 +463,11 @@ void TFrmEnquiryDistribution::SelectAll(bool checked)
 
 void TFrmEnquiryDistribution::Distribute()
 {
+    // The window stays live while its calls wait: a second press meanwhile would hand the same
+    // lines out again.
+    if (m_distributing)
+        return;
+    QScopedValueRollback busy(m_distributing, true);
     if (!HasParts()) {
         MessageBoxes::showMessage(u"没有数据可以处理！"_s);
         return;

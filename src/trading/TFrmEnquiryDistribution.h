@@ -158,4 +158,5 @@ private:
     bool m_loadingOrders = false;
     bool m_loadingParts = false;
     bool m_shown = false;
+    bool m_distributing = false; // a distribution is under way
 };

@@ -187,6 +187,27 @@ TEST_F(EnquiryDistributionTest, ADistributionWhoseLinesAreAllRefusedSendsNoNotic
     EXPECT_TRUE(messaging.calls.isEmpty());
 }
 
+TEST_F(EnquiryDistributionTest, ASecondPressWhileADistributionIsUnderWayIsIgnored)
+{
+    open();
+    tick({0});
+    choosePerson(1);
+    choosePerson(0); // would hand the same line out again
+    QTimer::singleShot(0, form.get(), [this] { form->btnDistribute->click(); });
+    form->btnDistribute->click();
+    EXPECT_EQ(modals.shownCount(), 1);
+    ASSERT_EQ(requestsOf(u"4"_s).size(), 1);
+    EXPECT_EQ(requestsOf(u"4"_s).first().paramsValue(u"EnqMan"_s), u"P-WANG"_s);
+    EXPECT_EQ(messaging.calls.size(), 1);
+
+    // Once it is over the command works again.
+    tick({2});
+    choosePerson(0);
+    form->btnDistribute->click();
+    ASSERT_EQ(requestsOf(u"4"_s).size(), 2);
+    EXPECT_EQ(requestsOf(u"4"_s).last().paramsValue(u"PartID1"_s), u"L4"_s);
+}
+
 TEST_F(EnquiryDistributionTest, ARightClickedCardIsFocusedBeforeItsMenuActs)
 {
     open();
