@@ -487,17 +487,20 @@ void TFrmEnquiryDistribution::Distribute()
         MessageBoxes::showMessage(u"请选择要分配报价的配件!"_s);
         return;
     }
+    // The enquiry of the copied lines: the picker reads its list while the window stays live, and a
+    // card focused meanwhile must not lend its key to these lines.
+    const QString orderId = NowOrderID;
     TFrmEnqManSel picker(this);
     picker.setWindowTitle(u"报价人"_s);
     picker.btnOK->setText(u"确定"_s);
     picker.datasel();
     if (ModalDialogs::exec(picker) != TFrmEnqManSel::ResultChosen || picker.EnqManid.isEmpty())
         return;
-    DistributeParts(picker.EnqManid);
+    DistributeParts(orderId, picker.EnqManid);
     RefreshParts();
 }
 
-void TFrmEnquiryDistribution::DistributeParts(const QString &enqMan)
+void TFrmEnquiryDistribution::DistributeParts(const QString &orderId, const QString &enqMan)
 {
     QList<SentLine> sent;
     QStringList keys;
@@ -508,7 +511,7 @@ void TFrmEnquiryDistribution::DistributeParts(const QString &enqMan)
         keys << sent.last().key;
     }
     RemoteValue reply;
-    if (!Read(DistributeLines(NowOrderID, enqMan, uTools::NewGUIDText(), keys), reply))
+    if (!Read(DistributeLines(orderId, enqMan, uTools::NewGUIDText(), keys), reply))
         return;
     kbmtblResult->copyFromDataSet(replyTable(reply, u"Dataset0"_s));
     QHash<QString, Refusal> refused;

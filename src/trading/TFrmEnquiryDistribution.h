@@ -142,7 +142,7 @@ private:
     void OrderFocused();
     void PartFocused();
     void ApplyQuotedFilter();
-    void DistributeParts(const QString &enqMan);
+    void DistributeParts(const QString &orderId, const QString &enqMan);
     // The read call with this screen's business; shows the failure (or the server's error text).
     bool Read(const QStringList &lines, RemoteValue &reply, const QString &business = {});
     bool HasOrder() const;

@@ -187,7 +187,7 @@ TEST_F(EnquiryDistributionTest, ADistributionWhoseLinesAreAllRefusedSendsNoNotic
     EXPECT_TRUE(messaging.calls.isEmpty());
 }
 
-TEST_F(EnquiryDistributionTest, ASecondPressWhileADistributionIsUnderWayIsIgnored)
+TEST_F(EnquiryDistributionTest, WhatHappensWhileADistributionWaitsChangesNeitherItsKeyNorItsCount)
 {
     open();
     tick({0});
@@ -200,12 +200,24 @@ TEST_F(EnquiryDistributionTest, ASecondPressWhileADistributionIsUnderWayIsIgnore
     EXPECT_EQ(requestsOf(u"4"_s).first().paramsValue(u"EnqMan"_s), u"P-WANG"_s);
     EXPECT_EQ(messaging.calls.size(), 1);
 
-    // Once it is over the command works again.
+    // Another card focused while the picker reads its list: the ticked lines go out under their own
+    // enquiry's key.
     tick({2});
     choosePerson(0);
+    QTimer::singleShot(0, form.get(), [this] { form->kbmtblOrderList->setRecNo(2); });
     form->btnDistribute->click();
     ASSERT_EQ(requestsOf(u"4"_s).size(), 2);
+    EXPECT_EQ(requestsOf(u"4"_s).last().paramsValue(u"DocEntry"_s), u"O1"_s);
     EXPECT_EQ(requestsOf(u"4"_s).last().paramsValue(u"PartID1"_s), u"L4"_s);
+    EXPECT_EQ(form->NowOrderID, u"O2"_s);
+    form->kbmtblOrderList->setRecNo(1);
+
+    // Once it is over the command works again.
+    tick({3});
+    choosePerson(0);
+    form->btnDistribute->click();
+    ASSERT_EQ(requestsOf(u"4"_s).size(), 3);
+    EXPECT_EQ(requestsOf(u"4"_s).last().paramsValue(u"PartID1"_s), u"L5"_s);
 }
 
 TEST_F(EnquiryDistributionTest, ARightClickedCardIsFocusedBeforeItsMenuActs)
