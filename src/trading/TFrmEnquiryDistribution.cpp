@@ -299,6 +299,9 @@ void TFrmEnquiryDistribution::ClearParts()
         kbmtblBuyPrice->empty();
     NowPartID.clear();
     lblCount->setText(u"项目数量："_s);
+    // What the lost reply would have told about the vehicle is not known either.
+    imgCorrected->hide();
+    imgCarPicture->hide();
 }
 
 void TFrmEnquiryDistribution::OrderFocused()

@@ -310,7 +310,9 @@ TEST_F(EnquiryDistributionTest, AFailedDetailReadShowsItsMessageAndReleasesTheDr
 
 TEST_F(EnquiryDistributionTest, LinesOfAnotherEnquiryNeverStayBehindTheFocusedOne)
 {
+    served.corrected = {u"O1"_s};
     open();
+    EXPECT_FALSE(form->imgCorrected->isHidden());
     tick({0});
     // The next card's lines cannot be read: the first card's lines must not stay under its key.
     served.detailFails = true;
@@ -320,6 +322,7 @@ TEST_F(EnquiryDistributionTest, LinesOfAnotherEnquiryNeverStayBehindTheFocusedOn
     EXPECT_EQ(form->kbmtblPart->recordCount(), 0);
     EXPECT_TRUE(form->NowPartID.isEmpty());
     EXPECT_EQ(form->lblCount->text(), u"项目数量："_s);
+    EXPECT_TRUE(form->imgCorrected->isHidden());
     boxes.clear();
     form->btnDistribute->click();
     EXPECT_EQ(boxes.texts(), (QStringList{u"没有数据可以处理！"_s}));
