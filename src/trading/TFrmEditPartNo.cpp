@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -142,6 +143,9 @@ bool TFrmEditPartNo::CheckNumber()
 
 bool TFrmEditPartNo::SavePartNo()
 {
+    // The dialog stays live while the call waits; a second press meanwhile must not save again
+    // nor move on a second line.
+    QScopedValueRollback saving(m_saving, true);
     if (dmRemoteAccess
         && dmRemoteAccess->UpdateTable(DistributionRules::PartNoLines(ENowPartID, edtPartNo->text()),
                                        QString::fromUtf16(DistributionRules::Business))) {
@@ -154,7 +158,7 @@ bool TFrmEditPartNo::SavePartNo()
 
 void TFrmEditPartNo::SaveClicked()
 {
-    if (m_position < 0 || !CheckNumber())
+    if (m_saving || m_position < 0 || !CheckNumber())
         return;
     // A failed save keeps the dialog open with the number typed, so it can be sent again.
     if (SavePartNo())
@@ -163,7 +167,7 @@ void TFrmEditPartNo::SaveClicked()
 
 void TFrmEditPartNo::SaveNextClicked()
 {
-    if (m_position < 0 || !CheckNumber())
+    if (m_saving || m_position < 0 || !CheckNumber())
         return;
     if (!SavePartNo()) {
         edtPartNo->setFocus();

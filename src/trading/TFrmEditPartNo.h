@@ -47,4 +47,5 @@ private:
 
     int m_position = -1; // visible row of ENowPartID in the copy
     bool m_shown = false;
+    bool m_saving = false; // a save is waiting for the server
 };

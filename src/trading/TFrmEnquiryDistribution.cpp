@@ -283,8 +283,25 @@ bool TFrmEnquiryDistribution::LoadOrderList()
     else {
         NowOrderID.clear();
         NowPartID.clear();
+        ClearParts();
     }
     return true;
+}
+
+void TFrmEnquiryDistribution::ClearParts()
+{
+    QScopedValueRollback hold(m_loadingParts, true);
+    m_partsOrderID.clear();
+    if (kbmtblPart->isActive())
+        kbmtblPart->empty();
+    m_texts.clear();
+    if (kbmtblBuyPrice->isActive())
+        kbmtblBuyPrice->empty();
+    NowPartID.clear();
+    lblCount->setText(u"项目数量："_s);
+    // What the lost reply would have told about the vehicle is not known either.
+    imgCorrected->hide();
+    imgCarPicture->hide();
 }
 
 void TFrmEnquiryDistribution::OrderFocused()
@@ -322,14 +339,27 @@ bool TFrmEnquiryDistribution::LoadOrderDetail()
 {
     DrawingFrozen frozen(this);
     chkAll->setChecked(false);
+    // Lines that belong to another enquiry than the focused one are dropped when this one's cannot
+    // be read, so no command can send one enquiry's key with another's lines.
+    const auto dropForeignLines = qScopeGuard([this] {
+        if (m_partsOrderID != NowOrderID)
+            ClearParts();
+    });
+    const QString orderId = NowOrderID;
     RemoteValue reply;
-    if (!Read(DetailLines(NowOrderID), reply))
+    const bool read = Read(DetailLines(orderId), reply);
+    // The window stays live while the call waits: when another enquiry was focused meanwhile, its
+    // own load has shown its lines, and this reply belongs to no enquiry shown any more.
+    if (NowOrderID != orderId)
+        return false;
+    if (!read)
         return false;
     const RemoteDataSet parts = replyTable(reply, u"Dataset0"_s);
     if (parts.fieldIndex(u"DocEntry") < 0 || parts.fieldIndex(u"DstbStat") < 0 || parts.fieldIndex(u"InqStats") < 0) {
         MessageBoxes::showMessage(G(ReadFailure));
         return false;
     }
+    m_partsOrderID = NowOrderID;
     kbmtblChkCarType->copyFromDataSet(replyTable(reply, u"Dataset4"_s));
     imgCorrected->setVisible(kbmtblChkCarType->recordCount() > 0);
     kbmtblEnqMan->copyFromDataSet(replyTable(reply, u"Dataset2"_s));
@@ -397,9 +427,18 @@ void TFrmEnquiryDistribution::PartFocused()
 
 bool TFrmEnquiryDistribution::LoadPartPrices()
 {
+    const QString partId = NowPartID;
     RemoteValue reply;
-    if (!Read(PriceLines(NowPartID), reply))
+    const bool read = Read(PriceLines(partId), reply);
+    // Another line focused while the call waited has read its own prices.
+    if (NowPartID != partId)
         return false;
+    if (!read) {
+        // The prices of the line focused before are not this line's.
+        if (kbmtblBuyPrice->isActive())
+            kbmtblBuyPrice->empty();
+        return false;
+    }
     kbmtblBuyPrice->copyFromDataSet(replyTable(reply, u"Dataset0"_s));
     return true;
 }
@@ -427,6 +466,11 @@ void TFrmEnquiryDistribution::SelectAll(bool checked)
 
 void TFrmEnquiryDistribution::Distribute()
 {
+    // The window stays live while its calls wait: a second press meanwhile would hand the same
+    // lines out again.
+    if (m_distributing)
+        return;
+    QScopedValueRollback busy(m_distributing, true);
     if (!HasParts()) {
         MessageBoxes::showMessage(u"没有数据可以处理！"_s);
         return;
@@ -446,17 +490,20 @@ void TFrmEnquiryDistribution::Distribute()
         MessageBoxes::showMessage(u"请选择要分配报价的配件!"_s);
         return;
     }
+    // The enquiry of the copied lines: the picker reads its list while the window stays live, and a
+    // card focused meanwhile must not lend its key to these lines.
+    const QString orderId = NowOrderID;
     TFrmEnqManSel picker(this);
     picker.setWindowTitle(u"报价人"_s);
     picker.btnOK->setText(u"确定"_s);
     picker.datasel();
     if (ModalDialogs::exec(picker) != TFrmEnqManSel::ResultChosen || picker.EnqManid.isEmpty())
         return;
-    DistributeParts(picker.EnqManid);
+    DistributeParts(orderId, picker.EnqManid);
     RefreshParts();
 }
 
-void TFrmEnquiryDistribution::DistributeParts(const QString &enqMan)
+void TFrmEnquiryDistribution::DistributeParts(const QString &orderId, const QString &enqMan)
 {
     QList<SentLine> sent;
     QStringList keys;
@@ -467,7 +514,7 @@ void TFrmEnquiryDistribution::DistributeParts(const QString &enqMan)
         keys << sent.last().key;
     }
     RemoteValue reply;
-    if (!Read(DistributeLines(NowOrderID, enqMan, uTools::NewGUIDText(), keys), reply))
+    if (!Read(DistributeLines(orderId, enqMan, uTools::NewGUIDText(), keys), reply))
         return;
     kbmtblResult->copyFromDataSet(replyTable(reply, u"Dataset0"_s));
     QHash<QString, Refusal> refused;

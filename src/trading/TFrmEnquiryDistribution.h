@@ -142,7 +142,7 @@ private:
     void OrderFocused();
     void PartFocused();
     void ApplyQuotedFilter();
-    void DistributeParts(const QString &enqMan);
+    void DistributeParts(const QString &orderId, const QString &enqMan);
     // The read call with this screen's business; shows the failure (or the server's error text).
     bool Read(const QStringList &lines, RemoteValue &reply, const QString &business = {});
     bool HasOrder() const;
@@ -150,9 +150,13 @@ private:
     QString Order(QStringView field) const;
     QString Part(QStringView field) const;
     void StartRefreshTimer();
+    // Empties the lines shown (and what hangs on them).
+    void ClearParts();
 
     QHash<QString, DistributionRules::LineTexts> m_texts;
+    QString m_partsOrderID; // the enquiry whose lines kbmtblPart holds
     bool m_loadingOrders = false;
     bool m_loadingParts = false;
     bool m_shown = false;
+    bool m_distributing = false; // a distribution is under way
 };

@@ -186,6 +186,8 @@ void TFrmEnquirySLShow::OldLineClicked(int row)
     if (!kbmtblPart->isActive() || row < 0 || row >= kbmtblPart->recordCount()
         || kbmtblPart->findField(u"NextLkID") < 0)
         return;
+    if (kbmtblPart->recNo() != row + 1)
+        kbmtblPart->setRecNo(row + 1);
     m_seleLinkID = kbmtblPart->row(row).asString(u"NextLkID");
     if (kbmtblPartSL->isActive() && kbmtblPartSL->findField(u"LastLkID") >= 0)
         kbmtblPartSL->locate(u"LastLkID", m_seleLinkID);
@@ -198,6 +200,9 @@ void TFrmEnquirySLShow::SolutionLineClicked(int row)
     if (!kbmtblPartSL->isActive() || row < 0 || row >= kbmtblPartSL->recordCount()
         || kbmtblPartSL->findField(u"LastLkID") < 0)
         return;
+    // The clicked line is the one whose reason shows, whoever called.
+    if (kbmtblPartSL->recNo() != row + 1)
+        kbmtblPartSL->setRecNo(row + 1);
     m_seleLinkID = kbmtblPartSL->row(row).asString(u"LastLkID");
     ShowReason();
     if (kbmtblPart->isActive() && kbmtblPart->findField(u"NextLkID") >= 0)

@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -104,6 +105,8 @@ TEST_F(DistributionDialogsTest, SaveAndContinueWalksTheLinesAndAFailedSaveKeepsT
     EXPECT_FALSE(dialog.btnSave->isHidden());
     EXPECT_FALSE(dialog.btnSaveNext->isHidden());
 
+    // Pressed again while the save waits for the server: one save, one step.
+    QTimer::singleShot(0, &dialog, [&dialog] { dialog.btnSaveNext->click(); });
     dialog.btnSaveNext->click();
     EXPECT_EQ(dialog.lblPosition->text(), u"2."_s);
     EXPECT_EQ(dialog.edtPartName->text(), u"左前大灯总成"_s);
@@ -248,6 +251,14 @@ TEST_F(SolutionHistoryTest, ClickingALineSelectsItsPartnerAndShowsTheReasonOfAnU
 {
     TFrmEnquirySLShow dialog;
     ASSERT_TRUE(dialog.GetInquirySL(1));
+    EXPECT_TRUE(dialog.pnlReason->isHidden());
+
+    dialog.SolutionLineClicked(2); // K2, kind 4
+    EXPECT_EQ(dialog.grdPartSL->focusedRow(), 2);
+    EXPECT_EQ(dialog.grdPart->focusedRow(), 1);
+    EXPECT_FALSE(dialog.pnlReason->isHidden());
+    EXPECT_EQ(dialog.mmoReason->toPlainText(), u"已停产"_s);
+    dialog.SolutionLineClicked(0); // K3, kind -1
     EXPECT_TRUE(dialog.pnlReason->isHidden());
 
     dialog.OldLineClicked(1); // K2

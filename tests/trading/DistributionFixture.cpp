@@ -80,7 +80,10 @@ void DistributionTest::SetUp()
         return FakeReplies::dataSets(
             {table(DistributionTables::lineFields(), rows), table(DistributionTables::configFields(), {}),
              table(DistributionTables::enqManFields(), {}), table({{u"CarImgNum"_s, FieldType::Integer, 0}}, {}),
-             table({{u"DocEntry"_s, FieldType::Text, 36}}, {})});
+             table({{u"DocEntry"_s, FieldType::Text, 36}},
+                   served.corrected.contains(request.paramsValue(u"DocEntry"_s))
+                       ? QList<QVariantList>{{request.paramsValue(u"DocEntry"_s)}}
+                       : QList<QVariantList>{})});
     });
     server.setHandler(business.where(u"DataAction"_s, u"4"_s), [this](const FakeRequest &request) {
         QMutexLocker locked(&lock);

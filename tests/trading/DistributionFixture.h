@@ -57,6 +57,7 @@ struct Served
     // Line key -> (inqStats, enqMan) of the refusal the next distribution answers with.
     QHash<QString, std::pair<QString, QString>> refusals;
     bool detailFails = false;
+    QStringList corrected; // enquiries whose vehicle model was corrected
 };
 
 } // namespace DistributionData

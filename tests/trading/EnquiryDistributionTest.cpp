@@ -4,6 +4,7 @@
 
 #include "DistributionFixture.h"
 
+#include "core/TFrmInformation.h"
 #include "platform/memtable/MemTable.h"
 #include "platform/ui/DataGrid.h"
 #include "trading/TFrmCarModelSelection.h"
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
 
@@ -185,6 +187,39 @@ TEST_F(EnquiryDistributionTest, ADistributionWhoseLinesAreAllRefusedSendsNoNotic
     EXPECT_TRUE(messaging.calls.isEmpty());
 }
 
+TEST_F(EnquiryDistributionTest, WhatHappensWhileADistributionWaitsChangesNeitherItsKeyNorItsCount)
+{
+    open();
+    tick({0});
+    choosePerson(1);
+    choosePerson(0); // would hand the same line out again
+    QTimer::singleShot(0, form.get(), [this] { form->btnDistribute->click(); });
+    form->btnDistribute->click();
+    EXPECT_EQ(modals.shownCount(), 1);
+    ASSERT_EQ(requestsOf(u"4"_s).size(), 1);
+    EXPECT_EQ(requestsOf(u"4"_s).first().paramsValue(u"EnqMan"_s), u"P-WANG"_s);
+    EXPECT_EQ(messaging.calls.size(), 1);
+
+    // Another card focused while the picker reads its list: the ticked lines go out under their own
+    // enquiry's key.
+    tick({2});
+    choosePerson(0);
+    QTimer::singleShot(0, form.get(), [this] { form->kbmtblOrderList->setRecNo(2); });
+    form->btnDistribute->click();
+    ASSERT_EQ(requestsOf(u"4"_s).size(), 2);
+    EXPECT_EQ(requestsOf(u"4"_s).last().paramsValue(u"DocEntry"_s), u"O1"_s);
+    EXPECT_EQ(requestsOf(u"4"_s).last().paramsValue(u"PartID1"_s), u"L4"_s);
+    EXPECT_EQ(form->NowOrderID, u"O2"_s);
+    form->kbmtblOrderList->setRecNo(1);
+
+    // Once it is over the command works again.
+    tick({3});
+    choosePerson(0);
+    form->btnDistribute->click();
+    ASSERT_EQ(requestsOf(u"4"_s).size(), 3);
+    EXPECT_EQ(requestsOf(u"4"_s).last().paramsValue(u"PartID1"_s), u"L5"_s);
+}
+
 TEST_F(EnquiryDistributionTest, ARightClickedCardIsFocusedBeforeItsMenuActs)
 {
     open();
@@ -201,6 +236,51 @@ TEST_F(EnquiryDistributionTest, ARightClickedCardIsFocusedBeforeItsMenuActs)
     EXPECT_EQ(sent.paramsValue(u"DocEntry"_s), u"O2"_s);
     EXPECT_EQ(sent.paramsValue(u"PartID1"_s), u"M2"_s);
     EXPECT_EQ(sent.paramsValue(u"PartCount"_s), u"1"_s);
+}
+
+TEST_F(EnquiryDistributionTest, TheCustomerInfoOfTheRightClickedCardShowsOneFieldALine)
+{
+    server.setHandler(FakeRoute::business(u"GetEnquiryDistributionSP"_s).where(u"DataAction"_s, u"8"_s),
+                      [](const FakeRequest &request) {
+                          RemoteDataSetBuilder contact({{u"CustName"_s, FieldType::Text, 50},
+                                                        {u"QVOwnName"_s, FieldType::Text, 50},
+                                                        {u"Linkman"_s, FieldType::Text, 50},
+                                                        {u"LinkPhone"_s, FieldType::Text, 20},
+                                                        {u"AreaCode"_s, FieldType::Text, 10},
+                                                        {u"LinkTel"_s, FieldType::Text, 20},
+                                                        {u"ExtsNum"_s, FieldType::Text, 10}});
+                          if (request.paramsValue(u"DocEntry"_s) == u"O2"_s)
+                              contact.appendRow({u"<b>城东汽修</b>"_s, u"张师傅"_s, u"张伟"_s, u"13800000000"_s,
+                                                 u"021"_s, u"5550123"_s, u"8"_s});
+                          return FakeReplies::dataSets({contact.finish()});
+                      });
+    open();
+    QString caption, shown;
+    modals.queue([&caption, &shown](QDialog &dialog) {
+        auto *information = qobject_cast<TFrmInformation *>(&dialog);
+        ASSERT_NE(information, nullptr);
+        information->show();
+        caption = information->windowTitle();
+        shown = information->redtMsg->toPlainText();
+        information->reject();
+    });
+    form->CardMenuRequested(1);
+    form->ShowCustomerInfo();
+    ASSERT_EQ(modals.shownCount(), 1);
+    EXPECT_EQ(requestsOf(u"8"_s).last().paramsLines,
+              (QStringList{u"DataAction=8"_s, u"DocEntry=O2"_s, u"ResultDataset=1"_s}));
+    EXPECT_EQ(caption, u"客户信息"_s);
+    EXPECT_EQ(shown.split(u'\n'),
+              (QStringList{u"客户简称：<b>城东汽修</b>"_s, QString(), u"车辆称呼：张师傅"_s, QString(),
+                           u"    联系人：张伟"_s, QString(), u"        手机：13800000000"_s, QString(),
+                           u"        电话：021 5550123 8"_s, QString(), QString()}));
+
+    // No contact row: nothing is shown.
+    form->CardMenuRequested(0);
+    form->ShowCustomerInfo();
+    EXPECT_EQ(requestsOf(u"8"_s).last().paramsValue(u"DocEntry"_s), u"O1"_s);
+    EXPECT_EQ(modals.shownCount(), 1);
+    EXPECT_TRUE(boxes.texts().isEmpty());
 }
 
 TEST_F(EnquiryDistributionTest, AFailedDetailReadShowsItsMessageAndReleasesTheDrawing)
@@ -226,6 +306,81 @@ TEST_F(EnquiryDistributionTest, AFailedDetailReadShowsItsMessageAndReleasesTheDr
     EXPECT_TRUE(form->updatesEnabled());
     EXPECT_EQ(form->kbmtblPart->recordCount(), 4);
     EXPECT_EQ(form->lblCount->text(), u"项目数量：5"_s);
+}
+
+TEST_F(EnquiryDistributionTest, LinesOfAnotherEnquiryNeverStayBehindTheFocusedOne)
+{
+    served.corrected = {u"O1"_s};
+    open();
+    EXPECT_FALSE(form->imgCorrected->isHidden());
+    tick({0});
+    // The next card's lines cannot be read: the first card's lines must not stay under its key.
+    served.detailFails = true;
+    form->kbmtblOrderList->setRecNo(2);
+    EXPECT_EQ(form->NowOrderID, u"O2"_s);
+    EXPECT_EQ(boxes.texts(), (QStringList{ReadFailure}));
+    EXPECT_EQ(form->kbmtblPart->recordCount(), 0);
+    EXPECT_TRUE(form->NowPartID.isEmpty());
+    EXPECT_EQ(form->lblCount->text(), u"项目数量："_s);
+    EXPECT_TRUE(form->imgCorrected->isHidden());
+    boxes.clear();
+    form->btnDistribute->click();
+    EXPECT_EQ(boxes.texts(), (QStringList{u"没有数据可以处理！"_s}));
+    EXPECT_TRUE(requestsOf(u"4"_s).isEmpty());
+
+    served.detailFails = false;
+    form->btnRefreshPart->click();
+    EXPECT_EQ(form->kbmtblPart->row(0).asString(u"DocEntry"), u"M1"_s);
+
+    // The user moves back to the first card while the second card's lines are on their way (the
+    // window stays live during a call): the late reply must not land under the first card.
+    form->kbmtblOrderList->setRecNo(1);
+    QTimer::singleShot(0, form.get(), [this] { form->kbmtblOrderList->setRecNo(1); });
+    form->kbmtblOrderList->setRecNo(2);
+    EXPECT_EQ(form->NowOrderID, u"O1"_s);
+    EXPECT_EQ(form->kbmtblOrderList->recNo(), 1);
+    EXPECT_EQ(shownLines(), (QStringList{u"L1"_s, u"L2"_s, u"L4"_s, u"L5"_s}));
+
+    // A list that comes back empty leaves no lines either.
+    served.orders.clear();
+    form->btnRefreshOrder->click();
+    EXPECT_TRUE(form->pnlRight->isHidden());
+    EXPECT_EQ(form->kbmtblPart->recordCount(), 0);
+    EXPECT_TRUE(form->NowOrderID.isEmpty());
+}
+
+TEST_F(EnquiryDistributionTest, PricesFollowTheFocusedLineAndAFailedReadShowsNoneOfAnotherLine)
+{
+    server.setHandler(FakeRoute::business(u"GetEnquiryDistributionSP"_s).where(u"DataAction"_s, u"7"_s),
+                      [](const FakeRequest &request) {
+                          const QString line = request.paramsValue(u"PartID"_s);
+                          if (line == u"L2"_s)
+                              return FakeReplies::result(false);
+                          RemoteDataSetBuilder prices(DistributionTables::priceFields());
+                          QVariantList row(DistributionTables::priceFields().size());
+                          row[0] = QString(u"S-"_s + line);
+                          prices.appendRow(row);
+                          return FakeReplies::dataSets({prices.finish()});
+                      });
+    open();
+    ASSERT_EQ(form->kbmtblBuyPrice->recordCount(), 1);
+    EXPECT_EQ(form->kbmtblBuyPrice->asString(u"SDocNum"), u"S-L1"_s);
+    EXPECT_EQ(requestsOf(u"7"_s).last().paramsLines,
+              (QStringList{u"DataAction=7"_s, u"PartID=L1"_s, u"ResultDataset=1"_s}));
+
+    form->kbmtblPart->setRecNo(2);
+    EXPECT_EQ(form->NowPartID, u"L2"_s);
+    EXPECT_EQ(boxes.texts(), (QStringList{ReadFailure}));
+    EXPECT_EQ(form->kbmtblBuyPrice->recordCount(), 0);
+
+    form->kbmtblPart->setRecNo(3);
+    EXPECT_EQ(form->kbmtblBuyPrice->asString(u"SDocNum"), u"S-L4"_s);
+
+    // Another line focused while a line's prices are on their way keeps its own prices.
+    QTimer::singleShot(0, form.get(), [this] { form->kbmtblPart->setRecNo(4); });
+    form->kbmtblPart->setRecNo(1);
+    EXPECT_EQ(form->NowPartID, u"L5"_s);
+    EXPECT_EQ(form->kbmtblBuyPrice->asString(u"SDocNum"), u"S-L5"_s);
 }
 
 TEST_F(EnquiryDistributionTest, TheSolutionRequestAsksThenReportsTheServersAnswer)
