@@ -243,8 +243,10 @@ void TFrmEnquirySolution::LoadOrderDetail()
         b->setEnabled(false);
     ProgressWindow progress(u"读取原单据信息："_s, 100, this);
     RemoteValue reply;
-    if (!SolutionCalls::ReadOrSay(QString::fromUtf16(Business), DetailLines(NowOrderID), reply))
+    if (!SolutionCalls::ReadOrSay(QString::fromUtf16(Business), DetailLines(NowOrderID), reply)) {
+        ShowNoDetail();
         return;
+    }
     progress.setPosition(80);
     try {
         kbmtblChkCarType->copyFromDataSet(replyTable(reply, u"Dataset7"_s));
@@ -255,6 +257,7 @@ void TFrmEnquirySolution::LoadOrderDetail()
         kbmtblOrder->copyFromDataSet(replyTable(reply, u"Dataset0"_s));
     } catch (const MemTableError &) {
         MessageBoxes::showError(QString::fromUtf16(ReadFailedText));
+        ShowNoDetail();
         return;
     }
     progress.setPosition(90);
@@ -291,6 +294,30 @@ void TFrmEnquirySolution::LoadOrderDetail()
 
     lblCount->setText(u"项目数量："_s + QString::number(kbmtblPart->recordCount() + kbmtblPart1->recordCount()));
     progress.setPosition(100);
+    PaintLinks();
+}
+
+void TFrmEnquirySolution::ShowNoDetail()
+{
+    // What is on screen may belong to the enquiry focused before, and its lock to someone else: no
+    // line, no holder and no command that acts on the enquiry until a read succeeds ("刷新配件" retries).
+    for (MemTable *table : {kbmtblPart, kbmtblPart1, kbmtblPartSL, kbmtblOrder, kbmtblChkCarType, kbmtblConfig})
+        table->empty();
+    SeleLinkID.clear();
+    SetHolder(QString(), QString());
+    FColumnEnabled = false;
+    FSelfHolds = false;
+    for (QWidget *control : std::initializer_list<QWidget *>{btnLock, btnRelease, btnNoSolution, chkAll})
+        control->setEnabled(false);
+    actDeleteSolution->setEnabled(false);
+    btnChkCarType->setVisible(false);
+    lblWarning->setVisible(false);
+    for (QLineEdit *box : {edtVIN, edtDocNum})
+        box->clear();
+    for (QLabel *label : {lblCmplDate, lblExpEdDat, lblInqLmTim})
+        label->clear();
+    lblCount->setText(u"项目数量：0"_s);
+    Recount();
     PaintLinks();
 }
 

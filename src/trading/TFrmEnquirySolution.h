@@ -117,6 +117,7 @@ private:
     void WireCommands();
     void ShowOrderList();
     void SetHolder(const QString &name, const QString &key);
+    void ShowNoDetail();
     void ApplyLockState(const QString &holderKey);
     void TickChanged(int row);
     void Recount();

@@ -158,6 +158,51 @@ TEST_F(SolutionTest, NoSolutionTakesTheLockFirstAndNeedsItToBeOwn)
         EXPECT_NE(form.kbmtblOrderList->row(i).asString(u"DocNum"), QString::fromUtf16(Free));
 }
 
+TEST_F(SolutionTest, FailedDetailReadLeavesNothingOfThePreviousEnquiryToActOn)
+{
+    TFrmEnquirySolution form;
+    open(form, QString::fromUtf16(Free));
+    form.btnLock->click();
+    ASSERT_TRUE(form.btnNoSolution->isEnabled());
+
+    // The enquiry another user holds cannot be read: the lock, lines and commands of the one before
+    // must not carry over to it.
+    int locked = -1;
+    for (int i = 0; i < form.kbmtblOrderList->recordCount(); ++i) {
+        if (form.kbmtblOrderList->row(i).asString(u"DocNum") == QString::fromUtf16(Locked))
+            locked = i;
+    }
+    ASSERT_GE(locked, 0);
+    server().queueError(FakeRoute::business(QString::fromUtf16(Business)).where(u"DataAction"_s, u"2"_s),
+                        u"网络繁忙"_s);
+    form.lstOrders->setCurrentRow(locked);
+    EXPECT_EQ(form.NowOrderID, form.kbmtblOrderList->row(locked).asString(u"DocEntry"));
+    EXPECT_EQ(boxes.texts(), (QStringList{u"网络繁忙"_s}));
+    EXPECT_TRUE(form.HolderKey().isEmpty());
+    EXPECT_TRUE(form.lblHolder->text().isEmpty());
+    EXPECT_EQ(form.kbmtblPart->recordCount(), 0);
+    EXPECT_EQ(form.kbmtblPartSL->recordCount(), 0);
+    EXPECT_TRUE(form.edtDocNum->text().isEmpty());
+    for (QWidget *control :
+         std::initializer_list<QWidget *>{form.btnLock, form.btnNoSolution, form.btnRelease, form.chkAll})
+        EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
+    EXPECT_FALSE(form.actDeleteSolution->isEnabled());
+    server().clearRequests();
+    form.btnNoSolution->click();
+    form.btnRelease->click();
+    EXPECT_TRUE(sent(u"7"_s).isEmpty());
+    EXPECT_TRUE(sent(u"3"_s).isEmpty());
+    EXPECT_TRUE(sent(u"GetEnquirySolutionPostSP"_s, u"1"_s).isEmpty());
+
+    // Read again: the other user's lock as it stands.
+    boxes.clear();
+    form.btnRefreshParts->click();
+    EXPECT_EQ(form.lblHolder->text(), u"王芳"_s);
+    EXPECT_FALSE(form.btnLock->isEnabled());
+    EXPECT_FALSE(form.btnNoSolution->isEnabled());
+    EXPECT_EQ(form.edtDocNum->text(), QString::fromUtf16(Locked));
+}
+
 TEST_F(SolutionTest, ReleaseIsRefusedWhenOnlyCannotQuoteLinesRemain)
 {
     TFrmEnquirySolution form;
