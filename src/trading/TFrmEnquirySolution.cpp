@@ -49,7 +49,8 @@ QString firstText(const RemoteDataSet &table, QStringView field)
     const int column = table.fieldIndex(field);
     if (table.isEmpty() || column < 0 || table.isNull(0, column))
         return QString();
-    return table.text(0, column);
+    // Numbers and dates as text too: the server types some of these fields as it likes.
+    return table.cell(0, column).toString();
 }
 
 } // namespace
@@ -274,7 +275,8 @@ void TFrmEnquirySolution::LoadOrderDetail()
 
     const RemoteDataSet images = replyTable(reply, u"Dataset3"_s);
     btnCarPicIcon->setVisible(!images.isEmpty());
-    btnCarPicIcon->setToolTip(u"此车型上传图片："_s + firstText(images, u"CarImgNum") + u"张"_s);
+    btnCarPicIcon->setToolTip(
+        ServerText::plainToolTip(u"此车型上传图片："_s + firstText(images, u"CarImgNum") + u"张"_s));
 
     lblAgent->setVisible(HeaderText(u"InputKind") == u"1"_s);
     edtVIN->setText(HeaderText(u"VIN"));

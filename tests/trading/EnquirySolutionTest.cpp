@@ -203,6 +203,20 @@ TEST_F(SolutionTest, FailedDetailReadLeavesNothingOfThePreviousEnquiryToActOn)
     EXPECT_EQ(form.edtDocNum->text(), QString::fromUtf16(Locked));
 }
 
+TEST_F(SolutionTest, HeaderShowsTheFocusedEnquiry)
+{
+    TFrmEnquirySolution form;
+    open(form, QString::fromUtf16(Free));
+    EXPECT_EQ(form.edtDocNum->text(), QString::fromUtf16(Free));
+    EXPECT_EQ(form.edtVIN->text(), u"LFV2A21K6E3012345"_s);
+    // The picture count comes as a number field.
+    EXPECT_TRUE(form.btnCarPicIcon->isVisibleTo(&form));
+    EXPECT_EQ(form.btnCarPicIcon->toolTip(), u"此车型上传图片：2张"_s);
+    EXPECT_EQ(form.lblState->text(), u"单据状态：未分配"_s);
+    EXPECT_EQ(form.lblCount->text(), u"项目数量：3"_s);
+    EXPECT_FALSE(form.btnChkCarType->isVisibleTo(&form));
+}
+
 TEST_F(SolutionTest, ReleaseIsRefusedWhenOnlyCannotQuoteLinesRemain)
 {
     TFrmEnquirySolution form;
