@@ -10,6 +10,7 @@
 #include "platform/remote/RemoteValue.h"
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/ModalDialogs.h"
+#include "platform/ui/ServerText.h"
 
 #include <QFrame>
 #include <QGroupBox>
@@ -315,7 +316,7 @@ void TFrmSelPart::AddPartTile(const QString &key, const QString &name, int index
                       (index / perRow) * PartPickRules::TileRowHeight + 4, w, PartPickRules::TileHeight);
     auto *caption = new QLabel(name, tile);
     caption->setTextFormat(Qt::PlainText);
-    caption->setToolTip(name.toHtmlEscaped());
+    caption->setToolTip(ServerText::plainToolTip(name));
     caption->setGeometry(6, PartPickRules::TileHeight / 2 - 12, w - 56, 20);
     auto *divider = new QFrame(tile);
     divider->setFrameShape(QFrame::VLine);

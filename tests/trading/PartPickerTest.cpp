@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextDocument>
 #include <QTreeWidget>
 
 using namespace Qt::StringLiterals;
@@ -123,6 +124,36 @@ TEST_F(PartPickerTest, TheChoiceIsRecordedOncePerSearchText)
     picker.ChoosePart();
     EXPECT_EQ(sent(u"GetPart"_s, u"5"_s).size(), 1);
     EXPECT_EQ(sent(u"GetPart"_s, u"5"_s)[0].paramsValue(u"KeyName"_s), u"刹车 片"_s);
+}
+
+TEST_F(PartPickerTest, TileShowsTheCatalogueNameAsItStands)
+{
+    const QStringList names = {u"刹车片 & 报警线"_s, u"<b>大灯</b> 总成"_s};
+    RemoteDataSetBuilder found(
+        {{u"DocEntry"_s, FieldType::Text, 36}, {u"Name"_s, FieldType::Text, 50}, {u"AddNum"_s, FieldType::Integer, 0}});
+    for (const QString &name : names)
+        found.appendRow({QString(u"K-"_s + name), name, 1});
+    server().queueReply(FakeRoute::business(u"GetPart"_s).where(u"DataAction"_s, u"2"_s),
+                        FakeReplies::dataSets({found.finish()}));
+    TFrmSelPart picker;
+    picker.edtSearch->setText(u"刹车片"_s);
+    picker.btnSearch->click();
+    ASSERT_EQ(picker.Tiles().size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(names[i].toStdString());
+        const auto *caption = picker.Tiles().at(i)->findChild<QLabel *>();
+        ASSERT_NE(caption, nullptr);
+        EXPECT_EQ(caption->text(), names[i]);
+        EXPECT_EQ(caption->textFormat(), Qt::PlainText);
+        // What the tooltip shows, read as Qt reads it.
+        const QString tip = caption->toolTip();
+        QTextDocument shown;
+        if (Qt::mightBeRichText(tip))
+            shown.setHtml(tip);
+        else
+            shown.setPlainText(tip);
+        EXPECT_EQ(shown.toPlainText(), names[i]);
+    }
 }
 
 TEST_F(PartPickerTest, NothingFoundLeadsToManualEntryOfACustomPart)
