@@ -207,6 +207,13 @@ TEST_F(SolutionTest, HeaderShowsTheFocusedEnquiry)
 {
     TFrmEnquirySolution form;
     open(form, QString::fromUtf16(Free));
+    EXPECT_EQ(form.btnBreak->text(), u" 无法   报价"_s);
+    for (const auto &[grid, key] : {std::pair{form.grdPart, u"NextKind"}, std::pair{form.grdPart1, u"NextKind"},
+                                    std::pair{form.grdPartSL, u"LastKind"}}) {
+        const int column = grid->columnOf(key);
+        ASSERT_GE(column, 0);
+        EXPECT_EQ(grid->view()->model()->headerData(column, Qt::Horizontal).toString(), u"处理 状态"_s);
+    }
     EXPECT_EQ(form.edtDocNum->text(), QString::fromUtf16(Free));
     EXPECT_EQ(form.edtVIN->text(), u"LFV2A21K6E3012345"_s);
     // The picture count comes as a number field.
