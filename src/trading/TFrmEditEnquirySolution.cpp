@@ -256,12 +256,12 @@ void TFrmEditEnquirySolution::ApplyPageRule()
     pgcEdit->setCurrentIndex(page.breakPage ? 1 : 0);
     btnAdd->setVisible(page.addVisible);
     btnDelete->setVisible(page.deleteVisible);
-    // Without the structures of a successful read nothing can be added or saved; once the server
-    // holds the new lines they can no longer change.
+    // Without a successful read nothing can be added or saved (the editor shows what the server
+    // could not confirm); once the server holds the new lines they can no longer change.
     const bool editable = FLoaded && !FDeltasAccepted;
     btnAdd->setEnabled(page.addEnabled && editable);
     btnDelete->setEnabled(page.deleteEnabled && editable);
-    btnOK->setEnabled(page.okEnabled && (page.breakPage || FLoaded));
+    btnOK->setEnabled(page.okEnabled && FLoaded);
     if (FDeltasAccepted) {
         for (QAbstractButton *b : m_kinds->buttons())
             b->setEnabled(false);
@@ -388,6 +388,8 @@ void TFrmEditEnquirySolution::DeleteClicked()
 
 void TFrmEditEnquirySolution::ConfirmClicked()
 {
+    if (!FLoaded)
+        return;
     const Kind kind = ChosenKind();
     if (kind == Kind::CannotQuote) {
         SaveBreak();

@@ -257,11 +257,16 @@ TEST_F(SolutionEditorTest, FailedLoadLeavesNothingToAddOrSave)
         editor.ChooseKind(SolutionEditRules::Merge);
         EXPECT_FALSE(editor.btnAdd->isEnabled());
         editor.AddClicked(); // nothing opens
+        editor.ChooseKind(SolutionEditRules::CannotQuote);
+        editor.findChild<QRadioButton *>(u"rbShortage"_s)->setChecked(true);
+        EXPECT_FALSE(editor.btnOK->isEnabled());
+        editor.ConfirmClicked();
     }));
     form->btnSplit->click();
     EXPECT_EQ(modals.shownCount(), 1);
     EXPECT_EQ(boxes.texts(), (QStringList{u"询价单已被删除"_s}));
     EXPECT_EQ(calls(u"UpdateData"_s), 0);
+    EXPECT_TRUE(sent(u"5"_s).isEmpty());
 }
 
 // An edit-detail reply whose tables are all complete, with this highest serial number.
