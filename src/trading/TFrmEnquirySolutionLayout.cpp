@@ -237,8 +237,12 @@ void TFrmEnquirySolution::BuildLayout()
     btnBreak = button(u"btnBreak"_s, u" 无法   报价"_s, pnlRight);
     btnNormal = button(u"btnNormal"_s, u"正常"_s, pnlRight);
     column->addStretch();
+    // One width for the column, wide enough for its longest caption.
+    int columnWidth = 56;
+    for (QPushButton *b : {btnMerge, btnSplit, btnReplace, btnBreak, btnNormal})
+        columnWidth = qMax(columnWidth, b->sizeHint().width());
     for (QPushButton *b : {btnMerge, btnSplit, btnReplace, btnBreak, btnNormal}) {
-        b->setFixedWidth(56);
+        b->setFixedWidth(columnWidth);
         b->setEnabled(false);
         column->addWidget(b);
     }
