@@ -16,6 +16,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTextDocument>
+#include <QTimer>
 #include <QTreeWidget>
 
 using namespace Qt::StringLiterals;
@@ -100,6 +101,37 @@ TEST_F(PartPickerTest, TypingSuggestsNamesAndEnterConfiguresTheChosenOne)
     again.edtSearch->setText(u"刹车片"_s);
     EXPECT_EQ(suggestionCaptions(again), (QStringList{u"前刹车片"_s, u"后刹车片"_s}));
     EXPECT_EQ(again.lstSuggest->topLevelItem(0)->data(0, Qt::UserRole).toString(), chosen);
+}
+
+TEST_F(PartPickerTest, LateAnswersNeverOvertakeWhatTheUserDidSince)
+{
+    TFrmSelPart picker;
+    // The answer for "刹车" is held back while the user types on to "刹车片".
+    server().queueHold(FakeRoute::business(u"GetPart"_s).where(u"DataAction"_s, u"4"_s));
+    QTimer::singleShot(0, &picker, [&] {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return sent(u"GetPart"_s, u"4"_s).size() == 1; }));
+        picker.edtSearch->setText(u"刹车片"_s);
+        server().releaseHeld();
+    });
+    picker.edtSearch->setText(u"刹车"_s);
+    const QList<FakeRequest> asked = sent(u"GetPart"_s, u"4"_s);
+    ASSERT_FALSE(asked.isEmpty());
+    EXPECT_EQ(asked.last().paramsValue(u"SearchName"_s), u"刹车片"_s);
+    EXPECT_EQ(suggestionCaptions(picker), (QStringList{u"前刹车片"_s, u"后刹车片"_s}));
+    EXPECT_EQ(picker.SearchKey, u"刹车片"_s);
+    EXPECT_EQ(picker.SearchCount, 2);
+
+    // Enter while the search waits starts no second search inside the first.
+    server().queueHold(FakeRoute::business(u"GetPart"_s).where(u"DataAction"_s, u"2"_s));
+    QTimer::singleShot(0, &picker, [&] {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return sent(u"GetPart"_s, u"2"_s).size() == 1; }));
+        QTest::keyClick(picker.edtSearch, Qt::Key_Return);
+        server().releaseHeld();
+    });
+    picker.SelID.clear();
+    picker.btnSearch->click();
+    EXPECT_EQ(sent(u"GetPart"_s, u"2"_s).size(), 1);
+    EXPECT_EQ(picker.Tiles().size(), 2);
 }
 
 TEST_F(PartPickerTest, TheChoiceIsRecordedOncePerSearchText)
