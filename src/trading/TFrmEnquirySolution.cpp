@@ -174,8 +174,11 @@ void TFrmEnquirySolution::RefreshList()
 
 void TFrmEnquirySolution::LoadOrderList()
 {
+    // As for the details: a refresh asked for while this one waits is the one that counts.
+    const quint64 read = ++FListReads;
     RemoteValue reply;
-    if (!SolutionCalls::ReadOrSay(QString::fromUtf16(Business), ListLines(edtSearch->text()), reply))
+    const bool answered = SolutionCalls::ReadOrSay(QString::fromUtf16(Business), ListLines(edtSearch->text()), reply);
+    if (read != FListReads || !answered)
         return;
     const RemoteDataSet rows = replyTable(reply, u"Dataset0"_s);
     for (const char16_t *field : {u"DocEntry", u"CustName", u"CarTypeName", u"DocNum", u"CarType", u"CorpID"}) {
@@ -243,8 +246,14 @@ void TFrmEnquirySolution::LoadOrderDetail()
     for (QPushButton *b : {btnNormal, btnMerge, btnSplit, btnReplace, btnBreak})
         b->setEnabled(false);
     ProgressWindow progress(u"读取原单据信息："_s, 100, this);
+    // The gateway keeps the event loop turning while it waits: another card focused meanwhile
+    // reads its own details, and only the latest read may fill the screen.
+    const quint64 read = ++FDetailReads;
     RemoteValue reply;
-    if (!SolutionCalls::ReadOrSay(QString::fromUtf16(Business), DetailLines(NowOrderID), reply)) {
+    const bool answered = SolutionCalls::ReadOrSay(QString::fromUtf16(Business), DetailLines(NowOrderID), reply);
+    if (read != FDetailReads)
+        return;
+    if (!answered) {
         ShowNoDetail();
         return;
     }

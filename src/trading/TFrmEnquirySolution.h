@@ -135,4 +135,6 @@ private:
     bool FShownOnce = false;
     bool FReverting = false;
     bool FBusy = false;
+    quint64 FDetailReads = 0;
+    quint64 FListReads = 0;
 };

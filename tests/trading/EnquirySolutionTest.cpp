@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -201,6 +202,38 @@ TEST_F(SolutionTest, FailedDetailReadLeavesNothingOfThePreviousEnquiryToActOn)
     EXPECT_FALSE(form.btnLock->isEnabled());
     EXPECT_FALSE(form.btnNoSolution->isEnabled());
     EXPECT_EQ(form.edtDocNum->text(), QString::fromUtf16(Locked));
+}
+
+TEST_F(SolutionTest, OnlyTheLatestDetailReadFillsTheScreen)
+{
+    TFrmEnquirySolution form;
+    open(form, QString::fromUtf16(Free));
+    int locked = -1;
+    for (int i = 0; i < form.kbmtblOrderList->recordCount(); ++i) {
+        if (form.kbmtblOrderList->row(i).asString(u"DocNum") == QString::fromUtf16(Locked))
+            locked = i;
+    }
+    ASSERT_GE(locked, 0);
+    // The free enquiry's details are held back while the user focuses the locked one.
+    server().queueHold(FakeRoute::business(QString::fromUtf16(Business)).where(u"DataAction"_s, u"2"_s));
+    const qsizetype before = sent(u"2"_s).size();
+    // Acts once the held read reached the server (the progress window turns the loop before it).
+    QTimer whileHeld;
+    QObject::connect(&whileHeld, &QTimer::timeout, &form, [&] {
+        if (sent(u"2"_s).size() != before + 1)
+            return;
+        whileHeld.stop();
+        form.lstOrders->setCurrentRow(locked);
+        server().releaseHeld();
+    });
+    whileHeld.start(0);
+    form.btnRefreshParts->click();
+    EXPECT_FALSE(whileHeld.isActive());
+    EXPECT_EQ(form.NowOrderID, form.kbmtblOrderList->row(locked).asString(u"DocEntry"));
+    EXPECT_EQ(form.edtDocNum->text(), QString::fromUtf16(Locked));
+    EXPECT_EQ(form.lblHolder->text(), u"王芳"_s);
+    EXPECT_FALSE(form.btnNoSolution->isEnabled());
+    EXPECT_EQ(form.kbmtblPart->row(0).asString(u"PartName"), u"三滤"_s);
 }
 
 TEST_F(SolutionTest, HeaderShowsTheFocusedEnquiry)
