@@ -321,8 +321,9 @@ void TFrmEnquirySolution::ShowNoDetail()
     for (QWidget *control : std::initializer_list<QWidget *>{btnLock, btnRelease, btnNoSolution, chkAll})
         control->setEnabled(false);
     actDeleteSolution->setEnabled(false);
-    btnChkCarType->setVisible(false);
-    lblWarning->setVisible(false);
+    for (QWidget *shown : std::initializer_list<QWidget *>{btnChkCarType, btnCarPicIcon, lblAgent, lblWarning})
+        shown->setVisible(false);
+    lblState->setText(u"单据状态："_s);
     for (QLineEdit *box : {edtVIN, edtDocNum})
         box->clear();
     for (QLabel *label : {lblCmplDate, lblExpEdDat, lblInqLmTim})

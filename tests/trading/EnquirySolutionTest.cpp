@@ -184,6 +184,7 @@ TEST_F(SolutionTest, FailedDetailReadLeavesNothingOfThePreviousEnquiryToActOn)
     EXPECT_EQ(form.kbmtblPart->recordCount(), 0);
     EXPECT_EQ(form.kbmtblPartSL->recordCount(), 0);
     EXPECT_TRUE(form.edtDocNum->text().isEmpty());
+    EXPECT_FALSE(form.btnCarPicIcon->isVisibleTo(&form));
     for (QWidget *control :
          std::initializer_list<QWidget *>{form.btnLock, form.btnNoSolution, form.btnRelease, form.chkAll})
         EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
