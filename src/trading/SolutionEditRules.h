@@ -18,6 +18,9 @@ inline constexpr char16_t LineTable[] = u"OIPD8";
 inline constexpr char16_t ConfigTable[] = u"OIPD3";
 inline constexpr char16_t KeyField[] = u"DatarowID";
 
+// The highest serial number of an enquiry's lines taken as sound.
+inline constexpr int MaxSerialNo = 1000000;
+
 enum Kind : int { Merge = 1, Split = 2, Replace = 3, CannotQuote = 4 };
 
 struct Operations

@@ -188,7 +188,18 @@ bool TFrmEditEnquirySolution::GetEditDetail()
             && hasFields(saved, {u"DocEntry"_s, u"DatarowID"_s, u"InquiryID"_s, u"ConfigID"_s, u"CfgValueID"_s,
                                  u"CreMan"_s, u"Credate"_s, u"ShowOrder"_s})
             && hasFields(serial, {u"MaxSrlNo"_s});
-        if (complete) {
+        // The new lines are numbered on from the highest serial number (a number field or a text
+        // holding one): one that is no number, or out of all measure, would number them over
+        // existing lines or past the integer range.
+        int readMax = 0;
+        bool serialRead = complete;
+        if (complete && !serial.isEmpty() && !serial.isNull(0, serial.fieldIndex(u"MaxSrlNo"))) {
+            const qint64 value =
+                serial.cell(0, serial.fieldIndex(u"MaxSrlNo")).toString().trimmed().toLongLong(&serialRead);
+            serialRead = serialRead && value >= 0 && value <= SolutionEditRules::MaxSerialNo;
+            readMax = serialRead ? int(value) : 0;
+        }
+        if (complete && serialRead) {
             try {
                 kbmtblSLPartShow->copyFromDataSet(shown);
                 kbmtblSLConfigShow->copyFromDataSet(configs);
@@ -196,8 +207,7 @@ bool TFrmEditEnquirySolution::GetEditDetail()
                 kbmtblSLConfig->copyFromDataSet(saved);
                 FReadLines = lines;
                 FReadConfigs = saved;
-                const int column = serial.fieldIndex(u"MaxSrlNo");
-                FReadMaxSrlNo = serial.isEmpty() || serial.isNull(0, column) ? 0 : int(serial.text(0, column).toInt());
+                FReadMaxSrlNo = readMax;
                 MaxSrlNo = FReadMaxSrlNo;
                 FLoaded = true;
             } catch (const MemTableError &) {
@@ -246,12 +256,12 @@ void TFrmEditEnquirySolution::ApplyPageRule()
     pgcEdit->setCurrentIndex(page.breakPage ? 1 : 0);
     btnAdd->setVisible(page.addVisible);
     btnDelete->setVisible(page.deleteVisible);
-    // Without the structures of a successful read nothing can be added or saved; once the server
-    // holds the new lines they can no longer change.
+    // Without a successful read nothing can be added or saved (the editor shows what the server
+    // could not confirm); once the server holds the new lines they can no longer change.
     const bool editable = FLoaded && !FDeltasAccepted;
     btnAdd->setEnabled(page.addEnabled && editable);
     btnDelete->setEnabled(page.deleteEnabled && editable);
-    btnOK->setEnabled(page.okEnabled && (page.breakPage || FLoaded));
+    btnOK->setEnabled(page.okEnabled && FLoaded);
     if (FDeltasAccepted) {
         for (QAbstractButton *b : m_kinds->buttons())
             b->setEnabled(false);
@@ -378,6 +388,8 @@ void TFrmEditEnquirySolution::DeleteClicked()
 
 void TFrmEditEnquirySolution::ConfirmClicked()
 {
+    if (!FLoaded)
+        return;
     const Kind kind = ChosenKind();
     if (kind == Kind::CannotQuote) {
         SaveBreak();

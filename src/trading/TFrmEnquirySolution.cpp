@@ -49,7 +49,8 @@ QString firstText(const RemoteDataSet &table, QStringView field)
     const int column = table.fieldIndex(field);
     if (table.isEmpty() || column < 0 || table.isNull(0, column))
         return QString();
-    return table.text(0, column);
+    // Numbers and dates as text too: the server types some of these fields as it likes.
+    return table.cell(0, column).toString();
 }
 
 } // namespace
@@ -173,8 +174,11 @@ void TFrmEnquirySolution::RefreshList()
 
 void TFrmEnquirySolution::LoadOrderList()
 {
+    // As for the details: a refresh asked for while this one waits is the one that counts.
+    const quint64 read = ++FListReads;
     RemoteValue reply;
-    if (!SolutionCalls::ReadOrSay(QString::fromUtf16(Business), ListLines(edtSearch->text()), reply))
+    const bool answered = SolutionCalls::ReadOrSay(QString::fromUtf16(Business), ListLines(edtSearch->text()), reply);
+    if (read != FListReads || !answered)
         return;
     const RemoteDataSet rows = replyTable(reply, u"Dataset0"_s);
     for (const char16_t *field : {u"DocEntry", u"CustName", u"CarTypeName", u"DocNum", u"CarType", u"CorpID"}) {
@@ -242,9 +246,17 @@ void TFrmEnquirySolution::LoadOrderDetail()
     for (QPushButton *b : {btnNormal, btnMerge, btnSplit, btnReplace, btnBreak})
         b->setEnabled(false);
     ProgressWindow progress(u"读取原单据信息："_s, 100, this);
+    // The gateway keeps the event loop turning while it waits: another card focused meanwhile
+    // reads its own details, and only the latest read may fill the screen.
+    const quint64 read = ++FDetailReads;
     RemoteValue reply;
-    if (!SolutionCalls::ReadOrSay(QString::fromUtf16(Business), DetailLines(NowOrderID), reply))
+    const bool answered = SolutionCalls::ReadOrSay(QString::fromUtf16(Business), DetailLines(NowOrderID), reply);
+    if (read != FDetailReads)
         return;
+    if (!answered) {
+        ShowNoDetail();
+        return;
+    }
     progress.setPosition(80);
     try {
         kbmtblChkCarType->copyFromDataSet(replyTable(reply, u"Dataset7"_s));
@@ -255,6 +267,7 @@ void TFrmEnquirySolution::LoadOrderDetail()
         kbmtblOrder->copyFromDataSet(replyTable(reply, u"Dataset0"_s));
     } catch (const MemTableError &) {
         MessageBoxes::showError(QString::fromUtf16(ReadFailedText));
+        ShowNoDetail();
         return;
     }
     progress.setPosition(90);
@@ -271,7 +284,8 @@ void TFrmEnquirySolution::LoadOrderDetail()
 
     const RemoteDataSet images = replyTable(reply, u"Dataset3"_s);
     btnCarPicIcon->setVisible(!images.isEmpty());
-    btnCarPicIcon->setToolTip(u"此车型上传图片："_s + firstText(images, u"CarImgNum") + u"张"_s);
+    btnCarPicIcon->setToolTip(
+        ServerText::plainToolTip(u"此车型上传图片："_s + firstText(images, u"CarImgNum") + u"张"_s));
 
     lblAgent->setVisible(HeaderText(u"InputKind") == u"1"_s);
     edtVIN->setText(HeaderText(u"VIN"));
@@ -291,6 +305,31 @@ void TFrmEnquirySolution::LoadOrderDetail()
 
     lblCount->setText(u"项目数量："_s + QString::number(kbmtblPart->recordCount() + kbmtblPart1->recordCount()));
     progress.setPosition(100);
+    PaintLinks();
+}
+
+void TFrmEnquirySolution::ShowNoDetail()
+{
+    // What is on screen may belong to the enquiry focused before, and its lock to someone else: no
+    // line, no holder and no command that acts on the enquiry until a read succeeds ("刷新配件" retries).
+    for (MemTable *table : {kbmtblPart, kbmtblPart1, kbmtblPartSL, kbmtblOrder, kbmtblChkCarType, kbmtblConfig})
+        table->empty();
+    SeleLinkID.clear();
+    SetHolder(QString(), QString());
+    FColumnEnabled = false;
+    FSelfHolds = false;
+    for (QWidget *control : std::initializer_list<QWidget *>{btnLock, btnRelease, btnNoSolution, chkAll})
+        control->setEnabled(false);
+    actDeleteSolution->setEnabled(false);
+    for (QWidget *shown : std::initializer_list<QWidget *>{btnChkCarType, btnCarPicIcon, lblAgent, lblWarning})
+        shown->setVisible(false);
+    lblState->setText(u"单据状态："_s);
+    for (QLineEdit *box : {edtVIN, edtDocNum})
+        box->clear();
+    for (QLabel *label : {lblCmplDate, lblExpEdDat, lblInqLmTim})
+        label->clear();
+    lblCount->setText(u"项目数量：0"_s);
+    Recount();
     PaintLinks();
 }
 

@@ -117,6 +117,7 @@ private:
     void WireCommands();
     void ShowOrderList();
     void SetHolder(const QString &name, const QString &key);
+    void ShowNoDetail();
     void ApplyLockState(const QString &holderKey);
     void TickChanged(int row);
     void Recount();
@@ -134,4 +135,6 @@ private:
     bool FShownOnce = false;
     bool FReverting = false;
     bool FBusy = false;
+    quint64 FDetailReads = 0;
+    quint64 FListReads = 0;
 };

@@ -51,7 +51,7 @@ QList<DataGridColumn> oldLineColumns(bool withTick, const QString &nameCaption)
         columns.append(DataGridColumn::text(u"sele"_s, u"sele"_s, u"选择"_s, 40).kindOf(GridCellKind::CheckBox));
     columns.append(DataGridColumn::text(u"SerialNo"_s, u"SerialNo"_s, u"序号"_s, 40));
     columns.append(DataGridColumn::text(u"PartImg"_s, u"PartImg"_s, u"配件图片"_s, 60).shows(pictureOf));
-    columns.append(DataGridColumn::text(u"NextKind"_s, u"NextKind"_s, u"处理\n状态"_s, 50).shows([](const MemRow &row) {
+    columns.append(DataGridColumn::text(u"NextKind"_s, u"NextKind"_s, u"处理 状态"_s, 50).shows([](const MemRow &row) {
         return kindOf(row, u"NextKind");
     }));
     columns.append(DataGridColumn::text(u"PartName"_s, u"PartName"_s, nameCaption, 130));
@@ -234,11 +234,15 @@ void TFrmEnquirySolution::BuildLayout()
     btnMerge = button(u"btnMerge"_s, u"合并"_s, pnlRight);
     btnSplit = button(u"btnSplit"_s, u"拆分"_s, pnlRight);
     btnReplace = button(u"btnReplace"_s, u"替换"_s, pnlRight);
-    btnBreak = button(u"btnBreak"_s, u" 无法 \n 报价"_s, pnlRight);
+    btnBreak = button(u"btnBreak"_s, u" 无法   报价"_s, pnlRight);
     btnNormal = button(u"btnNormal"_s, u"正常"_s, pnlRight);
     column->addStretch();
+    // One width for the column, wide enough for its longest caption.
+    int columnWidth = 56;
+    for (QPushButton *b : {btnMerge, btnSplit, btnReplace, btnBreak, btnNormal})
+        columnWidth = qMax(columnWidth, b->sizeHint().width());
     for (QPushButton *b : {btnMerge, btnSplit, btnReplace, btnBreak, btnNormal}) {
-        b->setFixedWidth(56);
+        b->setFixedWidth(columnWidth);
         b->setEnabled(false);
         column->addWidget(b);
     }
@@ -250,7 +254,7 @@ void TFrmEnquirySolution::BuildLayout()
     grdPartSL = new DataGrid(newBox);
     grdPartSL->setObjectName(u"grdPartSL"_s);
     grdPartSL->setColumns({
-        DataGridColumn::text(u"LastKind"_s, u"LastKind"_s, u"处理\n状态"_s, 50).shows([](const MemRow &row) {
+        DataGridColumn::text(u"LastKind"_s, u"LastKind"_s, u"处理 状态"_s, 50).shows([](const MemRow &row) {
             return kindOf(row, u"LastKind");
         }),
         DataGridColumn::text(u"SerialNo"_s, u"SerialNo"_s, u"序号"_s, 40),

@@ -10,6 +10,7 @@
 #include "platform/remote/RemoteValue.h"
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/ModalDialogs.h"
+#include "platform/ui/ServerText.h"
 
 #include <QFrame>
 #include <QGroupBox>
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -144,11 +146,33 @@ void TFrmSelPart::SearchTextChanged(const QString &text)
 
 void TFrmSelPart::LoadSuggestions()
 {
-    const QString text = edtSearch->text();
-    RemoteValue reply;
-    if (!SolutionCalls::ReadOrSay(QString::fromUtf16(PartPickRules::PartBusiness), PartPickRules::SuggestionLines(text),
-                                  reply))
+    // The gateway keeps the event loop turning while it waits, so typing on asks again from inside
+    // the wait: that ask is left to the outer one, which asks once more for the text as it is then.
+    // Suggestions for a text the box no longer holds are never shown.
+    if (m_suggesting) {
+        m_suggestAgain = true;
         return;
+    }
+    m_suggesting = true;
+    const auto done = qScopeGuard([this] { m_suggesting = false; });
+    do {
+        m_suggestAgain = false;
+        const QString text = edtSearch->text();
+        if (text.trimmed().isEmpty() || text == SelName)
+            return;
+        RemoteValue reply;
+        if (!SolutionCalls::ReadOrSay(QString::fromUtf16(PartPickRules::PartBusiness),
+                                      PartPickRules::SuggestionLines(text), reply))
+            return;
+        if (edtSearch->text() == text)
+            ShowSuggestions(text, reply);
+        else
+            m_suggestAgain = true;
+    } while (m_suggestAgain);
+}
+
+void TFrmSelPart::ShowSuggestions(const QString &text, const RemoteValue &reply)
+{
     try {
         kbmtblSearch->copyFromDataSet(replyTable(reply, u"Dataset0"_s));
         kbmtblSearch2->copyFromDataSet(replyTable(reply, u"Dataset1"_s));
@@ -235,6 +259,11 @@ bool TFrmSelPart::eventFilter(QObject *watched, QEvent *event)
 
 void TFrmSelPart::Search()
 {
+    // Enter in the box while a search waits would start a second one inside the first.
+    if (m_searching)
+        return;
+    m_searching = true;
+    const auto done = qScopeGuard([this] { m_searching = false; });
     btnSearch->setEnabled(false);
     lstSuggest->setVisible(false);
     SearchCount = 0;
@@ -315,7 +344,7 @@ void TFrmSelPart::AddPartTile(const QString &key, const QString &name, int index
                       (index / perRow) * PartPickRules::TileRowHeight + 4, w, PartPickRules::TileHeight);
     auto *caption = new QLabel(name, tile);
     caption->setTextFormat(Qt::PlainText);
-    caption->setToolTip(name.toHtmlEscaped());
+    caption->setToolTip(ServerText::plainToolTip(name));
     caption->setGeometry(6, PartPickRules::TileHeight / 2 - 12, w - 56, 20);
     auto *divider = new QFrame(tile);
     divider->setFrameShape(QFrame::VLine);

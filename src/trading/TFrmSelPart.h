@@ -16,6 +16,7 @@ class QPushButton;
 class QScrollArea;
 class QTreeWidget;
 class QWidget;
+class RemoteValue;
 
 class TFrmSelPart : public TFrmBase
 {
@@ -71,9 +72,14 @@ protected:
 
 private:
     void SearchTextChanged(const QString &text);
+    void ShowSuggestions(const QString &text, const RemoteValue &reply);
     void PlaceSuggestions();
     void SelectSuggestion(int index);
     void ClearTiles();
     void AddPartTile(const QString &key, const QString &name, int index, int perRow);
     void ChooseTile(QFrame *tile);
+
+    bool m_suggesting = false;
+    bool m_suggestAgain = false;
+    bool m_searching = false;
 };

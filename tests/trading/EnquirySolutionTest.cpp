@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -156,6 +157,105 @@ TEST_F(SolutionTest, NoSolutionTakesTheLockFirstAndNeedsItToBeOwn)
     // The enquiry left the list.
     for (int i = 0; i < form.kbmtblOrderList->recordCount(); ++i)
         EXPECT_NE(form.kbmtblOrderList->row(i).asString(u"DocNum"), QString::fromUtf16(Free));
+}
+
+TEST_F(SolutionTest, FailedDetailReadLeavesNothingOfThePreviousEnquiryToActOn)
+{
+    TFrmEnquirySolution form;
+    open(form, QString::fromUtf16(Free));
+    form.btnLock->click();
+    ASSERT_TRUE(form.btnNoSolution->isEnabled());
+
+    // The enquiry another user holds cannot be read: the lock, lines and commands of the one before
+    // must not carry over to it.
+    int locked = -1;
+    for (int i = 0; i < form.kbmtblOrderList->recordCount(); ++i) {
+        if (form.kbmtblOrderList->row(i).asString(u"DocNum") == QString::fromUtf16(Locked))
+            locked = i;
+    }
+    ASSERT_GE(locked, 0);
+    server().queueError(FakeRoute::business(QString::fromUtf16(Business)).where(u"DataAction"_s, u"2"_s),
+                        u"网络繁忙"_s);
+    form.lstOrders->setCurrentRow(locked);
+    EXPECT_EQ(form.NowOrderID, form.kbmtblOrderList->row(locked).asString(u"DocEntry"));
+    EXPECT_EQ(boxes.texts(), (QStringList{u"网络繁忙"_s}));
+    EXPECT_TRUE(form.HolderKey().isEmpty());
+    EXPECT_TRUE(form.lblHolder->text().isEmpty());
+    EXPECT_EQ(form.kbmtblPart->recordCount(), 0);
+    EXPECT_EQ(form.kbmtblPartSL->recordCount(), 0);
+    EXPECT_TRUE(form.edtDocNum->text().isEmpty());
+    EXPECT_FALSE(form.btnCarPicIcon->isVisibleTo(&form));
+    for (QWidget *control :
+         std::initializer_list<QWidget *>{form.btnLock, form.btnNoSolution, form.btnRelease, form.chkAll})
+        EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
+    EXPECT_FALSE(form.actDeleteSolution->isEnabled());
+    server().clearRequests();
+    form.btnNoSolution->click();
+    form.btnRelease->click();
+    EXPECT_TRUE(sent(u"7"_s).isEmpty());
+    EXPECT_TRUE(sent(u"3"_s).isEmpty());
+    EXPECT_TRUE(sent(u"GetEnquirySolutionPostSP"_s, u"1"_s).isEmpty());
+
+    // Read again: the other user's lock as it stands.
+    boxes.clear();
+    form.btnRefreshParts->click();
+    EXPECT_EQ(form.lblHolder->text(), u"王芳"_s);
+    EXPECT_FALSE(form.btnLock->isEnabled());
+    EXPECT_FALSE(form.btnNoSolution->isEnabled());
+    EXPECT_EQ(form.edtDocNum->text(), QString::fromUtf16(Locked));
+}
+
+TEST_F(SolutionTest, OnlyTheLatestDetailReadFillsTheScreen)
+{
+    TFrmEnquirySolution form;
+    open(form, QString::fromUtf16(Free));
+    int locked = -1;
+    for (int i = 0; i < form.kbmtblOrderList->recordCount(); ++i) {
+        if (form.kbmtblOrderList->row(i).asString(u"DocNum") == QString::fromUtf16(Locked))
+            locked = i;
+    }
+    ASSERT_GE(locked, 0);
+    // The free enquiry's details are held back while the user focuses the locked one.
+    server().queueHold(FakeRoute::business(QString::fromUtf16(Business)).where(u"DataAction"_s, u"2"_s));
+    const qsizetype before = sent(u"2"_s).size();
+    // Acts once the held read reached the server (the progress window turns the loop before it).
+    QTimer whileHeld;
+    QObject::connect(&whileHeld, &QTimer::timeout, &form, [&] {
+        if (sent(u"2"_s).size() != before + 1)
+            return;
+        whileHeld.stop();
+        form.lstOrders->setCurrentRow(locked);
+        server().releaseHeld();
+    });
+    whileHeld.start(0);
+    form.btnRefreshParts->click();
+    EXPECT_FALSE(whileHeld.isActive());
+    EXPECT_EQ(form.NowOrderID, form.kbmtblOrderList->row(locked).asString(u"DocEntry"));
+    EXPECT_EQ(form.edtDocNum->text(), QString::fromUtf16(Locked));
+    EXPECT_EQ(form.lblHolder->text(), u"王芳"_s);
+    EXPECT_FALSE(form.btnNoSolution->isEnabled());
+    EXPECT_EQ(form.kbmtblPart->row(0).asString(u"PartName"), u"三滤"_s);
+}
+
+TEST_F(SolutionTest, HeaderShowsTheFocusedEnquiry)
+{
+    TFrmEnquirySolution form;
+    open(form, QString::fromUtf16(Free));
+    EXPECT_EQ(form.btnBreak->text(), u" 无法   报价"_s);
+    for (const auto &[grid, key] : {std::pair{form.grdPart, u"NextKind"}, std::pair{form.grdPart1, u"NextKind"},
+                                    std::pair{form.grdPartSL, u"LastKind"}}) {
+        const int column = grid->columnOf(key);
+        ASSERT_GE(column, 0);
+        EXPECT_EQ(grid->view()->model()->headerData(column, Qt::Horizontal).toString(), u"处理 状态"_s);
+    }
+    EXPECT_EQ(form.edtDocNum->text(), QString::fromUtf16(Free));
+    EXPECT_EQ(form.edtVIN->text(), u"LFV2A21K6E3012345"_s);
+    // The picture count comes as a number field.
+    EXPECT_TRUE(form.btnCarPicIcon->isVisibleTo(&form));
+    EXPECT_EQ(form.btnCarPicIcon->toolTip(), u"此车型上传图片：2张"_s);
+    EXPECT_EQ(form.lblState->text(), u"单据状态：未分配"_s);
+    EXPECT_EQ(form.lblCount->text(), u"项目数量：3"_s);
+    EXPECT_FALSE(form.btnChkCarType->isVisibleTo(&form));
 }
 
 TEST_F(SolutionTest, ReleaseIsRefusedWhenOnlyCannotQuoteLinesRemain)

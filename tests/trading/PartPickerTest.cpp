@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextDocument>
+#include <QTimer>
 #include <QTreeWidget>
 
 using namespace Qt::StringLiterals;
@@ -101,6 +103,37 @@ TEST_F(PartPickerTest, TypingSuggestsNamesAndEnterConfiguresTheChosenOne)
     EXPECT_EQ(again.lstSuggest->topLevelItem(0)->data(0, Qt::UserRole).toString(), chosen);
 }
 
+TEST_F(PartPickerTest, LateAnswersNeverOvertakeWhatTheUserDidSince)
+{
+    TFrmSelPart picker;
+    // The answer for "刹车" is held back while the user types on to "刹车片".
+    server().queueHold(FakeRoute::business(u"GetPart"_s).where(u"DataAction"_s, u"4"_s));
+    QTimer::singleShot(0, &picker, [&] {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return sent(u"GetPart"_s, u"4"_s).size() == 1; }));
+        picker.edtSearch->setText(u"刹车片"_s);
+        server().releaseHeld();
+    });
+    picker.edtSearch->setText(u"刹车"_s);
+    const QList<FakeRequest> asked = sent(u"GetPart"_s, u"4"_s);
+    ASSERT_FALSE(asked.isEmpty());
+    EXPECT_EQ(asked.last().paramsValue(u"SearchName"_s), u"刹车片"_s);
+    EXPECT_EQ(suggestionCaptions(picker), (QStringList{u"前刹车片"_s, u"后刹车片"_s}));
+    EXPECT_EQ(picker.SearchKey, u"刹车片"_s);
+    EXPECT_EQ(picker.SearchCount, 2);
+
+    // Enter while the search waits starts no second search inside the first.
+    server().queueHold(FakeRoute::business(u"GetPart"_s).where(u"DataAction"_s, u"2"_s));
+    QTimer::singleShot(0, &picker, [&] {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return sent(u"GetPart"_s, u"2"_s).size() == 1; }));
+        QTest::keyClick(picker.edtSearch, Qt::Key_Return);
+        server().releaseHeld();
+    });
+    picker.SelID.clear();
+    picker.btnSearch->click();
+    EXPECT_EQ(sent(u"GetPart"_s, u"2"_s).size(), 1);
+    EXPECT_EQ(picker.Tiles().size(), 2);
+}
+
 TEST_F(PartPickerTest, TheChoiceIsRecordedOncePerSearchText)
 {
     TFrmSelPart picker;
@@ -123,6 +156,36 @@ TEST_F(PartPickerTest, TheChoiceIsRecordedOncePerSearchText)
     picker.ChoosePart();
     EXPECT_EQ(sent(u"GetPart"_s, u"5"_s).size(), 1);
     EXPECT_EQ(sent(u"GetPart"_s, u"5"_s)[0].paramsValue(u"KeyName"_s), u"刹车 片"_s);
+}
+
+TEST_F(PartPickerTest, TileShowsTheCatalogueNameAsItStands)
+{
+    const QStringList names = {u"刹车片 & 报警线"_s, u"<b>大灯</b> 总成"_s};
+    RemoteDataSetBuilder found(
+        {{u"DocEntry"_s, FieldType::Text, 36}, {u"Name"_s, FieldType::Text, 50}, {u"AddNum"_s, FieldType::Integer, 0}});
+    for (const QString &name : names)
+        found.appendRow({QString(u"K-"_s + name), name, 1});
+    server().queueReply(FakeRoute::business(u"GetPart"_s).where(u"DataAction"_s, u"2"_s),
+                        FakeReplies::dataSets({found.finish()}));
+    TFrmSelPart picker;
+    picker.edtSearch->setText(u"刹车片"_s);
+    picker.btnSearch->click();
+    ASSERT_EQ(picker.Tiles().size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(names[i].toStdString());
+        const auto *caption = picker.Tiles().at(i)->findChild<QLabel *>();
+        ASSERT_NE(caption, nullptr);
+        EXPECT_EQ(caption->text(), names[i]);
+        EXPECT_EQ(caption->textFormat(), Qt::PlainText);
+        // What the tooltip shows, read as Qt reads it.
+        const QString tip = caption->toolTip();
+        QTextDocument shown;
+        if (Qt::mightBeRichText(tip))
+            shown.setHtml(tip);
+        else
+            shown.setPlainText(tip);
+        EXPECT_EQ(shown.toPlainText(), names[i]);
+    }
 }
 
 TEST_F(PartPickerTest, NothingFoundLeadsToManualEntryOfACustomPart)

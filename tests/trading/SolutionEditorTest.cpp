@@ -257,11 +257,74 @@ TEST_F(SolutionEditorTest, FailedLoadLeavesNothingToAddOrSave)
         editor.ChooseKind(SolutionEditRules::Merge);
         EXPECT_FALSE(editor.btnAdd->isEnabled());
         editor.AddClicked(); // nothing opens
+        editor.ChooseKind(SolutionEditRules::CannotQuote);
+        editor.findChild<QRadioButton *>(u"rbShortage"_s)->setChecked(true);
+        EXPECT_FALSE(editor.btnOK->isEnabled());
+        editor.ConfirmClicked();
     }));
     form->btnSplit->click();
     EXPECT_EQ(modals.shownCount(), 1);
     EXPECT_EQ(boxes.texts(), (QStringList{u"询价单已被删除"_s}));
     EXPECT_EQ(calls(u"UpdateData"_s), 0);
+    EXPECT_TRUE(sent(u"5"_s).isEmpty());
+}
+
+// An edit-detail reply whose tables are all complete, with this highest serial number.
+RemoteValue editDetailWithSerial(FieldType type, const QVariant &maxSerial)
+{
+    const auto table = [](const QStringList &names) {
+        QList<RemoteField> fields;
+        for (const QString &name : names)
+            fields.append({name, FieldType::Text, 50});
+        RemoteDataSetBuilder builder(fields);
+        return builder.finish();
+    };
+    RemoteDataSetBuilder serial({{u"MaxSrlNo"_s, type, type == FieldType::Text ? 20 : 0}});
+    serial.appendRow({maxSerial});
+    return FakeReplies::dataSets(
+        {table({u"DatarowID"_s, u"QVPartID"_s, u"Name"_s, u"CstQlt"_s, u"Num"_s, u"PartNO"_s, u"Remark"_s,
+                u"PartType"_s, u"Status"_s}),
+         table({u"DocEntry"_s, u"DatarowID"_s, u"name"_s, u"value"_s, u"ConfigID"_s, u"CfgValueID"_s, u"ShowOrder"_s}),
+         table({u"InquiryID"_s, u"SerialNo"_s, u"LastLkID"_s, u"LastKind"_s, u"DatarowID"_s, u"QVPartID"_s, u"CstQlt"_s,
+                u"Num"_s, u"CstPartNO"_s, u"PartNO"_s, u"Remark"_s, u"Status"_s, u"PartType"_s, u"CreMan"_s,
+                u"Credate"_s, u"NCreMan"_s}),
+         table({u"DocEntry"_s, u"DatarowID"_s, u"InquiryID"_s, u"ConfigID"_s, u"CfgValueID"_s, u"CreMan"_s,
+                u"Credate"_s, u"ShowOrder"_s}),
+         serial.finish()});
+}
+
+TEST_F(SolutionEditorTest, HighestSerialNumberIsReadAndAnUnsoundOneIsAFailedLoad)
+{
+    // New lines are numbered on from it: a wrong one numbers them over the existing lines.
+    struct Case
+    {
+        const char *name;
+        FieldType type;
+        QVariant value;
+        int read; // -1: the load fails
+    };
+    const Case cases[] = {
+        {"number", FieldType::Integer, 7, 7},
+        {"text", FieldType::Text, u" 7"_s, 7},
+        {"none yet", FieldType::Integer, QVariant(), 0},
+        {"no number", FieldType::Text, u"abc"_s, -1},
+        {"negative", FieldType::Integer, -3, -1},
+        {"past any enquiry", FieldType::Integer, 2147483647, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        server().queueReply(FakeRoute::business(u"GetEnquirySolutionSP"_s).where(u"DataAction"_s, u"10"_s),
+                            editDetailWithSerial(c.type, c.value));
+        TFrmEditEnquirySolution editor;
+        editor.EInquiryID = form->NowOrderID;
+        editor.ELastKind = SolutionEditRules::Split;
+        EXPECT_EQ(editor.GetEditDetail(), c.read >= 0);
+        EXPECT_EQ(editor.MaxSrlNo, qMax(c.read, 0));
+        EXPECT_EQ(editor.btnAdd->isEnabled(), c.read >= 0);
+        EXPECT_EQ(boxes.texts(),
+                  c.read >= 0 ? QStringList() : QStringList{u"数据查询发生错误，请稍后重试或者联系开发中心"_s});
+    }
 }
 
 TEST_F(SolutionEditorTest, DeletingANewLineTakesItsConfigurationAlong)
