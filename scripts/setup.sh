@@ -11,7 +11,7 @@ libgl-dev libglx-dev libvulkan-dev
 zlib1g-dev libpng-dev libjpeg-dev nettle-dev libxlsxwriter-dev
 googletest libgtest-dev libgmock-dev libbenchmark-dev
 clang libclang-rt-14-dev clang-format-14
-fonts-noto-cjk xvfb xauth x11-apps imagemagick
+fonts-noto-cjk fonts-wqy-microhei xvfb xauth x11-apps imagemagick
 "
 
 missing=""

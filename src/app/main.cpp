@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFont>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -18,6 +19,12 @@ int main(int argc, char **argv)
     if (toolkitTexts.load(QLocale(QLocale::Chinese, QLocale::China), u"qtbase"_s, u"_"_s,
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&toolkitTexts);
+    // The forms are laid out for "宋体". Where it is missing, a TrueType CJK face comes before the
+    // system's default: that default is often a CFF collection whose shared glyph programs alone
+    // hold several MiB before the first window shows.
+    QFont interfaceFont = QApplication::font();
+    interfaceFont.setFamilies({u"宋体"_s, u"SimSun"_s, u"WenQuanYi Micro Hei"_s, interfaceFont.family()});
+    QApplication::setFont(interfaceFont);
     uConst::InitNumberFormatting();
     uConst::InitFolders(QCoreApplication::applicationDirPath());
     // The main window and the work screens (src/app/ScreensModule.cpp registers them) are loaded
