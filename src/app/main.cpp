@@ -2,6 +2,7 @@
 #include "core/FormRegistry.h"
 #include "core/uConst.h"
 #include "core/uMain.h"
+#include "messaging/TIVLK.h"
 #include "platform/remote/client/ServerAddress.h"
 #include "platform/ui/IconTheme.h"
 #include "trading/TradingForms.h"
@@ -51,6 +52,8 @@ int main(int argc, char **argv)
     uConst::InitNumberFormatting();
     uConst::InitFolders(QCoreApplication::applicationDirPath());
     RegisterScreens();
+    // The messaging client is made after log-in, once the gateway holds a session.
+    Messaging::setFactory([]() -> MessagingFacade * { return TIVLK::CreateForProgram(); });
     const QStringList arguments = QCoreApplication::arguments();
     return uMain::Run(app, ServerAddresses::platformServer(arguments).baseUrl(),
                       ServerAddresses::updateServer(arguments).baseUrl());

@@ -246,6 +246,13 @@ void TFrmMain::NewsPanelClick()
 
 // --- Closing -----------------------------------------------------------------------------------------
 
+void TFrmMain::CloseWithoutAsking()
+{
+    m_closeConfirmed = true;
+    StopBackgroundWork();
+    close();
+}
+
 bool TFrmMain::FormCloseQuery()
 {
     if (m_closeConfirmed)

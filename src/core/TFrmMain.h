@@ -65,6 +65,8 @@ public:
 
     explicit TFrmMain(QWidget *parent = nullptr);
     ~TFrmMain() override;
+    // Closes the window without the closing question (the session was ended by the server).
+    void CloseWithoutAsking();
 
     // --- Layout
     RibbonBar *ribbon = nullptr;

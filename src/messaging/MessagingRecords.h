@@ -91,6 +91,8 @@ struct TCheckData
 {
     QString CorpAID;
     QString CorpBID;
+    // False when the check itself failed (no answer, a refusal): nothing may be opened then.
+    bool Ok = false;
 };
 
 // One remote call a page asks its owner to make. Every call fills an instance of its own, so a

@@ -1,0 +1,390 @@
+#include "TChatThread.h"
+
+#include "core/TdmRemoteAccess.h"
+#include "platform/remote/client/RemoteClientModule.h"
+
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+// A parked thread gives its call up when nobody wakes it for this long.
+constexpr std::chrono::minutes ParkLimit{10};
+// Longest single wait; every wait is a series of these, checking the flags in between.
+constexpr std::chrono::milliseconds WaitSlice{500};
+
+RemoteValue failureRecord(const QString &message)
+{
+    RemoteRecord record;
+    record.insert(u"Result"_s, RemoteValue(false));
+    record.insert(u"Message"_s, RemoteValue(message));
+    return RemoteValue(record);
+}
+} // namespace
+
+TChatThread::TChatThread(TChatThreadType ThreadType, const QUrl &serverUrl, QObject *parent)
+    : QThread(parent)
+    , m_type(ThreadType)
+    , m_serverUrl(serverUrl)
+{
+    setObjectName(ThreadType == TChatThreadType::cttQueryMessage ? u"vlk-poll"_s : u"vlk-upload"_s);
+}
+
+TChatThread::~TChatThread()
+{
+    // The owner joins the thread first; this is the last line of defence.
+    Close();
+    wait(QDeadlineTimer(5000));
+}
+
+void TChatThread::SetSession(const VlkSession &session)
+{
+    QMutexLocker lock(&m_lock);
+    m_session = session;
+}
+
+VlkSession TChatThread::session() const
+{
+    QMutexLocker lock(&m_lock);
+    return m_session;
+}
+
+quint64 TChatThread::RequestLogin(const QString &corp, const QString &user, const QString &password)
+{
+    QMutexLocker lock(&m_lock);
+    const quint64 ticket = ++m_nextTicket;
+    m_logins.push_back({ticket, corp, user, password});
+    m_wake.wakeAll();
+    return ticket;
+}
+
+void TChatThread::Enqueue(const TCallBackUpdateFile &job)
+{
+    QMutexLocker lock(&m_lock);
+    m_jobs.push_back(job);
+    m_wake.wakeAll();
+}
+
+void TChatThread::Pause()
+{
+    QMutexLocker lock(&m_lock);
+    m_paused = true;
+}
+
+void TChatThread::Resume()
+{
+    QMutexLocker lock(&m_lock);
+    m_paused = false;
+    ++m_wakeGeneration;
+    m_wake.wakeAll();
+}
+
+bool TChatThread::Paused() const
+{
+    QMutexLocker lock(&m_lock);
+    return m_paused;
+}
+
+void TChatThread::Wake()
+{
+    QMutexLocker lock(&m_lock);
+    ++m_wakeGeneration;
+    m_wake.wakeAll();
+}
+
+void TChatThread::PollNow()
+{
+    QMutexLocker lock(&m_lock);
+    m_pollNow = true;
+    m_wake.wakeAll();
+}
+
+void TChatThread::Close()
+{
+    {
+        QMutexLocker lock(&m_lock);
+        m_closing = true;
+        m_wake.wakeAll();
+    }
+    // Ends the local event loop of a call in flight (and every later one on that thread): the
+    // call comes back cancelled instead of waiting for its server.
+    exit(0);
+}
+
+bool TChatThread::Closing() const
+{
+    QMutexLocker lock(&m_lock);
+    return m_closing;
+}
+
+int TChatThread::PendingPlacements() const
+{
+    QMutexLocker lock(&m_lock);
+    return int(m_nextPlacement) - int(m_placements.size());
+}
+
+bool TChatThread::sleepFor(std::chrono::milliseconds time)
+{
+    QMutexLocker lock(&m_lock);
+    if (m_closing)
+        return false;
+    m_wake.wait(&m_lock, QDeadlineTimer(std::min(time, WaitSlice)));
+    return !m_closing;
+}
+
+bool TChatThread::waitWhilePaused()
+{
+    QMutexLocker lock(&m_lock);
+    while (m_paused && !m_closing)
+        m_wake.wait(&m_lock, QDeadlineTimer(WaitSlice));
+    return !m_closing;
+}
+
+bool TChatThread::parkUntilWoken()
+{
+    QElapsedTimer parked;
+    parked.start();
+    QMutexLocker lock(&m_lock);
+    const quint64 generation = m_wakeGeneration;
+    while (!m_closing && m_wakeGeneration == generation && std::chrono::milliseconds(parked.elapsed()) < ParkLimit)
+        m_wake.wait(&m_lock, QDeadlineTimer(WaitSlice));
+    return !m_closing && m_wakeGeneration != generation;
+}
+
+bool TChatThread::readOnThread(VlkClient &client, const QString &business, const QStringList &lines, RemoteValue &reply)
+{
+    if (!waitWhilePaused())
+        return false;
+    const VlkSession current = session();
+    VlkOutcome outcome = VlkOutcome::Cancelled;
+    QString usedKey = current.SessionKey;
+    const bool ok = client.GetData(
+        current, business, lines, reply,
+        [&](VlkOutcome lost) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, lost, usedKey] {
+                    if (m_handlers.sessionLost)
+                        m_handlers.sessionLost(lost, usedKey);
+                },
+                Qt::QueuedConnection);
+            if (!parkUntilWoken() || !waitWhilePaused())
+                return false;
+            usedKey = session().SessionKey;
+            return true;
+        },
+        &outcome, [this] { return session(); });
+    if (outcome == VlkOutcome::ForcedLogoff) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_handlers.forcedLogoff)
+                    m_handlers.forcedLogoff();
+            },
+            Qt::QueuedConnection);
+    }
+    return ok;
+}
+
+PollCycle::Placement TChatThread::placeOnMain(const TMsgData &message)
+{
+    quint64 ticket = 0;
+    {
+        QMutexLocker lock(&m_lock);
+        ticket = ++m_nextPlacement;
+    }
+    QMetaObject::invokeMethod(
+        this,
+        [this, ticket, message] {
+            bool placed = false;
+            try {
+                placed = m_handlers.place && m_handlers.place(message);
+            } catch (...) {
+                placed = false;
+            }
+            QMutexLocker lock(&m_lock);
+            m_placements[ticket] = placed ? PollCycle::Placement::Placed : PollCycle::Placement::NotPlaced;
+            m_wake.wakeAll();
+        },
+        Qt::QueuedConnection);
+    QElapsedTimer waited;
+    waited.start();
+    QMutexLocker lock(&m_lock);
+    for (;;) {
+        const auto answer = m_placements.find(ticket);
+        if (answer != m_placements.end())
+            return answer->second;
+        if (m_closing || std::chrono::milliseconds(waited.elapsed()) >= m_placementTimeout)
+            return PollCycle::Placement::Unconfirmed;
+        m_wake.wait(&m_lock, QDeadlineTimer(WaitSlice));
+    }
+}
+
+void TChatThread::callBack(const TCallBackUpdateFile &job, const RemoteValue &reply)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, job, reply] {
+            if (job.Callback)
+                job.Callback(job.FileName, reply);
+            emit uploadFinished(job.FileName);
+        },
+        Qt::QueuedConnection);
+}
+
+void TChatThread::runUpload(VlkClient &client, TCallBackUpdateFile job)
+{
+    try {
+        const QString refusal = VlkClient::UploadRefusal(job.KindID, job.FileTitle, job.FileName);
+        if (!refusal.isEmpty()) {
+            callBack(job, failureRecord(refusal));
+            return;
+        }
+        QFile file(job.FileName);
+        if (!file.open(QIODevice::ReadOnly)) {
+            callBack(job, failureRecord(u"找不到准备上传的文件！"_s));
+            return;
+        }
+        // Read with a bound: a file that grew after the check is refused all the same.
+        const QByteArray bytes = file.read(TdmRemoteAccess::MaxUploadBytes + 1);
+        if (bytes.size() > TdmRemoteAccess::MaxUploadBytes) {
+            callBack(job, failureRecord(u"上传文件不能大于5M"_s));
+            return;
+        }
+        if (!waitWhilePaused())
+            return;
+        const VlkSession current = session();
+        RemoteValue reply;
+        VlkOutcome outcome = VlkOutcome::Cancelled;
+        QString usedKey = current.SessionKey;
+        client.Call(
+            current, 0, u"Upload"_s,
+            [&](RemoteClientModule &module) {
+                module.setParam(u"KindID"_s, RemoteValue(job.KindID));
+                module.setParam(u"Title"_s, RemoteValue(job.FileTitle));
+                module.setParam(u"FileName"_s, RemoteValue(QFileInfo(job.FileName).fileName()));
+                module.setParam(u"PostContent"_s, RemoteValue(job.Remark));
+                module.setParam(u"FileStream"_s, RemoteValue(bytes));
+            },
+            reply,
+            [&](VlkOutcome lost) {
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, lost, usedKey] {
+                        if (m_handlers.sessionLost)
+                            m_handlers.sessionLost(lost, usedKey);
+                    },
+                    Qt::QueuedConnection);
+                if (!parkUntilWoken() || !waitWhilePaused())
+                    return false;
+                usedKey = session().SessionKey;
+                return true;
+            },
+            &outcome, [this] { return session(); });
+        if (outcome == VlkOutcome::ForcedLogoff) {
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (m_handlers.forcedLogoff)
+                        m_handlers.forcedLogoff();
+                },
+                Qt::QueuedConnection);
+        }
+        // A call that ended without a reply still answers the panel, as a failure.
+        callBack(job, reply.isNull() ? failureRecord(QString()) : reply);
+    } catch (...) {
+        callBack(job, failureRecord(QString()));
+    }
+}
+
+void TChatThread::run()
+{
+    // Made here, so that its network manager belongs to this thread.
+    VlkClient client(m_serverUrl);
+    client.setCallTimeout(m_callTimeout);
+    PollCycle cycle(PollCycle::Io{
+        [&](const QString &business, const QStringList &lines, RemoteValue &reply) {
+            return readOnThread(client, business, lines, reply);
+        },
+        [this](const TMsgData &message) { return placeOnMain(message); },
+        [this](const RemoteDataSet &meta, const RemoteDataSet &rows) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, meta, rows] {
+                    if (m_handlers.notices)
+                        m_handlers.notices(meta, rows);
+                },
+                Qt::QueuedConnection);
+        },
+        [this](const QString &text) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, text] {
+                    if (m_handlers.documentNotice)
+                        m_handlers.documentNotice(text);
+                },
+                Qt::QueuedConnection);
+        },
+    });
+    cycle.FBeginTime = QDateTime::currentDateTime();
+    QElapsedTimer sinceLastCycle;
+    sinceLastCycle.start();
+
+    while (!Closing()) {
+        std::optional<LoginRequest> login;
+        std::optional<TCallBackUpdateFile> job;
+        bool pollNow = false;
+        bool loggedIn = false;
+        {
+            QMutexLocker lock(&m_lock);
+            if (!m_logins.empty()) {
+                login = m_logins.front();
+                m_logins.pop_front();
+            } else if (!m_jobs.empty() && !m_paused) {
+                job = m_jobs.front();
+                m_jobs.pop_front();
+            }
+            pollNow = m_pollNow;
+            loggedIn = m_loggedIn;
+        }
+        if (login) {
+            RemoteValue reply;
+            const bool ok = client.Login(login->corp, login->user, login->password, reply);
+            {
+                QMutexLocker lock(&m_lock);
+                m_loggedIn = m_loggedIn || ok;
+            }
+            emit loginFinished(login->ticket, ok);
+            continue;
+        }
+        if (job) {
+            runUpload(client, std::move(*job));
+            continue;
+        }
+        if (m_type == TChatThreadType::cttQueryMessage && loggedIn && !Paused()
+            && (pollNow || PollRules::CycleDue(cycle.FIntervelSec, sinceLastCycle.elapsed()))) {
+            {
+                QMutexLocker lock(&m_lock);
+                m_pollNow = false;
+            }
+            const VlkSession current = session();
+            cycle.UserGUID = current.UserGUID;
+            cycle.CorpGUID = current.CorpGUID;
+            cycle.UserLogin = current.UserLogin;
+            try {
+                cycle.Run(QDateTime::currentDateTime());
+            } catch (...) {
+                // One failed cycle must not end polling for the rest of the session.
+            }
+            sinceLastCycle.restart();
+            emit cycleFinished(cycle.FIntervelSec);
+            continue;
+        }
+        // Sleeps until the next cycle is due, or until woken by a job, a log-in or Close.
+        const qint64 dueIn = (qint64(cycle.FIntervelSec) + 1) * 1000 - sinceLastCycle.elapsed();
+        sleepFor(std::chrono::milliseconds(std::max<qint64>(dueIn, 20)));
+    }
+}
