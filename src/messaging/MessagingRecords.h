@@ -59,6 +59,8 @@ struct TMsgData
     QString FileID;
     QString FileName;
     TChatData ChatData;
+    // The server's id of a received message ("DatarowID"); 0 for others.
+    qint64 DatarowID = 0;
 };
 
 // How the page control opens or updates a page.

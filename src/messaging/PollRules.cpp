@@ -166,10 +166,18 @@ bool PollCycle::QueryMessages()
         const QString conversation = cellText(messages, row, u"ChatCropGUID");
         bool placed = true;
         const QString sender = cellText(messages, row, u"SendManGUID");
-        if (sender != UserGUID && !FLinkContentID.contains(id)) {
+        if (FUnconfirmed.contains(id)) {
+            const Placement late = m_io.lateAnswer ? m_io.lateAnswer(id) : Placement::Unconfirmed;
+            placed = late == Placement::Placed;
+            if (late != Placement::Unconfirmed)
+                FUnconfirmed.remove(id);
+            if (late == Placement::NotPlaced)
+                FLinkContentID.remove(id);
+        } else if (sender != UserGUID && !FLinkContentID.contains(id)) {
             FLinkContentID.add(id);
             TMsgData message;
             message.SenderID = sender;
+            message.DatarowID = id;
             message.SenderName = cellText(messages, row, u"showname");
             message.ChatCorpID = conversation;
             message.Content = cellText(messages, row, u"Content");
@@ -203,6 +211,8 @@ bool PollCycle::QueryMessages()
             placed = placement == Placement::Placed;
             if (placement == Placement::NotPlaced)
                 FLinkContentID.remove(id);
+            else if (placement == Placement::Unconfirmed)
+                FUnconfirmed.insert(id);
         }
         if (conversation != tracked) {
             if (trackedPlaced)

@@ -6,6 +6,7 @@
 #include "MessagingRecords.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -79,6 +80,8 @@ public:
         std::function<void(const RemoteDataSet &meta, const RemoteDataSet &rows)> notices;
         // One document notice: "Content" + "||" + "OrderType".
         std::function<void(const QString &text)> documentNotice;
+        // The answer that came late for a message whose placement was unconfirmed (by its id).
+        std::function<Placement(qint64 id)> lateAnswer;
     };
 
     explicit PollCycle(Io io);
@@ -91,6 +94,8 @@ public:
     int FIntervelSec = PollRules::MinInterval;
     QDateTime FBeginTime;
     DedupWindow FLinkContentID;
+    // Handed on, but the main thread did not answer in time: not marked until it does.
+    QSet<qint64> FUnconfirmed;
 
     // Shared by the process: set when notices were handed to the notice window, cleared by its
     // "我知道了"; while set no notice query is sent.

@@ -120,12 +120,6 @@ bool TChatThread::Closing() const
     return m_closing;
 }
 
-int TChatThread::PendingPlacements() const
-{
-    QMutexLocker lock(&m_lock);
-    return int(m_nextPlacement) - int(m_placements.size());
-}
-
 bool TChatThread::sleepFor(std::chrono::milliseconds time)
 {
     QMutexLocker lock(&m_lock);
@@ -195,6 +189,12 @@ PollCycle::Placement TChatThread::placeOnMain(const TMsgData &message)
     {
         QMutexLocker lock(&m_lock);
         ticket = ++m_nextPlacement;
+        m_ticketOfMessage[message.DatarowID] = ticket;
+        // Answers of long ago are of no use any more.
+        while (m_placements.size() > 4000)
+            m_placements.erase(m_placements.begin());
+        while (m_ticketOfMessage.size() > 4000)
+            m_ticketOfMessage.erase(m_ticketOfMessage.begin());
     }
     QMetaObject::invokeMethod(
         this,
@@ -327,6 +327,14 @@ void TChatThread::run()
                         m_handlers.documentNotice(text);
                 },
                 Qt::QueuedConnection);
+        },
+        [this](qint64 id) {
+            QMutexLocker lock(&m_lock);
+            const auto ticket = m_ticketOfMessage.find(id);
+            if (ticket == m_ticketOfMessage.end())
+                return PollCycle::Placement::NotPlaced;
+            const auto answer = m_placements.find(ticket->second);
+            return answer == m_placements.end() ? PollCycle::Placement::Unconfirmed : answer->second;
         },
     });
     cycle.FBeginTime = QDateTime::currentDateTime();

@@ -69,8 +69,6 @@ public:
     // Ends the loop: waits are cut short and a call in flight is abandoned. Returns at once.
     void Close();
     bool Closing() const;
-    // Messages waiting for placement that the main thread has not answered yet (tests).
-    int PendingPlacements() const;
 
 signals:
     // Emitted from the thread; delivered queued.
@@ -117,5 +115,6 @@ private:
     VlkSession m_session;
     std::deque<LoginRequest> m_logins;
     std::deque<TCallBackUpdateFile> m_jobs;
-    std::map<quint64, PollCycle::Placement> m_placements; // answers from the main thread
+    std::map<quint64, PollCycle::Placement> m_placements; // answers from the main thread, by ticket
+    std::map<qint64, quint64> m_ticketOfMessage;          // the last ticket of a message id
 };
