@@ -132,9 +132,34 @@ bool TChatThread::sleepFor(std::chrono::milliseconds time)
 bool TChatThread::waitWhilePaused()
 {
     QMutexLocker lock(&m_lock);
-    while (m_paused && !m_closing)
-        m_wake.wait(&m_lock, QDeadlineTimer(WaitSlice));
+    while (m_paused && !m_closing) {
+        m_heldAtPause = true;
+        serveLogins(lock);
+        if (m_paused && !m_closing && m_logins.empty())
+            m_wake.wait(&m_lock, QDeadlineTimer(WaitSlice));
+    }
+    m_heldAtPause = false;
     return !m_closing;
+}
+
+void TChatThread::serveLogins(QMutexLocker<QMutex> &lock)
+{
+    while (!m_logins.empty() && !m_closing && m_client) {
+        const LoginRequest login = m_logins.front();
+        m_logins.pop_front();
+        lock.unlock();
+        RemoteValue reply;
+        const bool ok = m_client->Login(login.corp, login.user, login.password, reply);
+        emit loginFinished(login.ticket, ok);
+        lock.relock();
+        m_loggedIn = m_loggedIn || ok;
+    }
+}
+
+bool TChatThread::HeldAtPause() const
+{
+    QMutexLocker lock(&m_lock);
+    return m_heldAtPause;
 }
 
 bool TChatThread::parkUntilWoken()
@@ -143,8 +168,11 @@ bool TChatThread::parkUntilWoken()
     parked.start();
     QMutexLocker lock(&m_lock);
     const quint64 generation = m_wakeGeneration;
-    while (!m_closing && m_wakeGeneration == generation && std::chrono::milliseconds(parked.elapsed()) < ParkLimit)
-        m_wake.wait(&m_lock, QDeadlineTimer(WaitSlice));
+    while (!m_closing && m_wakeGeneration == generation && std::chrono::milliseconds(parked.elapsed()) < ParkLimit) {
+        serveLogins(lock);
+        if (!m_closing && m_wakeGeneration == generation && m_logins.empty())
+            m_wake.wait(&m_lock, QDeadlineTimer(WaitSlice));
+    }
     return !m_closing && m_wakeGeneration != generation;
 }
 
@@ -305,6 +333,19 @@ void TChatThread::run()
     // Made here, so that its network manager belongs to this thread.
     VlkClient client(m_serverUrl);
     client.setCallTimeout(m_callTimeout);
+    {
+        QMutexLocker lock(&m_lock);
+        m_client = &client;
+    }
+    struct Forget
+    {
+        TChatThread *self;
+        ~Forget()
+        {
+            QMutexLocker lock(&self->m_lock);
+            self->m_client = nullptr;
+        }
+    } forget{this};
     PollCycle cycle(PollCycle::Io{
         [&](const QString &business, const QStringList &lines, RemoteValue &reply) {
             return readOnThread(client, business, lines, reply);
@@ -342,37 +383,24 @@ void TChatThread::run()
     sinceLastCycle.start();
 
     while (!Closing()) {
-        std::optional<LoginRequest> login;
         std::optional<TCallBackUpdateFile> job;
         bool pollNow = false;
         bool loggedIn = false;
         {
             QMutexLocker lock(&m_lock);
-            if (!m_logins.empty()) {
-                login = m_logins.front();
-                m_logins.pop_front();
-            } else if (!m_jobs.empty() && !m_paused) {
+            serveLogins(lock);
+            if (!m_jobs.empty()) {
                 job = m_jobs.front();
                 m_jobs.pop_front();
             }
             pollNow = m_pollNow;
             loggedIn = m_loggedIn;
         }
-        if (login) {
-            RemoteValue reply;
-            const bool ok = client.Login(login->corp, login->user, login->password, reply);
-            {
-                QMutexLocker lock(&m_lock);
-                m_loggedIn = m_loggedIn || ok;
-            }
-            emit loginFinished(login->ticket, ok);
-            continue;
-        }
         if (job) {
             runUpload(client, std::move(*job));
             continue;
         }
-        if (m_type == TChatThreadType::cttQueryMessage && loggedIn && !Paused()
+        if (m_type == TChatThreadType::cttQueryMessage && loggedIn
             && (pollNow || PollRules::CycleDue(cycle.FIntervelSec, sinceLastCycle.elapsed()))) {
             {
                 QMutexLocker lock(&m_lock);

@@ -62,6 +62,8 @@ public:
     void Pause();
     void Resume();
     bool Paused() const;
+    // Whether the thread is held at the pause (a request is waiting to start).
+    bool HeldAtPause() const;
     // Lets a thread parked after a lost session try again.
     void Wake();
     // Runs a polling cycle now instead of at its time (tests, and after a resume).
@@ -88,6 +90,9 @@ private:
 
     // --- thread side ---
     bool waitWhilePaused();
+    // Log-ins are made also while the thread waits (the network-failure dialog logs the threads in
+    // while they are paused or parked). Called with m_lock held; releases it while it logs in.
+    void serveLogins(QMutexLocker<QMutex> &lock);
     bool parkUntilWoken();
     bool readOnThread(VlkClient &client, const QString &business, const QStringList &lines, RemoteValue &reply);
     PollCycle::Placement placeOnMain(const TMsgData &message);
@@ -97,6 +102,7 @@ private:
     // Waits on the condition until woken or the time passes; false when the thread is closing.
     bool sleepFor(std::chrono::milliseconds time);
 
+    VlkClient *m_client = nullptr; // the thread's own client, while run() lives
     const TChatThreadType m_type;
     const QUrl m_serverUrl;
     Handlers m_handlers;
@@ -107,6 +113,7 @@ private:
     QWaitCondition m_wake;
     bool m_closing = false;
     bool m_paused = false;
+    bool m_heldAtPause = false;
     bool m_pollNow = false;
     bool m_loggedIn = false;
     quint64 m_wakeGeneration = 0;
