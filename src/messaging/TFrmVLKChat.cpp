@@ -125,9 +125,11 @@ TFrmVLKChat::~TFrmVLKChat()
 {
     if (HotKeys)
         HotKeys->clear();
-    // Toasts without owner go with the window.
+    // Toasts have no parent (a hidden chat window must not hide them); they go with the window.
+    delete FNewMessage.data();
     delete FNewRemind.data();
-    delete FNewOrder.data();
+    for (const QPointer<TFrmQvMsgHint> &toast : std::as_const(FOrderToasts))
+        delete toast.data();
 }
 
 void TFrmVLKChat::resizeEvent(QResizeEvent *event)
@@ -351,6 +353,8 @@ void TFrmVLKChat::WMChatNotify(int lParam, const QString &text)
         toast->LblText->setStyleSheet(u"color: rgb(255, 15, 15);"_s);
         toast->OrderType = notice.orderType;
         FNewOrder = toast;
+        FOrderToasts.removeAll(nullptr);
+        FOrderToasts << toast;
         toast->Popup(1);
         return;
     }

@@ -75,4 +75,6 @@ private:
     TFrmQvMsgHint *newToast(QWidget *owner, const QString &caption);
 
     std::unique_ptr<VlkClient> FrtchtpclntChat;
+    // Document toasts still open; they go when closed, or with the window.
+    QList<QPointer<TFrmQvMsgHint>> FOrderToasts;
 };
