@@ -302,6 +302,7 @@ bool TFrmVLKChat::PlaceMessage(const TMsgData &message)
     }
     if (!rzpgcntrlChat->Newpage(sheet, message.ChatData))
         return false;
+    emit messagePlaced(message);
     if (isVisible()) {
         if (alertHook())
             alertHook()(this);

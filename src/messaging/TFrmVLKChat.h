@@ -66,6 +66,10 @@ public:
     // Whether the capture window is showing (Ctrl+Q then does nothing).
     static void SetCaptureShowingProbe(std::function<bool()> probe);
 
+signals:
+    // A received message was placed on its page.
+    void messagePlaced(const TMsgData &message);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
