@@ -1,5 +1,6 @@
 #include "TChatThread.h"
 
+#include "controls/qvPublic.h"
 #include "core/TdmRemoteAccess.h"
 #include "platform/remote/client/RemoteClientModule.h"
 
@@ -251,6 +252,22 @@ PollCycle::Placement TChatThread::placeOnMain(const TMsgData &message)
     }
 }
 
+void TChatThread::prefetchPicture(VlkClient &client, const TMsgData &message)
+{
+    if (message.PicID.isEmpty() || !PollRules::IsGuidText(message.PicID))
+        return;
+    QString path;
+    if (qvPublic::CacheFilePath(message.PicID, path) || path.isEmpty() || !waitWhilePaused())
+        return;
+    RemoteValue reply;
+    // Without the picture now, the view fetches it itself when it shows the message.
+    const bool ok = client.Call(
+        session(), 0, u"Download"_s,
+        [&](RemoteClientModule &module) { module.setParam(u"FileID"_s, RemoteValue(message.PicID)); }, reply, {});
+    if (ok)
+        qvPublic::SaveToCache(message.PicID, reply.value(u"FileStream").toBytes());
+}
+
 void TChatThread::callBack(const TCallBackUpdateFile &job, const RemoteValue &reply)
 {
     QMetaObject::invokeMethod(
@@ -350,7 +367,10 @@ void TChatThread::run()
         [&](const QString &business, const QStringList &lines, RemoteValue &reply) {
             return readOnThread(client, business, lines, reply);
         },
-        [this](const TMsgData &message) { return placeOnMain(message); },
+        [this, &client](const TMsgData &message) {
+            prefetchPicture(client, message);
+            return placeOnMain(message);
+        },
         [this](const RemoteDataSet &meta, const RemoteDataSet &rows) {
             QMetaObject::invokeMethod(
                 this,

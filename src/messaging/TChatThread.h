@@ -96,6 +96,9 @@ private:
     bool parkUntilWoken();
     bool readOnThread(VlkClient &client, const QString &business, const QStringList &lines, RemoteValue &reply);
     PollCycle::Placement placeOnMain(const TMsgData &message);
+    // Brings a message's picture into the local cache on this thread, so that placing the message
+    // reads it from there instead of downloading it while the window waits.
+    void prefetchPicture(VlkClient &client, const TMsgData &message);
     void runUpload(VlkClient &client, TCallBackUpdateFile job);
     void callBack(const TCallBackUpdateFile &job, const RemoteValue &reply);
     VlkSession session() const;

@@ -10,6 +10,10 @@
 #include "messaging/Trzpagecontrol.h"
 #include "messaging/Trztabsheet.h"
 
+#include "controls/qvPublic.h"
+
+#include <QBuffer>
+#include <QImage>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -19,16 +23,18 @@ namespace {
 
 const QString Chat1 = u"11111111-2222-3333-4444-555555555555"_s;
 
+// Messages as {id, sender, conversation, content[, picture key]}.
 RemoteValue pollReply(const QList<QStringList> &messages, const QStringList &chats)
 {
     QList<QVariantList> rows;
     for (const QStringList &m : messages)
-        rows.append({m[0].toLongLong(), m[1], u"王经理"_s, m[2], m[3]});
+        rows.append({m[0].toLongLong(), m[1], u"王经理"_s, m[2], m[3], m.value(4)});
     RemoteDataSetBuilder msg({{u"DatarowID"_s, FieldType::Integer, 0},
                               {u"SendManGUID"_s, FieldType::Text, 36},
                               {u"showname"_s, FieldType::Text, 36},
                               {u"ChatCropGUID"_s, FieldType::Text, 36},
-                              {u"Content"_s, FieldType::Text, 100}});
+                              {u"Content"_s, FieldType::Text, 100},
+                              {u"picguid"_s, FieldType::Text, 36}});
     for (const QVariantList &row : rows)
         EXPECT_TRUE(msg.appendRow(row));
     QList<QStringList> chatRows;
@@ -104,6 +110,32 @@ TEST_F(ChatThreadTest, AReceivedMessageIsPlacedBeforeItIsMarkedReceived)
     EXPECT_TRUE(client->ChatWindow()->FNewMessage->isVisible());
     EXPECT_EQ(sounds.played, QStringList{u"message-new-instant"_s});
     EXPECT_EQ(server.requests(FakeRoute::business(u"VLK_QryMsg"_s)).first().sessionKey, gateway->SessionKey());
+}
+
+TEST_F(ChatThreadTest, APictureIsFetchedByThePollingThreadNotWhileItIsPlaced)
+{
+    QTemporaryDir cache;
+    qvPublic::SetCacheFolder(cache.path() + u'/');
+    const QString picture = u"5F2C8A14-9D3E-4B76-A0C1-E8B4D7F2A693"_s;
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    server.setHandler(FakeRoute::call(u"Download"_s), [png](const FakeRequest &) {
+        return FakeReplies::result(true, {{u"FileStream"_s, RemoteValue(png)}});
+    });
+    servePoll(pollReply({{u"41"_s, u"U-OTHER"_s, Chat1, QString(), picture}}, {Chat1}));
+    threadLogin();
+    client->FQueryMessageThread()->PollNow();
+    ASSERT_TRUE(waitForBusiness(u"VLK_SetDataRowState"_s));
+    EXPECT_EQ(countOf(u"Download"_s), 1) << "placing the message found the picture in the cache";
+    const QStringList names = order();
+    EXPECT_LT(names.indexOf(u"Download"_s), names.indexOf(u"VLK_NewChat"_s));
+    QString path;
+    EXPECT_TRUE(qvPublic::CacheFilePath(picture, path));
+    qvPublic::SetCacheFolder(QString());
 }
 
 TEST_F(ChatThreadTest, AMessageThatCannotBePlacedIsNotMarked)

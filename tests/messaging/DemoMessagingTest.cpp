@@ -10,6 +10,7 @@
 #include "messaging/Tchartpanel.h"
 #include "messaging/Trzpagecontrol.h"
 #include "messaging/Trztabsheet.h"
+#include "platform/memtable/MemTable.h"
 
 #include <QPushButton>
 
@@ -132,6 +133,22 @@ TEST_F(DemoMessagingTest, TwoColleaguesChatAndNothingIsLostWhenTheClientCloses)
     ASSERT_TRUE(pollUntil([&] { return !placed.isEmpty(); }));
     ASSERT_TRUE(pollUntil([&] { return countOfBusiness(u"VLK_SetDataRowState"_s) >= 2; }));
     EXPECT_EQ(placed, QStringList{u"收到，谢谢"_s});
+}
+
+TEST_F(DemoMessagingTest, TheContactListIsFilledThroughTheChatWindow)
+{
+    MemTable contacts;
+    MemTable groups;
+    ASSERT_TRUE(client->OpenUserData(contacts, groups, u"1"_s));
+    const FakeRequest asked = server.requests(FakeRoute::business(u"ChatDoMYclNew"_s)).last();
+    EXPECT_EQ(asked.paramsLines,
+              (QStringList{u"ChatCorpGUID="_s + gateway->CorpGUID, u"ResultDataset=1"_s, u"DataAction=1"_s}));
+    EXPECT_EQ(groups.recordCount(), 3);
+    QStringList names;
+    for (int i = 0; i < contacts.recordCount(); ++i)
+        names << contacts.row(i).value(u"SHOWNAME"_s).toString();
+    EXPECT_TRUE(names.contains(u"王芳"_s));
+    EXPECT_FALSE(names.contains(u"陈丽"_s)) << "not oneself";
 }
 
 TEST_F(DemoMessagingTest, BuyerNoticesReachTheOtherColleague)
