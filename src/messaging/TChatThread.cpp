@@ -43,72 +43,72 @@ TChatThread::~TChatThread()
 
 void TChatThread::SetSession(const VlkSession &session)
 {
-    QMutexLocker lock(&m_lock);
+    std::unique_lock lock(m_lock);
     m_session = session;
 }
 
 VlkSession TChatThread::session() const
 {
-    QMutexLocker lock(&m_lock);
+    std::unique_lock lock(m_lock);
     return m_session;
 }
 
 quint64 TChatThread::RequestLogin(const QString &corp, const QString &user, const QString &password)
 {
-    QMutexLocker lock(&m_lock);
+    std::unique_lock lock(m_lock);
     const quint64 ticket = ++m_nextTicket;
     m_logins.push_back({ticket, corp, user, password});
-    m_wake.wakeAll();
+    m_wake.notify_all();
     return ticket;
 }
 
 void TChatThread::Enqueue(const TCallBackUpdateFile &job)
 {
-    QMutexLocker lock(&m_lock);
+    std::unique_lock lock(m_lock);
     m_jobs.push_back(job);
-    m_wake.wakeAll();
+    m_wake.notify_all();
 }
 
 void TChatThread::Pause()
 {
-    QMutexLocker lock(&m_lock);
+    std::unique_lock lock(m_lock);
     m_paused = true;
 }
 
 void TChatThread::Resume()
 {
-    QMutexLocker lock(&m_lock);
+    std::unique_lock lock(m_lock);
     m_paused = false;
     ++m_wakeGeneration;
-    m_wake.wakeAll();
+    m_wake.notify_all();
 }
 
 bool TChatThread::Paused() const
 {
-    QMutexLocker lock(&m_lock);
+    std::unique_lock lock(m_lock);
     return m_paused;
 }
 
 void TChatThread::Wake()
 {
-    QMutexLocker lock(&m_lock);
+    std::unique_lock lock(m_lock);
     ++m_wakeGeneration;
-    m_wake.wakeAll();
+    m_wake.notify_all();
 }
 
 void TChatThread::PollNow()
 {
-    QMutexLocker lock(&m_lock);
+    std::unique_lock lock(m_lock);
     m_pollNow = true;
-    m_wake.wakeAll();
+    m_wake.notify_all();
 }
 
 void TChatThread::Close()
 {
     {
-        QMutexLocker lock(&m_lock);
+        std::unique_lock lock(m_lock);
         m_closing = true;
-        m_wake.wakeAll();
+        m_wake.notify_all();
     }
     // Ends the local event loop of a call in flight (and every later one on that thread): the
     // call comes back cancelled instead of waiting for its server.
@@ -117,33 +117,33 @@ void TChatThread::Close()
 
 bool TChatThread::Closing() const
 {
-    QMutexLocker lock(&m_lock);
+    std::unique_lock lock(m_lock);
     return m_closing;
 }
 
 bool TChatThread::sleepFor(std::chrono::milliseconds time)
 {
-    QMutexLocker lock(&m_lock);
-    if (m_closing)
-        return false;
-    m_wake.wait(&m_lock, QDeadlineTimer(std::min(time, WaitSlice)));
+    std::unique_lock lock(m_lock);
+    // Whatever was asked for before the lock was taken is seen here, not after the wait.
+    m_wake.wait_for(lock, std::min(time, WaitSlice),
+                    [this] { return m_closing || m_pollNow || !m_jobs.empty() || !m_logins.empty(); });
     return !m_closing;
 }
 
 bool TChatThread::waitWhilePaused()
 {
-    QMutexLocker lock(&m_lock);
+    std::unique_lock lock(m_lock);
     while (m_paused && !m_closing) {
         m_heldAtPause = true;
         serveLogins(lock);
         if (m_paused && !m_closing && m_logins.empty())
-            m_wake.wait(&m_lock, QDeadlineTimer(WaitSlice));
+            m_wake.wait_for(lock, WaitSlice);
     }
     m_heldAtPause = false;
     return !m_closing;
 }
 
-void TChatThread::serveLogins(QMutexLocker<QMutex> &lock)
+void TChatThread::serveLogins(std::unique_lock<std::mutex> &lock)
 {
     while (!m_logins.empty() && !m_closing && m_client) {
         const LoginRequest login = m_logins.front();
@@ -152,14 +152,14 @@ void TChatThread::serveLogins(QMutexLocker<QMutex> &lock)
         RemoteValue reply;
         const bool ok = m_client->Login(login.corp, login.user, login.password, reply);
         emit loginFinished(login.ticket, ok);
-        lock.relock();
+        lock.lock();
         m_loggedIn = m_loggedIn || ok;
     }
 }
 
 bool TChatThread::HeldAtPause() const
 {
-    QMutexLocker lock(&m_lock);
+    std::unique_lock lock(m_lock);
     return m_heldAtPause;
 }
 
@@ -167,12 +167,12 @@ bool TChatThread::parkUntilWoken()
 {
     QElapsedTimer parked;
     parked.start();
-    QMutexLocker lock(&m_lock);
+    std::unique_lock lock(m_lock);
     const quint64 generation = m_wakeGeneration;
     while (!m_closing && m_wakeGeneration == generation && std::chrono::milliseconds(parked.elapsed()) < ParkLimit) {
         serveLogins(lock);
         if (!m_closing && m_wakeGeneration == generation && m_logins.empty())
-            m_wake.wait(&m_lock, QDeadlineTimer(WaitSlice));
+            m_wake.wait_for(lock, WaitSlice);
     }
     return !m_closing && m_wakeGeneration != generation;
 }
@@ -216,7 +216,7 @@ PollCycle::Placement TChatThread::placeOnMain(const TMsgData &message)
 {
     quint64 ticket = 0;
     {
-        QMutexLocker lock(&m_lock);
+        std::unique_lock lock(m_lock);
         ticket = ++m_nextPlacement;
         m_ticketOfMessage[message.DatarowID] = ticket;
         // Answers of long ago are of no use any more.
@@ -234,21 +234,21 @@ PollCycle::Placement TChatThread::placeOnMain(const TMsgData &message)
             } catch (...) {
                 placed = false;
             }
-            QMutexLocker lock(&m_lock);
+            std::unique_lock lock(m_lock);
             m_placements[ticket] = placed ? PollCycle::Placement::Placed : PollCycle::Placement::NotPlaced;
-            m_wake.wakeAll();
+            m_wake.notify_all();
         },
         Qt::QueuedConnection);
     QElapsedTimer waited;
     waited.start();
-    QMutexLocker lock(&m_lock);
+    std::unique_lock lock(m_lock);
     for (;;) {
         const auto answer = m_placements.find(ticket);
         if (answer != m_placements.end())
             return answer->second;
         if (m_closing || std::chrono::milliseconds(waited.elapsed()) >= m_placementTimeout)
             return PollCycle::Placement::Unconfirmed;
-        m_wake.wait(&m_lock, QDeadlineTimer(WaitSlice));
+        m_wake.wait_for(lock, WaitSlice);
     }
 }
 
@@ -351,7 +351,7 @@ void TChatThread::run()
     VlkClient client(m_serverUrl);
     client.setCallTimeout(m_callTimeout);
     {
-        QMutexLocker lock(&m_lock);
+        std::unique_lock lock(m_lock);
         m_client = &client;
     }
     struct Forget
@@ -359,7 +359,7 @@ void TChatThread::run()
         TChatThread *self;
         ~Forget()
         {
-            QMutexLocker lock(&self->m_lock);
+            std::unique_lock lock(self->m_lock);
             self->m_client = nullptr;
         }
     } forget{this};
@@ -390,7 +390,7 @@ void TChatThread::run()
                 Qt::QueuedConnection);
         },
         [this](qint64 id) {
-            QMutexLocker lock(&m_lock);
+            std::unique_lock lock(m_lock);
             const auto ticket = m_ticketOfMessage.find(id);
             if (ticket == m_ticketOfMessage.end())
                 return PollCycle::Placement::NotPlaced;
@@ -407,7 +407,7 @@ void TChatThread::run()
         bool pollNow = false;
         bool loggedIn = false;
         {
-            QMutexLocker lock(&m_lock);
+            std::unique_lock lock(m_lock);
             serveLogins(lock);
             if (!m_jobs.empty()) {
                 job = m_jobs.front();
@@ -423,7 +423,7 @@ void TChatThread::run()
         if (m_type == TChatThreadType::cttQueryMessage && loggedIn
             && (pollNow || PollRules::CycleDue(cycle.FIntervelSec, sinceLastCycle.elapsed()))) {
             {
-                QMutexLocker lock(&m_lock);
+                std::unique_lock lock(m_lock);
                 m_pollNow = false;
             }
             const VlkSession current = session();

@@ -13,15 +13,15 @@
 #include "PollRules.h"
 #include "VlkClient.h"
 
-#include <QMutex>
 #include <QThread>
 #include <QUrl>
-#include <QWaitCondition>
 
 #include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <map>
+#include <mutex>
 
 class TChatThread : public QThread
 {
@@ -92,7 +92,7 @@ private:
     bool waitWhilePaused();
     // Log-ins are made also while the thread waits (the network-failure dialog logs the threads in
     // while they are paused or parked). Called with m_lock held; releases it while it logs in.
-    void serveLogins(QMutexLocker<QMutex> &lock);
+    void serveLogins(std::unique_lock<std::mutex> &lock);
     bool parkUntilWoken();
     bool readOnThread(VlkClient &client, const QString &business, const QStringList &lines, RemoteValue &reply);
     PollCycle::Placement placeOnMain(const TMsgData &message);
@@ -112,8 +112,9 @@ private:
     std::chrono::milliseconds m_callTimeout{0};
     std::chrono::milliseconds m_placementTimeout{30000};
 
-    mutable QMutex m_lock;
-    QWaitCondition m_wake;
+    // Standard primitives rather than Qt's: the thread checker of the messaging tests sees them.
+    mutable std::mutex m_lock;
+    std::condition_variable m_wake;
     bool m_closing = false;
     bool m_paused = false;
     bool m_heldAtPause = false;

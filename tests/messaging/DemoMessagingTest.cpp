@@ -12,6 +12,7 @@
 #include "messaging/Trztabsheet.h"
 #include "platform/memtable/MemTable.h"
 
+#include <QElapsedTimer>
 #include <QPushButton>
 
 using namespace Qt::StringLiterals;
@@ -47,6 +48,21 @@ public:
                                u"GTfileName="_s, u"ChatCropGUID="_s + chat, u"CropGUID="_s + session.CorpGUID,
                                u"ResultDataset=0"_s},
                               reply, [](VlkOutcome) { return true; });
+    }
+    // Opens a conversation of her own with a colleague; its key, or empty.
+    QString openChatWith(const QString &colleague)
+    {
+        RemoteValue reply;
+        if (!client.GetData(session, u"VLK_NewChat"_s,
+                            {u"chattype=0"_s, u"Lever=0"_s, u"ChatGUID="_s + Messaging::NewGuidText(),
+                             u"OrderCaption="_s, u"CropGUID="_s + session.CorpGUID,
+                             u"DESCropGUID="_s + session.CorpGUID, u"addUserCropGUID="_s + session.CorpGUID,
+                             u"MYUserGuid="_s + session.UserGUID, u"UserLever=1"_s, u"DESUserCount=1"_s,
+                             u"ResultDataset=1"_s, u"DESUserGuid0="_s + colleague},
+                            reply, {}))
+            return {};
+        const RemoteDataSet side = replyTable(reply, u"Dataset2");
+        return side.rowCount() ? side.text(0, side.fieldIndex(u"ChatCropGUID")) : QString();
     }
     bool read(const QString &business, const QStringList &lines, RemoteValue &reply)
     {
@@ -181,18 +197,25 @@ TEST_F(DemoMessagingTest, SoakEveryMessageArrivesOnceAndInOrderWhileConnectionsD
             if (auto *reconnect = qobject_cast<TFrmReconnect *>(&dialog))
                 reconnect->btnLogin->click();
         });
-    const QString groupOther = u"8E5B1D47-2A96-4C03-B7F8-1C4E9A6D3B25"_s; // the service conversation
-    QStringList expectedGroup;
-    QStringList expectedService;
+    // Three conversations: the sales group, the service conversation and one of her own with chenli
+    // (the demo keeps at most 5000 messages in one conversation).
+    const QStringList chats{SalesGroup, u"8E5B1D47-2A96-4C03-B7F8-1C4E9A6D3B25"_s, wang.openChatWith(ChenLi)};
+    ASSERT_FALSE(chats.last().isEmpty());
+    QList<QStringList> expected(chats.size());
     int sent = 0;
     int drops = 0;
+    QElapsedTimer sending;
+    QElapsedTimer polling;
+    qint64 sendMs = 0;
+    qint64 pollMs = 0;
     while (sent < total) {
         // One connection in 50 goes down: a poll, a mark or a send, some before and some after the
         // server ran the call.
+        sending.start();
         for (int i = 0; i < 50 && sent < total; ++i, ++sent) {
-            const bool group = sent % 3 != 0;
-            const QString text = u"soak-%1"_s.arg(sent, 5, 10, QChar(u'0'));
-            (group ? expectedGroup : expectedService) << text;
+            const int chat = sent % int(chats.size());
+            const QString text = u"soak-%1-%2"_s.arg(chat).arg(sent, 5, 10, QChar(u'0'));
+            expected[chat] << text;
             if (i == 25) {
                 const FakeRoute route = FakeRoute::business(u"VLK_SendMsg"_s);
                 if ((sent / 50) % 2)
@@ -201,7 +224,7 @@ TEST_F(DemoMessagingTest, SoakEveryMessageArrivesOnceAndInOrderWhileConnectionsD
                     server.queueDrop(route);
                 ++drops;
             }
-            ASSERT_TRUE(wang.send(group ? SalesGroup : groupOther, text)) << text.toStdString();
+            ASSERT_TRUE(wang.send(chats.at(chat), text)) << text.toStdString();
         }
         const FakeRoute route = FakeRoute::business((sent / 50) % 2 ? u"VLK_QryMsg"_s : u"VLK_SetDataRowState"_s);
         if ((sent / 50) % 3)
@@ -209,14 +232,17 @@ TEST_F(DemoMessagingTest, SoakEveryMessageArrivesOnceAndInOrderWhileConnectionsD
         else
             server.queueDrop(route);
         ++drops;
+        polling.start();
         ASSERT_TRUE(pollUntil([&] { return placed.size() == sent; }, 120000)) << placed.size() << " of " << sent;
+        pollMs += polling.elapsed();
     }
-    QStringList group;
-    QStringList service;
+    RecordProperty("send_ms", int(sendMs));
+    RecordProperty("poll_ms", int(pollMs));
+    // Once each, and in order within each conversation.
+    QList<QStringList> arrived(chats.size());
     for (const QString &text : std::as_const(placed))
-        (expectedGroup.contains(text) ? group : service) << text;
-    EXPECT_EQ(group, expectedGroup);
-    EXPECT_EQ(service, expectedService);
+        arrived[text.section(u'-', 1, 1).toInt()] << text;
+    EXPECT_EQ(arrived, expected);
     EXPECT_GT(drops, total / 50);
     RecordProperty("messages", total);
     RecordProperty("dialogs", modals.shownCount());
