@@ -226,6 +226,7 @@ TEST_F(DemoMessagingTest, SoakEveryMessageArrivesOnceAndInOrderWhileConnectionsD
             }
             ASSERT_TRUE(wang.send(chats.at(chat), text)) << text.toStdString();
         }
+        sendMs += sending.elapsed();
         const FakeRoute route = FakeRoute::business((sent / 50) % 2 ? u"VLK_QryMsg"_s : u"VLK_SetDataRowState"_s);
         if ((sent / 50) % 3)
             server.queueDropReply(route);
