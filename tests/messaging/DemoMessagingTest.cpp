@@ -13,7 +13,9 @@
 #include "platform/memtable/MemTable.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QPushButton>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -101,16 +103,31 @@ protected:
         QObject::connect(client->ChatWindow(), &TFrmVLKChat::messagePlaced, client.get(),
                          [this](const TMsgData &m) { placed << m.Content; });
     }
-    // Runs polling cycles until the condition holds (bounded).
+    // Runs polling cycles until the condition holds (bounded). The wait is an event loop that checks
+    // the condition whenever a message was placed or a cycle ended, so that each message handed over
+    // is placed at once (a polling wait would add its own pause to every one of them).
     bool pollUntil(const std::function<bool()> &done, int limitMs = 30000)
     {
         TChatThread *poll = client->FQueryMessageThread();
-        const QMetaObject::Connection again =
-            QObject::connect(poll, &TChatThread::cycleFinished, client.get(), [poll] { poll->PollNow(); });
+        QEventLoop loop;
+        const auto check = [&] {
+            if (done())
+                loop.quit();
+        };
+        const QMetaObject::Connection again = QObject::connect(poll, &TChatThread::cycleFinished, &loop, [&, poll] {
+            check();
+            poll->PollNow();
+        });
+        QObject::connect(client->ChatWindow(), &TFrmVLKChat::messagePlaced, &loop, check, Qt::QueuedConnection);
+        QTimer limit;
+        limit.setSingleShot(true);
+        QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+        limit.start(limitMs);
         poll->PollNow();
-        const bool ok = QTest::qWaitFor(done, limitMs);
+        if (!done())
+            loop.exec();
         QObject::disconnect(again);
-        return ok;
+        return done();
     }
     QStringList placed;
 };
