@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -173,6 +174,30 @@ TEST_F(ChatThreadTest, ShutdownEndsBothThreadsWhileACallIsInFlight)
     EXPECT_TRUE(client->ThreadsFinished());
     server.releaseHeld();
     client->ChatThreadClose(); // twice is harmless
+}
+
+TEST_F(ChatThreadTest, ShutdownWhileThePollingThreadWaitsForThePlacement)
+{
+    // The placement itself waits on the server (its conversation is loaded), so the polling thread
+    // waits for the main thread while the main thread closes the threads.
+    servePoll(pollReply({{u"41"_s, u"U-OTHER"_s, Chat1, u"你好"_s}}, {Chat1}));
+    threadLogin();
+    server.queueHold(FakeRoute::business(u"VLK_NewChat"_s));
+    bool finished = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (countOfBusiness(u"VLK_NewChat"_s) == 0)
+            return;
+        closer.stop();
+        client->ChatThreadClose();
+        finished = client->ThreadsFinished();
+        server.releaseHeld();
+    });
+    closer.start(5);
+    client->FQueryMessageThread()->PollNow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !closer.isActive(); }, 10000));
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(countOfBusiness(u"VLK_SetDataRowState"_s), 0) << "a message not confirmed as placed is not marked";
 }
 
 TEST_F(ChatThreadTest, AccountLoggedInElsewhereShowsOneNoticeFromTheMainThread)
