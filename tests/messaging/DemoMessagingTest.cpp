@@ -203,9 +203,24 @@ int soakMessages()
     return wanted > 0 ? std::min(wanted, 20000) : 300;
 }
 
+// Messages sent between two polls (VARNO_SOAK_BATCH; 50 unless set, at most 1000).
+int soakBatch()
+{
+    const int wanted = qEnvironmentVariableIntValue("VARNO_SOAK_BATCH");
+    return wanted > 0 ? std::min(wanted, 1000) : 50;
+}
+
 TEST_F(DemoMessagingTest, SoakEveryMessageArrivesOnceAndInOrderWhileConnectionsDrop)
 {
     const int total = soakMessages();
+    const int batch = soakBatch();
+    // How long the window's thread went without turning its events (a frozen window), measured by
+    // a timer that should fire every 10 ms.
+    QElapsedTimer beat;
+    beat.start();
+    qint64 longestStall = 0;
+    QTimer heartbeat;
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] { longestStall = std::max(longestStall, beat.restart()); });
     OtherSide wang(server.baseUrl());
     ASSERT_TRUE(wang.loggedIn);
     // Every dropped connection of a thread opens the network-failure dialog; the user logs in again.
@@ -229,11 +244,11 @@ TEST_F(DemoMessagingTest, SoakEveryMessageArrivesOnceAndInOrderWhileConnectionsD
         // One connection in 50 goes down: a poll, a mark or a send, some before and some after the
         // server ran the call.
         sending.start();
-        for (int i = 0; i < 50 && sent < total; ++i, ++sent) {
+        for (int i = 0; i < batch && sent < total; ++i, ++sent) {
             const int chat = sent % int(chats.size());
             const QString text = u"soak-%1-%2"_s.arg(chat).arg(sent, 5, 10, QChar(u'0'));
             expected[chat] << text;
-            if (i == 25) {
+            if (i % 50 == 25) {
                 const FakeRoute route = FakeRoute::business(u"VLK_SendMsg"_s);
                 if ((sent / 50) % 2)
                     server.queueDropReply(route);
@@ -251,10 +266,14 @@ TEST_F(DemoMessagingTest, SoakEveryMessageArrivesOnceAndInOrderWhileConnectionsD
             server.queueDrop(route);
         ++drops;
         polling.start();
+        beat.restart();
+        heartbeat.start(10);
         ASSERT_TRUE(pollUntil([&] { return placed.size() == sent; }, 120000)) << placed.size() << " of " << sent;
         pollMs += polling.elapsed();
+        heartbeat.stop();
     }
     RecordProperty("send_ms", int(sendMs));
+    RecordProperty("longest_stall_ms", int(longestStall));
     RecordProperty("poll_ms", int(pollMs));
     // Once each, and in order within each conversation.
     QList<QStringList> arrived(chats.size());
