@@ -193,10 +193,11 @@ void TIVLK::ShowFrmMsgList()
     MessageBoxes::showMessage(u"消息记录窗口尚未提供。"_s);
 }
 
-bool TIVLK::waitForLogin(TChatThread &thread, quint64 ticket)
+bool TIVLK::waitForLogin(TChatThread &thread, const QString &corp, const QString &user, const QString &password)
 {
     bool done = false;
     bool ok = false;
+    quint64 ticket = 0;
     QEventLoop loop;
     const QMetaObject::Connection finished =
         connect(&thread, &TChatThread::loginFinished, &loop, [&](quint64 answered, bool success) {
@@ -211,7 +212,9 @@ bool TIVLK::waitForLogin(TChatThread &thread, quint64 ticket)
     limit.setSingleShot(true);
     connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
     limit.start(LoginWaitLimit);
-    if (thread.isRunning() && !thread.Closing())
+    // Asked only now that the answer has a receiver: a thread may answer before this returns.
+    ticket = thread.RequestLogin(corp, user, password);
+    if (thread.isRunning() && !thread.Closing() && !done)
         loop.exec();
     disconnect(finished);
     disconnect(ended);
@@ -227,9 +230,9 @@ bool TIVLK::ThreadLogin(const QString &FCorpAccount, const QString &FUserAccount
     pushSession();
     // Each thread logs in on its own client, on its own thread; the upload thread only when the
     // polling thread could.
-    if (!waitForLogin(*m_poll, m_poll->RequestLogin(FCorpAccount, FUserAccount, FUserPw)))
+    if (!waitForLogin(*m_poll, FCorpAccount, FUserAccount, FUserPw))
         return false;
-    return waitForLogin(*m_upload, m_upload->RequestLogin(FCorpAccount, FUserAccount, FUserPw));
+    return waitForLogin(*m_upload, FCorpAccount, FUserAccount, FUserPw);
 }
 
 bool TIVLK::ChatLogin(const QString &FCorpAccount, const QString &FUserAccount, const QString &FUserPw,

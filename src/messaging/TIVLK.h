@@ -60,7 +60,7 @@ public:
 private:
     // Waits, keeping the events turning, for a log-in of a thread; false when it failed or the
     // thread ended first.
-    bool waitForLogin(TChatThread &thread, quint64 ticket);
+    bool waitForLogin(TChatThread &thread, const QString &corp, const QString &user, const QString &password);
     void pushSession();
     void onSessionLost(const QString &usedKey);
 
