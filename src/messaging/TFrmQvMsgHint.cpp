@@ -28,6 +28,8 @@ TFrmQvMsgHint::TFrmQvMsgHint(QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
 {
     setObjectName(u"FrmQvMsgHint"_s);
+    // The program ends with its main window; this window does not keep it running.
+    setAttribute(Qt::WA_QuitOnClose, false);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowTitle(u"新消息提示"_s);
     setFixedSize(ClientWidth, ClientHeight);

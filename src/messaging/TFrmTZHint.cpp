@@ -37,6 +37,8 @@ TFrmTZHint::TFrmTZHint(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
     setObjectName(u"frmTZHint"_s);
+    // The program ends with its main window; this window does not keep it running.
+    setAttribute(Qt::WA_QuitOnClose, false);
     setWindowTitle(u"通知"_s);
     resize(663, 525);
     setAutoFillBackground(true);

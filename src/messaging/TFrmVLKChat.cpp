@@ -69,6 +69,8 @@ TFrmVLKChat::TFrmVLKChat(const QUrl &serverUrl, QWidget *parent)
     , FrtchtpclntChat(std::make_unique<VlkClient>(serverUrl))
 {
     setObjectName(u"FrmVLKChat"_s);
+    // The program ends with its main window; this window does not keep it running.
+    setAttribute(Qt::WA_QuitOnClose, false);
     setWindowTitle(u"Vellik"_s);
     QFont f = font();
     f.setFamilies({u"宋体"_s, u"Noto Sans CJK SC"_s});

@@ -268,6 +268,19 @@ TEST_F(ChatWindowTest, ClosingAllConversationsAsksOnlyForMoreThanOne)
     EXPECT_FALSE(chat().isVisible());
 }
 
+TEST_F(ChatWindowTest, TheMessagingWindowsDoNotKeepTheProgramRunning)
+{
+    chat().WMChatNotify(0);
+    chat().WMChatNotify(3, u"询价单||1"_s);
+    chat().show();
+    client->NoticeWindow()->show();
+    QList<QWidget *> windows{&chat(), client->NoticeWindow(), chat().FNewMessage.data(), chat().FNewOrder.data()};
+    for (QWidget *w : windows) {
+        ASSERT_NE(w, nullptr);
+        EXPECT_FALSE(w->testAttribute(Qt::WA_QuitOnClose)) << w->objectName().toStdString();
+    }
+}
+
 TEST_F(ChatWindowTest, HotKeysShowTheWindowAndStartTheCapture)
 {
     chat().HotKeys->trigger(u"ShowchatHotkey"_s);
