@@ -12,6 +12,7 @@ zlib1g-dev libpng-dev libjpeg-dev nettle-dev libxlsxwriter-dev
 googletest libgtest-dev libgmock-dev libbenchmark-dev
 clang libclang-rt-14-dev clang-format-14
 fonts-noto-cjk fonts-wqy-microhei xvfb xauth x11-apps imagemagick
+libcanberra-dev sound-theme-freedesktop libxcb1-dev
 "
 
 missing=""

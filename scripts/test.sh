@@ -24,3 +24,15 @@ if [ "${VARNO_SKIP_SANITIZE:-0}" != "1" ]; then
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         ctest --test-dir "$SAN_DIR" --output-on-failure -j "$JOBS" --timeout 600
 fi
+
+# The messaging client's threads once more under ThreadSanitizer: only the messaging tests and what
+# they link are built for it. Qt and GLib are not built with the checker; scripts/tsan.supp says why
+# their insides are left out.
+if [ "${VARNO_SKIP_TSAN:-0}" != "1" ]; then
+    TSAN_DIR=${VARNO_TSAN_BUILD_DIR:-build-tsan}
+    cmake -S . -B "$TSAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNO_WERROR=ON -DVARNO_BUILD_TESTS=ON \
+        -DVARNO_TSAN=ON
+    cmake --build "$TSAN_DIR" -j "$JOBS" --target messaging_tests
+    TSAN_OPTIONS=suppressions=$(pwd)/scripts/tsan.supp:halt_on_error=1:second_deadlock_stack=1 \
+        "$TSAN_DIR/tests/messaging_tests" --gtest_brief=1
+fi

@@ -5,8 +5,10 @@
 
 #include "company/CompanyForms.h"
 #include "core/FormRegistry.h"
+#include "core/MessagingFacade.h"
 #include "core/ScreenModule.h"
 #include "core/TFrmMain.h"
+#include "messaging/TIVLK.h"
 #include "platform/ui/IconTheme.h"
 #include "trading/TradingForms.h"
 
@@ -36,5 +38,7 @@ extern "C" Q_DECL_EXPORT bool varnoLoadScreens(int interfaceVersion, const char 
     IconTheme::install(IconTheme::defaultFolders(QCoreApplication::applicationDirPath()));
     RegisterScreens();
     ScreenModule::setMainWindowFactory(&TFrmMain::CreateMainWindow);
+    // The messaging client is made after log-in, once the gateway holds a session.
+    Messaging::setFactory([]() -> MessagingFacade * { return TIVLK::CreateForProgram(); });
     return true;
 }

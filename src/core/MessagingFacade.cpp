@@ -23,6 +23,19 @@ void setClient(MessagingFacade *client)
 {
     current = client;
 }
+std::function<MessagingFacade *()> &factoryStore()
+{
+    static std::function<MessagingFacade *()> store;
+    return store;
+}
+void setFactory(std::function<MessagingFacade *()> factory)
+{
+    factoryStore() = std::move(factory);
+}
+const std::function<MessagingFacade *()> &factory()
+{
+    return factoryStore();
+}
 } // namespace Messaging
 
 int RecordingMessagingFacade::Chat(const QString &chatguid, const QString &CorpGUID, const QString &DesUserGUID,

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class MemTable;
 class RemoteValue;
 
@@ -38,6 +40,10 @@ namespace Messaging {
 MessagingFacade *client();
 // Installs the client (nullptr removes it). The caller keeps ownership.
 void setClient(MessagingFacade *client);
+// How the program makes its messaging client after log-in (the client owns itself, through the
+// application). Without a factory a recording stand-in takes its place.
+void setFactory(std::function<MessagingFacade *()> factory);
+const std::function<MessagingFacade *()> &factory();
 } // namespace Messaging
 
 // Stands in for the messaging client before it exists: records every call and does nothing else.

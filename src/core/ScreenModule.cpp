@@ -19,6 +19,7 @@ struct Module
 {
     Loader loader;
     MainWindowFactory mainWindow;
+    std::function<void()> closeMainWindow;
     State state = State::NotLoaded;
     QString error; // why the load failed
 };
@@ -73,6 +74,17 @@ QWidget *createMainWindow()
     if (!window)
         MessageBoxes::showError(LoadFailedText(u"没有主窗口。"_s));
     return window;
+}
+
+void setMainWindowCloser(std::function<void()> closer)
+{
+    module().closeMainWindow = std::move(closer);
+}
+
+void closeMainWindowWithoutAsking()
+{
+    if (module().closeMainWindow)
+        module().closeMainWindow();
 }
 
 QString LoadFailedText(const QString &reason)

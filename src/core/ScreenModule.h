@@ -32,6 +32,11 @@ void setMainWindowFactory(MainWindowFactory factory);
 // A new main window, or nullptr (the user has been told) when none is registered or none was made.
 QWidget *createMainWindow();
 
+// Closes the main window without its closing question (the server ended the session). The main
+// window, which lives in the screen library, installs it; without one this does nothing.
+void setMainWindowCloser(std::function<void()> closer);
+void closeMainWindowWithoutAsking();
+
 // What the user is told when the screens cannot be loaded; the reason is added as plain text.
 QString LoadFailedText(const QString &reason);
 

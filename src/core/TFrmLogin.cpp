@@ -58,6 +58,12 @@ MessagingFacade &messagingClient()
 {
     if (MessagingFacade *client = Messaging::client())
         return *client;
+    if (Messaging::factory()) {
+        if (MessagingFacade *client = Messaging::factory()()) {
+            Messaging::setClient(client);
+            return *client;
+        }
+    }
     return (new MessagingStandInHolder(QCoreApplication::instance()))->facade;
 }
 

@@ -3,6 +3,7 @@
 #include "TFrmMain.h"
 
 #include "MessagingFacade.h"
+#include "ScreenModule.h"
 #include "StartupNotice.h"
 #include "TFrmInformation.h"
 #include "TFrmMenu.h"
@@ -50,6 +51,11 @@ TFrmMain::TFrmMain(QWidget *parent)
 {
     setObjectName(u"FrmMain"_s);
     setAttribute(Qt::WA_DeleteOnClose);
+    // The gateway, which starts before this library is loaded, closes the window through this.
+    ScreenModule::setMainWindowCloser([] {
+        if (FrmMain)
+            FrmMain->CloseWithoutAsking();
+    });
     QFont baseFont(QStringList{u"Microsoft YaHei"_s, u"Noto Sans CJK SC"_s});
     baseFont.setPixelSize(12);
     setFont(baseFont);
@@ -251,6 +257,13 @@ void TFrmMain::NewsPanelClick()
 }
 
 // --- Closing -----------------------------------------------------------------------------------------
+
+void TFrmMain::CloseWithoutAsking()
+{
+    m_closeConfirmed = true;
+    StopBackgroundWork();
+    close();
+}
 
 bool TFrmMain::FormCloseQuery()
 {

@@ -68,6 +68,8 @@ public:
     // The program's main window, made after log-in and pointed at by FrmMain: the factory the
     // start-up road gets the main window from (ScreenModule).
     static QWidget *CreateMainWindow();
+    // Closes the window without the closing question (the session was ended by the server).
+    void CloseWithoutAsking();
 
     // --- Layout
     RibbonBar *ribbon = nullptr;

@@ -2,6 +2,7 @@
 
 #include "MessagingFacade.h"
 #include "ProgramError.h"
+#include "ScreenModule.h"
 #include "TFrmReconnect.h"
 #include "platform/remote/client/RemoteCallGuard.h"
 #include "platform/remote/client/RemoteClientModule.h"
@@ -189,8 +190,7 @@ bool TdmRemoteAccess::ExecuteWithSession(RemoteClientModule &module, RemoteValue
         return false;
     }
     if (code == u"E9999"_s) {
-        MessageBoxes::show(u"下线通知"_s, LoggedOffElsewhere, QMessageBox::Warning, QMessageBox::Ok);
-        ProcessExit::requestQuit(0);
+        ForcedLogoff();
         return false;
     }
     // Other server errors are not shown: the screen says what failed in its own words.
@@ -451,6 +451,23 @@ bool TdmRemoteAccess::Relogin()
         client->ChatThreadRelogin();
     emit sessionRenewed();
     return true;
+}
+
+void TdmRemoteAccess::ForcedLogoff()
+{
+    if (QThread::currentThread() != thread() || FForcedLogoff)
+        return;
+    FForcedLogoff = true;
+    if (MessagingFacade *client = Messaging::client()) {
+        try {
+            client->ChatThreadClose();
+        } catch (...) {
+            // Ending must not fail because a thread did.
+        }
+    }
+    MessageBoxes::show(u"下线通知"_s, LoggedOffElsewhere, QMessageBox::Warning, QMessageBox::Ok);
+    ScreenModule::closeMainWindowWithoutAsking();
+    ProcessExit::requestQuit(0);
 }
 
 void TdmRemoteAccess::Reconnect()

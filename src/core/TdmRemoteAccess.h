@@ -102,6 +102,10 @@ public:
     static constexpr char16_t PlatformCorpAccount[] = u"7359284613";
 
     bool Relogin();
+    // The account was logged in elsewhere ("E9999", from any client of the program): once, on the
+    // main thread, the messaging threads are stopped, the notice is shown, the main window is
+    // closed and the program asked to end.
+    void ForcedLogoff();
     // Opens the network-failure dialog unless a session is held or the dialog is already open.
     void Reconnect();
 
@@ -140,6 +144,7 @@ private:
     // The dialog's own modal loop can reach Reconnect again on the same thread; a lock alone
     // would not stop that second dialog.
     bool FReconnecting = false;
+    bool FForcedLogoff = false;
 };
 
 // The gateway of the program, created third at start.

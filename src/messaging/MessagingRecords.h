@@ -59,6 +59,8 @@ struct TMsgData
     QString FileID;
     QString FileName;
     TChatData ChatData;
+    // The server's id of a received message ("DatarowID"); 0 for others.
+    qint64 DatarowID = 0;
 };
 
 // How the page control opens or updates a page.
@@ -91,6 +93,8 @@ struct TCheckData
 {
     QString CorpAID;
     QString CorpBID;
+    // False when the check itself failed (no answer, a refusal): nothing may be opened then.
+    bool Ok = false;
 };
 
 // One remote call a page asks its owner to make. Every call fills an instance of its own, so a

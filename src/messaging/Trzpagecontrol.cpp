@@ -335,6 +335,7 @@ TCheckData Trzpagecontrol::Vlk_check(const TChatData &Newchat)
     RemoteValue reply;
     if (!Opendatacall(nullptr, u"VLK_Check"_s, lines, reply))
         return answer;
+    answer.Ok = true;
     const RemoteDataSet ds = replyTable(reply, u"Dataset0");
     if (ds.rowCount() == 0) {
         answer.CorpAID = Newchat.ChatID;

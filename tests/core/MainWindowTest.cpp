@@ -576,3 +576,24 @@ TEST_F(MainWindow, ScreensNotBuiltYetSaySoPlainly)
 }
 
 } // namespace
+
+TEST_F(MainWindowTest, LoggedOffElsewhereStopsTheMessagingThreadsAndClosesTheWindowWithoutAsking)
+{
+    TFrmMain *main = openWindow();
+    ASSERT_NE(main, nullptr);
+    facade.calls.clear();
+    boxes.clear();
+    server.queueError(FakeRoute::business(Business), u"E9999"_s);
+    RemoteValue reply;
+    EXPECT_FALSE(read(reply));
+    EXPECT_EQ(boxes.texts().size(), 1) << "the notice only, no closing question";
+    EXPECT_EQ(boxes.shown().first().caption, u"下线通知"_s);
+    EXPECT_TRUE(facade.calls.contains(u"ChatThreadClose"_s));
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_TRUE(exits.ended());
+    // A second forced log-off (another client's) shows nothing more.
+    server.queueError(FakeRoute::business(Business), u"E9999"_s);
+    gateway->SetUserLogin(true);
+    EXPECT_FALSE(read(reply));
+    EXPECT_EQ(boxes.texts().size(), 1);
+}

@@ -7,8 +7,10 @@
 #include <QDateTime>
 #include <QHash>
 #include <QLocale>
+#include <QSet>
 #include <QUuid>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -39,17 +41,22 @@ struct ChatMessage
     QString fileId;
     QString fileName;
     QDateTime when;
-    qint64 id = 0; // the row's key ("DatarowID")
+    qint64 id = 0; // "DatarowID": grows with every message of the demo
 };
 
-// A notice or reminder a user received.
+// A notice to one user: from "VLK_HintList", a document notice of the platform, or one of the
+// seeded history.
 struct Notice
 {
+    QString gid;
+    qint64 rowId = 0;
     QString user;
     QString caption; // its type ("HintCaption")
     QString content;
+    int orderType = -1; // document notices: the kind of document; -1 for a notice
+    bool read = false;  // taken by the user's client ("我知道了")
     QDateTime when;
-    int state = 0; // 1: received
+    int state = 0; // as the history shows it; 1: received
 };
 
 struct Side
@@ -80,8 +87,10 @@ struct ChatState
     QHash<QString, Person> people;
     QList<Conversation> chats;
     QHash<QString, QByteArray> files;
+    qint64 nextMessageId = 1000;
+    // Per user and conversation: the last message id the user's client marked received.
+    QHash<QString, QHash<QString, qint64>> received;
     QList<Notice> notices;
-    qint64 nextRowId = 1;
 };
 
 QString newGuid()
@@ -240,6 +249,9 @@ void seedHistory(ChatState &s)
                             .arg(20260000 + i);
             n.when = start.addSecs(qint64(i) * 60 * 60 * 29);
             n.state = i % 4 == 0 ? 0 : 1;
+            // Old news: the notice window does not bring them up again.
+            n.gid = newGuid();
+            n.read = true;
             s.notices.append(n);
         }
     }
@@ -311,8 +323,27 @@ void seed(ChatState &s)
                        base.addSecs(300)}};
     s.chats << group;
     seedHistory(s);
+
+    // The seeded history has been read by everybody; what is sent from now on is new.
+    for (Conversation &c : s.chats) {
+        for (ChatMessage &m : c.messages)
+            m.id = ++s.nextMessageId;
+        for (const QString &member : c.a.members + c.b.members)
+            s.received[member][c.chatCorpGuid] = s.nextMessageId;
+    }
+    // One document notice for each colleague, shown as a toast after log-in.
+    for (const QString &user : {u"2F8B6D31-90AE-4C57-B3E2-71A4C05D9E68"_s, u"5E9D2B48-71C3-4A6F-8D05-B2C7E19A3F64"_s})
+        s.notices << Notice{newGuid(),
+                            0,
+                            user,
+                            QString(),
+                            u"您有一张新的询价单（XJ20260001）待报价"_s,
+                            1,
+                            false,
+                            QDateTime::currentDateTime()};
 }
 
+// The conversations a user takes part in.
 bool memberOf(const Conversation &c, const QString &user)
 {
     return !user.isEmpty() && (c.a.members.contains(user) || c.b.members.contains(user));
@@ -520,6 +551,150 @@ void installDemoChatHistory(FakePlatformServer &server, const std::shared_ptr<Ch
     });
 }
 
+constexpr qsizetype MaxMessagesPerPoll = 500;
+
+void installPolling(FakePlatformServer &server, const std::shared_ptr<ChatState> &s)
+{
+    // New messages of the user's conversations, oldest first; their conversations in "Dataset2".
+    server.setHandler(FakeRoute::business(u"VLK_QryMsg"_s), [s](const FakeRequest &request) {
+        const QString me = request.paramsValue(u"MyUserGUID"_s);
+        struct Row
+        {
+            const Conversation *chat;
+            const ChatMessage *message;
+        };
+        QList<Row> rows;
+        for (const Conversation &c : s->chats) {
+            if (!memberOf(c, me))
+                continue;
+            const qint64 mark = s->received.value(me).value(c.chatCorpGuid, 0);
+            for (const ChatMessage &m : c.messages)
+                if (m.id > mark)
+                    rows.append({&c, &m});
+        }
+        std::sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) { return a.message->id < b.message->id; });
+        if (rows.size() > MaxMessagesPerPoll)
+            rows.resize(MaxMessagesPerPoll);
+        QList<QVariantList> messages;
+        QList<QVariantList> chats;
+        QSet<QString> listed;
+        for (const Row &r : rows) {
+            const Person p = s->people.value(r.message->sender);
+            const QString corpName = p.corp == PlatformCorp ? PlatformShortName : s->company.corpShortName;
+            messages.append({r.message->id, r.message->sender, p.name, r.chat->chatCorpGuid, r.message->content,
+                             r.message->when, r.message->pic, r.message->fileId, r.message->fileName, corpName});
+            if (!listed.contains(r.chat->chatCorpGuid)) {
+                listed.insert(r.chat->chatCorpGuid);
+                chats.append({r.chat->chatCorpGuid, QString::number(r.chat->type), QString::number(r.chat->level),
+                              r.chat->chatGuid, r.chat->a.corp, r.chat->order, r.chat->caption, r.chat->a.shortName});
+            }
+        }
+        const QList<RemoteField> chatFields{
+            {u"ChatCropGUID"_s, FieldType::Text, 36}, {u"Chattype"_s, FieldType::Text, 4},
+            {u"Lever"_s, FieldType::Text, 4},         {u"ChatGUID"_s, FieldType::Text, 36},
+            {u"CropGUID"_s, FieldType::Text, 36},     {u"order"_s, FieldType::Text, 36},
+            {u"caption"_s, FieldType::Text, 100},     {u"CropShortName"_s, FieldType::Text, 50}};
+        return FakeReplies::dataSets({table({{u"result"_s, FieldType::Integer, 0}}, {{messages.isEmpty() ? 1 : 0}}),
+                                      table({{u"DatarowID"_s, FieldType::Integer, 0},
+                                             {u"SendManGUID"_s, FieldType::Text, 36},
+                                             {u"showname"_s, FieldType::Text, 50},
+                                             {u"ChatCropGUID"_s, FieldType::Text, 36},
+                                             {u"Content"_s, FieldType::Text, 4000},
+                                             {u"credate"_s, FieldType::DateTime, 0},
+                                             {u"picguid"_s, FieldType::Text, 36},
+                                             {u"GTfileguid"_s, FieldType::Text, 36},
+                                             {u"GTfileName"_s, FieldType::Text, 200},
+                                             {u"CropShortName"_s, FieldType::Text, 50}},
+                                            messages),
+                                      table(chatFields, chats), table(chatFields, {})});
+    });
+
+    // Received up to a message: every message of the conversation up to that id.
+    server.setHandler(FakeRoute::business(u"VLK_SetDataRowState"_s), [s](const FakeRequest &request) {
+        const QString me = request.paramsValue(u"MyUserGuid"_s);
+        const QString chat = request.paramsValue(u"ChatCropGUID"_s);
+        bool ok = false;
+        const qint64 last = request.paramsValue(u"LastDatarowID"_s).toLongLong(&ok);
+        if (!ok || me.isEmpty() || chat.isEmpty())
+            return FakeReplies::result(false);
+        qint64 &mark = s->received[me][chat];
+        mark = std::max(mark, last);
+        return FakeReplies::result(true);
+    });
+
+    server.setHandler(FakeRoute::business(u"VLK_HintList"_s), [s](const FakeRequest &request) {
+        const QString content = request.paramsValue(u"Content"_s).left(MaxContent);
+        if (content.trimmed().isEmpty() || s->notices.size() >= 10000)
+            return FakeReplies::result(false);
+        static qint64 rowIds = 0;
+        s->notices << Notice{newGuid(),
+                             ++rowIds,
+                             request.paramsValue(u"HintUser"_s),
+                             request.paramsValue(u"HintCaption"_s).left(100),
+                             content,
+                             -1,
+                             false,
+                             QDateTime::currentDateTime()};
+        return FakeReplies::result(true);
+    });
+
+    server.setHandler(FakeRoute::business(u"VLK_MsgHint"_s), [s](const FakeRequest &request) {
+        const QString action = request.paramsValue(u"DataAction"_s);
+        const QString me = request.paramsValue(u"MyUserGUID"_s);
+        if (action == u"2"_s) {
+            // 'g1','g2': only keys of notices are taken.
+            for (QString id : request.paramsValue(u"datarowid"_s).split(u',')) {
+                id = id.trimmed().remove(u'\'');
+                for (Notice &n : s->notices)
+                    if (!id.isEmpty() && n.gid.compare(id, Qt::CaseInsensitive) == 0) {
+                        n.read = true;
+                        n.state = 1;
+                    }
+            }
+            return FakeReplies::result(true);
+        }
+        QList<QVariantList> rows;
+        for (const Notice &n : std::as_const(s->notices)) {
+            if (n.read || n.user != me || (action == u"3"_s) != (n.orderType >= 0))
+                continue;
+            if (action == u"3"_s)
+                rows.append({n.content, QString::number(n.orderType), n.gid});
+            else
+                rows.append({QString::number(n.rowId), n.caption, n.content, u"0"_s, n.gid});
+        }
+        if (action == u"3"_s)
+            return FakeReplies::dataSets({table({{u"Content"_s, FieldType::Text, 4000},
+                                                 {u"OrderType"_s, FieldType::Text, 4},
+                                                 {u"GID"_s, FieldType::Text, 36}},
+                                                rows)});
+        const RemoteDataSet meta =
+            table({{u"CountNum"_s, FieldType::Integer, 0}},
+                  rows.isEmpty() ? QList<QVariantList>{} : QList<QVariantList>{{qint64(rows.size())}});
+        return FakeReplies::dataSets({meta, table({{u"DataRowID"_s, FieldType::Text, 20},
+                                                   {u"HintCaption"_s, FieldType::Text, 100},
+                                                   {u"Content"_s, FieldType::Text, 4000},
+                                                   {u"DatarowState"_s, FieldType::Text, 2},
+                                                   {u"GID"_s, FieldType::Text, 36}},
+                                                  rows)});
+    });
+
+    server.setHandler(FakeRoute::business(u"UpdateBuli"_s),
+                      [](const FakeRequest &) { return FakeReplies::result(true); });
+
+    // Every conversation about an enquiry may be opened in the demo.
+    server.setHandler(FakeRoute::business(u"VLK_CheckOrder"_s), [](const FakeRequest &) {
+        return FakeReplies::dataSets({table({{u"result"_s, FieldType::Integer, 0}}, {{0}})});
+    });
+
+    // The service staff of the platform: 1 the dedicated contact, 2 complaints and suggestions.
+    server.setHandler(FakeRoute::business(u"VLK_GetZSKF"_s), [](const FakeRequest &request) {
+        const QString staff = request.paramsValue(u"DataAction"_s) == u"2"_s
+                                  ? u"D47A1C05-3E92-4B6F-A8D0-5F1B2C9E7A36"_s
+                                  : u"6B0E3F21-8C4D-4A97-B153-2D9E7F0A6C48"_s;
+        return FakeReplies::dataSets({table({{u"SievID"_s, FieldType::Text, 36}}, {{staff}})});
+    });
+}
+
 } // namespace
 
 void installDemoChat(FakePlatformServer &server, const std::shared_ptr<DemoState> &demo)
@@ -527,9 +702,6 @@ void installDemoChat(FakePlatformServer &server, const std::shared_ptr<DemoState
     auto s = std::make_shared<ChatState>();
     s->company = demo->company;
     seed(*s);
-    for (Conversation &c : s->chats)
-        for (ChatMessage &m : c.messages)
-            m.id = s->nextRowId++;
 
     server.setHandler(FakeRoute::business(u"ChatDoMYclNew"_s), [s](const FakeRequest &request) {
         const QString me = userOf(*s, request);
@@ -646,7 +818,7 @@ void installDemoChat(FakePlatformServer &server, const std::shared_ptr<DemoState
             return FakeReplies::result(false);
         c->messages.append({sender, content, request.paramsValue(u"Picguid"_s), request.paramsValue(u"GTfileguid"_s),
                             request.paramsValue(u"GTfileName"_s).left(200), QDateTime::currentDateTime(),
-                            s->nextRowId++});
+                            ++s->nextMessageId});
         return FakeReplies::result(true);
     });
 
@@ -681,6 +853,8 @@ void installDemoChat(FakePlatformServer &server, const std::shared_ptr<DemoState
     });
 
     installDemoChatHistory(server, s);
+
+    installPolling(server, s);
 
     // One file store for the whole demo: pictures uploaded from any screen, chat files and
     // the files the conversations were seeded with.

@@ -1,0 +1,114 @@
+#pragma once
+// What the polling thread decides without a thread or a network: the pause between polling
+// cycles, the window of messages already handed on, the document-notice text, the id lists sent
+// back, and one polling cycle over a read call that the caller provides.
+
+#include "MessagingRecords.h"
+
+#include <QDateTime>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <deque>
+#include <functional>
+#include <unordered_set>
+
+namespace PollRules {
+
+inline constexpr int MinInterval = 5;
+inline constexpr int MaxInterval = 30;
+// Every query of a cycle moves the pause: a success shortens it to the least, a failure adds one
+// second. The result stays within 5 to 30 seconds, so a run of successes polls every ~6 s and a
+// run of failures backs off to 30 s.
+int NextInterval(int current, bool succeeded);
+// A cycle is due when more whole seconds than the pause have passed since the last one ended.
+bool CycleDue(int intervalSec, qint64 elapsedMSecs);
+
+// A document notice as the chat window gets it: the text before "||" and the order type, the one
+// character after it. Without "||", or with a character that is no digit, the order type is -1
+// (and without "||" the whole text is shown).
+struct DocumentNotice
+{
+    QString text;
+    int orderType = -1;
+};
+DocumentNotice ParseDocumentNotice(const QString &notice);
+
+// Whether a text has the form of a GUID ("8-4-4-4-12" hex digits, braces allowed).
+bool IsGuidText(const QString &text);
+// Ids sent back to the server as a quoted list ('g1','g2'); only GUID-form ids, others skipped.
+QString QuotedIdList(const QStringList &ids);
+
+} // namespace PollRules
+
+// The ids of the last messages handed on (at most 1000; the oldest goes first).
+class DedupWindow
+{
+public:
+    static constexpr std::size_t Capacity = 1000;
+    bool contains(qint64 id) const { return m_set.count(id) != 0; }
+    void add(qint64 id);
+    // Forgets an id (a message that could not be placed comes again with the next poll).
+    void remove(qint64 id);
+    std::size_t size() const { return m_order.size(); }
+
+private:
+    std::deque<qint64> m_order;
+    std::unordered_set<qint64> m_set;
+};
+
+// One polling cycle: the three queries, the pause after each, the daily read receipts; the
+// messages of a poll are handed on one by one and a conversation is marked received only when
+// every message of it that was handed on has been placed.
+class PollCycle
+{
+public:
+    enum class Placement {
+        Placed,      // shown on its page: it may be marked received
+        NotPlaced,   // not shown: not marked, and handed on again with the next poll
+        Unconfirmed, // no answer in time: not marked, but not handed on again either
+    };
+    struct Io
+    {
+        // The thread's read call ("GetData"): true when a record with "Result" true came back.
+        std::function<bool(const QString &business, const QStringList &lines, RemoteValue &reply)> read;
+        // Hands one message to the main thread and answers whether it was placed there.
+        std::function<Placement(const TMsgData &message)> place;
+        // New notices: the first table ("Dataset0") and the listed notices ("Dataset1").
+        std::function<void(const RemoteDataSet &meta, const RemoteDataSet &rows)> notices;
+        // One document notice: "Content" + "||" + "OrderType".
+        std::function<void(const QString &text)> documentNotice;
+        // The answer that came late for a message whose placement was unconfirmed (by its id).
+        std::function<Placement(qint64 id)> lateAnswer;
+    };
+
+    explicit PollCycle(Io io);
+
+    // Who is polling; set before each cycle from the session's snapshot.
+    QString UserGUID;
+    QString CorpGUID;
+    bool UserLogin = false;
+
+    int FIntervelSec = PollRules::MinInterval;
+    QDateTime FBeginTime;
+    DedupWindow FLinkContentID;
+    // Handed on, but the main thread did not answer in time: not marked until it does.
+    QSet<qint64> FUnconfirmed;
+
+    // Shared by the process: set when notices were handed to the notice window, cleared by its
+    // "我知道了"; while set no notice query is sent.
+    static std::atomic<bool> &NoticePending();
+
+    void Run(const QDateTime &now);
+    bool QueryMessages();
+    bool QueryHints();
+    bool QueryNoticeOrders();
+    void SendReadReceipts();
+    void SetDataRowState(const QString &chatCropGuid, qint64 lastId);
+
+private:
+    bool read(const QString &business, const QStringList &lines, RemoteValue &reply);
+    Io m_io;
+};

@@ -1,0 +1,130 @@
+#include "TFrmQvMsgHint.h"
+
+#include "platform/ui/SoundService.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+constexpr int ClientWidth = 295;
+constexpr int ClientHeight = 206;
+constexpr int HeaderHeight = 25;
+constexpr int FooterHeight = 29;
+
+QRect workArea()
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+} // namespace
+
+TFrmQvMsgHint::TFrmQvMsgHint(QWidget *parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
+{
+    setObjectName(u"FrmQvMsgHint"_s);
+    // The program ends with its main window; this window does not keep it running.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setWindowTitle(u"新消息提示"_s);
+    setFixedSize(ClientWidth, ClientHeight);
+    QFont f = font();
+    f.setFamilies({u"宋体"_s, u"Noto Sans CJK SC"_s});
+    setFont(f);
+
+    LblTitle = new QLabel(u"Tollan汽配交易平台"_s, this);
+    LblTitle->setObjectName(u"LblTitle"_s);
+    LblTitle->setGeometry(8, 0, ClientWidth - 16, HeaderHeight);
+    LblTitle->setStyleSheet(u"color: white; font-weight: bold;"_s);
+
+    LblText = new QLabel(u"您有新的消息"_s, this);
+    LblText->setObjectName(u"LblText"_s);
+    LblText->setTextFormat(Qt::PlainText);
+    LblText->setWordWrap(true);
+    LblText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    LblText->setGeometry(5, HeaderHeight + 5, ClientWidth - 10, ClientHeight - HeaderHeight - FooterHeight - 10);
+
+    BtnView = new QPushButton(u"查看"_s, this);
+    BtnView->setObjectName(u"BtnView"_s);
+    BtnClose = new QPushButton(u"关闭"_s, this);
+    BtnClose->setObjectName(u"BtnClose"_s);
+    for (QPushButton *button : {BtnView, BtnClose}) {
+        button->setFlat(true);
+        button->setFixedSize(68, 21);
+        button->setFocusPolicy(Qt::NoFocus);
+    }
+    connect(BtnView, &QPushButton::clicked, this, &TFrmQvMsgHint::BtnViewClick);
+    connect(BtnClose, &QPushButton::clicked, this, &TFrmQvMsgHint::BtnCloseClick);
+
+    TmrPopup = new QTimer(this);
+    TmrPopup->setObjectName(u"TmrPopup"_s);
+    TmrPopup->setInterval(500);
+    TmrPopup->setSingleShot(true);
+    connect(TmrPopup, &QTimer::timeout, this, &TFrmQvMsgHint::TmrPopupTimer);
+    ShowButton(0);
+}
+
+TFrmQvMsgHint::~TFrmQvMsgHint() = default;
+
+void TFrmQvMsgHint::ShowButton(int Kind)
+{
+    if (Kind != 0 && Kind != 1)
+        return;
+    QPushButton *shown = Kind == 0 ? BtnView : BtnClose;
+    QPushButton *hidden = Kind == 0 ? BtnClose : BtnView;
+    hidden->hide();
+    shown->move(6, ClientHeight - FooterHeight + 7 - 4);
+    shown->show();
+}
+
+void TFrmQvMsgHint::Popup(int buttonKind)
+{
+    const QRect area = workArea();
+    move(area.x() + area.width() - width() - 1, area.y() + area.height());
+    ShowButton(buttonKind);
+    Sounds::play(u"message-new-instant"_s);
+    show();
+    TmrPopup->start();
+}
+
+void TFrmQvMsgHint::TmrPopupTimer()
+{
+    TmrPopup->stop();
+    const QRect area = workArea();
+    move(x(), area.y() + area.height() - height());
+}
+
+void TFrmQvMsgHint::BtnViewClick()
+{
+    QWidget *linked = AssociateFrm.data();
+    close();
+    if (!linked)
+        return;
+    if (linked->objectName().compare(u"frmTZHint"_s, Qt::CaseInsensitive) != 0 && linked->isMinimized())
+        linked->showNormal();
+    linked->show();
+    linked->raise();
+}
+
+void TFrmQvMsgHint::BtnCloseClick()
+{
+    close();
+}
+
+void TFrmQvMsgHint::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    QLinearGradient header(0, 0, 0, HeaderHeight);
+    header.setColorAt(0, QColor(0x4a, 0x90, 0xd9));
+    header.setColorAt(1, QColor(0x2a, 0x6a, 0xb0));
+    p.fillRect(QRect(0, 0, width(), HeaderHeight), header);
+    p.fillRect(QRect(0, height() - FooterHeight, width(), FooterHeight), QColor(0xe9, 0xf0, 0xf8));
+    p.setPen(QColor(0x80, 0x80, 0x80));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+}

@@ -1,0 +1,84 @@
+#pragma once
+// The chat window: one page per open conversation, its own HTTP client that answers the pages'
+// calls, the toasts of the messaging client and its two hot keys. One instance per program; closing
+// it only hides it.
+
+#include "MessagingRecords.h"
+#include "VlkClient.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class GlobalHotKeys;
+class TFrmQvMsgHint;
+class TFrmTZHint;
+class Trzpagecontrol;
+
+class TFrmVLKChat : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TFrmVLKChat(const QUrl &serverUrl, QWidget *parent = nullptr);
+    ~TFrmVLKChat() override;
+
+    Trzpagecontrol *rzpgcntrlChat = nullptr;
+    QPointer<TFrmQvMsgHint> FNewMessage;
+    QPointer<TFrmQvMsgHint> FNewRemind;
+    QPointer<TFrmQvMsgHint> FNewOrder;
+    // The notice window the notice toast shows.
+    QPointer<TFrmTZHint> NoticeWindow;
+    GlobalHotKeys *HotKeys = nullptr;
+
+    // -1: refused, nothing opened; 0: opened or brought to the front.
+    int OpenChat(const QString &chatguid, const QString &CorpGUID, const QString &DesUserGUID, const QString &order,
+                 int _Lever, int _Chattype, const QString &_ChatCropGUID, const QString &orderCaption);
+    QString GetServiceStaff(int _DataAction);
+    bool ChatUserLoginOperate(const QString &FCorpAccount, const QString &FUserAccount, const QString &FUserPw,
+                              RemoteValue &QuickValue);
+    // The answer of the order check: 0 lets a topic-2 conversation open; -1 for a failed call.
+    int CheckOrder(const QString &chatguid, int level);
+
+    // The window's own calls (main thread).
+    bool GetData(const QString &business, const QStringList &lines, RemoteValue &QuickValue);
+    bool DownloadFile(const QString &FileGUID, RemoteValue &QuickValue);
+    bool UpdateFile(const QString &kind, const QString &title, const QString &fullName, const QString &content,
+                    RemoteValue &QuickValue);
+
+    // A received message, handed over by the polling thread: true when it was placed on a page.
+    bool PlaceMessage(const TMsgData &message);
+    // What window message 1124 did: 0 new message while hidden, 1 new notices, 3 a document notice.
+    void WMChatNotify(int lParam, const QString &text = QString());
+    // The hot keys.
+    void ShowChatHotkey();
+    void CutPicHotkey();
+    // The close button of the tab row: closes every conversation (asks when more than one).
+    void rzpgcntrlChatfrmClose();
+
+    // The window's taskbar button asks for attention (a stand-in records it in tests).
+    static void SetAlertHook(std::function<void(QWidget *)> hook);
+    // Starts the screen capture for a conversation page (null: none open) and answers whether it
+    // started; until the capture window exists, a stand-in says it is not there yet.
+    using ScreenCaptureStarter = std::function<bool(QWidget *chatWindow, QWidget *activePage)>;
+    static void SetScreenCaptureStarter(ScreenCaptureStarter starter);
+    // Whether the capture window is showing (Ctrl+Q then does nothing).
+    static void SetCaptureShowingProbe(std::function<bool()> probe);
+
+signals:
+    // A received message was placed on its page.
+    void messagePlaced(const TMsgData &message);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    bool onLost(VlkOutcome outcome);
+    TFrmQvMsgHint *newToast(QWidget *owner, const QString &caption);
+
+    std::unique_ptr<VlkClient> FrtchtpclntChat;
+    // Document toasts still open; they go when closed, or with the window.
+    QList<QPointer<TFrmQvMsgHint>> FOrderToasts;
+};

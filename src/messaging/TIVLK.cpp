@@ -1,0 +1,288 @@
+#include "TIVLK.h"
+
+#include "PollRules.h"
+#include "TChatThread.h"
+#include "TFrmTZHint.h"
+#include "TFrmVLKChat.h"
+#include "Trzpagecontrol.h"
+#include "Trztabsheet.h"
+
+#include "core/ProgramError.h"
+#include "core/TdmRemoteAccess.h"
+#include "platform/ui/MessageBoxService.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+std::function<void()> &historyOpener()
+{
+    static std::function<void()> opener;
+    return opener;
+}
+// Longest wait for a thread's log-in: the call's own time limit ends it sooner.
+constexpr std::chrono::seconds LoginWaitLimit{90};
+} // namespace
+
+void TIVLK::SetHistoryWindowOpener(std::function<void()> opener)
+{
+    historyOpener() = std::move(opener);
+}
+
+TIVLK::TIVLK(const QUrl &serverUrl, QObject *owner)
+    : QObject(owner)
+{
+    setObjectName(u"IVLK"_s);
+    qRegisterMetaType<TMsgData>();
+    m_poll = std::make_unique<TChatThread>(TChatThreadType::cttQueryMessage, serverUrl);
+    m_upload = std::make_unique<TChatThread>(TChatThreadType::cttUpdateFile, serverUrl);
+
+    FrmVLKChat = new TFrmVLKChat(serverUrl);
+    FrmTZHint = new TFrmTZHint;
+    FrmVLKChat->NoticeWindow = FrmTZHint;
+    Trzpagecontrol *pages = FrmVLKChat->rzpgcntrlChat;
+    // The send panel's upload jobs go to the upload thread; the answer comes back through the
+    // job's callback, on this thread.
+    pages->Onpostupload = [this](const TCallBackUpdateFile &job) {
+        if (m_upload && !m_closed)
+            m_upload->Enqueue(job);
+    };
+
+    TChatThread::Handlers handlers;
+    handlers.place = [this](const TMsgData &message) { return FrmVLKChat && FrmVLKChat->PlaceMessage(message); };
+    handlers.notices = [this](const RemoteDataSet &meta, const RemoteDataSet &rows) {
+        if (FrmTZHint)
+            FrmTZHint->SetNotices(meta, rows);
+        if (FrmVLKChat)
+            FrmVLKChat->WMChatNotify(1);
+    };
+    handlers.documentNotice = [this](const QString &text) {
+        if (FrmVLKChat)
+            FrmVLKChat->WMChatNotify(3, text);
+    };
+    handlers.sessionLost = [this](VlkOutcome, const QString &usedKey) { onSessionLost(usedKey); };
+    handlers.forcedLogoff = [] {
+        if (dmRemoteAccess)
+            dmRemoteAccess->ForcedLogoff();
+    };
+    m_poll->SetHandlers(handlers);
+    m_upload->SetHandlers(handlers);
+    pushSession();
+    // The threads run from now on, but poll only once they are logged in.
+    m_poll->start();
+    m_upload->start();
+    if (dmRemoteAccess)
+        connect(dmRemoteAccess, &TdmRemoteAccess::sessionRenewed, this, [this] { pushSession(); });
+}
+
+TIVLK::~TIVLK()
+{
+    ChatThreadClose();
+    if (Messaging::client() == this)
+        Messaging::setClient(nullptr);
+    delete FrmVLKChat.data();
+    delete FrmTZHint.data();
+}
+
+TFrmVLKChat *TIVLK::ChatWindow() const
+{
+    return FrmVLKChat.data();
+}
+
+TFrmTZHint *TIVLK::NoticeWindow() const
+{
+    return FrmTZHint.data();
+}
+
+TIVLK *TIVLK::CreateForProgram()
+{
+    auto *client = new TIVLK(dmRemoteAccess ? dmRemoteAccess->serverUrl() : QUrl(), QCoreApplication::instance());
+    Messaging::setClient(client);
+    // Threads and windows go before the application does.
+    connect(qApp, &QCoreApplication::aboutToQuit, client, [client] {
+        client->ChatThreadClose();
+        delete client->FrmVLKChat.data();
+        delete client->FrmTZHint.data();
+    });
+    return client;
+}
+
+void TIVLK::pushSession()
+{
+    const VlkSession session = CurrentGatewaySession();
+    if (m_poll)
+        m_poll->SetSession(session);
+    if (m_upload)
+        m_upload->SetSession(session);
+}
+
+void TIVLK::onSessionLost(const QString &usedKey)
+{
+    if (m_closed || !dmRemoteAccess)
+        return;
+    // A thread's call met a session that another call already renewed: it only needs the new one.
+    if (!dmRemoteAccess->UserLogin() || dmRemoteAccess->SessionKey() == usedKey) {
+        if (!m_handlingLoss) {
+            m_handlingLoss = true;
+            dmRemoteAccess->SetUserLogin(false);
+            dmRemoteAccess->Reconnect();
+            m_handlingLoss = false;
+        }
+    }
+    pushSession();
+    if (m_poll)
+        m_poll->Wake();
+    if (m_upload)
+        m_upload->Wake();
+}
+
+int TIVLK::Chat(const QString &chatguid, const QString &CorpGUID, const QString &DesUserGUID, const QString &order,
+                int _Lever, int _Chattype, const QString &_ChatCropGUID, const QString &orderCaption)
+{
+    if (FrmVLKChat)
+        FrmVLKChat->OpenChat(chatguid, CorpGUID, DesUserGUID, order, _Lever, _Chattype, _ChatCropGUID, orderCaption);
+    return 0;
+}
+
+void TIVLK::VLKOutSend(const QString &HintCaption, const QString &Content, const QString &OrderID, int lever,
+                       const QString &HintUser, int ordertype)
+{
+    const QString trimmed = Content.trimmed();
+    if (trimmed.isEmpty())
+        throw EProgramError(u"发送内容不能为空。"_s);
+    if (!dmRemoteAccess)
+        return;
+    const QStringList lines{u"DataAction=6"_s,
+                            u"HintCaption="_s + HintCaption,
+                            u"Content="_s + Messaging::ConvertSendContent(trimmed),
+                            u"OrderID="_s + OrderID,
+                            u"lever="_s + QString::number(lever),
+                            u"HintUser="_s + HintUser,
+                            u"ordertype="_s + QString::number(ordertype),
+                            u"ResultDataset=1"_s};
+    RemoteValue reply;
+    try {
+        dmRemoteAccess->GetData(u"BusinessName;Params"_s,
+                                {RemoteValue(u"VLK_HintList"_s), RemoteValue(TdmRemoteAccess::JoinParamLines(lines))},
+                                reply);
+    } catch (...) {
+        // A failed notice is not shown to the user.
+    }
+}
+
+QString TIVLK::GetSievID(int Datation)
+{
+    return FrmVLKChat ? FrmVLKChat->GetServiceStaff(Datation) : QString();
+}
+
+bool TIVLK::OpenUserData(MemTable &DataSet1, MemTable &DataSet2, const QString &DataAction)
+{
+    return FrmVLKChat && FrmVLKChat->rzpgcntrlChat->Openuserdata(DataSet1, DataSet2, DataAction);
+}
+
+void TIVLK::ShowFrmMsgList()
+{
+    if (historyOpener()) {
+        historyOpener()();
+        return;
+    }
+    MessageBoxes::showMessage(u"消息记录窗口尚未提供。"_s);
+}
+
+bool TIVLK::waitForLogin(TChatThread &thread, const QString &corp, const QString &user, const QString &password)
+{
+    bool done = false;
+    bool ok = false;
+    quint64 ticket = 0;
+    QEventLoop loop;
+    const QMetaObject::Connection finished =
+        connect(&thread, &TChatThread::loginFinished, &loop, [&](quint64 answered, bool success) {
+            if (answered != ticket)
+                return;
+            done = true;
+            ok = success;
+            loop.quit();
+        });
+    const QMetaObject::Connection ended = connect(&thread, &QThread::finished, &loop, &QEventLoop::quit);
+    QTimer limit;
+    limit.setSingleShot(true);
+    connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    limit.start(LoginWaitLimit);
+    // Asked only now that the answer has a receiver: a thread may answer before this returns.
+    ticket = thread.RequestLogin(corp, user, password);
+    if (thread.isRunning() && !thread.Closing() && !done)
+        loop.exec();
+    disconnect(finished);
+    disconnect(ended);
+    return done && ok;
+}
+
+bool TIVLK::ThreadLogin(const QString &FCorpAccount, const QString &FUserAccount, const QString &FUserPw,
+                        RemoteValue &QuickValue)
+{
+    QuickValue = RemoteValue();
+    if (m_closed)
+        return false;
+    pushSession();
+    // Each thread logs in on its own client, on its own thread; the upload thread only when the
+    // polling thread could.
+    if (!waitForLogin(*m_poll, FCorpAccount, FUserAccount, FUserPw))
+        return false;
+    return waitForLogin(*m_upload, FCorpAccount, FUserAccount, FUserPw);
+}
+
+bool TIVLK::ChatLogin(const QString &FCorpAccount, const QString &FUserAccount, const QString &FUserPw,
+                      RemoteValue &QuickValue)
+{
+    const bool ok = FrmVLKChat && FrmVLKChat->ChatUserLoginOperate(FCorpAccount, FUserAccount, FUserPw, QuickValue);
+    QuickValue = RemoteValue();
+    return ok;
+}
+
+void TIVLK::ChatThreadRelogin()
+{
+    if (m_closed || !dmRemoteAccess)
+        return;
+    pushSession();
+    m_poll->RequestLogin(dmRemoteAccess->CorpAccount, dmRemoteAccess->UserAccount, dmRemoteAccess->UserPw);
+    m_upload->RequestLogin(dmRemoteAccess->CorpAccount, dmRemoteAccess->UserAccount, dmRemoteAccess->UserPw);
+}
+
+void TIVLK::ChatThreadClose()
+{
+    try {
+        m_closed = true;
+        for (TChatThread *thread : {m_poll.get(), m_upload.get()}) {
+            if (thread)
+                thread->Close();
+        }
+        for (TChatThread *thread : {m_poll.get(), m_upload.get()}) {
+            if (thread)
+                thread->wait(QDeadlineTimer(JoinLimit));
+        }
+    } catch (...) {
+        // Closing never fails.
+    }
+}
+
+bool TIVLK::ThreadsFinished() const
+{
+    return m_poll->isFinished() && m_upload->isFinished();
+}
+
+void TIVLK::SuspendThreads()
+{
+    m_poll->Pause();
+    m_upload->Pause();
+}
+
+void TIVLK::ResumeThreads()
+{
+    pushSession();
+    m_poll->Resume();
+    m_upload->Resume();
+}

@@ -1,0 +1,293 @@
+// The polling and upload threads on their own clients against the fake server: log-in, placement
+// before marking, the cooperative pause, shutdown with a call in flight, the session errors and
+// the uploads.
+
+#include "ChatFixture.h"
+#include "MessagingClientFixture.h"
+
+#include "core/TFrmReconnect.h"
+#include "messaging/TFrmQvMsgHint.h"
+#include "messaging/Trzpagecontrol.h"
+#include "messaging/Trztabsheet.h"
+
+#include "controls/qvPublic.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString Chat1 = u"11111111-2222-3333-4444-555555555555"_s;
+
+// Messages as {id, sender, conversation, content[, picture key]}.
+RemoteValue pollReply(const QList<QStringList> &messages, const QStringList &chats)
+{
+    QList<QVariantList> rows;
+    for (const QStringList &m : messages)
+        rows.append({m[0].toLongLong(), m[1], u"王经理"_s, m[2], m[3], m.value(4)});
+    RemoteDataSetBuilder msg({{u"DatarowID"_s, FieldType::Integer, 0},
+                              {u"SendManGUID"_s, FieldType::Text, 36},
+                              {u"showname"_s, FieldType::Text, 36},
+                              {u"ChatCropGUID"_s, FieldType::Text, 36},
+                              {u"Content"_s, FieldType::Text, 100},
+                              {u"picguid"_s, FieldType::Text, 36}});
+    for (const QVariantList &row : rows)
+        EXPECT_TRUE(msg.appendRow(row));
+    QList<QStringList> chatRows;
+    for (const QString &c : chats)
+        chatRows << QStringList{c, u"2"_s, u"11"_s, u"CHAT-1"_s, u"CORP-OTHER"_s};
+    const RemoteDataSet conv =
+        textTable({u"ChatCropGUID"_s, u"Chattype"_s, u"Lever"_s, u"ChatGUID"_s, u"CropGUID"_s}, chatRows);
+    return replyWith({textTable({u"result"_s}, {{u"0"_s}}), msg.finish(), conv, textTable({u"ChatCropGUID"_s}, {})});
+}
+
+class ChatThreadTest : public MessagingClientTest
+{
+protected:
+    void SetUp() override
+    {
+        MessagingClientTest::SetUp();
+        ConversationReply conversation;
+        conversation.chatCorpID = Chat1;
+        server.setHandler(FakeRoute::business(u"VLK_NewChat"_s),
+                          [reply = conversation.value()](const FakeRequest &) { return reply; });
+        server.setHandler(FakeRoute::business(u"VLK_MsgHint"_s),
+                          [](const FakeRequest &) { return FakeReplies::dataSets({}); });
+        server.setHandler(FakeRoute::business(u"VLK_SetDataRowState"_s),
+                          [](const FakeRequest &) { return FakeReplies::result(true); });
+    }
+    void servePoll(const RemoteValue &reply)
+    {
+        server.setHandler(FakeRoute::business(u"VLK_QryMsg"_s), [reply](const FakeRequest &) { return reply; });
+    }
+    QStringList order() const
+    {
+        QStringList names;
+        for (const FakeRequest &r : server.requests())
+            names << (r.businessName.isEmpty() ? r.function : r.businessName);
+        return names;
+    }
+};
+
+TEST_F(ChatThreadTest, ThreadLoginLogsTheUploadThreadInOnlyAfterThePollingThread)
+{
+    RemoteValue reply;
+    ASSERT_TRUE(client->ThreadLogin(user.corp, user.user, user.password, reply));
+    const QList<FakeRequest> logins = server.requests(FakeRoute::call(u"Login"_s));
+    ASSERT_EQ(logins.size(), 2);
+    for (const FakeRequest &login : logins) {
+        EXPECT_EQ(login.params.value(u"binding").asText(), u"1"_s);
+        EXPECT_EQ(login.params.value(u"code").asText(), u"GS"_s);
+        EXPECT_EQ(login.params.names().first(), u"binding"_s);
+    }
+    EXPECT_TRUE(reply.isNull()) << "the facade keeps no reply for its caller";
+
+    server.clearRequests();
+    EXPECT_FALSE(client->ThreadLogin(user.corp, user.user, u"wrong"_s, reply));
+    EXPECT_EQ(countOf(u"Login"_s), 1);
+}
+
+TEST_F(ChatThreadTest, AReceivedMessageIsPlacedBeforeItIsMarkedReceived)
+{
+    servePoll(pollReply({{u"41"_s, u"U-OTHER"_s, Chat1, u"你好"_s}}, {Chat1}));
+    threadLogin();
+    client->FQueryMessageThread()->PollNow();
+    ASSERT_TRUE(waitForBusiness(u"VLK_SetDataRowState"_s));
+    const QStringList names = order();
+    EXPECT_LT(names.indexOf(u"VLK_NewChat"_s), names.indexOf(u"VLK_SetDataRowState"_s));
+    EXPECT_EQ(server.requests(FakeRoute::business(u"VLK_SetDataRowState"_s)).first().paramsLines,
+              (QStringList{u"LastDatarowID=41"_s, u"MyUserGuid="_s + user.userGUID, u"ChatCropGUID="_s + Chat1,
+                           u"ResultDataset=0"_s}));
+    Trzpagecontrol *pages = client->ChatWindow()->rzpgcntrlChat;
+    ASSERT_EQ(pages->Pagecount(), 1);
+    // The chat window is hidden: the new-message toast rises with its sound.
+    EXPECT_FALSE(client->ChatWindow()->isVisible());
+    ASSERT_TRUE(client->ChatWindow()->FNewMessage);
+    EXPECT_TRUE(client->ChatWindow()->FNewMessage->isVisible());
+    EXPECT_EQ(sounds.played, QStringList{u"message-new-instant"_s});
+    EXPECT_EQ(server.requests(FakeRoute::business(u"VLK_QryMsg"_s)).first().sessionKey, gateway->SessionKey());
+}
+
+TEST_F(ChatThreadTest, APictureIsFetchedByThePollingThreadNotWhileItIsPlaced)
+{
+    QTemporaryDir cache;
+    qvPublic::SetCacheFolder(cache.path() + u'/');
+    const QString picture = u"5F2C8A14-9D3E-4B76-A0C1-E8B4D7F2A693"_s;
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    server.setHandler(FakeRoute::call(u"Download"_s), [png](const FakeRequest &) {
+        return FakeReplies::result(true, {{u"FileStream"_s, RemoteValue(png)}});
+    });
+    servePoll(pollReply({{u"41"_s, u"U-OTHER"_s, Chat1, QString(), picture}}, {Chat1}));
+    threadLogin();
+    client->FQueryMessageThread()->PollNow();
+    ASSERT_TRUE(waitForBusiness(u"VLK_SetDataRowState"_s));
+    EXPECT_EQ(countOf(u"Download"_s), 1) << "placing the message found the picture in the cache";
+    const QStringList names = order();
+    EXPECT_LT(names.indexOf(u"Download"_s), names.indexOf(u"VLK_NewChat"_s));
+    QString path;
+    EXPECT_TRUE(qvPublic::CacheFilePath(picture, path));
+    qvPublic::SetCacheFolder(QString());
+}
+
+TEST_F(ChatThreadTest, AMessageThatCannotBePlacedIsNotMarked)
+{
+    // A conversation the server does not describe, with no page open for it.
+    servePoll(pollReply({{u"41"_s, u"U-OTHER"_s, u"LOST"_s, u"你好"_s}}, {}));
+    threadLogin();
+    client->FQueryMessageThread()->PollNow();
+    ASSERT_TRUE(waitForBusiness(u"VLK_MsgHint"_s, 2));
+    EXPECT_EQ(countOfBusiness(u"VLK_SetDataRowState"_s), 0);
+    EXPECT_EQ(countOfBusiness(u"VLK_NewChat"_s), 0) << "no page is opened with another conversation's data";
+    EXPECT_EQ(client->ChatWindow()->rzpgcntrlChat->Pagecount(), 0);
+}
+
+TEST_F(ChatThreadTest, ThePauseHoldsRequestsUntilResumed)
+{
+    servePoll(pollReply({}, {}));
+    threadLogin();
+    client->SuspendThreads();
+    client->FQueryMessageThread()->PollNow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return client->FQueryMessageThread()->HeldAtPause(); }, 10000));
+    EXPECT_EQ(server.requestCount(), 0);
+    client->ResumeThreads();
+    EXPECT_TRUE(waitForBusiness(u"VLK_MsgHint"_s, 2));
+}
+
+TEST_F(ChatThreadTest, ShutdownEndsBothThreadsWhileACallIsInFlight)
+{
+    servePoll(pollReply({}, {}));
+    threadLogin();
+    server.queueHold(FakeRoute::business(u"VLK_QryMsg"_s));
+    client->FQueryMessageThread()->PollNow();
+    ASSERT_TRUE(waitForBusiness(u"VLK_QryMsg"_s));
+    client->ChatThreadClose();
+    EXPECT_TRUE(client->ThreadsFinished());
+    server.releaseHeld();
+    client->ChatThreadClose(); // twice is harmless
+}
+
+TEST_F(ChatThreadTest, ShutdownWhileThePollingThreadWaitsForThePlacement)
+{
+    // The placement itself waits on the server (its conversation is loaded), so the polling thread
+    // waits for the main thread while the main thread closes the threads.
+    servePoll(pollReply({{u"41"_s, u"U-OTHER"_s, Chat1, u"你好"_s}}, {Chat1}));
+    threadLogin();
+    server.queueHold(FakeRoute::business(u"VLK_NewChat"_s));
+    bool finished = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (countOfBusiness(u"VLK_NewChat"_s) == 0)
+            return;
+        closer.stop();
+        client->ChatThreadClose();
+        finished = client->ThreadsFinished();
+        server.releaseHeld();
+    });
+    closer.start(5);
+    client->FQueryMessageThread()->PollNow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !closer.isActive(); }, 10000));
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(countOfBusiness(u"VLK_SetDataRowState"_s), 0) << "a message not confirmed as placed is not marked";
+}
+
+TEST_F(ChatThreadTest, AccountLoggedInElsewhereShowsOneNoticeFromTheMainThread)
+{
+    threadLogin();
+    server.queueError(FakeRoute::business(u"VLK_QryMsg"_s), u"E9999"_s);
+    server.queueError(FakeRoute::call(u"Upload"_s), u"E9999"_s);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"a.bmp"_s);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("BM....");
+    file.close();
+    bool called = false; // the job may be answered or dropped as the threads stop
+    TCallBackUpdateFile job{QString::fromUtf16(Messaging::UploadKindID),
+                            u"BMP"_s,
+                            path,
+                            u"BMP"_s,
+                            {},
+                            [&](const QString &, const RemoteValue &) { called = true; }};
+    client->FUpdateFileThread()->Enqueue(job);
+    client->FQueryMessageThread()->PollNow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.shown().isEmpty(); }, 10000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return countOf(u"Upload"_s) == 1 && countOfBusiness(u"VLK_QryMsg"_s) == 1; }, 10000));
+    EXPECT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown().first().caption, u"下线通知"_s);
+    EXPECT_TRUE(exits.ended());
+    EXPECT_TRUE(client->ThreadsFinished()) << "the threads are stopped before the program ends";
+}
+
+TEST_F(ChatThreadTest, ALostSessionOpensTheNetworkDialogAndTheCallIsRepeated)
+{
+    servePoll(pollReply({}, {}));
+    threadLogin();
+    server.queueError(FakeRoute::business(u"VLK_QryMsg"_s), u"E0001"_s);
+    modals.queue([](QDialog &dialog) {
+        auto *reconnect = qobject_cast<TFrmReconnect *>(&dialog);
+        ASSERT_NE(reconnect, nullptr);
+        reconnect->btnLogin->click();
+    });
+    client->FQueryMessageThread()->PollNow();
+    ASSERT_TRUE(waitForBusiness(u"VLK_MsgHint"_s, 2));
+    const QList<FakeRequest> polls = server.requests(FakeRoute::business(u"VLK_QryMsg"_s));
+    ASSERT_EQ(polls.size(), 2);
+    EXPECT_EQ(polls[0].retryKey, polls[1].retryKey) << "the repeat is the same call";
+    EXPECT_NE(polls[0].sessionKey, polls[1].sessionKey) << "and carries the new session";
+    EXPECT_EQ(modals.shownCount(), 1);
+    EXPECT_TRUE(gateway->UserLogin());
+    EXPECT_FALSE(client->FQueryMessageThread()->Paused());
+}
+
+TEST_F(ChatThreadTest, UploadsAnswerEveryJobInOrderAlsoWhenRefused)
+{
+    threadLogin();
+    server.setHandler(FakeRoute::call(u"Upload"_s), [](const FakeRequest &request) {
+        return FakeReplies::result(
+            true, {{u"FileID"_s, QString::number(request.params.value(u"FileStream").toBytes().size())}});
+    });
+    QTemporaryDir dir;
+    const auto make = [&](const QString &name, qsizetype size) -> QString {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(size, 'x'));
+        return f.fileName();
+    };
+    const QString exact = make(u"exact.bin"_s, 5242880);
+    const QString over = make(u"over.bin"_s, 5242881);
+    QStringList answers;
+    const auto job = [&](const QString &path, const QString &title = u"BMP"_s) {
+        return TCallBackUpdateFile{QString::fromUtf16(Messaging::UploadKindID),
+                                   title,
+                                   path,
+                                   u"BMP"_s,
+                                   {},
+                                   [&answers](const QString &name, const RemoteValue &reply) {
+                                       answers << QFileInfo(name).fileName() + u'|'
+                                                      + (reply.value(u"Result").toBool()
+                                                             ? reply.value(u"FileID").asText()
+                                                             : reply.value(u"Message").asText());
+                                   }};
+    };
+    client->FUpdateFileThread()->Enqueue(job(over));
+    client->FUpdateFileThread()->Enqueue(job(exact));
+    client->FUpdateFileThread()->Enqueue(job(dir.filePath(u"missing.bin"_s)));
+    client->FUpdateFileThread()->Enqueue(job(exact, u"  "_s));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() == 4; }, 20000));
+    EXPECT_EQ(answers, (QStringList{u"over.bin|上传文件不能大于5M"_s, u"exact.bin|5242880"_s,
+                                    u"missing.bin|找不到准备上传的文件！"_s, u"exact.bin|输入参数不能为空！"_s}));
+    EXPECT_EQ(countOf(u"Upload"_s), 1);
+}
+
+} // namespace

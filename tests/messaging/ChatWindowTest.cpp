@@ -1,0 +1,310 @@
+// The facade's operations and the chat window: notices sent for other screens, opening
+// conversations, the service staff, the toasts, the notice window, closing all and the hot keys.
+
+#include "ChatFixture.h"
+#include "MessagingClientFixture.h"
+
+#include "core/ProgramError.h"
+#include "messaging/TFrmQvMsgHint.h"
+#include "messaging/TFrmTZHint.h"
+#include "messaging/Trzpagecontrol.h"
+#include "messaging/Trztabsheet.h"
+#include "platform/ui/GlobalHotKeys.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QTextBrowser>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class ChatWindowTest : public MessagingClientTest
+{
+protected:
+    TFrmVLKChat &chat() { return *client->ChatWindow(); }
+    void serve(const QString &business, const RemoteValue &reply)
+    {
+        server.setHandler(FakeRoute::business(business), [reply](const FakeRequest &) { return reply; });
+    }
+    QList<TFrmQvMsgHint *> visibleToasts() const
+    {
+        QList<TFrmQvMsgHint *> shown;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *toast = qobject_cast<TFrmQvMsgHint *>(w); toast && toast->isVisible())
+                shown << toast;
+        return shown;
+    }
+};
+
+TEST_F(ChatWindowTest, NoticesForOtherScreensAreSentAsTheirLines)
+{
+    const struct
+    {
+        const char *name;
+        QString content;
+        QString sent;
+    } cases[] = {
+        {"one line", u"报价已结束"_s, u"报价已结束"_s},
+        {"two lines", u"第一行\r\n第二行"_s, u"第一行\v第二行\v"_s},
+        {"trimmed, lone line feed", u"  第一行\n第二行 "_s, u"第一行\v第二行\v"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        server.clearRequests();
+        client->VLKOutSend(u"报价提醒"_s, c.content, u"ORDER-1"_s, 1, u"U-BUYER"_s, 1);
+        const QList<FakeRequest> sent = server.requests(FakeRoute::business(u"VLK_HintList"_s));
+        ASSERT_EQ(sent.size(), 1);
+        EXPECT_EQ(
+            sent.first().paramsLines,
+            (QStringList{u"DataAction=6"_s, u"HintCaption=报价提醒"_s, u"Content="_s + c.sent, u"OrderID=ORDER-1"_s,
+                         u"lever=1"_s, u"HintUser=U-BUYER"_s, u"ordertype=1"_s, u"ResultDataset=1"_s}));
+    }
+    server.clearRequests();
+    EXPECT_THROW(client->VLKOutSend(u"报价提醒"_s, u" \r\n "_s, QString(), 1, u"U"_s, 1), EProgramError);
+    EXPECT_EQ(server.requestCount(), 0);
+    EXPECT_TRUE(boxes.shown().isEmpty()) << "a failed notice is not shown";
+}
+
+TEST_F(ChatWindowTest, OpeningAConversationChecksItFirst)
+{
+    ConversationReply conversation;
+    serve(u"VLK_NewChat"_s, conversation.value());
+    const struct
+    {
+        const char *name;
+        int level;
+        std::function<void()> script;
+        QString desUser;
+        bool opened;
+        QStringList newChatLines; // lines of "VLK_NewChat" checked when not empty
+    } cases[] = {
+        {"quotation not open any more",
+         2,
+         [&] { serve(u"VLK_CheckOrder"_s, replyWith({textTable({u"result"_s}, {{u"1"_s}})})); },
+         u"U-1"_s,
+         false,
+         {}},
+        {"order check failed",
+         2,
+         [&] { server.queueError(FakeRoute::business(u"VLK_CheckOrder"_s), u"服务器错误"_s); },
+         u"U-1"_s,
+         false,
+         {}},
+        {"conversation check failed",
+         11,
+         [&] { server.queueError(FakeRoute::business(u"VLK_Check"_s), u"服务器错误"_s); },
+         u"U-1"_s,
+         false,
+         {}},
+        {"a new conversation, no target user",
+         11,
+         [&] {
+             serve(u"VLK_Check"_s, replyWith({textTable({u"ChatGUID"_s, u"ChatCropGUID"_s}, {})}));
+         },
+         QString(),
+         true,
+         {u"chattype=2"_s, u"Lever=11"_s, u"ChatGUID=REQ-KEY"_s, u"OrderCaption=XJ-9"_s,
+          u"CropGUID="_s + QStringLiteral("3C1F4B9E-7A52-4E0D-9B3A-2F6C8D1E5A70"), u"DESCropGUID=CORP-B"_s,
+          u"addUserCropGUID=CHATCORP"_s, u"MYUserGuid="_s + QStringLiteral("9A7E2C14-6B3D-4F58-8E21-C0D4B7A91F36"),
+          u"UserLever=1"_s, u"DESUserCount=0"_s, u"ResultDataset=1"_s}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        server.clearRequests();
+        chat().hide();
+        c.script();
+        EXPECT_EQ(
+            client->Chat(u"REQ-KEY"_s, u"CORP-B"_s, c.desUser, u"ORDER-1"_s, c.level, 2, u"CHATCORP"_s, u"XJ-9"_s), 0);
+        EXPECT_EQ(chat().isVisible(), c.opened);
+        EXPECT_EQ(countOfBusiness(u"VLK_NewChat"_s), c.opened ? 1 : 0);
+        EXPECT_EQ(countOfBusiness(u"VLK_Check"_s), c.level == 2 ? 0 : 1);
+        if (c.opened) {
+            EXPECT_EQ(server.requests(FakeRoute::business(u"VLK_NewChat"_s)).first().paramsLines, c.newChatLines);
+            EXPECT_FALSE(server.requests(FakeRoute::business(u"VLK_Check"_s)).first().paramsValue(u"Chatto"_s).size());
+        }
+        if (c.level == 2) {
+            EXPECT_EQ(server.requests(FakeRoute::business(u"VLK_CheckOrder"_s)).first().paramsLines,
+                      (QStringList{u"lever=2"_s, u"ChatGUID=REQ-KEY"_s, u"ResultDataset=1"_s}));
+        }
+    }
+    EXPECT_TRUE(boxes.shown().isEmpty()) << "a refusal shows nothing";
+}
+
+TEST_F(ChatWindowTest, ServiceStaffComesFromTheServerOrIsEmpty)
+{
+    serve(u"VLK_GetZSKF"_s, replyWith({textTable({u"SievID"_s}, {{u"STAFF-1"_s}})}));
+    EXPECT_EQ(client->GetSievID(2), u"STAFF-1"_s);
+    EXPECT_EQ(server.lastRequest().paramsLines,
+              (QStringList{u"DataAction=2"_s, u"Crop="_s + user.corpGUID, u"ResultDataset=1"_s}));
+    serve(u"VLK_GetZSKF"_s, replyWith({textTable({u"SievID"_s}, {})}));
+    EXPECT_TRUE(client->GetSievID(1).isEmpty());
+    server.queueError(FakeRoute::business(u"VLK_GetZSKF"_s), u"E9999"_s);
+    EXPECT_TRUE(client->GetSievID(1).isEmpty());
+    EXPECT_TRUE(boxes.shown().isEmpty()) << "the chat window's client ignores a forced log-off";
+    EXPECT_FALSE(exits.ended());
+}
+
+TEST_F(ChatWindowTest, NewMessageAndNoticeToastsShowOnceAndRiseIntoView)
+{
+    chat().WMChatNotify(0);
+    chat().WMChatNotify(0);
+    chat().WMChatNotify(1);
+    chat().WMChatNotify(1);
+    ASSERT_EQ(visibleToasts().size(), 2);
+    EXPECT_EQ(sounds.played, (QStringList{u"message-new-instant"_s, u"message-new-instant"_s}));
+    TFrmQvMsgHint &toast = *chat().FNewMessage;
+    EXPECT_EQ(toast.windowTitle(), u"新消息"_s);
+    EXPECT_EQ(toast.LblText->text(), u"您有新的消息"_s);
+    EXPECT_TRUE(toast.BtnView->isVisibleTo(&toast));
+    EXPECT_FALSE(toast.BtnClose->isVisibleTo(&toast));
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(toast.geometry().right(), area.right() - 1);
+    EXPECT_EQ(toast.y(), area.bottom() + 1);
+    toast.TmrPopupTimer();
+    EXPECT_EQ(toast.geometry().bottom(), area.bottom());
+    EXPECT_EQ(chat().FNewRemind->LblText->text(), u"您有新的通知"_s);
+
+    // "查看" of the notice toast shows the notice window; of the message toast the chat window.
+    chat().FNewRemind->BtnView->click();
+    EXPECT_TRUE(client->NoticeWindow()->isVisible());
+    chat().showMinimized();
+    chat().hide();
+    toast.BtnView->click();
+    EXPECT_TRUE(chat().isVisible());
+    EXPECT_FALSE(chat().isMinimized());
+    EXPECT_FALSE(toast.isVisible());
+}
+
+TEST_F(ChatWindowTest, EveryDocumentNoticeHasItsOwnToastThatGoesWhenClosed)
+{
+    chat().WMChatNotify(3, u"询价单一||1"_s);
+    chat().WMChatNotify(3, u"询价单二||x"_s);
+    chat().WMChatNotify(3, u"没有类型"_s);
+    chat().WMChatNotify(7, u"其他||1"_s);
+    const QList<TFrmQvMsgHint *> toasts = visibleToasts();
+    ASSERT_EQ(toasts.size(), 3);
+    QStringList shown;
+    for (TFrmQvMsgHint *t : toasts) {
+        shown << t->LblText->text() + u'|' + QString::number(t->OrderType);
+        EXPECT_EQ(t->windowTitle(), u"新单据提醒"_s);
+        EXPECT_TRUE(t->BtnClose->isVisibleTo(t));
+    }
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{u"没有类型|-1"_s, u"询价单一|1"_s, u"询价单二|-1"_s}));
+    QPointer<TFrmQvMsgHint> first = toasts.first();
+    first->BtnClose->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+}
+
+TEST_F(ChatWindowTest, NoticeWindowMarksAPageReadOnceEveryNoticeWasOpened)
+{
+    QList<QStringList> rows;
+    QStringList gids;
+    for (int i = 1; i <= 13; ++i) {
+        const QString gid = u"5F2C8A14-9D3E-4B76-A0C1-%1"_s.arg(i, 12, 10, QChar(u'0'));
+        gids << gid;
+        rows << QStringList{QString::number(i), u"通知%1"_s.arg(i), u"内容%1\v第二行"_s.arg(i), u"0"_s, gid};
+    }
+    TFrmTZHint &notices = *client->NoticeWindow();
+    PollCycle::NoticePending().store(true);
+    notices.SetNotices(textTable({u"CountNum"_s}, {{u"13"_s}}),
+                       textTable({u"DataRowID"_s, u"HintCaption"_s, u"Content"_s, u"DatarowState"_s, u"GID"_s}, rows));
+    notices.show();
+    EXPECT_EQ(notices.grdNotices->count(), 12);
+    EXPECT_EQ(notices.Edit1->text(), u"通知1"_s) << "the first notice opens when the window shows";
+    EXPECT_EQ(notices.RichEdit1->toPlainText(), u"内容1\n第二行"_s);
+    EXPECT_FALSE(notices.grdNotices->item(0)->font().bold());
+    EXPECT_TRUE(notices.grdNotices->item(1)->font().bold());
+
+    notices.QvSpeedButton2->click();
+    EXPECT_EQ(boxes.texts(), QStringList{u"您还有未查看的通知!"_s});
+    EXPECT_EQ(countOfBusiness(u"VLK_MsgHint"_s), 0);
+    for (int i = 1; i < 12; ++i)
+        notices.BandClick(i);
+    notices.QvSpeedButton2->click();
+    const QList<FakeRequest> marked = server.requests(FakeRoute::business(u"VLK_MsgHint"_s));
+    ASSERT_EQ(marked.size(), 1);
+    QStringList quoted;
+    for (const QString &gid : gids.mid(0, 12))
+        quoted << u'\'' + gid + u'\'';
+    EXPECT_EQ(marked.first().paramsLines,
+              (QStringList{u"DataAction=2"_s, u"datarowid="_s + quoted.join(u','), u"ResultDataset=0"_s}));
+    EXPECT_FALSE(PollCycle::NoticePending().load());
+    EXPECT_FALSE(notices.isVisible());
+}
+
+TEST_F(ChatWindowTest, ClosingAllConversationsAsksOnlyForMoreThanOne)
+{
+    ConversationReply first;
+    ConversationReply second;
+    second.chatCorpID = u"22222222-2222-3333-4444-555555555555"_s;
+    serve(u"VLK_Check"_s, replyWith({textTable({u"ChatGUID"_s, u"ChatCropGUID"_s}, {})}));
+    serve(u"VLK_NewChat"_s, first.value());
+    client->Chat(u"K1"_s, u"C"_s, u"U"_s, QString(), 11, 2, u"X1"_s, QString());
+    Trzpagecontrol &pages = *chat().rzpgcntrlChat;
+    ASSERT_EQ(pages.Pagecount(), 1);
+    chat().rzpgcntrlChatfrmClose();
+    EXPECT_TRUE(boxes.shown().isEmpty());
+    EXPECT_EQ(pages.Pagecount(), 0);
+    EXPECT_FALSE(chat().isVisible());
+
+    client->Chat(u"K1"_s, u"C"_s, u"U"_s, QString(), 11, 2, u"X1"_s, QString());
+    serve(u"VLK_NewChat"_s, second.value());
+    client->Chat(u"K2"_s, u"C"_s, u"U"_s, QString(), 11, 2, u"X2"_s, QString());
+    ASSERT_EQ(pages.Pagecount(), 2);
+    boxes.queueAnswer(QMessageBox::No);
+    chat().rzpgcntrlChatfrmClose();
+    EXPECT_EQ(boxes.texts(), QStringList{u"您确定要关闭所有沟通窗口吗?"_s});
+    EXPECT_EQ(pages.Pagecount(), 2);
+    boxes.queueAnswer(QMessageBox::Yes);
+    chat().rzpgcntrlChatfrmClose();
+    EXPECT_EQ(pages.Pagecount(), 0);
+    EXPECT_FALSE(chat().isVisible());
+}
+
+TEST_F(ChatWindowTest, TheMessagingWindowsDoNotKeepTheProgramRunning)
+{
+    chat().WMChatNotify(0);
+    chat().WMChatNotify(3, u"询价单||1"_s);
+    chat().show();
+    client->NoticeWindow()->show();
+    QList<QWidget *> windows{&chat(), client->NoticeWindow(), chat().FNewMessage.data(), chat().FNewOrder.data()};
+    for (QWidget *w : windows) {
+        ASSERT_NE(w, nullptr);
+        EXPECT_FALSE(w->testAttribute(Qt::WA_QuitOnClose)) << w->objectName().toStdString();
+    }
+}
+
+TEST_F(ChatWindowTest, HotKeysShowTheWindowAndStartTheCapture)
+{
+    chat().HotKeys->trigger(u"ShowchatHotkey"_s);
+    EXPECT_TRUE(chat().isVisible());
+
+    // Until the capture window is there, Ctrl+Q says so.
+    chat().HotKeys->trigger(u"CutpicHotkey"_s);
+    EXPECT_EQ(boxes.texts(), QStringList{u"截图工具尚未提供。"_s});
+
+    QList<QWidget *> started;
+    TFrmVLKChat::SetScreenCaptureStarter([&](QWidget *, QWidget *page) {
+        started << page;
+        return true;
+    });
+    bool captureShowing = true;
+    TFrmVLKChat::SetCaptureShowingProbe([&] { return captureShowing; });
+    chat().HotKeys->trigger(u"CutpicHotkey"_s);
+    EXPECT_TRUE(started.isEmpty()) << "nothing while the capture window is showing";
+    captureShowing = false;
+    chat().HotKeys->trigger(u"CutpicHotkey"_s);
+    EXPECT_EQ(started, QList<QWidget *>{nullptr}) << "no conversation open: a capture of its own";
+    TFrmVLKChat::SetScreenCaptureStarter({});
+    TFrmVLKChat::SetCaptureShowingProbe({});
+    EXPECT_EQ(boxes.texts().size(), 1);
+}
+
+} // namespace

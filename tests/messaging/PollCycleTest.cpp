@@ -1,0 +1,335 @@
+// The polling thread's decisions without a thread: the pause between cycles, the window of
+// messages handed on, one cycle over a scripted server, document notices and the id lists.
+
+#include "messaging/PollRules.h"
+
+#include <gtest/gtest.h>
+
+#include <QMap>
+
+#include <array>
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString Me = u"U-ME"_s;
+const QString MyCorp = u"C-ME"_s;
+
+RemoteDataSet dataset(const QList<RemoteField> &fields, const QList<QList<RemoteValue>> &rows)
+{
+    RemoteDataSetBuilder builder(fields);
+    for (const auto &row : rows)
+        for (const RemoteValue &cell : row)
+            EXPECT_TRUE(builder.addValue(cell));
+    return builder.finish();
+}
+
+// "Result" true and one table as "Dataset0".
+RemoteValue FakeLikeReply(const QList<RemoteField> &fields, const QList<QList<RemoteValue>> &rows)
+{
+    RemoteRecord record;
+    record.insert(u"Result"_s, RemoteValue(true));
+    record.insert(u"Dataset0"_s, RemoteValue(dataset(fields, rows)));
+    return RemoteValue(record);
+}
+
+struct Message
+{
+    qint64 id;
+    QString sender;
+    QString chat;
+    QString content;
+};
+
+RemoteValue pollReply(const QList<Message> &messages, const QStringList &knownChats, int result = 0)
+{
+    QList<QList<RemoteValue>> rows;
+    for (const Message &m : messages)
+        rows.append({RemoteValue(m.id), RemoteValue(m.sender), RemoteValue(u"名"_s + m.sender), RemoteValue(m.chat),
+                     RemoteValue(m.content)});
+    QList<QList<RemoteValue>> chats;
+    for (const QString &chat : knownChats)
+        chats.append({RemoteValue(chat), RemoteValue(u"2"_s), RemoteValue(u"11"_s), RemoteValue(u"G-"_s + chat),
+                      RemoteValue(u"CORP-"_s + chat)});
+    const QList<RemoteField> chatFields{{u"ChatCropGUID"_s, FieldType::Text, 36},
+                                        {u"Chattype"_s, FieldType::Text, 4},
+                                        {u"Lever"_s, FieldType::Text, 4},
+                                        {u"ChatGUID"_s, FieldType::Text, 36},
+                                        {u"CropGUID"_s, FieldType::Text, 36}};
+    RemoteRecord record;
+    record.insert(u"Result"_s, RemoteValue(true));
+    record.insert(u"Dataset0"_s,
+                  RemoteValue(dataset({{u"result"_s, FieldType::Integer, 0}}, {{RemoteValue(qint64(result))}})));
+    record.insert(u"Dataset1"_s, RemoteValue(dataset({{u"DatarowID"_s, FieldType::Integer, 0},
+                                                      {u"SendManGUID"_s, FieldType::Text, 36},
+                                                      {u"showname"_s, FieldType::Text, 36},
+                                                      {u"ChatCropGUID"_s, FieldType::Text, 36},
+                                                      {u"Content"_s, FieldType::Text, 100}},
+                                                     rows)));
+    // The conversations come in the second table only; the third stays empty.
+    record.insert(u"Dataset2"_s, RemoteValue(dataset(chatFields, {})));
+    record.insert(u"Dataset3"_s, RemoteValue(dataset(chatFields, chats)));
+    return RemoteValue(record);
+}
+
+// A cycle against a scripted server: every read is recorded as "business|line|line".
+class PollCycleTest : public ::testing::Test
+{
+protected:
+    QStringList sent;
+    QMap<QString, RemoteValue> replies; // by business (and "VLK_MsgHint/3" for its data action)
+    QMap<QString, bool> fails;
+    QList<TMsgData> placed;
+    PollCycle::Placement placement = PollCycle::Placement::Placed;
+    QStringList documents;
+    int noticeBatches = 0;
+
+    PollCycle cycle{PollCycle::Io{
+        [this](const QString &business, const QStringList &lines, RemoteValue &reply) {
+            sent << business + u'|' + lines.join(u'|');
+            QString key = business;
+            if (business == u"VLK_MsgHint"_s)
+                key += u'/' + lines.first().section(u'=', 1);
+            reply = replies.value(key);
+            return !fails.value(key) && reply.isRecord();
+        },
+        [this](const TMsgData &m) {
+            placed << m;
+            return placement;
+        },
+        [this](const RemoteDataSet &, const RemoteDataSet &) { ++noticeBatches; },
+        [this](const QString &text) { documents << text; },
+        [this](qint64) { return lateAnswer; },
+    }};
+    PollCycle::Placement lateAnswer = PollCycle::Placement::Unconfirmed;
+
+    void SetUp() override
+    {
+        PollCycle::NoticePending().store(false);
+        cycle.UserGUID = Me;
+        cycle.CorpGUID = MyCorp;
+        cycle.UserLogin = true;
+        RemoteRecord empty;
+        empty.insert(u"Result"_s, RemoteValue(true));
+        for (const QString &key : {u"VLK_QryMsg"_s, u"VLK_MsgHint/1"_s, u"VLK_MsgHint/3"_s, u"VLK_MsgHint/2"_s,
+                                   u"VLK_SetDataRowState"_s, u"UpdateBuli"_s})
+            replies[key] = RemoteValue(empty);
+    }
+    void TearDown() override { PollCycle::NoticePending().store(false); }
+
+    QStringList marks() const { return sent.filter(u"VLK_SetDataRowState"_s); }
+};
+
+TEST(PollIntervalTest, SettlesBetweenFiveAndThirtySeconds)
+{
+    // Each cycle has three queries; the table lists their outcomes and the pauses after 1..n cycles.
+    const struct
+    {
+        const char *name;
+        std::array<bool, 3> outcome;
+        QList<int> pauses;
+    } cases[] = {
+        {"all succeed", {true, true, true}, {5, 5, 5}},
+        {"all fail", {false, false, false}, {8, 11, 14, 17, 20, 23, 26, 29, 30, 30}},
+        {"messages succeed, notices held back", {true, false, false}, {7, 7, 7}},
+        {"only document notices succeed", {false, false, true}, {5, 5}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        int interval = 5;
+        QList<int> pauses;
+        for (int i = 0; i < c.pauses.size(); ++i) {
+            for (bool ok : c.outcome)
+                interval = PollRules::NextInterval(interval, ok);
+            pauses << interval;
+        }
+        EXPECT_EQ(pauses, c.pauses);
+    }
+    // Due only when more whole seconds than the pause have passed.
+    EXPECT_FALSE(PollRules::CycleDue(5, 5999));
+    EXPECT_TRUE(PollRules::CycleDue(5, 6000));
+}
+
+TEST(PollIntervalTest, DedupWindowForgetsTheOldestAfterAThousand)
+{
+    DedupWindow window;
+    for (qint64 id = 1; id <= 1001; ++id)
+        window.add(id);
+    EXPECT_EQ(window.size(), 1000u);
+    EXPECT_FALSE(window.contains(1));
+    EXPECT_TRUE(window.contains(2));
+    EXPECT_TRUE(window.contains(1001));
+    window.remove(500);
+    EXPECT_FALSE(window.contains(500));
+    EXPECT_EQ(window.size(), 999u);
+}
+
+TEST(PollIntervalTest, DocumentNoticeTextsAndIdLists)
+{
+    const struct
+    {
+        QString notice;
+        QString text;
+        int orderType;
+    } cases[] = {
+        {u"新询价单||1"_s, u"新询价单"_s, 1},
+        {u"新询价单||x"_s, u"新询价单"_s, -1},
+        {u"没有分隔"_s, u"没有分隔"_s, -1},
+        {u"尾部||"_s, u"尾部"_s, -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.notice.toStdString());
+        const PollRules::DocumentNotice parsed = PollRules::ParseDocumentNotice(c.notice);
+        EXPECT_EQ(parsed.text, c.text);
+        EXPECT_EQ(parsed.orderType, c.orderType);
+    }
+    // Only GUID-form ids go back; an empty one or one with a quote is left out.
+    EXPECT_EQ(PollRules::QuotedIdList({QString(), u"5F2C8A14-9D3E-4B76-A0C1-E8B4D7F2A693"_s, u"x','y"_s,
+                                       u"{0D6F2A91-4C37-4E58-9B1A-7E3C5D2F8A40}"_s}),
+              u"'5F2C8A14-9D3E-4B76-A0C1-E8B4D7F2A693','{0D6F2A91-4C37-4E58-9B1A-7E3C5D2F8A40}'"_s);
+}
+
+TEST_F(PollCycleTest, TwoConversationsAreHandedOnInOrderAndMarkedAsReceived)
+{
+    replies[u"VLK_QryMsg"_s] = pollReply(
+        {{11, u"U-A"_s, u"CH1"_s, u"a"_s}, {12, u"U-A"_s, u"CH1"_s, u"b"_s}, {15, u"U-B"_s, u"CH2"_s, u"c"_s}},
+        {u"CH1"_s, u"CH2"_s});
+    EXPECT_TRUE(cycle.QueryMessages());
+    ASSERT_EQ(placed.size(), 3);
+    EXPECT_EQ(placed[2].Content, u"c"_s);
+    EXPECT_EQ(placed[2].ChatData.ChatID, u"G-CH2"_s);
+    EXPECT_EQ(placed[2].ChatData.DestCorpID, u"CORP-CH2"_s);
+    EXPECT_EQ(placed[2].ChatData.AddUserCorpID, MyCorp);
+    EXPECT_EQ(placed[2].ChatData.DestUserIDs, QStringList{Me});
+    // The first conversation up to the second one's first message, the second up to its last.
+    EXPECT_EQ(
+        marks(),
+        (QStringList{u"VLK_SetDataRowState|LastDatarowID=15|MyUserGuid=U-ME|ChatCropGUID=CH1|ResultDataset=0"_s,
+                     u"VLK_SetDataRowState|LastDatarowID=15|MyUserGuid=U-ME|ChatCropGUID=CH2|ResultDataset=0"_s}));
+    EXPECT_EQ(sent.first(), u"VLK_QryMsg|MyUserGUID=U-ME|MyCropGUID=C-ME|ResultDataset=1"_s);
+}
+
+TEST_F(PollCycleTest, RepeatsOwnMessagesAndNothingNewAreNotHandedOn)
+{
+    replies[u"VLK_QryMsg"_s] =
+        pollReply({{11, u"U-A"_s, u"CH1"_s, u"a"_s}, {11, u"U-A"_s, u"CH1"_s, u"a"_s}, {12, Me, u"CH1"_s, u"mine"_s}},
+                  {u"CH1"_s});
+    EXPECT_TRUE(cycle.QueryMessages());
+    EXPECT_EQ(placed.size(), 1);
+    EXPECT_EQ(marks(),
+              QStringList{u"VLK_SetDataRowState|LastDatarowID=12|MyUserGuid=U-ME|ChatCropGUID=CH1|ResultDataset=0"_s});
+    // The next poll brings the same message again: not handed on a second time.
+    EXPECT_TRUE(cycle.QueryMessages());
+    EXPECT_EQ(placed.size(), 1);
+
+    sent.clear();
+    replies[u"VLK_QryMsg"_s] = pollReply({{20, u"U-A"_s, u"CH1"_s, u"x"_s}}, {u"CH1"_s}, 1);
+    EXPECT_TRUE(cycle.QueryMessages()) << "nothing new still counts as success";
+    EXPECT_EQ(placed.size(), 1);
+    EXPECT_TRUE(marks().isEmpty());
+}
+
+TEST_F(PollCycleTest, AMessageOfAnUnknownConversationCarriesNoOtherConversationsData)
+{
+    replies[u"VLK_QryMsg"_s] =
+        pollReply({{11, u"U-A"_s, u"CH1"_s, u"a"_s}, {12, u"U-B"_s, u"LOST"_s, u"b"_s}}, {u"CH1"_s});
+    cycle.QueryMessages();
+    ASSERT_EQ(placed.size(), 2);
+    EXPECT_EQ(placed[1].ChatCorpID, u"LOST"_s);
+    EXPECT_TRUE(placed[1].ChatData.ChatID.isEmpty());
+    EXPECT_TRUE(placed[1].ChatData.DestUserIDs.isEmpty());
+}
+
+TEST_F(PollCycleTest, OnlyPlacedMessagesAreMarkedReceived)
+{
+    replies[u"VLK_QryMsg"_s] = pollReply({{11, u"U-A"_s, u"CH1"_s, u"a"_s}}, {u"CH1"_s});
+    placement = PollCycle::Placement::NotPlaced;
+    cycle.QueryMessages();
+    EXPECT_TRUE(marks().isEmpty());
+    // Not placed: handed on again with the next poll, and marked once it is placed.
+    placement = PollCycle::Placement::Placed;
+    cycle.QueryMessages();
+    EXPECT_EQ(placed.size(), 2);
+    EXPECT_EQ(marks().size(), 1);
+
+    // No answer in time: not marked, and not handed on again (it may still be placed).
+    replies[u"VLK_QryMsg"_s] = pollReply({{30, u"U-A"_s, u"CH1"_s, u"late"_s}}, {u"CH1"_s});
+    placement = PollCycle::Placement::Unconfirmed;
+    sent.clear();
+    cycle.QueryMessages();
+    cycle.QueryMessages();
+    EXPECT_EQ(placed.size(), 3);
+    EXPECT_TRUE(marks().isEmpty());
+    // Its late answer arrives: the next poll marks it.
+    lateAnswer = PollCycle::Placement::Placed;
+    cycle.QueryMessages();
+    EXPECT_EQ(placed.size(), 3);
+    EXPECT_EQ(marks().size(), 1);
+}
+
+TEST_F(PollCycleTest, NoticesAndDocumentNotices)
+{
+    replies[u"VLK_MsgHint/1"_s] = FakeLikeReply({{u"CountNum"_s, FieldType::Integer, 0}}, {{RemoteValue(qint64(2))}});
+    replies[u"VLK_MsgHint/3"_s] = FakeLikeReply(
+        {{u"Content"_s, FieldType::Text, 50}, {u"OrderType"_s, FieldType::Text, 2}, {u"GID"_s, FieldType::Text, 40}},
+        {{RemoteValue(u"单据一"_s), RemoteValue(u"1"_s), RemoteValue(u"5F2C8A14-9D3E-4B76-A0C1-E8B4D7F2A693"_s)},
+         {RemoteValue(u"单据二"_s), RemoteValue(u"x"_s), RemoteValue(u"bad'id"_s)}});
+    cycle.Run(QDateTime(QDate(2026, 12, 12), QTime(10, 0)));
+    EXPECT_EQ(noticeBatches, 1);
+    EXPECT_TRUE(PollCycle::NoticePending().load());
+    // Held back while notices wait for "我知道了".
+    EXPECT_EQ(sent.filter(u"VLK_MsgHint|DataAction=3"_s).size(), 0);
+    EXPECT_EQ(cycle.FIntervelSec, 6);
+
+    PollCycle::NoticePending().store(false);
+    fails[u"VLK_MsgHint/1"_s] = true;
+    sent.clear();
+    cycle.Run(QDateTime(QDate(2026, 12, 12), QTime(10, 1)));
+    EXPECT_EQ(documents, (QStringList{u"单据一||1"_s, u"单据二||x"_s}));
+    EXPECT_EQ(
+        sent.filter(u"DataAction=2"_s),
+        QStringList{u"VLK_MsgHint|DataAction=2|datarowid='5F2C8A14-9D3E-4B76-A0C1-E8B4D7F2A693'|ResultDataset=0"_s});
+}
+
+TEST_F(PollCycleTest, LoggedOutSendsNothingAndBacksOff)
+{
+    cycle.UserLogin = false;
+    for (int i = 0; i < 12; ++i)
+        cycle.Run(QDateTime(QDate(2026, 12, 12), QTime(10, i)));
+    EXPECT_TRUE(sent.isEmpty());
+    EXPECT_EQ(cycle.FIntervelSec, 30);
+}
+
+TEST_F(PollCycleTest, ReadReceiptsGoOnceADayAfterMidnight)
+{
+    cycle.FBeginTime = QDateTime(QDate(2026, 12, 12), QTime(23, 59, 50));
+    cycle.Run(QDateTime(QDate(2026, 12, 12), QTime(23, 59, 58)));
+    EXPECT_TRUE(sent.filter(u"UpdateBuli"_s).isEmpty());
+    cycle.Run(QDateTime(QDate(2026, 12, 13), QTime(0, 0, 5)));
+    cycle.Run(QDateTime(QDate(2026, 12, 13), QTime(0, 0, 12)));
+    EXPECT_EQ(sent.filter(u"UpdateBuli"_s), QStringList{u"UpdateBuli|RecGUID=U-ME|ResultDataset=0"_s});
+}
+
+TEST_F(PollCycleTest, AFailingPlacementDoesNotEndTheCycle)
+{
+    replies[u"VLK_QryMsg"_s] = pollReply({{11, u"U-A"_s, u"CH1"_s, u"a"_s}}, {u"CH1"_s});
+    PollCycle throwing{PollCycle::Io{
+        [this](const QString &business, const QStringList &lines, RemoteValue &reply) {
+            sent << business + u'|' + lines.join(u'|');
+            reply = replies.value(business == u"VLK_MsgHint"_s ? business + u'/' + lines.first().section(u'=', 1)
+                                                               : business);
+            return true;
+        },
+        [](const TMsgData &) -> PollCycle::Placement { throw std::runtime_error("placement failed"); },
+        {},
+        {},
+        {},
+    }};
+    throwing.UserLogin = true;
+    throwing.Run(QDateTime(QDate(2026, 12, 12), QTime(10, 0)));
+    EXPECT_EQ(sent.filter(u"VLK_MsgHint"_s).size(), 2) << "the other queries of the cycle still ran";
+}
+
+} // namespace
