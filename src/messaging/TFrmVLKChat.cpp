@@ -3,6 +3,8 @@
 #include "PollRules.h"
 #include "TFrmQvMsgHint.h"
 #include "TFrmTZHint.h"
+#include "Tchartpanel.h"
+#include "TfrmCutPicRZ.h"
 #include "Trzpagecontrol.h"
 #include "Trztabsheet.h"
 
@@ -28,18 +30,6 @@ std::function<void(QWidget *)> &alertHook()
     return hook;
 }
 
-TFrmVLKChat::ScreenCaptureStarter &captureStarter()
-{
-    static TFrmVLKChat::ScreenCaptureStarter starter;
-    return starter;
-}
-
-std::function<bool()> &captureShowing()
-{
-    static std::function<bool()> probe;
-    return probe;
-}
-
 QString firstText(const RemoteValue &reply, QStringView field)
 {
     const RemoteDataSet ds = replyTable(reply, u"Dataset0");
@@ -52,16 +42,6 @@ QString firstText(const RemoteValue &reply, QStringView field)
 void TFrmVLKChat::SetAlertHook(std::function<void(QWidget *)> hook)
 {
     alertHook() = std::move(hook);
-}
-
-void TFrmVLKChat::SetScreenCaptureStarter(ScreenCaptureStarter starter)
-{
-    captureStarter() = std::move(starter);
-}
-
-void TFrmVLKChat::SetCaptureShowingProbe(std::function<bool()> probe)
-{
-    captureShowing() = std::move(probe);
 }
 
 TFrmVLKChat::TFrmVLKChat(const QUrl &serverUrl, QWidget *parent)
@@ -107,6 +87,9 @@ TFrmVLKChat::TFrmVLKChat(const QUrl &serverUrl, QWidget *parent)
         info.Result = UpdateFile(kind, title, file, content, reply);
     };
     rzpgcntrlChat->Oncapturescreen = nullptr;
+    FrmCutPic = new TfrmCutPicRZ(this);
+    FrmCutPic->setObjectName(u"frmCutPicRZ"_s);
+    rzpgcntrlChat->SetFrmcutpic(FrmCutPic);
 
     // The window's own log-in; when it fails, the pages' calls still carry the gateway's session.
     if (dmRemoteAccess) {
@@ -376,16 +359,15 @@ void TFrmVLKChat::ShowChatHotkey()
 
 void TFrmVLKChat::CutPicHotkey()
 {
-    if (captureShowing() && captureShowing()())
+    // One capture at a time: the key pressed while it shows (it is modal) starts nothing.
+    if (!FrmCutPic || FrmCutPic->isVisible())
         return;
     try {
-        QWidget *page = rzpgcntrlChat->Pagecount() > 0 ? rzpgcntrlChat->Activepage() : nullptr;
-        if (captureStarter()) {
-            if (!captureStarter()(this, page))
-                MessageBoxes::showMessage(u"截图工具打开失败，请重试。"_s);
-            return;
-        }
-        MessageBoxes::showMessage(u"截图工具尚未提供。"_s);
+        Trztabsheet *page = rzpgcntrlChat->Pagecount() > 0 ? rzpgcntrlChat->Activepage() : nullptr;
+        if (page && page->ChartPanel)
+            page->ChartPanel->SnapScreen();
+        else
+            FrmCutPic->SnapScreen(); // the accepted picture stays on the clipboard
     } catch (...) {
         MessageBoxes::showMessage(u"截图工具打开失败，请重试。"_s);
     }

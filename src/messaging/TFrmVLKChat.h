@@ -15,6 +15,7 @@
 class GlobalHotKeys;
 class TFrmQvMsgHint;
 class TFrmTZHint;
+class TfrmCutPicRZ;
 class Trzpagecontrol;
 
 class TFrmVLKChat : public QWidget
@@ -31,6 +32,8 @@ public:
     // The notice window the notice toast shows.
     QPointer<TFrmTZHint> NoticeWindow;
     GlobalHotKeys *HotKeys = nullptr;
+    // The one screen capture of the window, shared by its pages and Ctrl+Q.
+    TfrmCutPicRZ *FrmCutPic = nullptr;
 
     // -1: refused, nothing opened; 0: opened or brought to the front.
     int OpenChat(const QString &chatguid, const QString &CorpGUID, const QString &DesUserGUID, const QString &order,
@@ -51,7 +54,8 @@ public:
     bool PlaceMessage(const TMsgData &message);
     // What window message 1124 did: 0 new message while hidden, 1 new notices, 3 a document notice.
     void WMChatNotify(int lParam, const QString &text = QString());
-    // The hot keys.
+    // The hot keys. Ctrl+Q does nothing while a capture is showing; with a conversation open the
+    // picture goes into the active page's editor, else it is left on the clipboard.
     void ShowChatHotkey();
     void CutPicHotkey();
     // The close button of the tab row: closes every conversation (asks when more than one).
@@ -59,12 +63,6 @@ public:
 
     // The window's taskbar button asks for attention (a stand-in records it in tests).
     static void SetAlertHook(std::function<void(QWidget *)> hook);
-    // Starts the screen capture for a conversation page (null: none open) and answers whether it
-    // started; until the capture window exists, a stand-in says it is not there yet.
-    using ScreenCaptureStarter = std::function<bool(QWidget *chatWindow, QWidget *activePage)>;
-    static void SetScreenCaptureStarter(ScreenCaptureStarter starter);
-    // Whether the capture window is showing (Ctrl+Q then does nothing).
-    static void SetCaptureShowingProbe(std::function<bool()> probe);
 
 signals:
     // A received message was placed on its page.

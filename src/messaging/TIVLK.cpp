@@ -4,6 +4,7 @@
 #include "TChatThread.h"
 #include "TFrmTZHint.h"
 #include "TFrmVLKChat.h"
+#include "TFrmVLKMsgList.h"
 #include "Trzpagecontrol.h"
 #include "Trztabsheet.h"
 
@@ -19,19 +20,9 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-std::function<void()> &historyOpener()
-{
-    static std::function<void()> opener;
-    return opener;
-}
 // Longest wait for a thread's log-in: the call's own time limit ends it sooner.
 constexpr std::chrono::seconds LoginWaitLimit{90};
 } // namespace
-
-void TIVLK::SetHistoryWindowOpener(std::function<void()> opener)
-{
-    historyOpener() = std::move(opener);
-}
 
 TIVLK::TIVLK(const QUrl &serverUrl, QObject *owner)
     : QObject(owner)
@@ -186,11 +177,14 @@ bool TIVLK::OpenUserData(MemTable &DataSet1, MemTable &DataSet2, const QString &
 
 void TIVLK::ShowFrmMsgList()
 {
-    if (historyOpener()) {
-        historyOpener()();
-        return;
-    }
-    MessageBoxes::showMessage(u"消息记录窗口尚未提供。"_s);
+    TFrmVLKMsgList *window = TFrmVLKMsgList::ShowFrmMsgList();
+    // A conversation reopened from the history goes to this client's chat window, whose answer
+    // (-1: refused) the history shows.
+    QPointer<TFrmVLKChat> chat = FrmVLKChat;
+    window->Onopenchat = [chat](const QString &chatguid, const QString &corp, int lever, int chattype,
+                                const QString &chatCrop) {
+        return chat ? chat->OpenChat(chatguid, corp, QString(), QString(), lever, chattype, chatCrop, QString()) : -1;
+    };
 }
 
 bool TIVLK::waitForLogin(TChatThread &thread, const QString &corp, const QString &user, const QString &password)

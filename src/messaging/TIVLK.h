@@ -54,9 +54,6 @@ public:
     // Whether both threads have ended (after ChatThreadClose).
     bool ThreadsFinished() const;
 
-    // The history window of the messaging client, made by whoever provides it.
-    static void SetHistoryWindowOpener(std::function<void()> opener);
-
 private:
     // Waits, keeping the events turning, for a log-in of a thread; false when it failed or the
     // thread ended first.

@@ -1,5 +1,6 @@
 // The facade's operations and the chat window: notices sent for other screens, opening
-// conversations, the service staff, the toasts, the notice window, closing all and the hot keys.
+// conversations, the service staff, the toasts, the notice window, closing all and the hot keys
+// (Ctrl+Q with the window's own capture over a fake desktop).
 
 #include "ChatFixture.h"
 #include "MessagingClientFixture.h"
@@ -7,21 +8,60 @@
 #include "core/ProgramError.h"
 #include "messaging/TFrmQvMsgHint.h"
 #include "messaging/TFrmTZHint.h"
+#include "messaging/Tchartpanel.h"
+#include "messaging/TfrmCutPicRZ.h"
 #include "messaging/Trzpagecontrol.h"
 #include "messaging/Trztabsheet.h"
 #include "platform/ui/GlobalHotKeys.h"
+#include "support/ModalAnswer.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+void drag(QWidget *w, QPoint from, QPoint to)
+{
+    QTest::mousePress(w, Qt::LeftButton, {}, from);
+    QTest::mouseMove(w, (from + to) / 2);
+    QTest::mouseMove(w, to);
+    QTest::mouseRelease(w, Qt::LeftButton, {}, to);
+}
+
+bool hasRed(const QImage &image)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 200 && c.green() < 60 && c.blue() < 60)
+                return true;
+        }
+    return false;
+}
+
+// The first picture in a page's message editor (null when there is none).
+QImage editorPicture(Trztabsheet *page)
+{
+    QTextDocument *doc = page->ChartPanel->FMsgEditor->document();
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isImageFormat())
+                return doc
+                    ->resource(QTextDocument::ImageResource, QUrl(it.fragment().charFormat().toImageFormat().name()))
+                    .value<QImage>();
+    return {};
+}
 
 class ChatWindowTest : public MessagingClientTest
 {
@@ -281,30 +321,70 @@ TEST_F(ChatWindowTest, TheMessagingWindowsDoNotKeepTheProgramRunning)
     }
 }
 
-TEST_F(ChatWindowTest, HotKeysShowTheWindowAndStartTheCapture)
+TEST_F(ChatWindowTest, CtrlAltSShowsTheWindow)
 {
     chat().HotKeys->trigger(u"ShowchatHotkey"_s);
     EXPECT_TRUE(chat().isVisible());
+}
 
-    // Until the capture window is there, Ctrl+Q says so.
-    chat().HotKeys->trigger(u"CutpicHotkey"_s);
-    EXPECT_EQ(boxes.texts(), QStringList{u"截图工具尚未提供。"_s});
+TEST_F(ChatWindowTest, CtrlQCapturesIntoTheActivePageOrOntoTheClipboard)
+{
+    // A small desktop: blue, nothing red on it.
+    chat().FrmCutPic->Grabscreens = [] {
+        CapturedScreen screen{QRect(0, 0, 200, 120), QRect(0, 0, 200, 120), QImage(200, 120, QImage::Format_RGB32)};
+        screen.image.fill(QColor(0, 0, 255));
+        return QList<CapturedScreen>{screen};
+    };
+    ASSERT_EQ(chat().rzpgcntrlChat->Frmcutpic(), chat().FrmCutPic) << "the pages share the window's capture";
+    // Each capture: a 60 x 40 selection with a red box; Ctrl+Q while it shows starts nothing.
+    const auto captureWithRedBox = [this](QDialog &dialog) {
+        auto &f = static_cast<TfrmCutPicRZ &>(dialog);
+        EXPECT_TRUE(f.isVisible());
+        chat().HotKeys->trigger(u"CutpicHotkey"_s);
+        drag(&f, {20, 20}, {80, 60});
+        f.BtnPutBox->click();
+        drag(&f, {30, 30}, {70, 50});
+        f.BtnAccept->click();
+    };
 
-    QList<QWidget *> started;
-    TFrmVLKChat::SetScreenCaptureStarter([&](QWidget *, QWidget *page) {
-        started << page;
-        return true;
-    });
-    bool captureShowing = true;
-    TFrmVLKChat::SetCaptureShowingProbe([&] { return captureShowing; });
+    // No conversation open: the picture is left on the clipboard.
+    QApplication::clipboard()->clear();
+    modals.queue(captureWithRedBox);
     chat().HotKeys->trigger(u"CutpicHotkey"_s);
-    EXPECT_TRUE(started.isEmpty()) << "nothing while the capture window is showing";
-    captureShowing = false;
+    EXPECT_EQ(modals.shownCount(), 1);
+    const QImage onClipboard = QApplication::clipboard()->image();
+    EXPECT_EQ(onClipboard.size(), QSize(60, 40));
+    EXPECT_TRUE(hasRed(onClipboard));
+
+    // Two conversations: the picture lands in the active one's editor only.
+    ConversationReply first;
+    ConversationReply second;
+    second.chatCorpID = u"22222222-2222-3333-4444-555555555555"_s;
+    serve(u"VLK_Check"_s, replyWith({textTable({u"ChatGUID"_s, u"ChatCropGUID"_s}, {})}));
+    serve(u"VLK_NewChat"_s, first.value());
+    client->Chat(u"K1"_s, u"C"_s, u"U"_s, QString(), 11, 2, u"X1"_s, QString());
+    serve(u"VLK_NewChat"_s, second.value());
+    client->Chat(u"K2"_s, u"C"_s, u"U"_s, QString(), 11, 2, u"X2"_s, QString());
+    Trzpagecontrol &pages = *chat().rzpgcntrlChat;
+    ASSERT_EQ(pages.Pagecount(), 2);
+    Trztabsheet *active = pages.Activepage();
+    ASSERT_NE(active, nullptr);
+    Trztabsheet *other = pages.Getpage(0) == active ? pages.Getpage(1) : pages.Getpage(0);
+    modals.queue(captureWithRedBox);
     chat().HotKeys->trigger(u"CutpicHotkey"_s);
-    EXPECT_EQ(started, QList<QWidget *>{nullptr}) << "no conversation open: a capture of its own";
-    TFrmVLKChat::SetScreenCaptureStarter({});
-    TFrmVLKChat::SetCaptureShowingProbe({});
-    EXPECT_EQ(boxes.texts().size(), 1);
+    EXPECT_EQ(modals.shownCount(), 2);
+    const QImage inEditor = editorPicture(active);
+    EXPECT_EQ(inEditor.size(), QSize(60, 40));
+    EXPECT_TRUE(hasRed(inEditor));
+    EXPECT_TRUE(editorPicture(other).isNull());
+
+    // A cancelled capture puts nothing into the editor.
+    active->ChartPanel->FMsgEditor->clear();
+    modals.queue([](QDialog &dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); });
+    chat().HotKeys->trigger(u"CutpicHotkey"_s);
+    EXPECT_EQ(modals.shownCount(), 3);
+    EXPECT_TRUE(editorPicture(active).isNull());
+    EXPECT_TRUE(boxes.shown().isEmpty());
 }
 
 } // namespace

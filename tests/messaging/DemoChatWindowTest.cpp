@@ -1,0 +1,155 @@
+// The messaging client as the program makes it, on the demo company through the real gateway: a
+// conversation reopened from the history window lands in the chat window, and a shared file of a
+// chat page is saved through the chat window's own client.
+
+#include "DemoPlatform.h"
+#include "support/GatewayFixture.h"
+
+#include "controls/TqvBand.h"
+#include "controls/TqvPanelGrid.h"
+#include "controls/qvPublic.h"
+#include "messaging/TFrmVLKChat.h"
+#include "messaging/TFrmVLKMsgList.h"
+#include "messaging/TIVLK.h"
+#include "messaging/Trzpagecontrol.h"
+#include "messaging/Trztabsheet.h"
+
+#include <QDateEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString SalesGroup = u"2C8F6A93-E1D4-4B05-97A2-6F0D3B8E1C74"_s;
+const QString SalesGroupChat = u"74B9E2D0-1A5C-4F36-9E87-C3D0B6A1F529"_s;
+
+class DemoChatWindowTest : public GatewayTest
+{
+protected:
+    void SetUp() override
+    {
+        GatewayTest::SetUp();
+        DemoPlatform::install(server);
+        const DemoLogin demo = DemoPlatform::demoLogin();
+        ASSERT_TRUE(gateway->UserLoginOperate(demo.corpAccount, demo.user, demo.password));
+        ASSERT_TRUE(cache.isValid());
+        qvPublic::SetCacheFolder(cache.path() + u'/');
+        client = std::make_unique<TIVLK>(server.baseUrl());
+        Messaging::setClient(client.get());
+        savedDialog = Trztabsheet::Savefiledialog;
+        server.clearRequests();
+    }
+    void TearDown() override
+    {
+        Trztabsheet::Savefiledialog = savedDialog;
+        delete TFrmVLKMsgList::Current();
+        client.reset();
+        GatewayTest::TearDown();
+    }
+
+    Trzpagecontrol &pages() { return *client->ChatWindow()->rzpgcntrlChat; }
+    QStringList businesses() const
+    {
+        QStringList names;
+        for (const FakeRequest &r : server.requests())
+            names << r.businessName;
+        return names;
+    }
+
+    QTemporaryDir cache;
+    std::unique_ptr<TIVLK> client;
+    decltype(Trztabsheet::Savefiledialog) savedDialog;
+};
+
+TEST_F(DemoChatWindowTest, TheHistoryWindowReopensAConversationInTheChatWindow)
+{
+    client->ShowFrmMsgList();
+    TFrmVLKMsgList *w = TFrmVLKMsgList::Current();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    client->ShowFrmMsgList();
+    EXPECT_EQ(TFrmVLKMsgList::Current(), w) << "one history window";
+
+    w->dtChatFrom->setDate(QDate::currentDate().addMonths(-2));
+    w->btnSearchChat->click();
+    TqvBand *group = nullptr;
+    for (TqvBand *b : w->grdChat->masterBands())
+        if (b->UserData5 == SalesGroup)
+            group = b;
+    ASSERT_NE(group, nullptr);
+
+    server.clearRequests();
+    w->OpenConversation(group);
+    EXPECT_TRUE(boxes.shown().isEmpty());
+    EXPECT_TRUE(client->ChatWindow()->isVisible());
+    ASSERT_EQ(pages().Pagecount(), 1);
+    EXPECT_EQ(pages().Getpage(0)->Caption(), u"销售部群"_s);
+    const QStringList sent = businesses();
+    ASSERT_TRUE(sent.contains(u"VLK_Check"_s)) << sent.join(u',').toStdString();
+    EXPECT_LT(sent.indexOf(u"VLK_Check"_s), sent.indexOf(u"VLK_NewChat"_s));
+
+    // The chat window refuses (its check fails): the history says the topic has expired and no
+    // second page opens.
+    client->ChatWindow()->rzpgcntrlChatfrmClose();
+    ASSERT_EQ(pages().Pagecount(), 0);
+    server.queueError(FakeRoute::business(u"VLK_Check"_s), u"服务器错误"_s);
+    w->OpenConversation(group);
+    EXPECT_EQ(boxes.texts(), QStringList{u"此沟通话题已经过期,请点击配件里的沟通图标进入另一个话题"_s});
+    EXPECT_EQ(pages().Pagecount(), 0);
+}
+
+TEST_F(DemoChatWindowTest, ASharedFileIsSavedThroughTheChatWindow)
+{
+    TInitSheetData init;
+    init.AddType = 1;
+    init.InitType = 1;
+    init.NeedOpenData = true;
+    init.ChatID = SalesGroup;
+    TChatData chat;
+    chat.ChatID = SalesGroupChat;
+    chat.ChatType = 1;
+    chat.Level = 1;
+    chat.DestCorpID = dmRemoteAccess->CorpGUID;
+    Trztabsheet *page = pages().Newpage(init, chat);
+    ASSERT_NE(page, nullptr);
+    Trztabsheet *files = page->Sidepage(2);
+    page->FPagectlinfo->SetActivepage(files);
+    const QList<TqvBand *> bands = files->FSharelistgrid->masterBands();
+    ASSERT_EQ(bands.size(), 2);
+    TqvBand *band = bands[1];
+    ASSERT_EQ(band->UserData1, u"凯美瑞刹车片询价单.txt"_s);
+
+    QTemporaryDir dir;
+    const QString target = dir.filePath(band->UserData1);
+    Trztabsheet::Savefiledialog = [&](QWidget *, const QString &, const QString &) { return target; };
+    const auto readTarget = [&]() -> QString {
+        QFile f(target);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+
+    // A download the server refuses leaves the user's file as it was.
+    {
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("the user's own file");
+    }
+    server.clearRequests();
+    server.queueError(FakeRoute::call(u"Download"_s), u"文件不存在"_s);
+    files->SaveSharedFile(band);
+    EXPECT_EQ(readTarget(), u"the user's own file"_s);
+    EXPECT_EQ(boxes.texts(), QStringList{u"文件下载失败，未保存到本地。"_s});
+
+    // Through the chat window's client: one "Download" asking for the band's file.
+    boxes.clear();
+    server.clearRequests();
+    files->SaveSharedFile(band);
+    const QList<FakeRequest> downloads = server.requests(FakeRoute::call(u"Download"_s));
+    ASSERT_EQ(downloads.size(), 1);
+    EXPECT_EQ(downloads.first().text(u"FileID"), band->UserData2);
+    EXPECT_TRUE(readTarget().startsWith(u"凯美瑞"_s)) << readTarget().toStdString();
+    EXPECT_EQ(boxes.texts(), QStringList{u"文件已经保存到本地。"_s});
+}
+
+} // namespace
