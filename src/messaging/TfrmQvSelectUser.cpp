@@ -15,11 +15,10 @@
 
 #include <QDateTime>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QSet>
 #include <QVBoxLayout>
 
@@ -263,16 +262,8 @@ void TfrmQvSelectUser::showEvent(QShowEvent *event)
 
 bool TfrmQvSelectUser::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == Toppanel) {
-        if (event->type() == QEvent::MouseButtonPress) {
-            FCanMove = true;
-            FDownPoint = static_cast<QMouseEvent *>(event)->globalPosition().toPoint() - pos();
-        } else if (event->type() == QEvent::MouseMove && FCanMove) {
-            move(static_cast<QMouseEvent *>(event)->globalPosition().toPoint() - FDownPoint);
-        } else if (event->type() == QEvent::MouseButtonRelease) {
-            FCanMove = false;
-        }
-    }
+    if (watched == Toppanel)
+        m_drag.follow(this, event);
     return QDialog::eventFilter(watched, event);
 }
 
