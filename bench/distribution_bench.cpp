@@ -12,6 +12,7 @@
 //     read) and the paint that follows (target: under 50 ms);
 //   - RefreshLines: one enquiry of 500, 2,000 and 8,000 lines loaded again, for the growth of a load.
 
+#include "BenchScreens.h"
 #include "DistributionTables.h"
 #include "FakePlatformServer.h"
 #include "core/TdmRemoteAccess.h"
@@ -22,7 +23,6 @@
 
 #include <QApplication>
 #include <QHash>
-#include <QStandardPaths>
 
 #include <benchmark/benchmark.h>
 
@@ -31,16 +31,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-class FailingMessageBoxes : public MessageBoxService
-{
-public:
-    QMessageBox::StandardButton show(const MessageBoxRequest &request) override
-    {
-        std::fprintf(stderr, "unexpected message box: %s\n", qPrintable(request.text));
-        std::abort();
-    }
-};
 
 constexpr int Enquiries = 2000;
 
@@ -167,25 +157,16 @@ BENCHMARK(BM_RefreshLines)
 
 int main(int argc, char **argv)
 {
-    QStandardPaths::setTestModeEnabled(true);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
+    BenchScreens::prepareHeadless();
     QApplication app(argc, argv);
-    FailingMessageBoxes boxes;
+    BenchScreens::FailingMessageBoxes boxes;
     MessageBoxes::setService(&boxes);
     makeReplies();
 
     FakePlatformServer fake;
-    if (!fake.start()) {
-        std::fprintf(stderr, "cannot start the fake server: %s\n", qPrintable(fake.errorString()));
+    if (!BenchScreens::start(fake))
         return 1;
-    }
-    FakeUser user;
-    user.corp = u"TLQP000001"_s;
-    user.user = u"chenli"_s;
-    user.password = u"pw-123"_s;
-    user.corpGUID = u"3C1F4B9E-7A52-4E0D-9B3A-2F6C8D1E5A70"_s;
-    user.userGUID = u"2F8B6D31-90AE-4C57-B3E2-71A4C05D9E68"_s;
+    const FakeUser user = BenchScreens::seller();
     fake.addUser(user);
     const FakeRoute business = FakeRoute::business(QString::fromUtf16(DistributionRules::Business));
     fake.setHandler(business.where(u"DataAction"_s, u"1"_s), [](const FakeRequest &) { return listReply; });
@@ -196,12 +177,8 @@ int main(int argc, char **argv)
     });
 
     TdmRemoteAccess gateway;
-    dmRemoteAccess = &gateway;
-    gateway.setServerUrl(fake.baseUrl());
-    if (!gateway.UserLoginOperate(user.corp, user.user, user.password)) {
-        std::fprintf(stderr, "cannot log in to the fake server\n");
+    if (!BenchScreens::logIn(gateway, fake, user))
         return 1;
-    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -16,6 +16,7 @@
 // (target: sorted within 1.2x unsorted; select-all sorted under 250 ms). A run given
 // --benchmark_filter skips the summary.
 
+#include "BenchScreens.h"
 #include "FakePlatformServer.h"
 #include "QuotationTables.h"
 #include "core/TdmRemoteAccess.h"
@@ -31,7 +32,6 @@
 #include <QHeaderView>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QStandardPaths>
 #include <QTableView>
 
 #include <benchmark/benchmark.h>
@@ -47,17 +47,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Any message box is a fault here: the run stops rather than hang on a modal box.
-class FailingMessageBoxes : public MessageBoxService
-{
-public:
-    QMessageBox::StandardButton show(const MessageBoxRequest &request) override
-    {
-        std::fprintf(stderr, "unexpected message box: %s\n", qPrintable(request.text));
-        std::abort();
-    }
-};
 
 FakePlatformServer *server = nullptr;
 QMutex replyLock;
@@ -284,27 +273,18 @@ void summary(int rounds)
 
 int main(int argc, char **argv)
 {
-    QStandardPaths::setTestModeEnabled(true);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
+    BenchScreens::prepareHeadless();
     QApplication app(argc, argv);
-    FailingMessageBoxes boxes;
+    BenchScreens::FailingMessageBoxes boxes;
     MessageBoxes::setService(&boxes);
 
     FakePlatformServer fake;
-    if (!fake.start()) {
-        std::fprintf(stderr, "cannot start the fake server: %s\n", qPrintable(fake.errorString()));
+    if (!BenchScreens::start(fake))
         return 1;
-    }
     server = &fake;
-    FakeUser user;
-    user.corp = u"TLQP000001"_s;
-    user.user = u"chenli"_s;
-    user.password = u"pw-123"_s;
-    user.corpGUID = u"3C1F4B9E-7A52-4E0D-9B3A-2F6C8D1E5A70"_s;
+    FakeUser user = BenchScreens::seller();
     user.corpName = u"广州市穗安汽车配件有限公司"_s;
     user.corpShortName = u"穗安汽配"_s;
-    user.userGUID = u"2F8B6D31-90AE-4C57-B3E2-71A4C05D9E68"_s;
     user.userName = u"chenli"_s;
     user.userShowName = u"陈丽"_s;
     fake.addUser(user);
@@ -324,12 +304,8 @@ int main(int argc, char **argv)
     });
 
     TdmRemoteAccess gateway;
-    dmRemoteAccess = &gateway;
-    gateway.setServerUrl(fake.baseUrl());
-    if (!gateway.UserLoginOperate(user.corp, user.user, user.password)) {
-        std::fprintf(stderr, "cannot log in to the fake server\n");
+    if (!BenchScreens::logIn(gateway, fake, user))
         return 1;
-    }
 
     registerFamilies();
     // A run narrowed to some benchmarks (for a profile, say) skips the long summary.

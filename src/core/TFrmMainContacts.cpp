@@ -5,6 +5,8 @@
 
 #include "MessagingFacade.h"
 #include "TdmRemoteAccess.h"
+#include "controls/KeyReleaseFilter.h"
+#include "controls/PersonPresence.h"
 #include "controls/PictureList.h"
 #include "controls/TqvBand.h"
 #include "controls/TqvDBLable.h"
@@ -14,56 +16,14 @@
 #include "platform/ui/SlidePanel.h"
 #include "uTools.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-constexpr BgrColor OnlineColor = 65535;    // yellow
-constexpr BgrColor OfflineColor = 8421504; // grey
-
-// A person's head and shoulders, in colour when on line.
-QImage contactPicture(bool online)
-{
-    QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(online ? QColor(0x2e, 0x8b, 0x57) : QColor(0xa0, 0xa0, 0xa0));
-    painter.drawEllipse(QRectF(10, 4, 12, 12));
-    painter.drawRoundedRect(QRectF(5, 18, 22, 12), 6, 6);
-    return image;
-}
-
-// Lets the owner see every key release of a box.
-class KeyReleaseFilter : public QObject
-{
-public:
-    KeyReleaseFilter(QObject *parent, std::function<void()> handler)
-        : QObject(parent)
-        , m_handler(std::move(handler))
-    {
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::KeyRelease)
-            m_handler();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_handler;
-};
 
 QString fieldText(const MemTable &table, const MemRow &row, const QString &field)
 {
@@ -195,11 +155,7 @@ void TFrmMain::ContactBandAppended(TqvBand *band)
         band->UserData5 = fieldText(users, row, u"ChatCropGUID"_s);
     }
     const bool online = fieldText(users, row, u"state"_s) == u"1"_s;
-    band->GradientStartColor = online ? OnlineColor : OfflineColor;
-    if (TqvImage *image = band->FristImage) {
-        image->SetPicture(contactPicture(online));
-        image->SetTransparent(true);
-    }
+    ShowPersonPresence(band, online);
     band->update();
 }
 

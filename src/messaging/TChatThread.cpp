@@ -184,32 +184,40 @@ bool TChatThread::readOnThread(VlkClient &client, const QString &business, const
     const VlkSession current = session();
     VlkOutcome outcome = VlkOutcome::Cancelled;
     QString usedKey = current.SessionKey;
-    const bool ok = client.GetData(
-        current, business, lines, reply,
-        [&](VlkOutcome lost) {
-            QMetaObject::invokeMethod(
-                this,
-                [this, lost, usedKey] {
-                    if (m_handlers.sessionLost)
-                        m_handlers.sessionLost(lost, usedKey);
-                },
-                Qt::QueuedConnection);
-            if (!parkUntilWoken() || !waitWhilePaused())
-                return false;
-            usedKey = session().SessionKey;
-            return true;
-        },
-        &outcome, [this] { return session(); });
-    if (outcome == VlkOutcome::ForcedLogoff) {
+    const bool ok = client.GetData(current, business, lines, reply, sessionLostHandler(usedKey), &outcome,
+                                   [this] { return session(); });
+    reportForcedLogoff(outcome);
+    return ok;
+}
+
+VlkClient::LostHandler TChatThread::sessionLostHandler(QString &usedKey)
+{
+    return [this, &usedKey](VlkOutcome lost) {
         QMetaObject::invokeMethod(
             this,
-            [this] {
-                if (m_handlers.forcedLogoff)
-                    m_handlers.forcedLogoff();
+            [this, lost, key = usedKey] {
+                if (m_handlers.sessionLost)
+                    m_handlers.sessionLost(lost, key);
             },
             Qt::QueuedConnection);
-    }
-    return ok;
+        if (!parkUntilWoken() || !waitWhilePaused())
+            return false;
+        usedKey = session().SessionKey;
+        return true;
+    };
+}
+
+void TChatThread::reportForcedLogoff(VlkOutcome outcome)
+{
+    if (outcome != VlkOutcome::ForcedLogoff)
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_handlers.forcedLogoff)
+                m_handlers.forcedLogoff();
+        },
+        Qt::QueuedConnection);
 }
 
 PollCycle::Placement TChatThread::placeOnMain(const TMsgData &message)
@@ -314,30 +322,8 @@ void TChatThread::runUpload(VlkClient &client, TCallBackUpdateFile job)
                 module.setParam(u"PostContent"_s, RemoteValue(job.Remark));
                 module.setParam(u"FileStream"_s, RemoteValue(bytes));
             },
-            reply,
-            [&](VlkOutcome lost) {
-                QMetaObject::invokeMethod(
-                    this,
-                    [this, lost, usedKey] {
-                        if (m_handlers.sessionLost)
-                            m_handlers.sessionLost(lost, usedKey);
-                    },
-                    Qt::QueuedConnection);
-                if (!parkUntilWoken() || !waitWhilePaused())
-                    return false;
-                usedKey = session().SessionKey;
-                return true;
-            },
-            &outcome, [this] { return session(); });
-        if (outcome == VlkOutcome::ForcedLogoff) {
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    if (m_handlers.forcedLogoff)
-                        m_handlers.forcedLogoff();
-                },
-                Qt::QueuedConnection);
-        }
+            reply, sessionLostHandler(usedKey), &outcome, [this] { return session(); });
+        reportForcedLogoff(outcome);
         // A call that ended without a reply still answers the panel, as a failure.
         callBack(job, reply.isNull() ? failureRecord(QString()) : reply);
     } catch (...) {

@@ -95,6 +95,11 @@ private:
     void serveLogins(std::unique_lock<std::mutex> &lock);
     bool parkUntilWoken();
     bool readOnThread(VlkClient &client, const QString &business, const QStringList &lines, RemoteValue &reply);
+    // What a call does when the platform has forgotten the session: tells the main thread (with the
+    // key the call used), waits for the new log-in and goes on with its key, kept in usedKey.
+    VlkClient::LostHandler sessionLostHandler(QString &usedKey);
+    // A call that ended because the account was logged on elsewhere tells the main thread.
+    void reportForcedLogoff(VlkOutcome outcome);
     PollCycle::Placement placeOnMain(const TMsgData &message);
     // Brings a message's picture into the local cache on this thread, so that placing the message
     // reads it from there instead of downloading it while the window waits.

@@ -3,6 +3,8 @@
 #include "Trzpagecontrol.h"
 #include "Trztabsheet.h"
 
+#include "controls/KeyReleaseFilter.h"
+#include "controls/PersonPresence.h"
 #include "controls/TqvBand.h"
 #include "controls/TqvDBLable.h"
 #include "controls/TqvImage.h"
@@ -13,34 +15,16 @@
 
 #include <QDateTime>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QSet>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-constexpr BgrColor OnlineColor = 0xFFFF;   // yellow
-constexpr BgrColor OfflineColor = 8421504; // grey
-
-QImage memberPicture(bool online)
-{
-    QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(online ? QColor(0x2e, 0x8b, 0x57) : QColor(0xa0, 0xa0, 0xa0));
-    painter.drawEllipse(QRectF(10, 4, 12, 12));
-    painter.drawRoundedRect(QRectF(5, 18, 22, 12), 6, 6);
-    return image;
-}
 
 QString fieldText(const MemTable &table, const TqvBand *band, QStringView field)
 {
@@ -51,27 +35,6 @@ QString fieldText(const MemTable &table, const TqvBand *band, QStringView field)
     const MemRow row = table.row(position);
     return row.isNull(column) ? QString() : row.asString(column);
 }
-
-class KeyUpFilter : public QObject
-{
-public:
-    KeyUpFilter(QObject *parent, std::function<void()> handler)
-        : QObject(parent)
-        , m_handler(std::move(handler))
-    {
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::KeyRelease)
-            m_handler();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_handler;
-};
 
 QPointer<TfrmQvSelectUser> thePicker;
 
@@ -129,7 +92,7 @@ TfrmQvSelectUser::TfrmQvSelectUser(QWidget *parent)
     Edit2 = new QLineEdit(searchBar);
     Edit2->setObjectName(u"Edit2"_s);
     Edit2->setPlaceholderText(u"输入昵称或姓名搜索"_s);
-    Edit2->installEventFilter(new KeyUpFilter(Edit2, [this] { Edit2KeyUp(); }));
+    Edit2->installEventFilter(new KeyReleaseFilter(Edit2, [this] { Edit2KeyUp(); }));
     search->addWidget(Edit2, 1);
     Button2 = new QPushButton(u"下一个"_s, searchBar);
     Button2->setObjectName(u"Button2"_s);
@@ -244,11 +207,7 @@ void TfrmQvSelectUser::BandMade(TqvBand *band)
     if (!band || band->CountUserData1 != u"3"_s)
         return;
     const bool online = fieldText(*kbmtbl4, band, u"state") == u"1"_s;
-    band->GradientStartColor = online ? OnlineColor : OfflineColor;
-    if (TqvImage *image = band->FristImage) {
-        image->SetPicture(memberPicture(online));
-        image->SetTransparent(true);
-    }
+    ShowPersonPresence(band, online);
     band->UserData1 = online ? u"1"_s : u"0"_s;
     band->UserData2 = fieldText(*kbmtbl4, band, u"USERGUID");
     band->update();
@@ -303,16 +262,8 @@ void TfrmQvSelectUser::showEvent(QShowEvent *event)
 
 bool TfrmQvSelectUser::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == Toppanel) {
-        if (event->type() == QEvent::MouseButtonPress) {
-            FCanMove = true;
-            FDownPoint = static_cast<QMouseEvent *>(event)->globalPosition().toPoint() - pos();
-        } else if (event->type() == QEvent::MouseMove && FCanMove) {
-            move(static_cast<QMouseEvent *>(event)->globalPosition().toPoint() - FDownPoint);
-        } else if (event->type() == QEvent::MouseButtonRelease) {
-            FCanMove = false;
-        }
-    }
+    if (watched == Toppanel)
+        m_drag.follow(this, event);
     return QDialog::eventFilter(watched, event);
 }
 

@@ -2,6 +2,7 @@
 // The member picker: the colleagues to add to a conversation, or the members of a new group made
 // from a one-to-one conversation. Closing it without "添加" cancels: nothing is sent.
 
+#include "FramelessDrag.h"
 #include "MessagingRecords.h"
 
 #include <QDialog>
@@ -61,6 +62,5 @@ protected:
 private:
     void BandMade(TqvBand *band);
     bool FAdded = false;
-    bool FCanMove = false;
-    QPoint FDownPoint;
+    FramelessDrag m_drag;
 };

@@ -200,15 +200,7 @@ bool TfrmQvShowPIC::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    if (watched == Titlepanel || watched == Bottompanel) {
-        if (event->type() == QEvent::MouseButtonPress) {
-            FCanMove = true;
-            FDownPoint = static_cast<QMouseEvent *>(event)->globalPosition().toPoint() - pos();
-        } else if (event->type() == QEvent::MouseMove && FCanMove) {
-            move(static_cast<QMouseEvent *>(event)->globalPosition().toPoint() - FDownPoint);
-        } else if (event->type() == QEvent::MouseButtonRelease) {
-            FCanMove = false;
-        }
-    }
+    if (watched == Titlepanel || watched == Bottompanel)
+        m_drag.follow(this, event);
     return QDialog::eventFilter(watched, event);
 }

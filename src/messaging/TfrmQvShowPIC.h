@@ -2,6 +2,7 @@
 // The picture viewer of the messaging client: one chat picture enlarged, zoomed with the mouse,
 // saved to a file. At most one exists at a time; its close button destroys it.
 
+#include "FramelessDrag.h"
 #include <QDialog>
 #include <QImage>
 #include <QPointer>
@@ -68,6 +69,5 @@ private:
     static QPointer<TfrmQvShowPIC> FInstance;
     QGraphicsPixmapItem *FItem = nullptr;
     QImage FPicture;
-    bool FCanMove = false;
-    QPoint FDownPoint;
+    FramelessDrag m_drag;
 };

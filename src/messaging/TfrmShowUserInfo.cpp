@@ -7,7 +7,6 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -138,15 +137,7 @@ TfrmShowUserInfo *TfrmShowUserInfo::ShowFromReply(const RemoteValue &reply, QWid
 
 bool TfrmShowUserInfo::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == Banner) {
-        if (event->type() == QEvent::MouseButtonPress) {
-            CanMove = true;
-            DownPoint = static_cast<QMouseEvent *>(event)->globalPosition().toPoint() - pos();
-        } else if (event->type() == QEvent::MouseMove && CanMove) {
-            move(static_cast<QMouseEvent *>(event)->globalPosition().toPoint() - DownPoint);
-        } else if (event->type() == QEvent::MouseButtonRelease) {
-            CanMove = false;
-        }
-    }
+    if (watched == Banner)
+        m_drag.follow(this, event);
     return QDialog::eventFilter(watched, event);
 }

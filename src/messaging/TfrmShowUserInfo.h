@@ -2,6 +2,7 @@
 // The member card: a conversation member's company account, name, telephone, fax, company and
 // address, from the reply of "VLK_GetUserInfo". At most one exists at a time.
 
+#include "FramelessDrag.h"
 #include "platform/remote/RemoteValue.h"
 
 #include <QDialog>
@@ -43,6 +44,5 @@ protected:
 
 private:
     static QPointer<TfrmShowUserInfo> FInstance;
-    bool CanMove = false;
-    QPoint DownPoint;
+    FramelessDrag m_drag;
 };

@@ -8,20 +8,9 @@
 #include <QHash>
 #include <QSet>
 
-#include <initializer_list>
-
 using namespace Qt::StringLiterals;
 
 namespace {
-
-bool hasFields(const RemoteDataSet &table, std::initializer_list<QStringView> names)
-{
-    for (QStringView name : names) {
-        if (table.fieldIndex(name) < 0)
-            return false;
-    }
-    return true;
-}
 
 // The texts of one field of every row (a field the caller checked exists).
 QSet<QString> keysOf(const RemoteDataSet &table, QStringView field)
@@ -60,9 +49,9 @@ PendingParts::Result PendingParts::Fill(const RemoteValue &reply, const Tables &
     const RemoteDataSet partImages = replyTable(reply, u"Dataset4");
     const RemoteDataSet priceCounts = replyTable(reply, u"Dataset5");
     // A reply without what the list is built from is a failed read: the tables stay as they were.
-    const bool complete = hasFields(lines, {u"DatarowID", u"DocEntry", u"InquiryID", u"CarImg", u"PartImg", u"PrcNum"})
-                          && hasFields(docImages, {u"DocID"}) && hasFields(partImages, {u"DocID"})
-                          && hasFields(priceCounts, {u"DstrID", u"PrcNum"});
+    const bool complete = lines.hasFields({u"DatarowID", u"DocEntry", u"InquiryID", u"CarImg", u"PartImg", u"PrcNum"})
+                          && docImages.hasFields({u"DocID"}) && partImages.hasFields({u"DocID"})
+                          && priceCounts.hasFields({u"DstrID", u"PrcNum"});
     if (!complete)
         return result;
 

@@ -5,8 +5,6 @@
 #include "platform/memtable/MemTable.h"
 #include "platform/remote/RemoteValue.h"
 
-#include <initializer_list>
-
 using namespace Qt::StringLiterals;
 
 namespace QuotedHistory {
@@ -16,15 +14,6 @@ namespace {
 QString dateText(const QDate &date)
 {
     return date.toString(u"yyyy-MM-dd"_s);
-}
-
-bool hasFields(const RemoteDataSet &table, std::initializer_list<QStringView> names)
-{
-    for (QStringView name : names) {
-        if (table.fieldIndex(name) < 0)
-            return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -107,10 +96,10 @@ bool FillLines(const RemoteValue &reply, MemTable &lines, MemTable &config, Part
 {
     const RemoteDataSet found = replyTable(reply, u"Dataset0");
     const RemoteDataSet configuration = replyTable(reply, u"Dataset1");
-    if (!hasFields(found, {u"DatarowID", u"DocEntry", u"InquiryID", u"QVPartName", u"status"}))
+    if (!found.hasFields({u"DatarowID", u"DocEntry", u"InquiryID", u"QVPartName", u"status"}))
         return false;
     // Configuration rows are optional; rows without their key fields would only show nothing.
-    const bool withConfig = hasFields(configuration, {u"DocEntry", u"Name", u"Value"});
+    const bool withConfig = configuration.hasFields({u"DocEntry", u"Name", u"Value"});
     try {
         // Copied on scratch tables first: a reply whose rows do not fit its fields changes nothing.
         MemTable check;
@@ -134,7 +123,7 @@ bool FillPrices(const RemoteValue &reply, MemTable &prices, MemTable &latePrices
 {
     const RemoteDataSet history = replyTable(reply, u"Dataset0");
     const RemoteDataSet late = replyTable(reply, u"Dataset1");
-    if (history.fields().isEmpty() || !hasFields(late, {u"DatarowID", u"status"}))
+    if (history.fields().isEmpty() || !late.hasFields({u"DatarowID", u"status"}))
         return false;
     try {
         // Copied on scratch tables first: a reply whose rows do not fit its fields changes nothing.

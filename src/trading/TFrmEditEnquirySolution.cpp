@@ -33,16 +33,6 @@ QString qualityOf(const MemRow &row)
     return value.isEmpty() ? QString() : uTools::QualityText(value);
 }
 
-// The fields a table of the reply must bring for the editor to work with it.
-bool hasFields(const RemoteDataSet &table, const QStringList &fields)
-{
-    for (const QString &field : fields) {
-        if (table.fieldIndex(field) < 0)
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 TFrmEditEnquirySolution::TFrmEditEnquirySolution(QWidget *parent)
@@ -177,17 +167,16 @@ bool TFrmEditEnquirySolution::GetEditDetail()
         const RemoteDataSet lines = replyTable(reply, u"Dataset2"_s);
         const RemoteDataSet saved = replyTable(reply, u"Dataset3"_s);
         const RemoteDataSet serial = replyTable(reply, u"Dataset4"_s);
-        const bool complete =
-            hasFields(shown, {u"DatarowID"_s, u"QVPartID"_s, u"Name"_s, u"CstQlt"_s, u"Num"_s, u"PartNO"_s, u"Remark"_s,
-                              u"PartType"_s, u"Status"_s})
-            && hasFields(configs, {u"DocEntry"_s, u"DatarowID"_s, u"name"_s, u"value"_s, u"ConfigID"_s, u"CfgValueID"_s,
-                                   u"ShowOrder"_s})
-            && hasFields(lines, {u"InquiryID"_s, u"SerialNo"_s, u"LastLkID"_s, u"LastKind"_s, u"DatarowID"_s,
-                                 u"QVPartID"_s, u"CstQlt"_s, u"Num"_s, u"CstPartNO"_s, u"PartNO"_s, u"Remark"_s,
-                                 u"Status"_s, u"PartType"_s, u"CreMan"_s, u"Credate"_s, u"NCreMan"_s})
-            && hasFields(saved, {u"DocEntry"_s, u"DatarowID"_s, u"InquiryID"_s, u"ConfigID"_s, u"CfgValueID"_s,
-                                 u"CreMan"_s, u"Credate"_s, u"ShowOrder"_s})
-            && hasFields(serial, {u"MaxSrlNo"_s});
+        const bool complete = shown.hasFields({u"DatarowID", u"QVPartID", u"Name", u"CstQlt", u"Num", u"PartNO",
+                                               u"Remark", u"PartType", u"Status"})
+                              && configs.hasFields({u"DocEntry", u"DatarowID", u"name", u"value", u"ConfigID",
+                                                    u"CfgValueID", u"ShowOrder"})
+                              && lines.hasFields({u"InquiryID", u"SerialNo", u"LastLkID", u"LastKind", u"DatarowID",
+                                                  u"QVPartID", u"CstQlt", u"Num", u"CstPartNO", u"PartNO", u"Remark",
+                                                  u"Status", u"PartType", u"CreMan", u"Credate", u"NCreMan"})
+                              && saved.hasFields({u"DocEntry", u"DatarowID", u"InquiryID", u"ConfigID", u"CfgValueID",
+                                                  u"CreMan", u"Credate", u"ShowOrder"})
+                              && serial.hasFields({u"MaxSrlNo"});
         // The new lines are numbered on from the highest serial number (a number field or a text
         // holding one): one that is no number, or out of all measure, would number them over
         // existing lines or past the integer range.

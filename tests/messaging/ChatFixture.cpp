@@ -108,3 +108,12 @@ RaisedCall ChatFixture::last(const QString &business) const
             return calls.at(i);
     return RaisedCall();
 }
+
+QList<QStringList> ChatFixture::linesOf(const QString &business) const
+{
+    QList<QStringList> out;
+    for (const RaisedCall &c : calls)
+        if (c.business == business)
+            out << c.lines;
+    return out;
+}

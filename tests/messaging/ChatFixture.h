@@ -64,4 +64,6 @@ protected:
     Trztabsheet *open(const ConversationReply &reply, int chatType, int initType = 1);
     QStringList businesses() const;
     RaisedCall last(const QString &business) const;
+    // The parameter lines of every call of business, in the order raised.
+    QList<QStringList> linesOf(const QString &business) const;
 };

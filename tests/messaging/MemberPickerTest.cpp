@@ -47,14 +47,6 @@ protected:
         return nullptr;
     }
     void invite(Trztabsheet *page) { page->ChartPanel->FAdduserbtn->events.OnClick(page->ChartPanel->FAdduserbtn); }
-    QList<QStringList> linesOf(const QString &business) const
-    {
-        QList<QStringList> out;
-        for (const RaisedCall &c : calls)
-            if (c.business == business)
-                out << c.lines;
-        return out;
-    }
 
     ModalAnswer modals;
 };

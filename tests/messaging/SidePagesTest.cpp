@@ -56,14 +56,6 @@ protected:
                 return l;
         return nullptr;
     }
-    QList<QStringList> linesOf(const QString &business) const
-    {
-        QList<QStringList> out;
-        for (const RaisedCall &c : calls)
-            if (c.business == business)
-                out << c.lines;
-        return out;
-    }
 
     Trztabsheet *page = nullptr;
     Trztabsheet *files = nullptr;

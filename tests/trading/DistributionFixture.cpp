@@ -8,19 +8,8 @@
 #include <QTableWidget>
 
 using namespace Qt::StringLiterals;
+using FakeReplies::table;
 using namespace DistributionData;
-
-namespace {
-
-RemoteDataSet table(const QList<RemoteField> &fields, const QList<QVariantList> &rows)
-{
-    RemoteDataSetBuilder builder(fields);
-    for (const QVariantList &row : rows)
-        builder.appendRow(row);
-    return builder.finish();
-}
-
-} // namespace
 
 void DistributionTest::SetUp()
 {

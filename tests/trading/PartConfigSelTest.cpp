@@ -2,6 +2,7 @@
 // rows the choices give, the checks of "确定", the part code box and the dialog's height.
 
 #include "OfferPriceFixture.h"
+#include "PartConfigTables.h"
 #include "controls/TDesginPanel.h"
 #include "core/DesignDB.h"
 #include "platform/memtable/MemTable.h"
@@ -84,13 +85,8 @@ class PartConfigSelTest : public OfferPriceTest
 protected:
     void serveParts(bool withItems, bool withLayout)
     {
-        RemoteDataSetBuilder items({{u"DatarowID"_s, FieldType::Text, 36},
-                                    {u"name"_s, FieldType::Text, 50},
-                                    {u"Required"_s, FieldType::Boolean, 0},
-                                    {u"SelModel"_s, FieldType::Integer, 0}});
-        RemoteDataSetBuilder values({{u"DocEntry"_s, FieldType::Text, 36},
-                                     {u"value"_s, FieldType::Text, 50},
-                                     {u"DatarowID"_s, FieldType::Text, 36}});
+        RemoteDataSetBuilder items(PartConfigTables::itemFields());
+        RemoteDataSetBuilder values(PartConfigTables::choiceFields());
         if (withItems) {
             for (const FunctionItem &item : Items) {
                 items.appendRow(QVariantList{item.key, item.name, item.required, item.selModel});
@@ -98,20 +94,9 @@ protected:
                     values.appendRow(QVariantList{item.key, c.value, c.key});
             }
         }
-        RemoteDataSetBuilder links({{u"DocEntry"_s, FieldType::Text, 36}});
-        RemoteDataSetBuilder part({{u"DocEntry"_s, FieldType::Text, 36},
-                                   {u"QVPartID"_s, FieldType::Text, 36},
-                                   {u"Name"_s, FieldType::Text, 50},
-                                   {u"Num"_s, FieldType::Text, 10},
-                                   {u"PartNO"_s, FieldType::Text, 50},
-                                   {u"Remark"_s, FieldType::Text, 500},
-                                   {u"CstQlt"_s, FieldType::Text, 36}});
-        RemoteDataSetBuilder config({{u"DocEntry"_s, FieldType::Text, 36},
-                                     {u"name"_s, FieldType::Text, 50},
-                                     {u"Value"_s, FieldType::Text, 50},
-                                     {u"ConfigID"_s, FieldType::Text, 36},
-                                     {u"CfgValueID"_s, FieldType::Text, 36},
-                                     {u"ShowOrder"_s, FieldType::Text, 10}});
+        RemoteDataSetBuilder links(PartConfigTables::linkFields());
+        RemoteDataSetBuilder part(PartConfigTables::partFields());
+        RemoteDataSetBuilder config(PartConfigTables::configFields());
         const RemoteValue reply =
             FakeReplies::dataSets({items.finish(), links.finish(), values.finish(), part.finish(), config.finish()});
         server.setHandler(FakeRoute::business(u"GetPartConfig"_s).where(u"DataAction"_s, u"1"_s),

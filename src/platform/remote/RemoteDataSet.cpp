@@ -232,6 +232,15 @@ int RemoteDataSet::fieldIndex(QStringView name) const
     return -1;
 }
 
+bool RemoteDataSet::hasFields(std::initializer_list<QStringView> names) const
+{
+    for (QStringView name : names) {
+        if (fieldIndex(name) < 0)
+            return false;
+    }
+    return true;
+}
+
 bool RemoteDataSet::isNull(qsizetype row, int column) const
 {
     if (!d || row < 0 || row >= d->rows || column < 0 || size_t(column) >= d->columns.size())

@@ -18,6 +18,7 @@
 #include <QtGlobal>
 
 #include <cstddef>
+#include <initializer_list>
 #include <memory>
 
 class QDebug;
@@ -149,6 +150,8 @@ public:
     const RemoteField &field(int column) const;
     // Column of the field with this name (case-insensitive), or -1.
     int fieldIndex(QStringView name) const;
+    // Whether every one of these fields is there (case-insensitive): a reply a screen can work with.
+    bool hasFields(std::initializer_list<QStringView> names) const;
 
     bool isNull(qsizetype row, int column) const;
     bool boolean(qsizetype row, int column) const;

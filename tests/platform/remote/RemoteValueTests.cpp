@@ -294,6 +294,10 @@ TEST(RemoteDataSet, TypedAccessorsReadWhatTheBuilderAdded)
     ASSERT_EQ(ds.fieldCount(), 7);
     EXPECT_EQ(ds.fieldIndex(u"partname"), 5);
     EXPECT_EQ(ds.fieldIndex(u"Nope"), -1);
+    EXPECT_TRUE(ds.hasFields({u"partname", u"FLAG", u"Picture"}));
+    EXPECT_FALSE(ds.hasFields({u"PartName", u"Nope"}));
+    EXPECT_TRUE(ds.hasFields({}));
+    EXPECT_FALSE(RemoteDataSet().hasFields({u"PartName"}));
     EXPECT_EQ(ds.field(5).size, 40);
 
     EXPECT_TRUE(ds.boolean(0, 0));

@@ -17,6 +17,7 @@
 #include <QUuid>
 
 using namespace Qt::StringLiterals;
+using FakeReplies::table;
 
 namespace {
 
@@ -418,14 +419,6 @@ void takeReleased(DistributionData &data, const FakeTables &tables)
         updateEnquiryState(e);
         data.enquiries << e;
     }
-}
-
-RemoteDataSet table(const QList<RemoteField> &fields, const QList<QVariantList> &rows)
-{
-    RemoteDataSetBuilder builder(fields);
-    for (const QVariantList &row : rows)
-        builder.appendRow(row);
-    return builder.finish();
 }
 
 bool listed(const Enquiry &e, const FakeRequest &request)

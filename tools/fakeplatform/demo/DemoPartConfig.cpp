@@ -4,30 +4,20 @@
 // 1, 17, 2; 4 stores values, 5 deletes a designed control), and the function items a part is
 // configured with before it becomes a new line ("GetPartConfig" 1).
 
+#include "DemoKeys.h"
 #include "DemoPlatform.h"
+#include "PartConfigTables.h"
 
 #include <QHash>
-#include <QUuid>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 // The same stable keys the quotation area gives its lines and parts.
-QString key(const QString &name)
-{
-    static const QUuid space(u"5E0C2A71-9B3D-4C86-A1F4-7D2B9E6C0A35"_s);
-    return QUuid::createUuidV5(space, name).toString(QUuid::WithoutBraces).toUpper();
-}
-
 QString lineKey(const QString &docNum, const QString &partName)
 {
-    return key(u"partline/"_s + docNum + u'/' + partName);
-}
-
-QString partKey(const QString &platformNo)
-{
-    return key(u"qvpart/"_s + platformNo);
+    return DemoKeys::stable(u"partline/"_s + docNum + u'/' + partName);
 }
 
 struct LayoutRow
@@ -55,13 +45,7 @@ struct ConfirmState
     QList<ConfigValue> values;
 };
 
-struct FunctionItem
-{
-    QString name;
-    bool required;
-    int selModel; // 0 one choice, 1 several
-    QStringList choices;
-};
+using FunctionItem = PartConfigTables::Item;
 
 struct PartConfigState
 {
@@ -95,8 +79,8 @@ RemoteValue layoutReply(const PartConfigState &state, const QString &part)
     const QList<LayoutRow> rows = state.layouts.value(part);
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const LayoutRow &r = rows[i];
-        table.appendRow({key(u"designctl/"_s + part + u'/' + QString::number(i)), QString::number(r.type), r.info,
-                         r.caption, r.values, r.sValue, r.l, r.t, r.w, r.h});
+        table.appendRow({DemoKeys::stable(u"designctl/"_s + part + u'/' + QString::number(i)), QString::number(r.type),
+                         r.info, r.caption, r.values, r.sValue, r.l, r.t, r.w, r.h});
     }
     return FakeReplies::dataSets({table.finish()});
 }
@@ -163,7 +147,7 @@ RemoteValue confirmReply(const PartConfigState &state, const QString &line)
     if (state.confirmations.contains(line)) {
         const ConfirmState &c = state.confirmations[line];
         for (const ConfigValue &v : c.values)
-            config.appendRow({v.name, v.value, key(u"cfgvalue/"_s + line + u'/' + v.name), v.confirmed});
+            config.appendRow({v.name, v.value, DemoKeys::stable(u"cfgvalue/"_s + line + u'/' + v.name), v.confirmed});
         base.appendRow({u"品质"_s, c.qualityStatus});
         base.appendRow({u"数量"_s, c.quantityStatus});
     }
@@ -172,43 +156,15 @@ RemoteValue confirmReply(const PartConfigState &state, const QString &line)
 
 RemoteValue functionsReply(const PartConfigState &state, const QString &part)
 {
-    RemoteDataSetBuilder items({{u"DatarowID"_s, FieldType::Text, 36},
-                                {u"name"_s, FieldType::Text, 50},
-                                {u"Required"_s, FieldType::Boolean, 0},
-                                {u"SelModel"_s, FieldType::Integer, 0}});
-    RemoteDataSetBuilder links({{u"DocEntry"_s, FieldType::Text, 36}, {u"Name"_s, FieldType::Text, 50}});
-    RemoteDataSetBuilder choices({{u"DocEntry"_s, FieldType::Text, 36},
-                                  {u"value"_s, FieldType::Text, 50},
-                                  {u"DatarowID"_s, FieldType::Text, 36}});
-    RemoteDataSetBuilder resultPart({{u"DocEntry"_s, FieldType::Text, 36},
-                                     {u"QVPartID"_s, FieldType::Text, 36},
-                                     {u"Name"_s, FieldType::Text, 50},
-                                     {u"Num"_s, FieldType::Text, 10},
-                                     {u"PartNO"_s, FieldType::Text, 50},
-                                     {u"Remark"_s, FieldType::Text, 500},
-                                     {u"CstQlt"_s, FieldType::Text, 36}});
-    RemoteDataSetBuilder resultConfig({{u"DocEntry"_s, FieldType::Text, 36},
-                                       {u"name"_s, FieldType::Text, 50},
-                                       {u"Value"_s, FieldType::Text, 50},
-                                       {u"ConfigID"_s, FieldType::Text, 36},
-                                       {u"CfgValueID"_s, FieldType::Text, 36},
-                                       {u"ShowOrder"_s, FieldType::Text, 10}});
-    for (const FunctionItem &item : state.functions.value(part)) {
-        const QString itemKey = key(u"cfgitem/"_s + part + u'/' + item.name);
-        items.appendRow({itemKey, item.name, item.required, item.selModel});
-        for (const QString &choice : item.choices)
-            choices.appendRow({itemKey, choice, key(u"cfgchoice/"_s + itemKey + u'/' + choice)});
-    }
-    return FakeReplies::dataSets(
-        {items.finish(), links.finish(), choices.finish(), resultPart.finish(), resultConfig.finish()});
+    return PartConfigTables::functionsReply(part, state.functions.value(part));
 }
 
 void fill(PartConfigState &state)
 {
-    const QString lamp = partKey(u"18G941005B"_s);
-    const QString bumper = partKey(u"18G807217GRU"_s);
-    const QString radiator = partKey(u"16400-0V120"_s);
-    const QString mirror = partKey(u"87910-06C11"_s);
+    const QString lamp = DemoKeys::part(u"18G941005B"_s);
+    const QString bumper = DemoKeys::part(u"18G807217GRU"_s);
+    const QString radiator = DemoKeys::part(u"16400-0V120"_s);
+    const QString mirror = DemoKeys::part(u"87910-06C11"_s);
 
     // All five kinds: labels, a list whose entries hold blanks, an editable list, an edit box, a
     // memo and tick boxes.

@@ -12,6 +12,7 @@
 // impossible to quote (2) and pausing several (3). Ended lines leave the pending list; an enquiry
 // whose lines have all ended is reported back, so that the buyer can be told.
 
+#include "DemoKeys.h"
 #include "DemoPlatform.h"
 #include "QuotationTables.h"
 
@@ -47,8 +48,7 @@ const QString OtherUser = u"5E9D2B48-71C3-4A6F-8D05-B2C7E19A3F64"_s; // 王芳
 // Stable keys made from readable names, so that every start serves the same records.
 QString key(const QString &name)
 {
-    static const QUuid space(u"5E0C2A71-9B3D-4C86-A1F4-7D2B9E6C0A35"_s);
-    return QUuid::createUuidV5(space, name).toString(QUuid::WithoutBraces).toUpper();
+    return DemoKeys::stable(name);
 }
 
 struct DemoPrice

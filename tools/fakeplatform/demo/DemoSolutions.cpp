@@ -10,7 +10,9 @@
 // all its solution lines to "SLRELEASEOLD" and "SLRELEASESL" (for its history), where the
 // distribution area finds them.
 
+#include "DemoKeys.h"
 #include "DemoPlatform.h"
+#include "PartConfigTables.h"
 
 #include "platform/memtable/MemTable.h"
 
@@ -21,18 +23,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString key(const QString &name)
-{
-    static const QUuid space(u"5E0C2A71-9B3D-4C86-A1F4-7D2B9E6C0A35"_s);
-    return QUuid::createUuidV5(space, name).toString(QUuid::WithoutBraces).toUpper();
-}
-
-// The same part keys the part-configuration area uses.
-QString partKey(const QString &platformNo)
-{
-    return key(u"qvpart/"_s + platformNo);
-}
 
 QString newKey()
 {
@@ -217,8 +207,8 @@ RemoteValue detailReply(const SolutionState &state, const Enquiry &e)
     const QString format = u"yyyy-MM-dd HH:mm"_s;
     header.appendRow({e.docNum, e.submitted.toString(format), e.submitted.addSecs(4 * 3600).toString(format),
                       e.submitted.addSecs(2 * 3600).toString(format), e.vin, e.carId, QString::number(e.carType),
-                      u"0"_s, QString(), Undistributed, OrdinaryInvoice, key(u"chat/"_s + e.docNum), e.custCorp,
-                      Creator});
+                      u"0"_s, QString(), Undistributed, OrdinaryInvoice, DemoKeys::stable(u"chat/"_s + e.docNum),
+                      e.custCorp, Creator});
     RemoteDataSetBuilder open(oldLineFields());
     RemoteDataSetBuilder processed(oldLineFields());
     for (const OldLine &line : e.lines) {
@@ -497,55 +487,6 @@ RemoteValue partReply(const SolutionState &state, const FakeRequest &request)
     return FakeReplies::refusal(u"未知操作"_s);
 }
 
-// "GetPartConfig" for the catalogue parts the part-configuration area does not know: each with one
-// required single choice and an optional multiple choice.
-QString configItemKey(const QString &part, const QString &name)
-{
-    return key(u"cfgitem/"_s + part + u'/' + name);
-}
-
-QString configChoiceKey(const QString &itemKey, const QString &value)
-{
-    return key(u"cfgchoice/"_s + itemKey + u'/' + value);
-}
-
-RemoteValue configReply(const QString &part, const QString &singleName, const QStringList &single,
-                        const QString &multiName, const QStringList &multi)
-{
-    RemoteDataSetBuilder items({{u"DatarowID"_s, FieldType::Text, 36},
-                                {u"name"_s, FieldType::Text, 50},
-                                {u"Required"_s, FieldType::Boolean, 0},
-                                {u"SelModel"_s, FieldType::Integer, 0}});
-    RemoteDataSetBuilder links({{u"DocEntry"_s, FieldType::Text, 36}, {u"Name"_s, FieldType::Text, 50}});
-    RemoteDataSetBuilder choices({{u"DocEntry"_s, FieldType::Text, 36},
-                                  {u"value"_s, FieldType::Text, 50},
-                                  {u"DatarowID"_s, FieldType::Text, 36}});
-    RemoteDataSetBuilder resultPart({{u"DocEntry"_s, FieldType::Text, 36},
-                                     {u"QVPartID"_s, FieldType::Text, 36},
-                                     {u"Name"_s, FieldType::Text, 50},
-                                     {u"Num"_s, FieldType::Text, 10},
-                                     {u"PartNO"_s, FieldType::Text, 50},
-                                     {u"Remark"_s, FieldType::Text, 500},
-                                     {u"CstQlt"_s, FieldType::Text, 36}});
-    RemoteDataSetBuilder resultConfig({{u"DocEntry"_s, FieldType::Text, 36},
-                                       {u"name"_s, FieldType::Text, 50},
-                                       {u"Value"_s, FieldType::Text, 50},
-                                       {u"ConfigID"_s, FieldType::Text, 36},
-                                       {u"CfgValueID"_s, FieldType::Text, 36},
-                                       {u"ShowOrder"_s, FieldType::Text, 10}});
-    const auto add = [&](const QString &name, bool required, int model, const QStringList &values) {
-        const QString itemKey = configItemKey(part, name);
-        items.appendRow({itemKey, name, required, model});
-        for (const QString &value : values)
-            choices.appendRow({itemKey, value, configChoiceKey(itemKey, value)});
-    };
-    add(singleName, true, 0, single);
-    if (!multi.isEmpty())
-        add(multiName, false, 1, multi);
-    return FakeReplies::dataSets(
-        {items.finish(), links.finish(), choices.finish(), resultPart.finish(), resultConfig.finish()});
-}
-
 void fill(SolutionState &state)
 {
     state.people = {{u"2F8B6D31-90AE-4C57-B3E2-71A4C05D9E68"_s, u"陈丽"_s},
@@ -574,14 +515,14 @@ void fill(SolutionState &state)
     };
     for (const auto &part : parts) {
         const QString number = QString::fromUtf16(part.number);
-        state.catalogue.append({partKey(number), QString::fromUtf16(part.name), number, part.keywords});
+        state.catalogue.append({DemoKeys::part(number), QString::fromUtf16(part.name), number, part.keywords});
     }
 
     const QDateTime base(QDate(2024, 6, 16), QTime(9, 20));
     const auto line = [](const QString &doc, int serial, const QString &name, const QString &number,
                          const QString &remark, int pictures) {
         OldLine l;
-        l.docEntry = key(u"solutionline/"_s + doc + u'/' + QString::number(serial));
+        l.docEntry = DemoKeys::stable(u"solutionline/"_s + doc + u'/' + QString::number(serial));
         l.serialNo = serial;
         l.partName = name;
         l.cstPartNo = number;
@@ -591,12 +532,12 @@ void fill(SolutionState &state)
     };
 
     Enquiry sagitar;
-    sagitar.docEntry = key(u"solution/XJ20240616-0031"_s);
+    sagitar.docEntry = DemoKeys::stable(u"solution/XJ20240616-0031"_s);
     sagitar.docNum = u"XJ20240616-0031"_s;
     sagitar.custName = u"顺达汽修"_s;
-    sagitar.custCorp = key(u"corp/顺达汽修"_s);
+    sagitar.custCorp = DemoKeys::stable(u"corp/顺达汽修"_s);
     sagitar.carTypeName = u"大众 速腾 1.4T 自动 舒适型"_s;
-    sagitar.carId = key(u"cartype/速腾"_s);
+    sagitar.carId = DemoKeys::stable(u"cartype/速腾"_s);
     sagitar.vin = u"LFV2A21K6E3012345"_s;
     sagitar.submitted = base;
     sagitar.lines = {line(sagitar.docNum, 1, u"刹车片一套"_s, QString(), u"前后都要，原厂品质"_s, 1),
@@ -605,12 +546,12 @@ void fill(SolutionState &state)
     state.enquiries.append(sagitar);
 
     Enquiry corolla;
-    corolla.docEntry = key(u"solution/XJ20240616-0035"_s);
+    corolla.docEntry = DemoKeys::stable(u"solution/XJ20240616-0035"_s);
     corolla.docNum = u"XJ20240616-0035"_s;
     corolla.custName = u"华南汽车服务中心"_s;
-    corolla.custCorp = key(u"corp/华南汽车服务中心"_s);
+    corolla.custCorp = DemoKeys::stable(u"corp/华南汽车服务中心"_s);
     corolla.carTypeName = u"丰田 卡罗拉 1.6L 手动 GL"_s;
-    corolla.carId = key(u"cartype/卡罗拉"_s);
+    corolla.carId = DemoKeys::stable(u"cartype/卡罗拉"_s);
     corolla.vin = u"LFMARE2C4D0123456"_s;
     corolla.submitted = base.addSecs(-3 * 3600);
     corolla.overdue = true;
@@ -620,12 +561,12 @@ void fill(SolutionState &state)
     state.enquiries.append(corolla);
 
     Enquiry accord;
-    accord.docEntry = key(u"solution/XJ20240616-0040"_s);
+    accord.docEntry = DemoKeys::stable(u"solution/XJ20240616-0040"_s);
     accord.docNum = u"XJ20240616-0040"_s;
     accord.custName = u"捷通汽配城"_s;
-    accord.custCorp = key(u"corp/捷通汽配城"_s);
+    accord.custCorp = DemoKeys::stable(u"corp/捷通汽配城"_s);
     accord.carTypeName = u"本田 雅阁 2.0L 自动 舒适版"_s;
-    accord.carId = key(u"cartype/雅阁"_s);
+    accord.carId = DemoKeys::stable(u"cartype/雅阁"_s);
     accord.carType = 0;
     accord.vin = u"LHGCR2650E8012345"_s;
     accord.submitted = base.addSecs(1800);
@@ -790,6 +731,8 @@ void installDemoSolutions(FakePlatformServer &server, const std::shared_ptr<Demo
         return FakeReplies::refusal(u"未知操作"_s);
     });
 
+    // "GetPartConfig" for the catalogue parts the part-configuration area does not know: each with one
+    // required single choice and an optional multiple choice.
     const struct
     {
         const char16_t *number;
@@ -805,13 +748,15 @@ void installDemoSolutions(FakePlatformServer &server, const std::shared_ptr<Demo
         {u"87139-02090", u"类型", {u"普通"_s, u"活性炭"_s, u"PM2.5"_s}, u"", {}},
     };
     for (const auto &part : configured) {
-        const QString partId = partKey(QString::fromUtf16(part.number));
-        const RemoteValue reply = configReply(partId, QString::fromUtf16(part.single), part.singleValues,
-                                              QString::fromUtf16(part.multi), part.multiValues);
-        for (const auto &[name, values] : {std::pair{QString::fromUtf16(part.single), part.singleValues},
-                                           std::pair{QString::fromUtf16(part.multi), part.multiValues}}) {
-            for (const QString &value : values)
-                state->choices.insert(configChoiceKey(configItemKey(partId, name), value), {name, value});
+        const QString partId = DemoKeys::part(QString::fromUtf16(part.number));
+        QList<PartConfigTables::Item> items{{QString::fromUtf16(part.single), true, 0, part.singleValues}};
+        if (!part.multiValues.isEmpty())
+            items.append({QString::fromUtf16(part.multi), false, 1, part.multiValues});
+        const RemoteValue reply = PartConfigTables::functionsReply(partId, items);
+        for (const PartConfigTables::Item &item : std::as_const(items)) {
+            for (const QString &value : item.choices)
+                state->choices.insert(PartConfigTables::choiceKey(PartConfigTables::itemKey(partId, item.name), value),
+                                      {item.name, value});
         }
         server.setHandler(
             FakeRoute::business(u"GetPartConfig"_s).where(u"DataAction"_s, u"1"_s).where(u"DocEntry"_s, partId),

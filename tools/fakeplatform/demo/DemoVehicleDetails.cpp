@@ -2,11 +2,11 @@
 // of a VIN (8), which names the catalogue types of a standard type, and the type itself (6) with
 // its extended equipment attributes and their captions; a custom type is what the buyer described.
 
+#include "DemoKeys.h"
 #include "DemoPlatform.h"
 #include "DemoVehicles.h"
 
 #include <QHash>
-#include <QUuid>
 
 using namespace Qt::StringLiterals;
 
@@ -17,8 +17,7 @@ using FakeReplies::table;
 // The demo enquiries' vehicles are keyed the way the quotation area keys them.
 QString enquiryKey(const QString &name)
 {
-    static const QUuid space(u"5E0C2A71-9B3D-4C86-A1F4-7D2B9E6C0A35"_s);
-    return QUuid::createUuidV5(space, name).toString(QUuid::WithoutBraces).toUpper();
+    return DemoKeys::stable(name);
 }
 
 struct HistoryEntry
