@@ -525,3 +525,21 @@ TqvLine *TqvBand::ItemsAppenLine(int &counter)
     (last ? last->NextLinest : FristLine) = item;
     return item;
 }
+
+QString TqvBand::RecordText(const MemTable &table, QStringView field) const
+{
+    const int position = table.positionOf(m_row);
+    const int column = table.findField(field);
+    if (position < 0 || column < 0)
+        return QString();
+    const MemRow row = table.row(position);
+    return row.isNull(column) ? QString() : row.asString(column);
+}
+
+TqvBand *TqvBand::Of(QObject *control)
+{
+    for (QObject *o = control; o; o = o->parent())
+        if (auto *band = qobject_cast<TqvBand *>(o))
+            return band;
+    return nullptr;
+}

@@ -119,6 +119,10 @@ public:
     int FStoreHeight() const { return m_storeHeight; }
     // The row this band shows, in its DataSource.
     MemBookmark rowBookmark() const { return m_row; }
+    // A field of that row of table as text: empty when null, unknown or the row is gone.
+    QString RecordText(const MemTable &table, QStringView field) const;
+    // The band a control of it belongs to (the control itself when it is a band), or nullptr.
+    static TqvBand *Of(QObject *control);
 
     // Toggles the sub-bands (the tree button's click).
     void DoCtlLBclick();

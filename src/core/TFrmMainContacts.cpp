@@ -31,15 +31,6 @@ QString fieldText(const MemTable &table, const MemRow &row, const QString &field
     return index < 0 || row.isNull(index) ? QString() : row.asString(index);
 }
 
-TqvBand *bandOf(QObject *sender)
-{
-    for (QObject *object = sender; object; object = object->parent()) {
-        if (auto *band = qobject_cast<TqvBand *>(object))
-            return band;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 void TFrmMain::BuildContactList(QWidget *page)
@@ -73,7 +64,7 @@ void TFrmMain::BuildContactList(QWidget *page)
     group->GuidField = u"CorpID"_s;
     group->ShowTreeBtn = true;
     group->events.OnClick = [](QObject *sender) {
-        if (TqvBand *band = bandOf(sender))
+        if (TqvBand *band = TqvBand::Of(sender))
             band->DoCtlLBclick();
     };
     TqvDBLable *groupName = group->ItemsAppen(grdContacts->LBNameNum);
@@ -93,7 +84,7 @@ void TFrmMain::BuildContactList(QWidget *page)
     member->GradientEndColor = QvColors::White;
     member->GradientPosition = TGradientPosition::gpLeftToRight;
     const auto doubleClick = [this](QObject *sender) {
-        if (TqvBand *band = bandOf(sender))
+        if (TqvBand *band = TqvBand::Of(sender))
             ContactDoubleClicked(band);
     };
     member->events.OnDblClick = doubleClick;

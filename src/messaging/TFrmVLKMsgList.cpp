@@ -38,24 +38,6 @@ namespace {
 constexpr char16_t Business[] = u"VLK_MsgListNew";
 QPointer<TFrmVLKMsgList> theWindow;
 
-TqvBand *bandOf(QObject *sender)
-{
-    for (QObject *o = sender; o; o = o->parent())
-        if (auto *band = qobject_cast<TqvBand *>(o))
-            return band;
-    return nullptr;
-}
-
-QString rowText(const MemTable &table, const TqvBand *band, QStringView field)
-{
-    const int position = table.positionOf(band->rowBookmark());
-    const int column = table.findField(field);
-    if (position < 0 || column < 0)
-        return QString();
-    const MemRow row = table.row(position);
-    return row.isNull(column) ? QString() : row.asString(column);
-}
-
 // Search texts travel as one line each.
 QString oneLine(const QString &text)
 {
@@ -345,14 +327,14 @@ QWidget *TFrmVLKMsgList::buildChatPage()
     caption->setGeometry(6, 6, 240, 17);
     caption->DoParentClick = true;
     caption->DoParentDBLClick = true;
-    band->events.OnClick = [this](QObject *sender) { SelectConversation(bandOf(sender)); };
-    band->events.OnDblClick = [this](QObject *sender) { OpenConversation(bandOf(sender)); };
+    band->events.OnClick = [this](QObject *sender) { SelectConversation(TqvBand::Of(sender)); };
+    band->events.OnDblClick = [this](QObject *sender) { OpenConversation(TqvBand::Of(sender)); };
     grdChat->OnAppenBand = [this](TqvBand *made) {
-        made->UserData1 = rowText(*kbmChat, made, u"ChatGUID");
-        made->UserData2 = rowText(*kbmChat, made, u"CropGUID");
-        made->UserData3 = rowText(*kbmChat, made, u"Chattype");
-        made->UserData4 = rowText(*kbmChat, made, u"lever");
-        made->UserData5 = rowText(*kbmChat, made, u"ChatCropGUID");
+        made->UserData1 = made->RecordText(*kbmChat, u"ChatGUID");
+        made->UserData2 = made->RecordText(*kbmChat, u"CropGUID");
+        made->UserData3 = made->RecordText(*kbmChat, u"Chattype");
+        made->UserData4 = made->RecordText(*kbmChat, u"lever");
+        made->UserData5 = made->RecordText(*kbmChat, u"ChatCropGUID");
         made->setToolTip(u"双击我进入沟通"_s);
     };
     grdChat->SetMasterDataSource(kbmChat);
@@ -414,9 +396,9 @@ QWidget *TFrmVLKMsgList::buildNoticePage()
     caption->qvFieldName = u"HintCaption"_s;
     caption->setGeometry(6, 6, 240, 17);
     caption->DoParentClick = true;
-    band->events.OnClick = [this](QObject *sender) { SelectNoticeCaption(bandOf(sender)); };
+    band->events.OnClick = [this](QObject *sender) { SelectNoticeCaption(TqvBand::Of(sender)); };
     grdCaption->OnAppenBand = [this](TqvBand *made) {
-        made->UserData1 = rowText(*kbmtblCaption, made, u"HintCaption");
+        made->UserData1 = made->RecordText(*kbmtblCaption, u"HintCaption");
     };
     grdCaption->SetMasterDataSource(kbmtblCaption);
     body->addWidget(grdCaption);
@@ -492,33 +474,43 @@ void TFrmVLKMsgList::SearchConversations()
     setUpdatesEnabled(false);
     rvMsg->clear();
     pnlPage->hide();
+    QPointer<TFrmVLKMsgList> guard(this);
+    TqvBand *first =
+        LoadSearchList(MsgListLines::Conversations(dmRemoteAccess->UserGUID, dmRemoteAccess->CorpGUID, ChatSearch()),
+                       *kbmChat, grdChat, u"没有符合条件的沟通记录。"_s);
+    if (guard && first)
+        SelectConversation(first);
+}
+
+TqvBand *TFrmVLKMsgList::LoadSearchList(const QStringList &lines, MemTable &table, TqvPanelGrid *grid,
+                                        const QString &noneFound)
+{
     RemoteValue reply;
     QPointer<TFrmVLKMsgList> guard(this);
-    const bool ok =
-        Read(MsgListLines::Conversations(dmRemoteAccess->UserGUID, dmRemoteAccess->CorpGUID, ChatSearch()), reply);
+    const bool ok = Read(lines, reply);
     if (!guard)
-        return;
+        return nullptr;
     if (ok && reply.value(u"Dataset0").isDataSet()) {
-        qvPublic::LoadMemTableFromRecord(reply, *kbmChat, u"Dataset0"_s);
-        kbmChat->first();
-        grdChat->close();
-        grdChat->open();
+        qvPublic::LoadMemTableFromRecord(reply, table, u"Dataset0"_s);
+        table.first();
+        grid->close();
+        grid->open();
     }
     setUpdatesEnabled(true);
     if (!ok)
-        return;
+        return nullptr;
     raise();
-    if (!kbmChat->isActive() || kbmChat->recordCount() == 0) {
+    if (!table.isActive() || table.recordCount() == 0) {
+        // The search a page makes when it is first shown finds nothing silently.
         if (isShow) {
             isShow = false;
-            return;
+            return nullptr;
         }
-        MessageBoxes::show(u"提示"_s, u"没有符合条件的沟通记录。"_s, QMessageBox::Information, QMessageBox::Ok);
-        return;
+        MessageBoxes::show(u"提示"_s, noneFound, QMessageBox::Information, QMessageBox::Ok);
+        return nullptr;
     }
-    const QList<TqvBand *> bands = grdChat->masterBands();
-    if (!bands.isEmpty())
-        SelectConversation(bands.first());
+    const QList<TqvBand *> bands = grid->masterBands();
+    return bands.isEmpty() ? nullptr : bands.first();
 }
 
 void TFrmVLKMsgList::SelectConversation(TqvBand *band)
@@ -588,32 +580,11 @@ void TFrmVLKMsgList::SearchNoticeCaptions()
     mdlHint->Reload();
     lblHintEmpty->show();
     pnlPage2->hide();
-    RemoteValue reply;
     QPointer<TFrmVLKMsgList> guard(this);
-    const bool ok = Read(MsgListLines::NoticeTypes(dmRemoteAccess->UserGUID, NoticeSearch()), reply);
-    if (!guard)
-        return;
-    if (ok && reply.value(u"Dataset0").isDataSet()) {
-        qvPublic::LoadMemTableFromRecord(reply, *kbmtblCaption, u"Dataset0"_s);
-        kbmtblCaption->first();
-        grdCaption->close();
-        grdCaption->open();
-    }
-    setUpdatesEnabled(true);
-    if (!ok)
-        return;
-    raise();
-    if (!kbmtblCaption->isActive() || kbmtblCaption->recordCount() == 0) {
-        if (isShow) {
-            isShow = false;
-            return;
-        }
-        MessageBoxes::show(u"提示"_s, u"没有符合条件的通知提醒记录。"_s, QMessageBox::Information, QMessageBox::Ok);
-        return;
-    }
-    const QList<TqvBand *> bands = grdCaption->masterBands();
-    if (!bands.isEmpty())
-        SelectNoticeCaption(bands.first());
+    TqvBand *first = LoadSearchList(MsgListLines::NoticeTypes(dmRemoteAccess->UserGUID, NoticeSearch()), *kbmtblCaption,
+                                    grdCaption, u"没有符合条件的通知提醒记录。"_s);
+    if (guard && first)
+        SelectNoticeCaption(first);
 }
 
 void TFrmVLKMsgList::SelectNoticeCaption(TqvBand *band)

@@ -138,6 +138,9 @@ private:
     QWidget *buildChatPage();
     QWidget *buildNoticePage();
     bool Read(const QStringList &lines, RemoteValue &reply);
+    // Reads a search list into its table and grid: its first band, or nullptr when the read failed
+    // or found nothing (the user told so, except on the silent first search of a page).
+    TqvBand *LoadSearchList(const QStringList &lines, MemTable &table, TqvPanelGrid *grid, const QString &noneFound);
     MsgListLines::Search ChatSearch() const;
     MsgListLines::Search NoticeSearch() const;
     bool FCanMove = false;

@@ -33,24 +33,6 @@ std::function<QString(QWidget *, const QString &, const QString &)> Trztabsheet:
 
 namespace {
 
-TqvBand *bandOf(QObject *sender)
-{
-    for (QObject *o = sender; o; o = o->parent())
-        if (auto *band = qobject_cast<TqvBand *>(o))
-            return band;
-    return nullptr;
-}
-
-QString rowText(const MemTable &table, const TqvBand *band, QStringView field)
-{
-    const int position = table.positionOf(band->rowBookmark());
-    const int column = table.findField(field);
-    if (position < 0 || column < 0)
-        return QString();
-    const MemRow row = table.row(position);
-    return row.isNull(column) ? QString() : row.asString(column);
-}
-
 QLabel *headerLabel(const QString &caption, int width, QWidget *parent)
 {
     auto *label = new QLabel(caption, parent);
@@ -113,20 +95,20 @@ void Trztabsheet::buildSharedFiles()
     down->setCursor(Qt::PointingHandCursor);
     down->SetFontColor(QvColors::Blue);
     down->ConstUserData1 = u"2"_s;
-    down->events.OnClick = [this](QObject *sender) { SaveSharedFile(bandOf(sender)); };
+    down->events.OnClick = [this](QObject *sender) { SaveSharedFile(TqvBand::Of(sender)); };
     TqvDBLable *remove = band->ItemsAppen(FSharelistgrid->LBNameNum);
     remove->SetCaption(u"删除"_s);
     remove->setGeometry(252, 4, 30, 17);
     remove->setCursor(Qt::PointingHandCursor);
     remove->SetFontColor(QvColors::Blue);
     remove->ConstUserData1 = u"1"_s;
-    remove->events.OnClick = [this](QObject *sender) { DeleteSharedFile(bandOf(sender)); };
+    remove->events.OnClick = [this](QObject *sender) { DeleteSharedFile(TqvBand::Of(sender)); };
 
     FSharelistgrid->OnAppenBandWithOutItems = [this](TqvBand *made) {
-        made->UserData1 = rowText(*FSharelistkbmtable, made, u"GTfileName");
-        made->UserData2 = rowText(*FSharelistkbmtable, made, u"GTfileguid");
-        made->UserData3 = rowText(*FSharelistkbmtable, made, u"DatarowID");
-        made->UserData4 = rowText(*FSharelistkbmtable, made, u"SendManGUID");
+        made->UserData1 = made->RecordText(*FSharelistkbmtable, u"GTfileName");
+        made->UserData2 = made->RecordText(*FSharelistkbmtable, u"GTfileguid");
+        made->UserData3 = made->RecordText(*FSharelistkbmtable, u"DatarowID");
+        made->UserData4 = made->RecordText(*FSharelistkbmtable, u"SendManGUID");
     };
     band->OnAppenLabel = [this](TqvDBLable *label, TqvBand *made) {
         if (label->ConstUserData1 == u"1"_s) {
