@@ -282,35 +282,42 @@ TFrmVLKMsgList *TFrmVLKMsgList::Current()
     return theWindow;
 }
 
+QHBoxLayout *TFrmVLKMsgList::buildSearchStrip(QWidget *page, const QString &kind, const QString &captionHint,
+                                              const QString &contentHint, const SearchBoxes &boxes)
+{
+    auto *strip = new QHBoxLayout;
+    *boxes.caption = new QLineEdit(page);
+    (*boxes.caption)->setObjectName(u"edt"_s + kind + u"Caption"_s);
+    (*boxes.caption)->setPlaceholderText(captionHint);
+    *boxes.content = new QLineEdit(page);
+    (*boxes.content)->setObjectName(u"edt"_s + kind + u"Content"_s);
+    (*boxes.content)->setPlaceholderText(contentHint);
+    *boxes.from = new QDateEdit(QDate::currentDate(), page);
+    (*boxes.from)->setObjectName(u"dt"_s + kind + u"From"_s);
+    (*boxes.from)->setCalendarPopup(true);
+    *boxes.to = new QDateEdit(QDate::currentDate(), page);
+    (*boxes.to)->setObjectName(u"dt"_s + kind + u"To"_s);
+    (*boxes.to)->setCalendarPopup(true);
+    *boxes.search = new QPushButton(u"搜索"_s, page);
+    (*boxes.search)->setObjectName(u"btnSearch"_s + kind);
+    strip->addWidget(*boxes.caption);
+    strip->addWidget(*boxes.content);
+    strip->addWidget(new QLabel(u"查询日期"_s, page));
+    strip->addWidget(*boxes.from);
+    strip->addWidget(new QLabel(u"~"_s, page));
+    strip->addWidget(*boxes.to);
+    strip->addWidget(*boxes.search);
+    return strip;
+}
+
 QWidget *TFrmVLKMsgList::buildChatPage()
 {
     auto *page = new QWidget(this);
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(4, 4, 4, 4);
-    auto *strip = new QHBoxLayout;
-    edtChatCaption = new QLineEdit(page);
-    edtChatCaption->setObjectName(u"edtChatCaption"_s);
-    edtChatCaption->setPlaceholderText(u"搜索沟通话题"_s);
-    edtChatContent = new QLineEdit(page);
-    edtChatContent->setObjectName(u"edtChatContent"_s);
-    edtChatContent->setPlaceholderText(u"搜索沟通内容"_s);
-    dtChatFrom = new QDateEdit(QDate::currentDate(), page);
-    dtChatFrom->setObjectName(u"dtChatFrom"_s);
-    dtChatFrom->setCalendarPopup(true);
-    dtChatTo = new QDateEdit(QDate::currentDate(), page);
-    dtChatTo->setObjectName(u"dtChatTo"_s);
-    dtChatTo->setCalendarPopup(true);
-    btnSearchChat = new QPushButton(u"搜索"_s, page);
-    btnSearchChat->setObjectName(u"btnSearchChat"_s);
+    layout->addLayout(buildSearchStrip(page, u"Chat"_s, u"搜索沟通话题"_s, u"搜索沟通内容"_s,
+                                       {&edtChatCaption, &edtChatContent, &dtChatFrom, &dtChatTo, &btnSearchChat}));
     connect(btnSearchChat, &QPushButton::clicked, this, &TFrmVLKMsgList::SearchConversations);
-    strip->addWidget(edtChatCaption);
-    strip->addWidget(edtChatContent);
-    strip->addWidget(new QLabel(u"查询日期"_s, page));
-    strip->addWidget(dtChatFrom);
-    strip->addWidget(new QLabel(u"~"_s, page));
-    strip->addWidget(dtChatTo);
-    strip->addWidget(btnSearchChat);
-    layout->addLayout(strip);
 
     auto *body = new QHBoxLayout;
     grdChat = new TqvPanelGrid(page);
@@ -358,30 +365,9 @@ QWidget *TFrmVLKMsgList::buildNoticePage()
     auto *page = new QWidget(this);
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(4, 4, 4, 4);
-    auto *strip = new QHBoxLayout;
-    edtHintCaption = new QLineEdit(page);
-    edtHintCaption->setObjectName(u"edtHintCaption"_s);
-    edtHintCaption->setPlaceholderText(u"搜索通知/提醒类型"_s);
-    edtHintContent = new QLineEdit(page);
-    edtHintContent->setObjectName(u"edtHintContent"_s);
-    edtHintContent->setPlaceholderText(u"搜索通知/提醒内容"_s);
-    dtHintFrom = new QDateEdit(QDate::currentDate(), page);
-    dtHintFrom->setObjectName(u"dtHintFrom"_s);
-    dtHintFrom->setCalendarPopup(true);
-    dtHintTo = new QDateEdit(QDate::currentDate(), page);
-    dtHintTo->setObjectName(u"dtHintTo"_s);
-    dtHintTo->setCalendarPopup(true);
-    btnSearchHint = new QPushButton(u"搜索"_s, page);
-    btnSearchHint->setObjectName(u"btnSearchHint"_s);
+    layout->addLayout(buildSearchStrip(page, u"Hint"_s, u"搜索通知/提醒类型"_s, u"搜索通知/提醒内容"_s,
+                                       {&edtHintCaption, &edtHintContent, &dtHintFrom, &dtHintTo, &btnSearchHint}));
     connect(btnSearchHint, &QPushButton::clicked, this, &TFrmVLKMsgList::SearchNoticeCaptions);
-    strip->addWidget(edtHintCaption);
-    strip->addWidget(edtHintContent);
-    strip->addWidget(new QLabel(u"查询日期"_s, page));
-    strip->addWidget(dtHintFrom);
-    strip->addWidget(new QLabel(u"~"_s, page));
-    strip->addWidget(dtHintTo);
-    strip->addWidget(btnSearchHint);
-    layout->addLayout(strip);
 
     auto *body = new QHBoxLayout;
     grdCaption = new TqvPanelGrid(page);

@@ -21,6 +21,7 @@ class QTabBar;
 class QTableView;
 class TMessageEditor;
 class THistoryPager;
+class QHBoxLayout;
 class TqvBand;
 class TqvPanelGrid;
 
@@ -135,6 +136,17 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The search boxes above each page's list, made by buildSearchStrip.
+    struct SearchBoxes
+    {
+        QLineEdit **caption;
+        QLineEdit **content;
+        QDateEdit **from;
+        QDateEdit **to;
+        QPushButton **search;
+    };
+    QHBoxLayout *buildSearchStrip(QWidget *page, const QString &kind, const QString &captionHint,
+                                  const QString &contentHint, const SearchBoxes &boxes);
     QWidget *buildChatPage();
     QWidget *buildNoticePage();
     bool Read(const QStringList &lines, RemoteValue &reply);
