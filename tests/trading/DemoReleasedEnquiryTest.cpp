@@ -132,7 +132,7 @@ TEST_F(DemoReleasedEnquiryTest, AReleasedSolutionIsDistributedLikeANewEnquiry)
     EXPECT_EQ(form.NowOrderID, release.paramsValue(u"NewOrderID"_s));
     EXPECT_EQ(form.kbmtblOrderList->asString(u"LastLkID"), release.paramsValue(u"LinkID"_s));
     EXPECT_EQ(form.edtCarTypeName->text(), u"大众 速腾 1.4T 自动 舒适型"_s);
-    EXPECT_EQ(form.edtVIN->text(), u"LFV2A21K6E3012345"_s);
+    EXPECT_EQ(form.edtVIN->text(), u"LFVAA21K6G3012345"_s);
     EXPECT_EQ(form.lblState->text(), u"单据状态：未分配"_s);
     EXPECT_EQ(form.lblCount->text(), u"项目数量：2"_s);
     EXPECT_TRUE(form.imgOrigin->isVisibleTo(&form));

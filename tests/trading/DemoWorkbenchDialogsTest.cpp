@@ -2,6 +2,7 @@
 // equipment, a custom one, a description log that grows, and the staff list of the picker.
 
 #include "DemoPlatform.h"
+#include "DemoVehicles.h"
 #include "core/TdmRemoteAccess.h"
 #include "platform/remote/client/RemoteCallGuard.h"
 #include "support/FakeServerFixture.h"
@@ -52,12 +53,29 @@ TEST_F(DemoWorkbenchDialogsTest, CatalogueAndCustomVehicles)
 {
     TFrmCarTypeExpand catalogue;
     catalogue.cartypeid = u"any"_s;
-    catalogue.SVIN = u"LSVNV2182K2123456"_s;
+    catalogue.SVIN = u"LSVAV2186K2123456"_s;
     catalogue.getcartype();
     EXPECT_FALSE(catalogue.LiYangID.isEmpty());
     EXPECT_EQ(catalogue.pgcCarType->currentWidget(), catalogue.tsStandard);
     EXPECT_EQ(catalogue.cardList->count(), 2); // both gearboxes of the 2019 model
     EXPECT_GT(catalogue.grdAttributes->rowCount(), 4);
+
+    // A VIN nobody enquired about yet (the README's lookups): the chosen type alone, with its
+    // equipment.
+    for (const QString &vin : {u"LSVAA2181K2123456"_s, u"LFVBA24G9L3012345"_s}) {
+        SCOPED_TRACE(vin.toStdString());
+        const QStringList decoded = DemoVin::Decode(vin);
+        ASSERT_GE(decoded.size(), 3);
+        TFrmCarTypeExpand looked;
+        looked.cartypeid = decoded.first();
+        looked.SVIN = vin;
+        looked.getcartype();
+        EXPECT_TRUE(looked.LiYangID.isEmpty());
+        EXPECT_EQ(looked.pgcCarType->currentWidget(), looked.tsStandard);
+        ASSERT_EQ(looked.cardList->count(), 1);
+        EXPECT_TRUE(looked.cardList->item(0)->text().contains(DemoVin::SaleName(decoded.first())));
+        EXPECT_GT(looked.grdAttributes->rowCount(), 4);
+    }
 
     // The demo's custom type of the Honda enquiry, keyed as the quotation area keys it.
     const QUuid space(u"5E0C2A71-9B3D-4C86-A1F4-7D2B9E6C0A35"_s);
@@ -91,7 +109,7 @@ TEST_F(DemoWorkbenchDialogsTest, ARemarkGrowsTheLogAndTheStaffCanBePicked)
     picker.datasel();
     EXPECT_EQ(picker.grdStaff->rowCount(), 5);
     picker.edtSearch->setText(u"li"_s);
-    EXPECT_EQ(picker.grdStaff->rowCount(), 3); // chenli, liqiang, LIUYANG
+    EXPECT_EQ(picker.grdStaff->rowCount(), 3); // chenli, liqiang, liuyang
     EXPECT_TRUE(boxes.shown().isEmpty());
 }
 

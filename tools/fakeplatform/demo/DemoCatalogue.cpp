@@ -2,6 +2,7 @@
 // of origin, their brands, the models of a brand with their sale models and equipment.
 
 #include "DemoPlatform.h"
+#include "DemoVehicles.h"
 
 #include <QHash>
 
@@ -140,6 +141,8 @@ QList<RemoteField> saleFields()
 }
 
 // Six sale models a model: three model years, two trims each.
+constexpr int SaleModelsPerModel = 6;
+
 QList<QVariantList> saleRows(const QString &brand, const QString &model, int modelIndex)
 {
     QList<QVariantList> rows;
@@ -170,6 +173,33 @@ QList<QVariantList> saleRows(const QString &brand, const QString &model, int mod
 }
 
 } // namespace
+
+namespace DemoCatalogue {
+
+int CountryCount()
+{
+    return int(Origins().size());
+}
+
+int BrandCount()
+{
+    int count = 0;
+    for (const OriginBrands &o : Origins())
+        count += int(o.brands.size());
+    return count;
+}
+
+int SaleModelCount()
+{
+    int count = 0;
+    for (const OriginBrands &o : Origins()) {
+        for (const QString &brand : o.brands)
+            count += int(Models().value(brand).size()) * SaleModelsPerModel;
+    }
+    return count;
+}
+
+} // namespace DemoCatalogue
 
 void installDemoCatalogue(FakePlatformServer &server, const std::shared_ptr<DemoState> &)
 {

@@ -2,6 +2,7 @@
 // platform's service staff, their members and messages (texts and pictures), the contact list,
 // and the calls that send, add members and leave. Files sent to "Upload" are kept for "Download".
 
+#include "DemoPeople.h"
 #include "DemoPlatform.h"
 
 #include <QDateTime>
@@ -31,6 +32,8 @@ struct Person
     QString name;
     QString corp;
     QString mobile;
+    QString account;   // the log-in name of a colleague of the demo company
+    QString telephone; // with its area code
 };
 
 struct ChatMessage
@@ -151,9 +154,45 @@ Conversation *findByItem(ChatState &s, const QString &item)
 QString userOf(const ChatState &s, const FakeRequest &request)
 {
     for (const Person &p : s.people)
-        if (p.corp == s.company.corpGUID && !request.userAccount.isEmpty() && p.mobile == request.userAccount)
+        if (p.corp == s.company.corpGUID && !request.userAccount.isEmpty()
+            && p.account.compare(request.userAccount, Qt::CaseInsensitive) == 0)
             return p.guid;
     return QString();
+}
+
+// The short name of a company that takes part in conversations: the demo company, the platform or
+// a buyer.
+QString shortNameOf(const ChatState &s, const QString &corp)
+{
+    if (corp == PlatformCorp)
+        return PlatformShortName;
+    for (const DemoPeople::Buyer &b : DemoPeople::buyers()) {
+        if (b.corpKey() == corp)
+            return b.shortName;
+    }
+    return s.company.corpShortName;
+}
+
+QString fullNameOf(const ChatState &s, const QString &corp)
+{
+    if (corp == PlatformCorp)
+        return PlatformShortName;
+    for (const DemoPeople::Buyer &b : DemoPeople::buyers()) {
+        if (b.corpKey() == corp)
+            return b.name;
+    }
+    return s.company.corpName;
+}
+
+bool knownCorp(const ChatState &s, const QString &corp)
+{
+    if (corp == PlatformCorp || corp == s.company.corpGUID)
+        return true;
+    for (const DemoPeople::Buyer &b : DemoPeople::buyers()) {
+        if (b.corpKey() == corp)
+            return true;
+    }
+    return false;
 }
 
 RemoteDataSet members(const ChatState &s, const Side &side)
@@ -208,7 +247,7 @@ QStringList numbered(const FakeRequest &request, const QString &countKey, const 
 
 // A few months of talk in the sales group, shared files (one from each of two colleagues) and the
 // notices of the demo users, so that the history can be paged through.
-void seedHistory(ChatState &s)
+void seedHistory(ChatState &s, const QList<DemoEnquiryRecord> &enquiries)
 {
     const QString chenli = u"2F8B6D31-90AE-4C57-B3E2-71A4C05D9E68"_s;
     const QString wangfang = u"5E9D2B48-71C3-4A6F-8D05-B2C7E19A3F64"_s;
@@ -244,9 +283,9 @@ void seedHistory(ChatState &s)
             Notice n;
             n.user = user;
             n.caption = types.at(i % 5 == 0 ? 2 : (i % 2));
-            n.content = QStringLiteral("%1：%2%3 的询价单 XJ%4 需要处理。")
-                            .arg(n.caption, cars.at(i % cars.size()), parts.at(i % parts.size()))
-                            .arg(20260000 + i);
+            // Each names an enquiry of the demo.
+            const DemoEnquiryRecord &about = enquiries.at(i % enquiries.size());
+            n.content = QStringLiteral("%1：%2 的询价单 %3 需要处理。").arg(n.caption, about.carName, about.docNum);
             n.when = start.addSecs(qint64(i) * 60 * 60 * 29);
             n.state = i % 4 == 0 ? 0 : 1;
             // Old news: the notice window does not bring them up again.
@@ -257,21 +296,27 @@ void seedHistory(ChatState &s)
     }
 }
 
-void seed(ChatState &s)
+void seed(ChatState &s, const QList<DemoEnquiryRecord> &enquiries)
 {
     const QString corp = s.company.corpGUID;
-    // The demo company's staff (the "mobile" slot keeps the log-in account).
-    s.people.insert(u"2F8B6D31-90AE-4C57-B3E2-71A4C05D9E68"_s,
-                    {u"2F8B6D31-90AE-4C57-B3E2-71A4C05D9E68"_s, u"陈丽"_s, corp, u"chenli"_s});
-    s.people.insert(u"5E9D2B48-71C3-4A6F-8D05-B2C7E19A3F64"_s,
-                    {u"5E9D2B48-71C3-4A6F-8D05-B2C7E19A3F64"_s, u"王芳"_s, corp, u"wangfang"_s});
-    s.people.insert(u"A43C9E17-5B2D-4F08-9C61-3E7B0D4A8F25"_s,
-                    {u"A43C9E17-5B2D-4F08-9C61-3E7B0D4A8F25"_s, u"系统管理员"_s, corp, u"quelp"_s});
+    // The demo company's users, with the telephone numbers of their staff records.
+    for (const DemoPeople::User &u : DemoPeople::users()) {
+        const DemoPeople::StaffRecord *staff = DemoPeople::staffOf(u);
+        QString telephone;
+        if (staff && !staff->telephone.isEmpty())
+            telephone = staff->areaCode + u'-' + staff->telephone;
+        s.people.insert(u.key, {u.key, u.showName, corp, staff ? staff->mobile : QString(), u.account, telephone});
+    }
+    // The buyers' people who write the enquiries: the other side of an enquiry's conversation.
+    for (const DemoPeople::Buyer &b : DemoPeople::buyers())
+        s.people.insert(b.userKey(), {b.userKey(), b.linkman, b.corpKey(), b.mobile, QString(), QString()});
     // The platform's service staff.
     s.people.insert(u"6B0E3F21-8C4D-4A97-B153-2D9E7F0A6C48"_s,
-                    {u"6B0E3F21-8C4D-4A97-B153-2D9E7F0A6C48"_s, u"客服小周"_s, PlatformCorp, u"13800138001"_s});
+                    {u"6B0E3F21-8C4D-4A97-B153-2D9E7F0A6C48"_s, u"客服小周"_s, PlatformCorp, u"13800138001"_s,
+                     QString(), u"400-830-8001"_s});
     s.people.insert(u"D47A1C05-3E92-4B6F-A8D0-5F1B2C9E7A36"_s,
-                    {u"D47A1C05-3E92-4B6F-A8D0-5F1B2C9E7A36"_s, u"客服小吴"_s, PlatformCorp, u"13800138002"_s});
+                    {u"D47A1C05-3E92-4B6F-A8D0-5F1B2C9E7A36"_s, u"客服小吴"_s, PlatformCorp, u"13800138002"_s,
+                     QString(), u"400-830-8001"_s});
 
     const QDateTime base = QDateTime::currentDateTime().addDays(-1);
     Conversation service;
@@ -322,7 +367,8 @@ void seed(ChatState &s)
                        {},
                        base.addSecs(300)}};
     s.chats << group;
-    seedHistory(s);
+    if (!enquiries.isEmpty())
+        seedHistory(s, enquiries);
 
     // The seeded history has been read by everybody; what is sent from now on is new.
     for (Conversation &c : s.chats) {
@@ -331,16 +377,25 @@ void seed(ChatState &s)
         for (const QString &member : c.a.members + c.b.members)
             s.received[member][c.chatCorpGuid] = s.nextMessageId;
     }
-    // One document notice for each colleague, shown as a toast after log-in.
-    for (const QString &user : {u"2F8B6D31-90AE-4C57-B3E2-71A4C05D9E68"_s, u"5E9D2B48-71C3-4A6F-8D05-B2C7E19A3F64"_s})
-        s.notices << Notice{newGuid(),
-                            0,
-                            user,
-                            QString(),
-                            u"您有一张新的询价单（XJ20260001）待报价"_s,
-                            1,
-                            false,
-                            QDateTime::currentDateTime()};
+    // One document notice for each colleague, shown as a toast after log-in: the newest enquiry
+    // of their workbench.
+    const DemoEnquiryRecord *newest = nullptr;
+    for (const DemoEnquiryRecord &e : enquiries) {
+        if (!newest || e.docNum > newest->docNum)
+            newest = &e;
+    }
+    if (newest) {
+        for (const QString &user :
+             {u"2F8B6D31-90AE-4C57-B3E2-71A4C05D9E68"_s, u"5E9D2B48-71C3-4A6F-8D05-B2C7E19A3F64"_s})
+            s.notices << Notice{newGuid(),
+                                0,
+                                user,
+                                u"报价提醒"_s,
+                                QStringLiteral("您有一张新的询价单（%1）待报价").arg(newest->docNum),
+                                1,
+                                false,
+                                QDateTime::currentDateTime()};
+    }
 }
 
 // The conversations a user takes part in.
@@ -411,7 +466,7 @@ RemoteDataSet messageRows(const ChatState &s, const Conversation &c, const QList
     for (const ChatMessage &m : list) {
         const Person p = s.people.value(m.sender);
         rows.append({m.sender, p.name, c.chatCorpGuid, m.content, m.when, m.pic, m.fileId, m.fileName,
-                     p.corp == PlatformCorp ? PlatformShortName : s.company.corpShortName, m.id});
+                     shortNameOf(s, p.corp), m.id});
     }
     return table({{u"sendmanGUID"_s, FieldType::Text, 36},
                   {u"showname"_s, FieldType::Text, 50},
@@ -580,7 +635,7 @@ void installPolling(FakePlatformServer &server, const std::shared_ptr<ChatState>
         QSet<QString> listed;
         for (const Row &r : rows) {
             const Person p = s->people.value(r.message->sender);
-            const QString corpName = p.corp == PlatformCorp ? PlatformShortName : s->company.corpShortName;
+            const QString corpName = shortNameOf(*s, p.corp);
             messages.append({r.message->id, r.message->sender, p.name, r.chat->chatCorpGuid, r.message->content,
                              r.message->when, r.message->pic, r.message->fileId, r.message->fileName, corpName});
             if (!listed.contains(r.chat->chatCorpGuid)) {
@@ -701,7 +756,8 @@ void installDemoChat(FakePlatformServer &server, const std::shared_ptr<DemoState
 {
     auto s = std::make_shared<ChatState>();
     s->company = demo->company;
-    seed(*s);
+    // The quotation area, installed before this one, has listed its enquiries.
+    seed(*s, demo->enquiries);
 
     server.setHandler(FakeRoute::business(u"ChatDoMYclNew"_s), [s](const FakeRequest &request) {
         const QString me = userOf(*s, request);
@@ -721,9 +777,9 @@ void installDemoChat(FakePlatformServer &server, const std::shared_ptr<DemoState
             if (p.guid == me)
                 continue;
             const bool colleague = p.corp == s->company.corpGUID;
-            if (colleaguesOnly && !colleague)
+            if ((colleaguesOnly && !colleague) || (!colleague && p.corp != PlatformCorp))
                 continue;
-            rows.append({u"1"_s, p.mobile == u"quelp"_s ? u"0"_s : u"1"_s, p.guid, p.name, QString(), p.corp, u"0"_s,
+            rows.append({u"1"_s, p.account == u"quelp"_s ? u"0"_s : u"1"_s, p.guid, p.name, QString(), p.corp, u"0"_s,
                          u"0"_s, QString(), colleague ? s->company.corpGUID : PlatformCorp, p.name});
         }
         for (const Conversation &c : s->chats) {
@@ -776,13 +832,14 @@ void installDemoChat(FakePlatformServer &server, const std::shared_ptr<DemoState
         c.caption = request.paramsValue(u"OrderCaption"_s).left(100);
         c.b = {newGuid(), s->company.corpGUID, s->company.corpShortName, {me}};
         const QString other = request.paramsValue(u"DESCropGUID"_s);
-        c.a = {newGuid(),
-               other == PlatformCorp ? PlatformCorp : s->company.corpGUID,
-               other == PlatformCorp ? PlatformShortName : s->company.corpShortName,
-               {}};
+        // The other side: the platform, a buyer's company or, within the company, the colleagues.
+        const QString otherCorp = knownCorp(*s, other) ? other : s->company.corpGUID;
+        c.a = {newGuid(), otherCorp, shortNameOf(*s, otherCorp), {}};
         for (const QString &guid : numbered(request, u"DESUserCount"_s, u"DESUserGuid"_s)) {
             const Person p = s->people.value(guid);
             if (p.guid.isEmpty())
+                continue;
+            if (p.corp != s->company.corpGUID && p.corp != c.a.corp)
                 continue;
             Side &side = p.corp == s->company.corpGUID ? c.b : c.a;
             if (!side.members.contains(guid))
@@ -800,6 +857,8 @@ void installDemoChat(FakePlatformServer &server, const std::shared_ptr<DemoState
             for (const QString &guid : numbered(request, u"DESuserguidCount"_s, u"DESuserguid"_s)) {
                 const Person p = s->people.value(guid);
                 if (p.guid.isEmpty())
+                    continue;
+                if (p.corp != c->a.corp && p.corp != c->b.corp)
                     continue;
                 Side &side = p.corp == c->b.corp ? c->b : c->a;
                 if (!side.members.contains(guid))
@@ -840,9 +899,11 @@ void installDemoChat(FakePlatformServer &server, const std::shared_ptr<DemoState
         const Person p = s->people.value(request.paramsValue(u"MyUserGuid"_s));
         QList<QVariantList> rows;
         if (!p.guid.isEmpty())
-            rows.append({p.corp == PlatformCorp ? u"7359284613"_s : s->company.corpAccount, p.name, p.mobile,
-                         u"020-87654321"_s, p.corp == PlatformCorp ? PlatformShortName : s->company.corpName,
-                         u"广州市天河区"_s});
+            rows.append({p.corp == PlatformCorp          ? u"7359284613"_s
+                         : p.corp == s->company.corpGUID ? s->company.corpAccount
+                                                         : QString(),
+                         p.name, p.mobile, p.telephone, fullNameOf(*s, p.corp),
+                         p.corp == s->company.corpGUID ? u"广州市天河区天河北路233号"_s : QString()});
         return FakeReplies::dataSets({table({{u"DocNum"_s, FieldType::Text, 10},
                                              {u"showname"_s, FieldType::Text, 50},
                                              {u"Mobile1"_s, FieldType::Text, 20},

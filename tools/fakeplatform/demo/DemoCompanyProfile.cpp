@@ -27,7 +27,7 @@ void installDemoCompanyProfile(FakePlatformServer &server, const std::shared_ptr
                       {u"Remark"_s, FieldType::Text, 500},
                   });
     tables.addRow(u"BCPL"_s,
-                  {corp, u"粤A"_s, u"广州市天河区天河北路233号中信广场1808室"_s, u"510620"_s, u"陈立"_s,
+                  {corp, u"粤A"_s, u"广州市天河区天河北路233号中信广场1808室"_s, u"510620"_s, u"陈丽"_s,
                    u"www.suian-parts.cn"_s, u"service@suian-parts.cn"_s, u"中国工商银行"_s, u"广州天河支行"_s,
                    state->company.corpName, u"3602000109200345678"_s, u"主营大众、丰田、本田原厂及品牌配件"_s});
     tables.define(u"BCPL5"_s, u"DatarowID"_s,

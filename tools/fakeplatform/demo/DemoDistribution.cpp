@@ -8,7 +8,9 @@
 // A distributed line joins the quoting person's workbench (the quotation area); when that person
 // finishes or refuses it, the line shows here as quoted or as impossible to quote.
 
+#include "DemoPeople.h"
 #include "DemoPlatform.h"
+#include "DemoVehicles.h"
 #include "DistributionTables.h"
 
 #include <QDateTime>
@@ -42,21 +44,17 @@ QString key(const QString &name)
     return QUuid::createUuidV5(space, name).toString(QUuid::WithoutBraces).toUpper();
 }
 
-struct Staff
+// The quoting staff of the picker: the company's users who quote.
+const DemoPeople::User *quotingUser(const QString &key)
 {
-    QString key, account, name;
-};
+    const DemoPeople::User *user = DemoPeople::userByKey(key);
+    return user && user->quotes ? user : nullptr;
+}
 
-// The quoting staff of the picker (the same people the part-log area lists).
-const QList<Staff> &staff()
+QString shownName(const QString &account)
 {
-    static const QList<Staff> people = {
-        {u"2F8B6D31-90AE-4C57-B3E2-71A4C05D9E68"_s, u"chenli"_s, u"陈丽"_s},
-        {u"5E9D2B48-71C3-4A6F-8D05-B2C7E19A3F64"_s, u"wangfang"_s, u"王芳"_s},
-        {u"8C3F1A27-4D6B-4E90-A5B1-27D9C0E4F613"_s, u"liqiang"_s, u"李强（配件部）"_s},
-        {u"1B7E4C95-2A3D-4F68-9E0C-5D8A6B3F2C71"_s, u"zhaomin"_s, u"赵敏"_s},
-    };
-    return people;
+    const DemoPeople::User *user = DemoPeople::userByAccount(account);
+    return user ? user->showName : account;
 }
 
 struct Assignment
@@ -137,6 +135,39 @@ struct Part
     const char16_t *remark;
 };
 
+// A price row of a quoted line ("DataAction=7"): the price a quoting person gave it.
+QVariantList priceRow(const DemoQuotedPrice &p)
+{
+    return {p.partNo,
+            QVariant::fromValue(p.inPrice),
+            QVariant::fromValue(p.discount),
+            QVariant::fromValue(p.price),
+            QVariant::fromValue(p.outPrice),
+            p.quality,
+            p.qualityNote,
+            p.ordered,
+            p.orderDays,
+            p.remark,
+            p.by,
+            p.ended.toString(u"yyyy-MM-dd HH:mm:ss"_s),
+            1};
+}
+
+// The price a seeded finished line was quoted at: its own part number in the wished quality.
+QVariantList quotedPrice(const Line &l, const QString &by, const QDateTime &ended)
+{
+    DemoQuotedPrice p;
+    p.partNo = l.partNo;
+    p.inPrice = Currency::fromString(QString::number(80 + 35 * (l.serialNo % 7))).value_or(Currency());
+    p.price = p.inPrice;
+    p.outPrice = Currency::fromUnits(p.inPrice.units() / 10 * 11);
+    p.quality = l.wish;
+    p.remark = u"现货"_s;
+    p.by = by;
+    p.ended = ended;
+    return priceRow(p);
+}
+
 void fill(DistributionData &data, const DemoCompany &company)
 {
     static const Part parts[] = {
@@ -161,35 +192,8 @@ void fill(DistributionData &data, const DemoCompany &company)
         {u"后尾灯总成", u"5GD945207", u"外侧"},
         {u"节温器", u"04E121113G", u""},
     };
-    struct Buyer
-    {
-        const char16_t *name;
-        const char16_t *linkman;
-        const char16_t *phone;
-    };
-    static const Buyer buyers[] = {
-        {u"佛山市顺德区金盛汽车维修服务有限公司", u"梁志强", u"13802611234"},
-        {u"广州市白云区鸿运汽车修理厂", u"黄伟明", u"13926054321"},
-        {u"东莞市长安镇顺通汽车服务中心", u"陈家豪", u"13612835678"},
-        {u"深圳市宝安区车之家汽车美容维修店", u"刘美玲", u"13823458765"},
-        {u"中山市小榄镇腾达汽修厂", u"何国华", u"13590712345"},
-        {u"珠海市香洲区安途汽车服务有限公司", u"吴晓东", u"13724566789"},
-    };
-    struct Car
-    {
-        const char16_t *name;
-        const char16_t *vin;
-    };
-    static const Car cars[] = {
-        {u"大众朗逸 2019款 1.5L 自动舒适版", u"LSVNV2182K2123456"},
-        {u"丰田凯美瑞 2018款 2.5G 豪华版", u"LVGBV51E6JG012345"},
-        {u"本田雅阁 2020款 260TURBO 精英版", u"LHGCV1658L8034567"},
-        {u"日产轩逸 2021款 1.6L XL CVT悦享版", u"LGBH52E05MY123789"},
-        {u"别克英朗 2019款 18T 自动精英型", u"LSGKB54H9KV098765"},
-        {u"大众速腾 2020款 280TSI DSG舒适型", u"LFV2A21K7L4054321"},
-        {u"丰田卡罗拉 2019款 1.2T S-CVT GL", u"LFMAPE2C5K0112233"},
-        {u"本田思域 2019款 220TURBO CVT劲动版", u"LHGFC1649K8076543"},
-    };
+    const QList<DemoPeople::Buyer> buyers = DemoPeople::buyers().mid(0, 6);
+    const QList<DemoVin::BuyerCar> &cars = DemoVin::BuyerCars();
     static const QString bills[] = {OrdinaryInvoice, VatInvoice, NoInvoice, QString()};
     static const QString wishes[] = {Original, Oem, Domestic, NewWish};
 
@@ -201,18 +205,19 @@ void fill(DistributionData &data, const DemoCompany &company)
         e.docNum =
             u"XJ"_s + today.date().toString(u"yyyyMMdd"_s) + u'-' + QString::number(i + 1).rightJustified(4, u'0');
         e.id = key(u"enquiry/"_s + QString::number(i));
-        const Buyer &buyer = buyers[i % 6];
-        const Car &car = cars[(i * 3) % 8];
-        e.custName = QString::fromUtf16(buyer.name);
-        e.linkman = QString::fromUtf16(buyer.linkman);
-        e.phone = QString::fromUtf16(buyer.phone);
-        e.carName = QString::fromUtf16(car.name);
-        e.vin = QString::fromUtf16(car.vin);
-        e.carId = key(u"cartype/"_s + e.carName);
+        const DemoPeople::Buyer &buyer = buyers[i % 6];
+        const DemoVin::BuyerCar &car = cars[(i * 3) % 8];
+        e.custName = buyer.name;
+        e.linkman = buyer.linkman;
+        e.phone = buyer.mobile;
         e.carType = i % 9 == 4 ? u"1"_s : u"0"_s;
-        e.corpId = i == 7 ? company.corpGUID : key(u"buyer/"_s + e.custName);
+        const DemoVin::EnquiryVehicle vehicle = DemoVin::VehicleOf(car, e.carType.toInt());
+        e.carName = vehicle.carName;
+        e.vin = car.vin;
+        e.carId = vehicle.carId;
+        e.corpId = i == 7 ? company.corpGUID : buyer.corpKey();
         e.chatGuid = key(u"chat/"_s + e.id);
-        e.creMan = key(u"buyer-user/"_s + e.custName);
+        e.creMan = buyer.userKey();
         e.qvOwnId = key(u"owner/"_s + e.id);
         e.billType = bills[i % 4];
         e.inputKind = i % 10 == 3 ? 1 : 0;
@@ -248,11 +253,11 @@ void fill(DistributionData &data, const DemoCompany &company)
         if (i % 5 == 1 && e.lines.size() > 2) {
             Line &a = e.lines[0];
             a.dstbStat = Distributed;
-            a.assignments << Assignment{u"李强（配件部）"_s, Undistributed, QString(), 1, today.addSecs(3600)};
+            a.assignments << Assignment{shownName(u"liqiang"_s), Undistributed, QString(), 1, today.addSecs(3600)};
             Line &b = e.lines[1];
             b.dstbStat = Distributed;
             b.inqStats = Quoted;
-            b.assignments << Assignment{u"赵敏"_s, Distributed, QString(), 1, today.addSecs(1800)};
+            b.assignments << Assignment{shownName(u"zhaomin"_s), Distributed, QString(), 1, today.addSecs(1800)};
             b.prices << QVariantList{u"JX-2201"_s,
                                      QVariant::fromValue(Currency::fromString(u"320").value_or(Currency())),
                                      QVariant::fromValue(Currency::fromString(u"5").value_or(Currency())),
@@ -263,7 +268,7 @@ void fill(DistributionData &data, const DemoCompany &company)
                                      0,
                                      0,
                                      u"现货"_s,
-                                     u"赵敏"_s,
+                                     shownName(u"zhaomin"_s),
                                      today.addSecs(2400).toString(u"yyyy-MM-dd HH:mm:ss"_s),
                                      1};
             if (e.lines.size() > 3) {
@@ -271,16 +276,16 @@ void fill(DistributionData &data, const DemoCompany &company)
                 c.dstbStat = Distributed;
                 c.inqStats = Unquotable;
                 c.brkReson = u"该配件已停产，无货源"_s;
-                c.assignments << Assignment{u"王芳"_s, Distributed, u"已停产"_s, 1, today.addSecs(1200)};
+                c.assignments << Assignment{shownName(u"wangfang"_s), Distributed, u"已停产"_s, 1, today.addSecs(1200)};
             }
         }
         // Wholly distributed, with one assignment that timed out and was given again.
         if (i % 7 == 2) {
             for (Line &l : e.lines) {
                 l.dstbStat = Distributed;
-                l.assignments << Assignment{u"陈丽"_s, u"9A0E5C77-1B4D-4E2A-8F36-2D7C1B9E0A55"_s, QString(), 1,
-                                            today.addSecs(600)};
-                l.assignments << Assignment{u"王芳"_s, Undistributed, QString(), 2, today.addSecs(7200)};
+                l.assignments << Assignment{shownName(u"chenli"_s), u"9A0E5C77-1B4D-4E2A-8F36-2D7C1B9E0A55"_s,
+                                            QString(), 1, today.addSecs(600)};
+                l.assignments << Assignment{shownName(u"wangfang"_s), Undistributed, QString(), 2, today.addSecs(7200)};
             }
         }
         // Finished: every line quoted (one could not be).
@@ -288,11 +293,15 @@ void fill(DistributionData &data, const DemoCompany &company)
             for (Line &l : e.lines) {
                 l.dstbStat = Distributed;
                 l.inqStats = Quoted;
-                l.assignments << Assignment{u"陈丽"_s, Distributed, QString(), 1, e.cmplDate.addSecs(1800)};
+                l.assignments << Assignment{shownName(u"chenli"_s), Distributed, QString(), 1,
+                                            e.cmplDate.addSecs(1800)};
+                if (l.prices.isEmpty())
+                    l.prices << quotedPrice(l, shownName(u"chenli"_s), e.cmplDate.addSecs(3600));
             }
             if (e.lines.size() > 1) {
                 e.lines.last().inqStats = Unquotable;
                 e.lines.last().brkReson = u"规格不明确，无法报价"_s;
+                e.lines.last().prices.clear();
             }
         }
         // Made from a solution: the kinds of its lines and the enquiry it came from.
@@ -510,11 +519,7 @@ RemoteValue orderDetail(const DistributionData &data, const QString &id)
 RemoteValue distribute(DistributionData &data, DemoState &demo, const FakeRequest &request)
 {
     Enquiry *e = enquiryById(data, request.paramsValue(u"DocEntry"_s));
-    const Staff *person = nullptr;
-    for (const Staff &s : staff()) {
-        if (s.key == request.paramsValue(u"EnqMan"_s))
-            person = &s;
-    }
+    const DemoPeople::User *person = quotingUser(request.paramsValue(u"EnqMan"_s));
     bool ok = false;
     const int count = request.paramsValue(u"PartCount"_s).toInt(&ok);
     if (!e || !person || !ok || count < 1 || count > 200)
@@ -539,7 +544,7 @@ RemoteValue distribute(DistributionData &data, DemoState &demo, const FakeReques
             continue;
         }
         line->dstbStat = Distributed;
-        line->assignments << Assignment{person->name, Undistributed, QString(), 1, QDateTime::currentDateTime()};
+        line->assignments << Assignment{person->showName, Undistributed, QString(), 1, QDateTime::currentDateTime()};
         if (demo.assignLine) {
             DemoAssignedLine assigned;
             assigned.userAccount = person->account;
@@ -595,10 +600,18 @@ void installDemoDistribution(FakePlatformServer &server, const std::shared_ptr<D
 {
     auto data = std::make_shared<DistributionData>();
     fill(*data, demo->company);
+    for (const Enquiry &e : data->enquiries) {
+        demo->enquiries << DemoEnquiryRecord{e.id, e.docNum, e.vin, e.carId, e.carName, e.corpId, e.carType.toInt()};
+        for (const Line &l : e.lines) {
+            if (!l.config.isEmpty())
+                demo->lineConfigurations.insert(l.id, l.config);
+        }
+    }
     const std::shared_ptr<FakeTables> tables = demo->tables;
     const std::weak_ptr<DemoState> weakDemo = demo;
     demo->quoteEnded = [weak = std::weak_ptr<DistributionData>(data)](const QString &partLine, bool quoted,
-                                                                      const QString &reason) {
+                                                                      const QString &reason,
+                                                                      const QList<DemoQuotedPrice> &prices) {
         const std::shared_ptr<DistributionData> d = weak.lock();
         if (!d)
             return;
@@ -608,6 +621,9 @@ void installDemoDistribution(FakePlatformServer &server, const std::shared_ptr<D
                     continue;
                 l.inqStats = quoted ? Quoted : Unquotable;
                 l.brkReson = reason;
+                l.prices.clear();
+                for (const DemoQuotedPrice &p : prices)
+                    l.prices << priceRow(p);
                 if (!l.assignments.isEmpty()) {
                     l.assignments.last().status = Distributed;
                     l.assignments.last().reason = quoted ? QString() : reason;

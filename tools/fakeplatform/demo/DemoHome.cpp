@@ -1,7 +1,9 @@
 // Demo area "home": what the client loads right after log-in: the company record, the user's
 // rights, the home-page figures, the platform news, the certified vehicle types and the server date.
 
+#include "DemoPeople.h"
 #include "DemoPlatform.h"
+#include "DemoVehicles.h"
 
 #include <QDateTime>
 
@@ -31,7 +33,7 @@ RemoteDataSet companyRecord(const DemoCompany &company)
                   {u"Source"_s, FieldType::Integer, 0},
                   {u"OthSourc"_s, FieldType::Text, 100}},
                  {{company.corpGUID, company.corpAccount, company.corpName, u"陈丽"_s, company.corpShortName, u"020"_s,
-                   u"38861234"_s, u"806"_s, u"13902245817"_s, u"91440106MA59C7XK3R"_s, u"440106MA59C7XK3R"_s,
+                   u"38801234"_s, u"801"_s, u"13802212345"_s, u"91440106MA59C7XK3R"_s, u"440106MA59C7XK3R"_s,
                    u"广东省"_s, u"广州市"_s, u"天河区"_s, 1, 2, QString()}});
 }
 
@@ -53,7 +55,8 @@ RemoteDataSet rights(bool enabled, const QString &userAccount = QString())
         u"DF8F3284-1DAD-4C2C-B0C4-0A5A9311B988"_s, u"A991E829-EEFB-4246-829F-736B72267293"_s,
     };
     QList<QVariantList> rows;
-    const bool clerk = userAccount.compare(u"wangfang"_s, Qt::CaseInsensitive) == 0;
+    const DemoPeople::User *user = DemoPeople::userByAccount(userAccount);
+    const bool clerk = user && user->role == DemoPeople::Role::Clerk;
     for (const QString &id : ids)
         rows.append({id, enabled && !(clerk && refusedToClerk(id))});
     return table({{u"RightID"_s, FieldType::Text, 36}, {u"Enabled"_s, FieldType::Boolean, 0}}, rows);
@@ -73,7 +76,8 @@ RemoteDataSet homeFigures(const QDate &today)
                   {u"Car3"_s, FieldType::Integer, 0},
                   {u"AStartDate"_s, FieldType::DateTime, 0},
                   {u"AEndDate"_s, FieldType::DateTime, 0}},
-                 {{u"286450.50"_s, u"12830.00"_s, 36, 214, 1572, 4386, 1291, 12, 168, 21437,
+                 {{u"286450.50"_s, u"12830.00"_s, 36, 214, 1572, 4386, 1291, DemoCatalogue::CountryCount(),
+                   DemoCatalogue::BrandCount(), DemoCatalogue::SaleModelCount(),
                    QDateTime(QDate(today.year(), 1, 1), QTime()), QDateTime(QDate(today.year(), 12, 31), QTime())}});
 }
 

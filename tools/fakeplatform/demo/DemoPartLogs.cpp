@@ -2,6 +2,8 @@
 // 5 the buyer's configuration of an enquiry part) and the staff who can quote
 // ("GetEnquiryInputPriceSP" "DataAction=10"), whom the quoting-person picker lists.
 
+#include "DemoKeys.h"
+#include "DemoPeople.h"
 #include "DemoPlatform.h"
 
 #include <QDateTime>
@@ -57,23 +59,71 @@ RemoteDataSet logRows(const QList<LogEntry> &entries)
         rows);
 }
 
+// The company's users who quote, as the picker lists them.
 RemoteDataSet staffRows()
 {
-    const QList<QVariantList> rows = {
-        {u"2F8B6D31-90AE-4C57-B3E2-71A4C05D9E68"_s, u"chenli"_s, u"陈丽"_s},
-        {u"5E9D2B48-71C3-4A6F-8D05-B2C7E19A3F64"_s, u"wangfang"_s, u"王芳"_s},
-        {u"8C3F1A27-4D6B-4E90-A5B1-27D9C0E4F613"_s, u"liqiang"_s, u"李强（配件部）"_s},
-        {u"1B7E4C95-2A3D-4F68-9E0C-5D8A6B3F2C71"_s, u"zhaomin"_s, u"赵敏"_s},
-        {u"D4A92E60-8B1F-4C37-B5E2-9F0C7A6D3E18"_s, u"LIUYANG"_s, u"Liu Yang"_s},
-    };
+    QList<QVariantList> rows;
+    for (const DemoPeople::User &u : DemoPeople::users()) {
+        if (u.quotes)
+            rows << QVariantList{u.key, u.account, u.showName};
+    }
     return table(
         {{u"DocEntry"_s, FieldType::Text, 36}, {u"Name"_s, FieldType::Text, 30}, {u"ShowName"_s, FieldType::Text, 50}},
         rows);
 }
 
+// The choices a buyer had for a configuration item, the chosen one among them.
+QStringList choicesFor(const QString &chosen)
+{
+    static const QList<QStringList> families = {
+        {u"带"_s, u"不带"_s},
+        {u"是"_s, u"否"_s},
+        {u"卤素"_s, u"氙气"_s, u"LED"_s},
+        {u"糖果白"_s, u"珍珠白"_s, u"星空黑"_s, u"极光银"_s},
+        {u"前"_s, u"后"_s},
+        {u"左"_s, u"右"_s},
+    };
+    for (const QStringList &family : families) {
+        if (family.contains(chosen))
+            return family;
+    }
+    return chosen.isEmpty() ? QStringList() : QStringList{chosen};
+}
+
+// The configuration a buyer chose for an enquiry part: one single-choice item per name, its
+// choices, and the chosen one (none when the buyer left it open).
+RemoteValue configurationReply(const QString &part, const QList<std::pair<QString, QString>> &chosen)
+{
+    QList<QVariantList> items, values, set;
+    for (const auto &[name, value] : chosen) {
+        const QString item = DemoKeys::stable(u"cfgitem/"_s + part + u'/' + name);
+        items << QVariantList{item, name, false, 0};
+        const QStringList choices = choicesFor(value.trimmed());
+        for (qsizetype i = 0; i < choices.size(); ++i) {
+            const QString choice = DemoKeys::stable(u"cfgvalue/"_s + item + u'/' + choices[i]);
+            values << QVariantList{item, choices[i], choice};
+            if (choices[i] == value.trimmed())
+                set << QVariantList{item, QString::number(i + 1), choice};
+        }
+    }
+    return FakeReplies::dataSets({table({{u"ConfigID"_s, FieldType::Text, 36},
+                                         {u"name"_s, FieldType::Text, 40},
+                                         {u"Required"_s, FieldType::Boolean, 0},
+                                         {u"SelModel"_s, FieldType::Integer, 0}},
+                                        items),
+                                  table({{u"DocEntry"_s, FieldType::Text, 36},
+                                         {u"value"_s, FieldType::Text, 40},
+                                         {u"DatarowID"_s, FieldType::Text, 36}},
+                                        values),
+                                  table({{u"ConfigID"_s, FieldType::Text, 36},
+                                         {u"ShowOrder"_s, FieldType::Text, 4},
+                                         {u"CfgValueID"_s, FieldType::Text, 36}},
+                                        set)});
+}
+
 } // namespace
 
-void installDemoPartLogs(FakePlatformServer &server, const std::shared_ptr<DemoState> &)
+void installDemoPartLogs(FakePlatformServer &server, const std::shared_ptr<DemoState> &state)
 {
     auto logs = std::make_shared<PartLogs>();
     const FakeRoute route = FakeRoute::business(u"GetPartDesLog"_s);
@@ -92,21 +142,14 @@ void installDemoPartLogs(FakePlatformServer &server, const std::shared_ptr<DemoS
             return FakeReplies::dataSets({logRows(log)});
         });
     }
-    // The demo's enquiry parts carry their configuration in the line itself; the log shows none.
-    server.setHandler(route.where(u"DataAction"_s, u"5"_s), [](const FakeRequest &) {
-        return FakeReplies::dataSets({table({{u"ConfigID"_s, FieldType::Text, 36},
-                                             {u"name"_s, FieldType::Text, 40},
-                                             {u"Required"_s, FieldType::Boolean, 0},
-                                             {u"SelModel"_s, FieldType::Integer, 0}},
-                                            {}),
-                                      table({{u"DocEntry"_s, FieldType::Text, 36},
-                                             {u"value"_s, FieldType::Text, 40},
-                                             {u"DatarowID"_s, FieldType::Text, 36}},
-                                            {}),
-                                      table({{u"ConfigID"_s, FieldType::Text, 36},
-                                             {u"ShowOrder"_s, FieldType::Text, 4},
-                                             {u"CfgValueID"_s, FieldType::Text, 36}},
-                                            {})});
+    // The configuration the buyer chose for an enquiry part, as the quotation and distribution
+    // areas list it with the line.
+    const std::weak_ptr<DemoState> weak = state;
+    server.setHandler(route.where(u"DataAction"_s, u"5"_s), [weak](const FakeRequest &request) {
+        const std::shared_ptr<DemoState> demo = weak.lock();
+        const QString part = request.paramsValue(u"DocEntry"_s).trimmed();
+        return configurationReply(part,
+                                  demo ? demo->lineConfigurations.value(part) : QList<std::pair<QString, QString>>());
     });
     server.setHandler(FakeRoute::business(u"GetEnquiryInputPriceSP"_s).where(u"DataAction"_s, u"10"_s),
                       [](const FakeRequest &) { return FakeReplies::dataSets({staffRows()}); });

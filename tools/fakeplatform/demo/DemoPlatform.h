@@ -11,6 +11,8 @@
 #include "FakePlatformServer.h"
 #include "FakeTables.h"
 
+#include <QDateTime>
+#include <QHash>
 #include <QString>
 
 #include <chrono>
@@ -45,6 +47,23 @@ struct DemoAssignedLine
     QList<std::pair<QString, QString>> configuration;
 };
 
+// An enquiry of the demo as other areas speak of it (its vehicle, its buyer).
+struct DemoEnquiryRecord
+{
+    QString id, docNum, vin, carId, carName, buyerCorp;
+    int carOrigin = 0;
+};
+
+// A price a quoting person gave a line, as the distribution area shows it once the line is quoted.
+struct DemoQuotedPrice
+{
+    QString partNo;
+    Currency inPrice, discount, price, outPrice;
+    QString quality, qualityNote, remark, by;
+    int ordered = 0, orderDays = 0;
+    QDateTime ended;
+};
+
 // In-memory state shared by the areas' handlers (grows as areas are added).
 struct DemoState
 {
@@ -56,7 +75,13 @@ struct DemoState
     // Set by the quotation area: puts a distributed line into the person's workbench.
     std::function<void(const DemoAssignedLine &line)> assignLine;
     // Set by the distribution area: a line's quoting ended (quoted true, else it cannot be quoted).
-    std::function<void(const QString &partLine, bool quoted, const QString &reason)> quoteEnded;
+    std::function<void(const QString &partLine, bool quoted, const QString &reason,
+                       const QList<DemoQuotedPrice> &prices)>
+        quoteEnded;
+    // The enquiries of the quotation and distribution areas, listed as they are installed.
+    QList<DemoEnquiryRecord> enquiries;
+    // The configuration the buyers chose for part lines ("Name", "Value" pairs), by part line key.
+    QHash<QString, QList<std::pair<QString, QString>>> lineConfigurations;
 };
 
 namespace DemoPlatform {

@@ -4,6 +4,7 @@
 // accepts or refuses them, and moves them on.
 
 #include "DemoPlatform.h"
+#include "DemoVehicles.h"
 
 #include <QDateTime>
 #include <QMutex>
@@ -122,9 +123,15 @@ void fill(PurchaseState &state, const QString &userId)
         l.docNum = u"CG2024061"_s + QString::number(100 + (n + 1) / 2);
         l.buyerUser = key(u"buyer-user/"_s + QString::number(n % 3));
         l.sent = now.addSecs(-3600 * s.hoursAgo);
-        l.carName = QString::fromUtf16(s.car);
-        l.carId = key(u"cartype/"_s + l.carName);
-        l.vin = u"LSVNV2182K21"_s + QString::number(23450 + n);
+        // The buyers' cars the vehicles area knows, by the buyer's words for them.
+        for (const DemoVin::BuyerCar &car : DemoVin::BuyerCars()) {
+            if (car.description == QStringView(s.car)) {
+                const DemoVin::EnquiryVehicle vehicle = DemoVin::VehicleOf(car, 0);
+                l.carName = vehicle.carName;
+                l.carId = vehicle.carId;
+                l.vin = car.vin;
+            }
+        }
         l.partNo = tag;
         l.partName = QString::fromUtf16(s.part);
         l.wish = QString::fromUtf16(s.wish);

@@ -13,7 +13,9 @@
 // whose lines have all ended is reported back, so that the buyer can be told.
 
 #include "DemoKeys.h"
+#include "DemoPeople.h"
 #include "DemoPlatform.h"
+#include "DemoVehicles.h"
 #include "QuotationTables.h"
 
 #include <QDateTime>
@@ -305,34 +307,32 @@ void fill(QuotationState &state, const QString &corpGUID)
     const QDateTime today(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()));
     state.supplierId = key(u"supplier/"_s + corpGUID);
 
-    auto enquiry = [](const QString &docNum, const QString &vin, const QString &carName, int origin,
-                      const QString &buyer, const QString &billType) {
+    // The buyers' cars, as the vehicles area knows them.
+    const QList<DemoVin::BuyerCar> &cars = DemoVin::BuyerCars();
+    auto enquiry = [](const QString &docNum, const DemoVin::BuyerCar &car, int origin, const QString &buyer,
+                      const QString &billType) {
+        const DemoVin::EnquiryVehicle vehicle = DemoVin::VehicleOf(car, origin);
+        const DemoPeople::Buyer *from = DemoPeople::buyerNamed(buyer);
         DemoEnquiry e;
         e.id = key(u"enquiry/"_s + docNum);
         e.docNum = docNum;
-        e.carId = key(u"cartype/"_s + carName);
+        e.carId = vehicle.carId;
         e.carOrigin = origin;
-        e.vin = vin;
-        e.carName = carName;
-        e.buyerCorp = key(u"buyer/"_s + buyer);
-        e.buyerUser = key(u"buyer-user/"_s + buyer);
+        e.vin = car.vin;
+        e.carName = vehicle.carName;
+        e.buyerCorp = from ? from->corpKey() : QString();
+        e.buyerUser = from ? from->userKey() : QString();
         e.billType = billType;
         return e;
     };
     state.enquiries = {
-        enquiry(u"XJ20240615-0012"_s, u"LSVNV2182K2123456"_s, u"大众朗逸 2019款 1.5L 自动舒适版"_s, 0,
-                u"佛山市顺德区金盛汽车维修服务有限公司"_s, OrdinaryInvoice),
-        enquiry(u"XJ20240615-0019"_s, u"LVGBV51E6JG012345"_s, u"丰田凯美瑞 2018款 2.5G 豪华版"_s, 0,
-                u"广州市白云区鸿运汽车修理厂"_s, VatInvoice),
-        enquiry(u"XJ20240616-0003"_s, u"LHGCV1658L8034567"_s, u"本田雅阁 2020款 260TURBO 精英版"_s, 1,
-                u"东莞市长安镇顺通汽车服务中心"_s, NoInvoice),
+        enquiry(u"XJ20240615-0012"_s, cars[0], 0, u"佛山市顺德区金盛汽车维修服务有限公司"_s, OrdinaryInvoice),
+        enquiry(u"XJ20240615-0019"_s, cars[1], 0, u"广州市白云区鸿运汽车修理厂"_s, VatInvoice),
+        enquiry(u"XJ20240616-0003"_s, cars[2], 1, u"东莞市长安镇顺通汽车服务中心"_s, NoInvoice),
         // Earlier enquiries, already quoted: the history page's lines.
-        enquiry(u"XJ20240612-0007"_s, u"LSVNV2182K2123456"_s, u"大众朗逸 2019款 1.5L 自动舒适版"_s, 0,
-                u"佛山市南海区大沥顺达汽修厂"_s, OrdinaryInvoice),
-        enquiry(u"XJ20240609-0031"_s, u"LVGBV51E6JG012345"_s, u"丰田凯美瑞 2018款 2.5G 豪华版"_s, 0,
-                u"广州市番禺区永盛汽车维修中心"_s, NoInvoice),
-        enquiry(u"XJ20240607-0015"_s, u"LHGCV1658L8034567"_s, u"本田雅阁 2020款 260TURBO 精英版"_s, 1,
-                u"东莞市长安镇顺通汽车服务中心"_s, NoInvoice),
+        enquiry(u"XJ20240612-0007"_s, cars[0], 0, u"佛山市南海区大沥顺达汽修厂"_s, OrdinaryInvoice),
+        enquiry(u"XJ20240609-0031"_s, cars[1], 0, u"广州市番禺区永盛汽车维修中心"_s, NoInvoice),
+        enquiry(u"XJ20240607-0015"_s, cars[2], 1, u"东莞市长安镇顺通汽车服务中心"_s, NoInvoice),
     };
     state.vehiclePictures = {state.enquiries[0].id, state.enquiries[2].id};
 
@@ -543,6 +543,32 @@ RemoteValue endedEnquiries(const QuotationState &state, const QList<const DemoEn
     return FakeReplies::dataSets({table.finish()});
 }
 
+// The live prices of a line as the distribution area shows them once it is quoted.
+QList<DemoQuotedPrice> pricesForDistribution(const DemoLine &line, const QString &account)
+{
+    const DemoPeople::User *user = DemoPeople::userByAccount(account);
+    QList<DemoQuotedPrice> prices;
+    for (const DemoPrice &p : line.prices) {
+        if (p.status == VoidPrice)
+            continue;
+        DemoQuotedPrice q;
+        q.partNo = p.partNo;
+        q.inPrice = p.inPrice;
+        q.discount = p.discount;
+        q.price = p.price;
+        q.outPrice = p.outPrice.units() > 0 ? p.outPrice : p.price;
+        q.quality = p.quality;
+        q.qualityNote = p.qualityNote;
+        q.remark = p.remark;
+        q.ordered = p.ordered;
+        q.orderDays = p.orderDays;
+        q.by = user ? user->showName : QString();
+        q.ended = QDateTime::currentDateTime();
+        prices << q;
+    }
+    return prices;
+}
+
 RemoteValue finishLines(QuotationState &state, const FakeRequest &request)
 {
     QList<DemoLine *> lines;
@@ -570,7 +596,7 @@ RemoteValue finishLines(QuotationState &state, const FakeRequest &request)
         line->state = LineState::Finished;
         line->quoted = QDateTime::currentDateTime();
         if (demo && demo->quoteEnded)
-            demo->quoteEnded(line->partLine, true, QString());
+            demo->quoteEnded(line->partLine, true, QString(), pricesForDistribution(*line, request.userAccount));
         if (!enquiries.contains(line->enquiry))
             enquiries << line->enquiry;
     }
@@ -597,7 +623,7 @@ RemoteValue notQuotable(QuotationState &state, const FakeRequest &request)
     found->quoted = QDateTime::currentDateTime();
     found->noPriceReason = reason;
     if (const std::shared_ptr<DemoState> demo = state.demo.lock(); demo && demo->quoteEnded)
-        demo->quoteEnded(found->partLine, false, reason);
+        demo->quoteEnded(found->partLine, false, reason, {});
     // "1": the enquiry ended with prices on some line; "2": nothing in it could be quoted.
     QString message = u"0"_s;
     if (!enquiryOpen(state, found->enquiry)) {
@@ -634,7 +660,8 @@ RemoteValue pauseLines(QuotationState &state, const FakeRequest &request)
 
 QString staffName(const QString &key)
 {
-    return key == DemoUser ? u"陈丽"_s : key == OtherUser ? u"王芳"_s : QString();
+    const DemoPeople::User *user = DemoPeople::userByKey(key);
+    return user ? user->showName : QString();
 }
 
 bool matches(const QString &value, const FakeRequest &request, const QString &key)
@@ -797,6 +824,13 @@ void installDemoQuotation(FakePlatformServer &server, const std::shared_ptr<Demo
         line.assigned = QDateTime::currentDateTime().addSecs(-1);
         quotation->lines << line;
     };
+    // What the other areas read of these enquiries: their vehicles, buyers and the buyers' choices.
+    for (const DemoEnquiry &e : state->enquiries)
+        demo->enquiries << DemoEnquiryRecord{e.id, e.docNum, e.vin, e.carId, e.carName, e.buyerCorp, e.carOrigin};
+    for (const DemoLine &l : state->lines) {
+        if (!l.configuration.isEmpty())
+            demo->lineConfigurations.insert(l.partLine, l.configuration);
+    }
     // The pictures the list marks, as customers sent them.
     for (const DemoEnquiry &e : state->enquiries) {
         if (state->vehiclePictures.contains(e.id))

@@ -11,7 +11,9 @@
 // distribution area finds them.
 
 #include "DemoKeys.h"
+#include "DemoPeople.h"
 #include "DemoPlatform.h"
+#include "DemoVehicles.h"
 #include "PartConfigTables.h"
 
 #include "platform/memtable/MemTable.h"
@@ -100,6 +102,12 @@ struct SolutionState
 };
 
 const QString Creator = u"8C2E5B17-4D90-4A3F-B6E1-0F7D29C83A54"_s;
+
+QString buyerCorp(const QString &shortName)
+{
+    const DemoPeople::Buyer *buyer = DemoPeople::buyerNamed(shortName);
+    return buyer ? buyer->corpKey() : QString();
+}
 
 Enquiry *find(SolutionState &state, const QString &docEntry)
 {
@@ -240,7 +248,7 @@ RemoteValue detailReply(const SolutionState &state, const Enquiry &e)
                                      {u"CarTypeName"_s, FieldType::Text, 100}});
     if (e.corrected)
         correction.appendRow(
-            {u"雅阁 2.0L 自动 舒适版（客户填写）"_s, u"1"_s, u"LHGCR2650E8012345"_s, u"本田 雅阁 2.0 自动"_s});
+            {u"雅阁 2.0L 自动 舒适版（客户填写）"_s, u"1"_s, u"LHGCR2651J8012345"_s, u"本田 雅阁 2.0 自动"_s});
     return FakeReplies::dataSets({header.finish(), open.finish(), config.finish(), images.finish(), solutions.finish(),
                                   holder.finish(), processed.finish(), correction.finish()});
 }
@@ -535,10 +543,10 @@ void fill(SolutionState &state)
     sagitar.docEntry = DemoKeys::stable(u"solution/XJ20240616-0031"_s);
     sagitar.docNum = u"XJ20240616-0031"_s;
     sagitar.custName = u"顺达汽修"_s;
-    sagitar.custCorp = DemoKeys::stable(u"corp/顺达汽修"_s);
+    sagitar.custCorp = buyerCorp(u"顺达汽修"_s);
     sagitar.carTypeName = u"大众 速腾 1.4T 自动 舒适型"_s;
-    sagitar.carId = DemoKeys::stable(u"cartype/速腾"_s);
-    sagitar.vin = u"LFV2A21K6E3012345"_s;
+    sagitar.carId = DemoVin::VehicleOf({sagitar.carTypeName, u"LFVAA21K6G3012345"_s}, 0).carId;
+    sagitar.vin = u"LFVAA21K6G3012345"_s;
     sagitar.submitted = base;
     sagitar.lines = {line(sagitar.docNum, 1, u"刹车片一套"_s, QString(), u"前后都要，原厂品质"_s, 1),
                      line(sagitar.docNum, 2, u"保养件"_s, u"BY-001"_s, u"机油格、空气格"_s, 0),
@@ -549,10 +557,10 @@ void fill(SolutionState &state)
     corolla.docEntry = DemoKeys::stable(u"solution/XJ20240616-0035"_s);
     corolla.docNum = u"XJ20240616-0035"_s;
     corolla.custName = u"华南汽车服务中心"_s;
-    corolla.custCorp = DemoKeys::stable(u"corp/华南汽车服务中心"_s);
+    corolla.custCorp = buyerCorp(u"华南汽车服务中心"_s);
     corolla.carTypeName = u"丰田 卡罗拉 1.6L 手动 GL"_s;
-    corolla.carId = DemoKeys::stable(u"cartype/卡罗拉"_s);
-    corolla.vin = u"LFMARE2C4D0123456"_s;
+    corolla.carId = DemoVin::VehicleOf({corolla.carTypeName, u"LFMARE2CXH0123456"_s}, 0).carId;
+    corolla.vin = u"LFMARE2CXH0123456"_s;
     corolla.submitted = base.addSecs(-3 * 3600);
     corolla.overdue = true;
     corolla.holder = u"5E9D2B48-71C3-4A6F-8D05-B2C7E19A3F64"_s;
@@ -564,11 +572,11 @@ void fill(SolutionState &state)
     accord.docEntry = DemoKeys::stable(u"solution/XJ20240616-0040"_s);
     accord.docNum = u"XJ20240616-0040"_s;
     accord.custName = u"捷通汽配城"_s;
-    accord.custCorp = DemoKeys::stable(u"corp/捷通汽配城"_s);
+    accord.custCorp = buyerCorp(u"捷通汽配城"_s);
     accord.carTypeName = u"本田 雅阁 2.0L 自动 舒适版"_s;
-    accord.carId = DemoKeys::stable(u"cartype/雅阁"_s);
+    accord.carId = DemoVin::VehicleOf({accord.carTypeName, u"LHGCR2651J8012345"_s}, 0).carId;
     accord.carType = 0;
-    accord.vin = u"LHGCR2650E8012345"_s;
+    accord.vin = u"LHGCR2651J8012345"_s;
     accord.submitted = base.addSecs(1800);
     accord.corrected = true;
     accord.lines = {line(accord.docNum, 1, u"前减震"_s, u"51610-T2A-H01"_s, u"左右各一"_s, 0),

@@ -5,6 +5,7 @@
 // group whose parent is missing, which the screen leaves out), granted rights saved per user and
 // read by the rights check at the user's next log-in ("GetRightsList").
 
+#include "DemoPeople.h"
 #include "DemoPlatform.h"
 
 #include <QDateTime>
@@ -89,18 +90,15 @@ void installDemoUserAdmin(FakePlatformServer &server, const std::shared_ptr<Demo
 {
     const DemoCompany company = state->company;
     const QDateTime created(QDate(2025, 9, 1), QTime(10, 0));
-    // The same people the accounts and users areas let log in.
-    const auto users = std::make_shared<QList<AdminUser>>(QList<AdminUser>{
-        {u"A43C9E17-5B2D-4F08-9C61-3E7B0D4A8F25"_s, u"U0001"_s, u"quelp"_s, QString(), u"系统管理员"_s, true,
-         u"内置管理员"_s, QString(), created, u"admin123"_s, QString()},
-        {u"2F8B6D31-90AE-4C57-B3E2-71A4C05D9E68"_s, u"U0002"_s, u"chenli"_s, u"陈立"_s, u"陈丽"_s, true, QString(),
-         u"A0010000-0000-4000-8000-000000000001"_s, created, u"demo123"_s, QString()},
-        {u"5E9D2B48-71C3-4A6F-8D05-B2C7E19A3F64"_s, u"U0003"_s, u"wangfang"_s, u"周敏"_s, u"王芳"_s, true, u"报价员"_s,
-         u"A0010000-0000-4000-8000-000000000002"_s, created, u"demo123"_s, QString()},
-    });
     const auto staffName = [state](const QString &key) {
         return state->tables->value(u"BCFL"_s, key, u"Name"_s).toString();
     };
+    // The same people the accounts and users areas let log in, each with the staff record of the
+    // company's staff list.
+    const auto users = std::make_shared<QList<AdminUser>>();
+    for (const DemoPeople::User &u : DemoPeople::users())
+        users->append({u.key, u.number, u.account, staffName(u.staffKey), u.showName, true, u.remark, u.staffKey,
+                       created, u.password, QString()});
     const auto loginOf = [company](const AdminUser &u) {
         FakeUser login;
         login.corp = company.corpAccount;
@@ -121,7 +119,8 @@ void installDemoUserAdmin(FakePlatformServer &server, const std::shared_ptr<Demo
         QSet<QString> rights;
         for (const DemoRight &right : RightList)
             rights.insert(QString::fromUtf16(right.key));
-        if (u.name == u"wangfang"_s) {
+        const DemoPeople::User *person = DemoPeople::userByKey(u.key);
+        if (person && person->role == DemoPeople::Role::Clerk) {
             for (const char16_t *refused :
                  {u"E0CCD310-1C88-483C-8956-2285A641FB9B", u"29BC9FE1-6C6C-4812-AC3C-F6D67A36C9DF",
                   u"DF8F3284-1DAD-4C2C-B0C4-0A5A9311B988", u"A991E829-EEFB-4246-829F-736B72267293"})

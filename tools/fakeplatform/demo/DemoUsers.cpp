@@ -1,6 +1,7 @@
 // Demo area "users": more people of the demo company, so that the main window can be tried as the
 // built-in administrator (every command allowed) and as an ordinary colleague.
 
+#include "DemoPeople.h"
 #include "DemoPlatform.h"
 
 using namespace Qt::StringLiterals;
@@ -22,9 +23,11 @@ void installDemoUsers(FakePlatformServer &server, const std::shared_ptr<DemoStat
         user.userShowName = shown;
         return user;
     };
-    // The built-in administrator account passes every rights check of the client.
-    server.addUser(
-        person(u"quelp"_s, u"admin123"_s, u"A43C9E17-5B2D-4F08-9C61-3E7B0D4A8F25"_s, u"quelp"_s, u"系统管理员"_s));
-    server.addUser(
-        person(u"wangfang"_s, u"demo123"_s, u"5E9D2B48-71C3-4A6F-8D05-B2C7E19A3F64"_s, u"王芳"_s, u"王芳"_s));
+    // The built-in administrator account passes every rights check of the client; the quoting
+    // staff are ordinary colleagues.
+    for (const DemoPeople::User &u : DemoPeople::users()) {
+        if (u.account != DemoPlatform::demoLogin().user)
+            server.addUser(person(u.account, u.password, u.key,
+                                  u.role == DemoPeople::Role::Administrator ? u.account : u.showName, u.showName));
+    }
 }

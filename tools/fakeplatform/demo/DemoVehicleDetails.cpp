@@ -6,8 +6,6 @@
 #include "DemoPlatform.h"
 #include "DemoVehicles.h"
 
-#include <QHash>
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -20,30 +18,21 @@ QString enquiryKey(const QString &name)
     return DemoKeys::stable(name);
 }
 
-struct HistoryEntry
-{
-    QString model;
-    int year;
-    QString docNum;
-};
-
-// Earlier enquiries of the demo VINs.
-const QHash<QString, HistoryEntry> &History()
-{
-    static const QHash<QString, HistoryEntry> history = {
-        {u"LSVNV2182K2123456"_s, {u"朗逸"_s, 2019, u"XJ20240615-0012"_s}},
-        {u"LVGBV51E6JG012345"_s, {u"凯美瑞"_s, 2018, u"XJ20240615-0019"_s}},
-    };
-    return history;
-}
-
-RemoteDataSet historyRows(const QString &vin)
+// Earlier enquiries of a VIN: the first demo enquiry of a catalogue type about it, with every
+// catalogue type the VIN decodes to.
+RemoteDataSet historyRows(const DemoState &state, const QString &vin)
 {
     QList<QVariantList> rows;
-    const auto found = History().constFind(vin.trimmed().toUpper());
-    if (found != History().constEnd())
-        rows << QVariantList{enquiryKey(u"enquiry/"_s + found->docNum), vin.trimmed().toUpper(),
-                             DemoVin::QuotedTypesOf(found->model, found->year), found->docNum};
+    const QString wanted = vin.trimmed().toUpper();
+    for (const DemoEnquiryRecord &e : state.enquiries) {
+        if (wanted.isEmpty() || e.carOrigin != 0 || e.vin != wanted)
+            continue;
+        const QString types = DemoVin::QuotedTypesOfVin(e.vin);
+        if (types.isEmpty())
+            continue;
+        rows << QVariantList{e.id, e.vin, types, e.docNum};
+        break;
+    }
     return table({{u"DocEntry"_s, FieldType::Text, 36},
                   {u"VIN"_s, FieldType::Text, 17},
                   {u"CarTypeID"_s, FieldType::Text, 400},
@@ -91,9 +80,17 @@ QVariantList equipmentRow(const QString &docEntry, bool automatic, int n)
     return row;
 }
 
-RemoteValue catalogueReply(const QString &liYangId)
+// The types of a standard type's read: those the VIN history names, and the asked type itself
+// when the history does not name it (a VIN never enquired about has no history).
+RemoteValue catalogueReply(const QString &liYangId, const QString &carTypeId)
 {
-    const RemoteDataSet types = DemoVin::TypeTable(liYangId);
+    QString ids = liYangId.trimmed();
+    const QString own = carTypeId.trimmed();
+    if (DemoVin::IsCatalogueType(own) && !ids.contains(u'\'' + own + u'\'')) {
+        const QString quoted = u'\'' + own + u'\'';
+        ids = ids.isEmpty() ? quoted : quoted + u',' + ids;
+    }
+    const RemoteDataSet types = DemoVin::TypeTable(ids);
     if (types.rowCount() == 0)
         return FakeReplies::result(true, {{u"ResultCount"_s, RemoteValue(0)}, {u"Dataset0"_s, RemoteValue(types)}});
     QList<QVariantList> equipment;
@@ -116,51 +113,26 @@ RemoteValue catalogueReply(const QString &liYangId)
 // The custom types the demo's buyers described by hand.
 RemoteValue customReply(const QString &carTypeId)
 {
-    QList<QVariantList> rows;
-    if (carTypeId == enquiryKey(u"cartype/本田雅阁 2020款 260TURBO 精英版"_s))
-        rows << QVariantList{carTypeId,
-                             u"本田雅阁 2020款 260TURBO 精英版"_s,
-                             u"雅阁 1.5T"_s,
-                             u"雅阁"_s,
-                             u"2020款"_s,
-                             u"L15BN"_s,
-                             u"1.5T"_s,
-                             u"CVT无级变速"_s,
-                             u"2019"_s,
-                             u"广汽本田"_s,
-                             u"本田"_s,
-                             u"珍珠白"_s,
-                             u"客户手填：车主称是260TURBO精英版"_s};
-    return FakeReplies::dataSets({table({{u"DocEntry"_s, FieldType::Text, 36},
-                                         {u"QVSelNam"_s, FieldType::Text, 100},
-                                         {u"Name"_s, FieldType::Text, 100},
-                                         {u"CarType"_s, FieldType::Text, 50},
-                                         {u"ModlYear"_s, FieldType::Text, 10},
-                                         {u"EnginTyp"_s, FieldType::Text, 30},
-                                         {u"OutpVolu"_s, FieldType::Text, 10},
-                                         {u"GboxTyp"_s, FieldType::Text, 10},
-                                         {u"ProdYear"_s, FieldType::Text, 10},
-                                         {u"BrandVed"_s, FieldType::Text, 50},
-                                         {u"Brand"_s, FieldType::Text, 50},
-                                         {u"CarColor"_s, FieldType::Text, 20},
-                                         {u"Remark"_s, FieldType::Text, 200}},
-                                        rows)});
+    return FakeReplies::dataSets({DemoVin::CustomTypeTable(carTypeId)});
 }
 
 } // namespace
 
-void installDemoVehicleDetails(FakePlatformServer &server, const std::shared_ptr<DemoState> &)
+void installDemoVehicleDetails(FakePlatformServer &server, const std::shared_ptr<DemoState> &state)
 {
     // The details dialog asks "GetCarType", the workbench's vehicle panel "GetCarTypePT".
     for (const QString &business : {u"GetCarType"_s, u"GetCarTypePT"_s}) {
         const FakeRoute carType = FakeRoute::business(business);
-        server.setHandler(carType.where(u"DataAction"_s, u"8"_s), [](const FakeRequest &request) {
-            return FakeReplies::dataSets({historyRows(request.paramsValue(u"VIN"_s))});
+        const std::weak_ptr<DemoState> weak = state;
+        server.setHandler(carType.where(u"DataAction"_s, u"8"_s), [weak](const FakeRequest &request) {
+            const std::shared_ptr<DemoState> demo = weak.lock();
+            return FakeReplies::dataSets(
+                {demo ? historyRows(*demo, request.paramsValue(u"VIN"_s)) : historyRows(DemoState(), QString())});
         });
         server.setHandler(carType.where(u"DataAction"_s, u"6"_s), [](const FakeRequest &request) {
             if (request.paramsValue(u"CarTpOrg"_s) == u"1"_s)
                 return customReply(request.paramsValue(u"CarTypeID"_s));
-            return catalogueReply(request.paramsValue(u"LiYangID"_s));
+            return catalogueReply(request.paramsValue(u"LiYangID"_s), request.paramsValue(u"CarTypeID"_s));
         });
     }
 }

@@ -2,6 +2,7 @@
 
 #include "DemoVehicles.h"
 
+#include "DemoKeys.h"
 #include "DemoPlatform.h"
 
 #include <QDateTime>
@@ -118,24 +119,25 @@ QString MakerOf(const QString &wmi)
     return {};
 }
 
-RemoteDataSet typeRows(const QList<const CatalogueType *> &types)
+QVariantList typeRow(const CatalogueType &t)
 {
-    QList<QVariantList> rows;
-    for (const CatalogueType *t : types) {
-        rows << QVariantList{t->id,
-                             t->saleName,
-                             QString(t->make + t->model + u" "_s + t->volume),
-                             t->model,
-                             QString(QString::number(t->year) + u"款"_s),
-                             t->engine,
-                             t->volume,
-                             t->gearbox,
-                             QString::number(t->year - 1),
-                             t->brandVed,
-                             t->make,
-                             t->colour,
-                             QString()};
-    }
+    return {t.id,
+            t.saleName,
+            QString(t.make + t.model + u" "_s + t.volume),
+            t.model,
+            QString(QString::number(t.year) + u"款"_s),
+            t.engine,
+            t.volume,
+            t.gearbox,
+            QString::number(t.year - 1),
+            t.brandVed,
+            t.make,
+            t.colour,
+            QString()};
+}
+
+RemoteDataSet typeTable(const QList<QVariantList> &rows)
+{
     return table({{u"DocEntry"_s, FieldType::Text, 36},
                   {u"QVSelNam"_s, FieldType::Text, 100},
                   {u"Name"_s, FieldType::Text, 100},
@@ -150,6 +152,14 @@ RemoteDataSet typeRows(const QList<const CatalogueType *> &types)
                   {u"CarColor"_s, FieldType::Text, 20},
                   {u"Remark"_s, FieldType::Text, 200}},
                  rows);
+}
+
+RemoteDataSet typeRows(const QList<const CatalogueType *> &types)
+{
+    QList<QVariantList> rows;
+    for (const CatalogueType *t : types)
+        rows << typeRow(*t);
+    return typeTable(rows);
 }
 
 // The identifiers of a "'A','B'" list; anything that is not such a list names nothing.
@@ -303,6 +313,97 @@ RemoteDataSet TypeTable(const QString &quotedIds)
             found << &type;
     }
     return typeRows(found);
+}
+
+QString WithCheckDigit(const QString &vin)
+{
+    const QChar check = CheckDigit(vin);
+    if (check.isNull())
+        return vin;
+    QString fixed = vin;
+    fixed[8] = check;
+    return fixed;
+}
+
+bool IsCatalogueType(const QString &id)
+{
+    return !SaleName(id).isEmpty();
+}
+
+QString SaleName(const QString &id)
+{
+    for (const CatalogueType &type : Catalogue()) {
+        if (type.id == id)
+            return type.saleName;
+    }
+    return {};
+}
+
+QString QuotedTypesOfVin(const QString &vin)
+{
+    const QStringList lines = Decode(vin);
+    QStringList ids;
+    for (const QString &line : lines) {
+        if (IsCatalogueType(line))
+            ids << QString(u'\'' + line + u'\'');
+    }
+    return ids.join(u',');
+}
+
+const QList<BuyerCar> &BuyerCars()
+{
+    static const QList<BuyerCar> cars = {
+        {u"大众朗逸 2019款 1.5L 自动舒适版"_s, u"LSVAV2186K2123456"_s},
+        {u"丰田凯美瑞 2018款 2.5G 豪华版"_s, u"LVGBV51E5JG012345"_s},
+        {u"本田雅阁 2020款 260TURBO 精英版"_s, u"LHGCV1657L8034567"_s},
+        {u"日产轩逸 2021款 1.6L XL CVT悦享版"_s, u"LGBF52E03MY123789"_s},
+        {u"别克英朗 2019款 18T 自动精英型"_s, u"LSGJB54H8KV098765"_s},
+        {u"大众速腾 2020款 280TSI DSG舒适型"_s, u"LFVAA21K9L4054321"_s},
+        {u"丰田卡罗拉 2019款 1.2T S-CVT GL"_s, u"LFMAPE2C5K0112233"_s},
+        {u"本田思域 2019款 220TURBO CVT劲动版"_s, u"LVHFC1640K8076543"_s},
+    };
+    return cars;
+}
+
+EnquiryVehicle VehicleOf(const BuyerCar &car, int origin)
+{
+    if (origin != 0)
+        return {DemoKeys::stable(u"cartype/"_s + car.description), car.description};
+    // A buyer who wrote nothing about the gearbox has an automatic one, as most of these cars do.
+    const bool manual = car.description.contains(u"手动"_s);
+    const QStringList lines = Decode(car.vin);
+    QString chosen;
+    for (const CatalogueType &type : Catalogue()) {
+        if (!lines.contains(type.id))
+            continue;
+        if (chosen.isEmpty() || (type.gearbox == u"手动档"_s) == manual) {
+            chosen = type.id;
+            if ((type.gearbox == u"手动档"_s) == manual)
+                break;
+        }
+    }
+    return {chosen, SaleName(chosen)};
+}
+
+RemoteDataSet CustomTypeTable(const QString &carTypeId)
+{
+    QList<QVariantList> rows;
+    for (const BuyerCar &car : BuyerCars()) {
+        if (carTypeId.isEmpty() || DemoKeys::stable(u"cartype/"_s + car.description) != carTypeId)
+            continue;
+        // What the buyer wrote, with the attributes a buyer knows of the car.
+        const QString typeId = VehicleOf(car, 0).carId;
+        for (const CatalogueType &type : Catalogue()) {
+            if (type.id != typeId)
+                continue;
+            QVariantList row = typeRow(type);
+            row[0] = carTypeId;
+            row[1] = car.description;
+            row[12] = QString(u"客户手填："_s + car.description);
+            rows << row;
+        }
+    }
+    return typeTable(rows);
 }
 
 } // namespace DemoVin
