@@ -53,8 +53,8 @@ protected:
         QString where, docNum, vin, carId, origin, carName;
     };
 
-    void collect(QList<Vehicle> &into, const QString &where, const RemoteDataSet &rows, QStringView carName = u"CarName",
-                 QStringView origin = u"CarType")
+    void collect(QList<Vehicle> &into, const QString &where, const RemoteDataSet &rows,
+                 QStringView carName = u"CarName", QStringView origin = u"CarType")
     {
         for (qsizetype r = 0; r < rows.rowCount(); ++r)
             into << Vehicle{where,
@@ -75,19 +75,20 @@ protected:
                 read(u"GetEnquiryInputPriceSP"_s, {u"DataAction=2"_s, u"ResultDataset=1"_s}));
         const RemoteDataSet staff = read(u"GetEnquiryInputPriceSP"_s, {u"DataAction=10"_s, u"ResultDataset=1"_s});
         for (qsizetype r = 0; r < staff.rowCount(); ++r)
-            collect(found, u"quoted history"_s,
-                    read(u"GetEnquiryInputPriceSP"_s,
-                         {u"DataAction=5"_s, u"FromDate="_s + from, u"ToDate="_s + to,
-                          u"EnqMan="_s + text(staff, r, u"DocEntry"), u"ResultDataset=1"_s}));
-        for (const QString &state : {u"69CCD9AE-0AD5-484B-A3A5-D203162EB9D6"_s, u"A952486D-BE5E-4003-AD8C-8D722EE73DD4"_s,
-                                     u"FDA1D8C3-FA47-464B-9F74-DA0418987556"_s})
+            collect(
+                found, u"quoted history"_s,
+                read(u"GetEnquiryInputPriceSP"_s, {u"DataAction=5"_s, u"FromDate="_s + from, u"ToDate="_s + to,
+                                                   u"EnqMan="_s + text(staff, r, u"DocEntry"), u"ResultDataset=1"_s}));
+        for (const QString &state :
+             {u"69CCD9AE-0AD5-484B-A3A5-D203162EB9D6"_s, u"A952486D-BE5E-4003-AD8C-8D722EE73DD4"_s,
+              u"FDA1D8C3-FA47-464B-9F74-DA0418987556"_s})
             collect(found, u"distribution"_s,
-                    read(u"GetEnquiryDistributionSP"_s, {u"DataAction=1"_s, u"DocKind=0"_s, u"DstbStat="_s + state,
-                                                         u"ResultDataset=1"_s}),
+                    read(u"GetEnquiryDistributionSP"_s,
+                         {u"DataAction=1"_s, u"DocKind=0"_s, u"DstbStat="_s + state, u"ResultDataset=1"_s}),
                     u"CarTypeName");
         collect(found, u"finished enquiries"_s,
-                read(u"GetEnquiryDistributionSP"_s,
-                     {u"DataAction=1"_s, u"DocKind=1"_s, u"FromDate="_s + from, u"ToDate="_s + to, u"ResultDataset=1"_s}),
+                read(u"GetEnquiryDistributionSP"_s, {u"DataAction=1"_s, u"DocKind=1"_s, u"FromDate="_s + from,
+                                                     u"ToDate="_s + to, u"ResultDataset=1"_s}),
                 u"CarTypeName");
         for (int status = 0; status <= 5; ++status)
             collect(found, u"purchase lines"_s,
@@ -169,17 +170,17 @@ TEST_F(DemoConsistency, UsersStaffAndThePickerAreTheSamePeople)
         EXPECT_EQ(text(picker, r, u"ShowName"), shownByKey.value(userKey));
         pickerNames.insert(text(picker, r, u"ShowName"));
     }
-    const RemoteDataSet open = read(u"GetEnquiryDistributionSP"_s,
-                                    {u"DataAction=1"_s, u"DocKind=0"_s,
-                                     u"DstbStat=69CCD9AE-0AD5-484B-A3A5-D203162EB9D6"_s, u"ResultDataset=1"_s});
+    const RemoteDataSet open =
+        read(u"GetEnquiryDistributionSP"_s, {u"DataAction=1"_s, u"DocKind=0"_s,
+                                             u"DstbStat=69CCD9AE-0AD5-484B-A3A5-D203162EB9D6"_s, u"ResultDataset=1"_s});
     int distributed = 0;
     for (qsizetype r = 0; r < open.rowCount() && distributed < picker.rowCount(); ++r) {
         const QString enquiry = text(open, r, u"DocEntry");
         const RemoteDataSet lines =
             read(u"GetEnquiryDistributionSP"_s, {u"DataAction=2"_s, u"DocEntry="_s + enquiry, u"ResultDataset=1"_s});
         // Who the seeded distribution names is somebody of the picker.
-        const RemoteDataSet assigned = read(u"GetEnquiryDistributionSP"_s,
-                                            {u"DataAction=2"_s, u"DocEntry="_s + enquiry, u"ResultDataset=1"_s}, 2);
+        const RemoteDataSet assigned =
+            read(u"GetEnquiryDistributionSP"_s, {u"DataAction=2"_s, u"DocEntry="_s + enquiry, u"ResultDataset=1"_s}, 2);
         for (qsizetype a = 0; a < assigned.rowCount(); ++a)
             EXPECT_TRUE(pickerNames.contains(text(assigned, a, u"EnqManName")))
                 << text(assigned, a, u"EnqManName").toStdString();
@@ -187,10 +188,10 @@ TEST_F(DemoConsistency, UsersStaffAndThePickerAreTheSamePeople)
             if (text(lines, l, u"DstbStat") != u"69CCD9AE-0AD5-484B-A3A5-D203162EB9D6"_s
                 || text(lines, l, u"PartType") != u"0"_s)
                 continue;
-            const RemoteDataSet refused =
-                read(u"GetEnquiryDistributionSP"_s,
-                     {u"DataAction=4"_s, u"DocEntry="_s + enquiry, u"EnqMan="_s + text(picker, distributed, u"DocEntry"),
-                      u"PartCount=1"_s, u"PartID1="_s + text(lines, l, u"DocEntry"), u"ResultDataset=1"_s});
+            const RemoteDataSet refused = read(u"GetEnquiryDistributionSP"_s,
+                                               {u"DataAction=4"_s, u"DocEntry="_s + enquiry,
+                                                u"EnqMan="_s + text(picker, distributed, u"DocEntry"), u"PartCount=1"_s,
+                                                u"PartID1="_s + text(lines, l, u"DocEntry"), u"ResultDataset=1"_s});
             EXPECT_EQ(refused.rowCount(), 0);
             ++distributed;
         }
@@ -214,20 +215,16 @@ TEST_F(DemoConsistency, EveryEnquiryVehicleIsOneTheCatalogueKnows)
         if (v.origin == u"0"_s) {
             // A catalogue type the VIN decodes to, named by its model.
             EXPECT_TRUE(decoded.mid(0, decoded.size() - 2).contains(v.carId)) << v.carId.toStdString();
-            const QString history =
-                text(read(u"GetCarTypePT"_s, {u"DataAction=8"_s, u"VIN="_s + v.vin, u"ResultDataset=1"_s}), 0,
-                     u"CarTypeID");
-            const CallAnswer answer =
-                getData(server(), u"GetCarTypePT"_s,
-                        {u"DataAction=6"_s, u"CarTypeID="_s + v.carId, u"LiYangID="_s + history, u"CarTpOrg=0"_s,
-                         u"ResultDataset=1"_s},
-                        key);
+            const QString history = text(
+                read(u"GetCarTypePT"_s, {u"DataAction=8"_s, u"VIN="_s + v.vin, u"ResultDataset=1"_s}), 0, u"CarTypeID");
+            const CallAnswer answer = getData(server(), u"GetCarTypePT"_s,
+                                              {u"DataAction=6"_s, u"CarTypeID="_s + v.carId, u"LiYangID="_s + history,
+                                               u"CarTpOrg=0"_s, u"ResultDataset=1"_s},
+                                              key);
             const RemoteDataSet types = replyTable(answer.value, u"Dataset0");
             ASSERT_GE(types.rowCount(), 1);
-            bool named = false;
-            for (qsizetype r = 0; r < types.rowCount(); ++r)
-                named = named || text(types, r, u"DocEntry") == v.carId;
-            EXPECT_TRUE(named) << "the vehicle panel shows the enquiry's own type";
+            // The vehicle panel shows the first type: the enquiry's own.
+            EXPECT_EQ(text(types, 0, u"DocEntry"), v.carId);
             const RemoteDataSet equipment = replyTable(answer.value, u"Dataset1");
             bool equipped = false;
             for (qsizetype r = 0; r < equipment.rowCount(); ++r)
@@ -235,8 +232,9 @@ TEST_F(DemoConsistency, EveryEnquiryVehicleIsOneTheCatalogueKnows)
             EXPECT_TRUE(equipped) << "the type's equipment rows come with it";
             EXPECT_TRUE(v.carName.contains(text(types, 0, u"CarType"))) << v.carName.toStdString();
         } else {
-            const RemoteDataSet custom = read(u"GetCarTypePT"_s, {u"DataAction=6"_s, u"CarTypeID="_s + v.carId,
-                                                                  u"LiYangID="_s, u"CarTpOrg=1"_s, u"ResultDataset=1"_s});
+            const RemoteDataSet custom =
+                read(u"GetCarTypePT"_s, {u"DataAction=6"_s, u"CarTypeID="_s + v.carId, u"LiYangID="_s, u"CarTpOrg=1"_s,
+                                         u"ResultDataset=1"_s});
             ASSERT_EQ(custom.rowCount(), 1) << "the buyer's own description is served";
             EXPECT_TRUE(v.carName.contains(text(custom, 0, u"CarType")));
         }
@@ -294,16 +292,17 @@ TEST_F(DemoConsistency, TheHomePageCountsWhatTheBrowserLists)
     qint64 saleModels = 0;
     for (qsizetype o = 0; o < origins.rowCount(); ++o) {
         const QString origin = text(origins, o, u"Origin");
-        const RemoteDataSet listed = read(u"GetDataForMainUI"_s, {u"DataAction=6"_s, u"Origin="_s + origin,
-                                                                  u"PageNo=0"_s, u"PageNum=1000"_s, u"ResultDataset=1"_s});
+        const RemoteDataSet listed =
+            read(u"GetDataForMainUI"_s,
+                 {u"DataAction=6"_s, u"Origin="_s + origin, u"PageNo=0"_s, u"PageNum=1000"_s, u"ResultDataset=1"_s});
         EXPECT_EQ(QString::number(listed.rowCount()), text(origins, o, u"Brand")) << origin.toStdString();
         brands += listed.rowCount();
         for (qsizetype b = 0; b < listed.rowCount(); ++b)
-            saleModels +=
-                read(u"GetDataForMainUI"_s, {u"DataAction=7"_s, u"Origin="_s + origin, u"Brand="_s + text(listed, b, u"Brand"),
-                                             u"PageNo=0"_s, u"PageNum=1000"_s, u"ResultDataset=1"_s},
-                     1)
-                    .rowCount();
+            saleModels += read(u"GetDataForMainUI"_s,
+                               {u"DataAction=7"_s, u"Origin="_s + origin, u"Brand="_s + text(listed, b, u"Brand"),
+                                u"PageNo=0"_s, u"PageNum=1000"_s, u"ResultDataset=1"_s},
+                               1)
+                              .rowCount();
     }
     EXPECT_EQ(text(figures, 0, u"Car1"), QString::number(origins.rowCount()));
     EXPECT_EQ(text(figures, 0, u"Car2"), QString::number(brands));
@@ -361,14 +360,14 @@ TEST_F(DemoConsistency, AnEnquiryConversationIsWithTheBuyer)
                                 DemoPlatform::demoLogin().password);
     key = me.value.value(u"SessionKey").asText();
     const QString buyerUser = text(lines, 0, u"CustInputMan");
-    const CallAnswer answer = getData(
-        server(), u"VLK_NewChat"_s,
-        {u"chattype=2"_s, u"Lever=11"_s, u"ChatGUID="_s + text(lines, 0, u"ChatGUID"),
-         u"OrderCaption="_s + text(lines, 0, u"DocNum"), u"CropGUID="_s + DemoPlatform::demoCompany().corpGUID,
-         u"DESCropGUID="_s + text(lines, 0, u"CorpID"), u"addUserCropGUID="_s + text(lines, 0, u"CorpID"),
-         u"MYUserGuid="_s + me.value.value(u"UserGUID").asText(), u"UserLever=1"_s, u"DESUserCount=1"_s,
-         u"ResultDataset=1"_s, u"DESUserGuid0="_s + buyerUser},
-        key);
+    const CallAnswer answer =
+        getData(server(), u"VLK_NewChat"_s,
+                {u"chattype=2"_s, u"Lever=11"_s, u"ChatGUID="_s + text(lines, 0, u"ChatGUID"),
+                 u"OrderCaption="_s + text(lines, 0, u"DocNum"), u"CropGUID="_s + DemoPlatform::demoCompany().corpGUID,
+                 u"DESCropGUID="_s + text(lines, 0, u"CorpID"), u"addUserCropGUID="_s + text(lines, 0, u"CorpID"),
+                 u"MYUserGuid="_s + me.value.value(u"UserGUID").asText(), u"UserLever=1"_s, u"DESUserCount=1"_s,
+                 u"ResultDataset=1"_s, u"DESUserGuid0="_s + buyerUser},
+                key);
     ASSERT_TRUE(answer.ok);
     const RemoteDataSet other = replyTable(answer.value, u"Dataset2");
     const RemoteDataSet theirs = replyTable(answer.value, u"Dataset3");
@@ -389,8 +388,8 @@ TEST_F(DemoConsistency, AnEnquiryConversationIsWithTheBuyer)
         if (text(users, r, u"StaffID").isEmpty())
             continue;
         SCOPED_TRACE(text(users, r, u"Name").toStdString());
-        const RemoteDataSet card = read(
-            u"VLK_GetUserInfo"_s, {u"MyUserGuid="_s + text(users, r, u"DocEntry"), u"ResultDataset=1"_s});
+        const RemoteDataSet card =
+            read(u"VLK_GetUserInfo"_s, {u"MyUserGuid="_s + text(users, r, u"DocEntry"), u"ResultDataset=1"_s});
         ASSERT_EQ(card.rowCount(), 1);
         QString mobile;
         for (qsizetype s = 0; s < staff.rowCount(); ++s) {

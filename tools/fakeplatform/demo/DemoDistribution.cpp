@@ -603,6 +603,7 @@ void installDemoDistribution(FakePlatformServer &server, const std::shared_ptr<D
     for (const Enquiry &e : data->enquiries) {
         demo->enquiries << DemoEnquiryRecord{e.id, e.docNum, e.vin, e.carId, e.carName, e.corpId, e.carType.toInt()};
         for (const Line &l : e.lines) {
+            demo->lineBuyers.insert(l.id, e.corpId);
             if (!l.config.isEmpty())
                 demo->lineConfigurations.insert(l.id, l.config);
         }

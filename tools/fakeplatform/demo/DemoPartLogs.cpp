@@ -31,7 +31,19 @@ struct PartLogs
 constexpr qsizetype MaxRemark = 2000;
 constexpr qsizetype MaxEntriesPerLine = 500;
 
-QList<LogEntry> &logOf(PartLogs &logs, const QString &kind, const QString &part)
+// Who of the buyer's company writes about a part line: its linkman, with the company's short name.
+QString writerOf(const DemoState *demo, const QString &part)
+{
+    const QString corp = demo ? demo->lineBuyers.value(part) : QString();
+    for (const DemoPeople::Buyer &b : DemoPeople::buyers()) {
+        if (b.corpKey() == corp)
+            return b.linkman + u'（' + b.shortName + u'）';
+    }
+    const DemoPeople::Buyer &first = DemoPeople::buyers().first();
+    return first.linkman + u'（' + first.shortName + u'）';
+}
+
+QList<LogEntry> &logOf(PartLogs &logs, const QString &kind, const QString &part, const QString &writer)
 {
     const QString key = kind + u'/' + part;
     auto found = logs.entries.find(key);
@@ -39,11 +51,11 @@ QList<LogEntry> &logOf(PartLogs &logs, const QString &kind, const QString &part)
         QList<LogEntry> seed;
         const QDateTime start = QDateTime::currentDateTime().addDays(-1);
         if (kind == u"1"_s)
-            seed << LogEntry{start, u"李海（佛山金盛汽修）"_s, u"询价时备注：车辆已到店，请尽快报价。\v需要发票。"_s};
+            seed << LogEntry{start, writer, u"询价时备注：车辆已到店，请尽快报价。\v需要发票。"_s};
         else if (kind == u"2"_s)
-            seed << LogEntry{start, u"李海（佛山金盛汽修）"_s, u"采购要求：原厂包装，随货附合格证。"_s};
+            seed << LogEntry{start, writer, u"采购要求：原厂包装，随货附合格证。"_s};
         else
-            seed << LogEntry{start, u"李海（佛山金盛汽修）"_s, u"退货原因：到货后发现型号不符，孔位对不上。"_s};
+            seed << LogEntry{start, writer, u"退货原因：到货后发现型号不符，孔位对不上。"_s};
         found = logs.entries.insert(key, seed);
     }
     return *found;
@@ -126,25 +138,27 @@ RemoteValue configurationReply(const QString &part, const QList<std::pair<QStrin
 void installDemoPartLogs(FakePlatformServer &server, const std::shared_ptr<DemoState> &state)
 {
     auto logs = std::make_shared<PartLogs>();
+    const std::weak_ptr<DemoState> weak = state;
     const FakeRoute route = FakeRoute::business(u"GetPartDesLog"_s);
     for (const QString &kind : {u"1"_s, u"2"_s, u"3"_s, u"4"_s}) {
-        server.setHandler(route.where(u"DataAction"_s, kind), [logs, kind](const FakeRequest &request) {
+        server.setHandler(route.where(u"DataAction"_s, kind), [logs, kind, weak](const FakeRequest &request) {
             const QString part = request.paramsValue(u"DocEntry"_s).trimmed();
             if (part.isEmpty() || part.size() > 36)
                 return FakeReplies::result(false);
-            QList<LogEntry> &log = logOf(*logs, kind, part);
+            const std::shared_ptr<DemoState> demo = weak.lock();
+            QList<LogEntry> &log = logOf(*logs, kind, part, writerOf(demo.get(), part));
             if (request.paramsValue(u"IsEdit"_s) == u"1"_s) {
                 const QString remark = request.paramsValue(u"Remark"_s).trimmed();
                 if (remark.isEmpty() || remark.size() > MaxRemark || log.size() >= MaxEntriesPerLine)
                     return FakeReplies::result(false);
-                log << LogEntry{QDateTime::currentDateTime(), u"陈丽"_s, remark};
+                const DemoPeople::User *user = DemoPeople::userByAccount(request.userAccount);
+                log << LogEntry{QDateTime::currentDateTime(), user ? user->showName : request.userAccount, remark};
             }
             return FakeReplies::dataSets({logRows(log)});
         });
     }
     // The configuration the buyer chose for an enquiry part, as the quotation and distribution
     // areas list it with the line.
-    const std::weak_ptr<DemoState> weak = state;
     server.setHandler(route.where(u"DataAction"_s, u"5"_s), [weak](const FakeRequest &request) {
         const std::shared_ptr<DemoState> demo = weak.lock();
         const QString part = request.paramsValue(u"DocEntry"_s).trimmed();

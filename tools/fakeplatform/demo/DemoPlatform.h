@@ -82,6 +82,8 @@ struct DemoState
     QList<DemoEnquiryRecord> enquiries;
     // The configuration the buyers chose for part lines ("Name", "Value" pairs), by part line key.
     QHash<QString, QList<std::pair<QString, QString>>> lineConfigurations;
+    // The buyer's company of each part line of those enquiries, by part line key.
+    QHash<QString, QString> lineBuyers;
 };
 
 namespace DemoPlatform {

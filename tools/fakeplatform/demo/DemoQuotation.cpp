@@ -828,6 +828,7 @@ void installDemoQuotation(FakePlatformServer &server, const std::shared_ptr<Demo
     for (const DemoEnquiry &e : state->enquiries)
         demo->enquiries << DemoEnquiryRecord{e.id, e.docNum, e.vin, e.carId, e.carName, e.buyerCorp, e.carOrigin};
     for (const DemoLine &l : state->lines) {
+        demo->lineBuyers.insert(l.partLine, l.enquiry->buyerCorp);
         if (!l.configuration.isEmpty())
             demo->lineConfigurations.insert(l.partLine, l.configuration);
     }

@@ -698,8 +698,11 @@ void installDemoSolutions(FakePlatformServer &server, const std::shared_ptr<Demo
                                           {u"AreaCode"_s, FieldType::Text, 6},
                                           {u"LinkTel"_s, FieldType::Text, 20},
                                           {u"ExtsNum"_s, FieldType::Text, 6}});
-            contact.appendRow(
-                {e->custName, u"李师傅的车"_s, u"李师傅"_s, u"13800138000"_s, u"020"_s, u"87654321"_s, QString()});
+            // The buyer's own contact, as the other screens name it.
+            const DemoPeople::Buyer *buyer = DemoPeople::buyerNamed(e->custName);
+            const QString linkman = buyer ? buyer->linkman : QString();
+            contact.appendRow({e->custName, QString(linkman + u"的车"_s), linkman, buyer ? buyer->mobile : QString(),
+                               u"020"_s, u"87654321"_s, QString()});
             return FakeReplies::dataSets({contact.finish()});
         }
         if (action == u"10"_s)

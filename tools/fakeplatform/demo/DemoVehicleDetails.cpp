@@ -80,13 +80,13 @@ QVariantList equipmentRow(const QString &docEntry, bool automatic, int n)
     return row;
 }
 
-// The types of a standard type's read: those the VIN history names, and the asked type itself
-// when the history does not name it (a VIN never enquired about has no history).
+// The types of a standard type's read: the asked type first, then the others the VIN history
+// names (a VIN never enquired about has no history).
 RemoteValue catalogueReply(const QString &liYangId, const QString &carTypeId)
 {
     QString ids = liYangId.trimmed();
     const QString own = carTypeId.trimmed();
-    if (DemoVin::IsCatalogueType(own) && !ids.contains(u'\'' + own + u'\'')) {
+    if (DemoVin::IsCatalogueType(own)) {
         const QString quoted = u'\'' + own + u'\'';
         ids = ids.isEmpty() ? quoted : quoted + u',' + ids;
     }

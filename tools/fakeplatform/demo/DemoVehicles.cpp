@@ -306,11 +306,14 @@ QString QuotedTypesOf(const QString &model, int year)
 
 RemoteDataSet TypeTable(const QString &quotedIds)
 {
+    // In the order of the list, each type once.
     const QStringList ids = quotedIdentifiers(quotedIds);
     QList<const CatalogueType *> found;
-    for (const CatalogueType &type : Catalogue()) {
-        if (ids.contains(type.id))
-            found << &type;
+    for (const QString &id : ids) {
+        for (const CatalogueType &type : Catalogue()) {
+            if (type.id == id && !found.contains(&type))
+                found << &type;
+        }
     }
     return typeRows(found);
 }
