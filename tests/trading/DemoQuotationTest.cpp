@@ -175,7 +175,7 @@ TEST_F(DemoQuotationTest, ANewUserQuotesFinishesRefusesAndPausesLines)
     EXPECT_FALSE(hasLine(u"前刹车片"_s));
     ASSERT_EQ(messaging.calls.size(), 1);
     EXPECT_TRUE(messaging.calls[0].startsWith(u"VLKOutSend|报价提醒|"_s
-                                              + QuoteEnding::FinishedNotice(u"大众朗逸 2019款 1.5L 自动舒适版"_s)));
+                                              + QuoteEnding::FinishedNotice(u"大众朗逸 2019款 1.5L 自动豪华版"_s)));
 
     // Two lines of another enquiry go back to the pool.
     for (const QString &name : {u"机油滤清器"_s, u"右后视镜总成"_s}) {

@@ -249,7 +249,7 @@ TEST_F(SolutionTest, HeaderShowsTheFocusedEnquiry)
         EXPECT_EQ(grid->view()->model()->headerData(column, Qt::Horizontal).toString(), u"处理 状态"_s);
     }
     EXPECT_EQ(form.edtDocNum->text(), QString::fromUtf16(Free));
-    EXPECT_EQ(form.edtVIN->text(), u"LFV2A21K6E3012345"_s);
+    EXPECT_EQ(form.edtVIN->text(), u"LFVAA21K6G3012345"_s);
     // The picture count comes as a number field.
     EXPECT_TRUE(form.btnCarPicIcon->isVisibleTo(&form));
     EXPECT_EQ(form.btnCarPicIcon->toolTip(), u"此车型上传图片：2张"_s);
@@ -295,11 +295,11 @@ TEST_F(SolutionTest, CorrectedModelComparisonOpensEachSideWithItsOwnKeys)
         comparison.btnClose->click();
     }));
     form.btnChkCarType->click();
-    EXPECT_EQ(boxesShown, (QStringList{u"LHGCR2650E8012345"_s, u"Tollan车型库"_s, u"LHGCR2650E8012345"_s,
+    EXPECT_EQ(boxesShown, (QStringList{u"LHGCR2651J8012345"_s, u"Tollan车型库"_s, u"LHGCR2651J8012345"_s,
                                        u"本田 雅阁 2.0 自动"_s, u"自定义"_s}));
     ASSERT_EQ(details.size(), 2);
-    EXPECT_EQ(details[0], u"雅阁 2.0L 自动 舒适版（客户填写）|1|LHGCR2650E8012345"_s);
-    EXPECT_EQ(details[1], form.kbmtblOrder->row(0).asString(u"CarID") + u"|0|LHGCR2650E8012345"_s);
+    EXPECT_EQ(details[0], u"雅阁 2.0L 自动 舒适版（客户填写）|1|LHGCR2651J8012345"_s);
+    EXPECT_EQ(details[1], form.kbmtblOrder->row(0).asString(u"CarID") + u"|0|LHGCR2651J8012345"_s);
 }
 
 TEST_F(SolutionTest, ClickingASolutionLineMarksTheOldLineItCameFrom)
