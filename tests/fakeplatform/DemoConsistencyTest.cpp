@@ -170,6 +170,52 @@ TEST_F(DemoConsistency, UsersStaffAndThePickerAreTheSamePeople)
         EXPECT_EQ(text(picker, r, u"ShowName"), shownByKey.value(userKey));
         pickerNames.insert(text(picker, r, u"ShowName"));
     }
+    // A line the distribution shows as waiting for somebody is in that person's workbench.
+    QHash<QString, QSet<QString>> waiting; // show name -> part lines
+    for (const QString &state :
+         {u"69CCD9AE-0AD5-484B-A3A5-D203162EB9D6"_s, u"FDA1D8C3-FA47-464B-9F74-DA0418987556"_s}) {
+        const RemoteDataSet enquiries =
+            read(u"GetEnquiryDistributionSP"_s,
+                 {u"DataAction=1"_s, u"DocKind=0"_s, u"DstbStat="_s + state, u"ResultDataset=1"_s});
+        for (qsizetype r = 0; r < enquiries.rowCount(); ++r) {
+            const QStringList lines{u"DataAction=2"_s, u"DocEntry="_s + text(enquiries, r, u"DocEntry"),
+                                    u"ResultDataset=1"_s};
+            const RemoteDataSet parts = read(u"GetEnquiryDistributionSP"_s, lines);
+            const RemoteDataSet assigned = read(u"GetEnquiryDistributionSP"_s, lines, 2);
+            QHash<QString, QStringList> last; // part line -> name and status of its newest assignment
+            for (qsizetype a = 0; a < assigned.rowCount(); ++a)
+                last.insert(text(assigned, a, u"DocEntry"),
+                            {text(assigned, a, u"EnqManName"), text(assigned, a, u"Status")});
+            for (qsizetype p = 0; p < parts.rowCount(); ++p) {
+                const QString part = text(parts, p, u"DocEntry");
+                const QStringList who = last.value(part);
+                if (who.size() == 2 && who[1] == u"69CCD9AE-0AD5-484B-A3A5-D203162EB9D6"_s
+                    && text(parts, p, u"InqStats") == u"7D3B1C44-2E8A-4F0B-9A61-0C5E8D2F7B19"_s)
+                    waiting[who[0]].insert(part);
+            }
+        }
+    }
+    ASSERT_FALSE(waiting.isEmpty());
+    for (auto it = waiting.cbegin(); it != waiting.cend(); ++it) {
+        SCOPED_TRACE(it.key().toStdString());
+        QString account;
+        for (qsizetype r = 0; r < picker.rowCount(); ++r) {
+            if (text(picker, r, u"ShowName") == it.key())
+                account = text(picker, r, u"Name");
+        }
+        const CallAnswer as = login(server(), DemoPlatform::demoLogin().corpAccount, account, u"demo123"_s);
+        ASSERT_TRUE(as.value.value(u"Result").toBool());
+        const CallAnswer pending =
+            getData(server(), u"GetEnquiryInputPriceSP"_s, {u"DataAction=2"_s, u"ResultDataset=1"_s},
+                    as.value.value(u"SessionKey").asText());
+        const RemoteDataSet workbench = replyTable(pending.value, u"Dataset0");
+        QSet<QString> mine;
+        for (qsizetype r = 0; r < workbench.rowCount(); ++r)
+            mine.insert(text(workbench, r, u"DocEntry"));
+        for (const QString &part : it.value())
+            EXPECT_TRUE(mine.contains(part)) << part.toStdString();
+    }
+
     const RemoteDataSet open =
         read(u"GetEnquiryDistributionSP"_s, {u"DataAction=1"_s, u"DocKind=0"_s,
                                              u"DstbStat=69CCD9AE-0AD5-484B-A3A5-D203162EB9D6"_s, u"ResultDataset=1"_s});

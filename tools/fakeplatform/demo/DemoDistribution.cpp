@@ -516,6 +516,32 @@ RemoteValue orderDetail(const DistributionData &data, const QString &id)
          table({{u"DocEntry"_s, FieldType::Text, 36}}, corrected)});
 }
 
+// Puts a line into the quoting person's workbench.
+void handOut(DemoState &demo, const Enquiry &e, const Line &line, const QString &account)
+{
+    if (!demo.assignLine)
+        return;
+    DemoAssignedLine assigned;
+    assigned.userAccount = account;
+    assigned.enquiryId = e.id;
+    assigned.docNum = e.docNum;
+    assigned.carId = e.carId;
+    assigned.carOrigin = e.carType.toInt();
+    assigned.vin = e.vin;
+    assigned.carName = e.carName;
+    assigned.buyerCorp = e.corpId;
+    assigned.buyerUser = e.creMan;
+    assigned.billType = e.billType;
+    assigned.partLine = line.id;
+    assigned.partName = line.partName;
+    assigned.platformNo = line.partNo;
+    assigned.customerNo = line.customerNo;
+    assigned.description = line.remark;
+    assigned.wish = line.wish;
+    assigned.configuration = line.config;
+    demo.assignLine(assigned);
+}
+
 RemoteValue distribute(DistributionData &data, DemoState &demo, const FakeRequest &request)
 {
     Enquiry *e = enquiryById(data, request.paramsValue(u"DocEntry"_s));
@@ -545,27 +571,7 @@ RemoteValue distribute(DistributionData &data, DemoState &demo, const FakeReques
         }
         line->dstbStat = Distributed;
         line->assignments << Assignment{person->showName, Undistributed, QString(), 1, QDateTime::currentDateTime()};
-        if (demo.assignLine) {
-            DemoAssignedLine assigned;
-            assigned.userAccount = person->account;
-            assigned.enquiryId = e->id;
-            assigned.docNum = e->docNum;
-            assigned.carId = e->carId;
-            assigned.carOrigin = e->carType.toInt();
-            assigned.vin = e->vin;
-            assigned.carName = e->carName;
-            assigned.buyerCorp = e->corpId;
-            assigned.buyerUser = e->creMan;
-            assigned.billType = e->billType;
-            assigned.partLine = line->id;
-            assigned.partName = line->partName;
-            assigned.platformNo = line->partNo;
-            assigned.customerNo = line->customerNo;
-            assigned.description = line->remark;
-            assigned.wish = line->wish;
-            assigned.configuration = line->config;
-            demo.assignLine(assigned);
-        }
+        handOut(demo, *e, *line, person->account);
     }
     updateEnquiryState(*e);
     return FakeReplies::dataSets({table(DistributionTables::refusalFields(), refused)});
@@ -601,6 +607,16 @@ void installDemoDistribution(FakePlatformServer &server, const std::shared_ptr<D
     auto data = std::make_shared<DistributionData>();
     fill(*data, demo->company);
     for (const Enquiry &e : data->enquiries) {
+        // The seeded lines still waiting for their quoting person are in that person's workbench.
+        for (const Line &l : e.lines) {
+            const bool open = l.inqStats != Quoted && l.inqStats != Unquotable;
+            if (open && !l.assignments.isEmpty() && l.assignments.last().status == Undistributed) {
+                for (const DemoPeople::User &u : DemoPeople::users()) {
+                    if (u.quotes && u.showName == l.assignments.last().name)
+                        handOut(*demo, e, l, u.account);
+                }
+            }
+        }
         demo->enquiries << DemoEnquiryRecord{e.id, e.docNum, e.vin, e.carId, e.carName, e.corpId, e.carType.toInt()};
         for (const Line &l : e.lines) {
             demo->lineBuyers.insert(l.id, e.corpId);
