@@ -279,7 +279,7 @@ void seedHistory(ChatState &s, const QList<DemoEnquiryRecord> &enquiries)
 
     const QStringList types{u"报价提醒"_s, u"采购单通知"_s, u"系统通知"_s};
     for (const QString &user : {chenli, wangfang}) {
-        for (int i = 0; i < 75; ++i) {
+        for (int i = 0; i < 75 && !enquiries.isEmpty(); ++i) {
             Notice n;
             n.user = user;
             n.caption = types.at(i % 5 == 0 ? 2 : (i % 2));
@@ -367,8 +367,7 @@ void seed(ChatState &s, const QList<DemoEnquiryRecord> &enquiries)
                        {},
                        base.addSecs(300)}};
     s.chats << group;
-    if (!enquiries.isEmpty())
-        seedHistory(s, enquiries);
+    seedHistory(s, enquiries);
 
     // The seeded history has been read by everybody; what is sent from now on is new.
     for (Conversation &c : s.chats) {
