@@ -1,7 +1,6 @@
 #include "core/ScreenModule.h"
 #include "core/uConst.h"
 #include "core/uMain.h"
-#include "messaging/TIVLK.h"
 #include "platform/remote/client/ServerAddress.h"
 
 #include <QApplication>

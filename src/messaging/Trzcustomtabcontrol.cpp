@@ -1,5 +1,7 @@
 #include "Trzcustomtabcontrol.h"
 
+#include "TabStripLayout.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -12,6 +14,14 @@
 
 #include <algorithm>
 #include <cmath>
+
+// The layout names the outlines in the strip's own order.
+static_assert(int(TabStripLayout::Shape::SingleSlant) == Trzcustomtabcontrol::Tssingleslant);
+static_assert(int(TabStripLayout::Shape::DoubleSlant) == Trzcustomtabcontrol::Tsdoubleslant);
+static_assert(int(TabStripLayout::Shape::CutCorner) == Trzcustomtabcontrol::Tscutcorner);
+static_assert(int(TabStripLayout::Shape::RoundCorners) == Trzcustomtabcontrol::Tsroundcorners);
+static_assert(int(TabStripLayout::Shape::BackSlant) == Trzcustomtabcontrol::Tsbackslant);
+static_assert(int(TabStripLayout::Shape::SquareCorners) == Trzcustomtabcontrol::Tssquarecorners);
 
 namespace {
 
@@ -366,49 +376,25 @@ QSize Trzcustomtabcontrol::contentSize(int index) const
     return QSize(w, h);
 }
 
-QSize Trzcustomtabcontrol::tabSizeFor(const QSize &c) const
+TabStripLayout::Settings Trzcustomtabcontrol::layoutSettings() const
 {
-    const int w = c.width();
-    const int h = c.height();
-    switch (m_tabStyle) {
-    case Tssingleslant:
-    case Tsbackslant:
-        return QSize(2 * ((h + 6) / 2) + w + 6 + m_tabHeight / 2, h + 6);
-    case Tsdoubleslant:
-        return QSize(2 * (h + 2) + w + 6 + m_tabHeight, h + 6);
-    case Tscutcorner:
-        return QSize(w + 8 + 2 * m_cutCornerSize, h + 7);
-    case Tsroundcorners:
-    case Tssquarecorners:
-        return QSize(w + 6, h + 6);
-    }
-    return QSize(w + 6, h + 6);
-}
-
-int Trzcustomtabcontrol::overlap() const
-{
-    switch (m_tabStyle) {
-    case Tssingleslant:
-    case Tsbackslant:
-        return m_fixedDimension / 2;
-    case Tsdoubleslant:
-        return m_fixedDimension;
-    case Tssquarecorners:
-        return m_tabOverlap + 1;
-    case Tsroundcorners:
-    case Tscutcorner:
-        return m_tabOverlap;
-    }
-    return 0;
+    TabStripLayout::Settings s;
+    s.shape = TabStripLayout::Shape(m_tabStyle);
+    s.tabWidth = m_tabWidth;
+    s.tabHeight = m_tabHeight;
+    s.tabOverlap = m_tabOverlap;
+    s.cutCornerSize = m_cutCornerSize;
+    s.multiline = m_multiline;
+    s.rowIndent = m_rowIndent;
+    s.rowOverlap = m_rowOverlap;
+    s.alignTabs = m_alignTabs;
+    s.margin = m_margin;
+    return s;
 }
 
 int Trzcustomtabcontrol::buttonSide() const
 {
-    const QFontMetrics fm(font());
-    int side = fm.height() + 4;
-    if (m_tabHeight > 0)
-        side = std::max(side, m_fixedDimension - 2);
-    return side;
+    return TabStripLayout::buttonSide(layoutSettings(), QFontMetrics(font()).height(), m_fixedDimension);
 }
 
 int Trzcustomtabcontrol::stripThickness() const
@@ -422,123 +408,31 @@ void Trzcustomtabcontrol::calc()
 {
     m_calcNeeded = false;
     m_regionCache.Clear();
-    QSize common(0, 0);
-    bool anyVisible = false;
+    TabStripLayout::Input in;
+    in.settings = layoutSettings();
     for (int i = 0; i < Tabcount(); ++i) {
-        if (!m_tabs.at(i).Fvisible)
-            continue;
-        anyVisible = true;
-        common = common.expandedTo(tabSizeFor(contentSize(i)));
+        const bool shown = m_tabs.at(i).Fvisible;
+        in.visible.append(shown);
+        in.contentSizes.append(shown ? contentSize(i) : QSize());
     }
-    if (!anyVisible)
-        common = tabSizeFor(QSize(0, QFontMetrics(font()).height()));
-    if (m_tabWidth > 0)
-        common.setWidth(m_tabWidth);
-    if (m_tabHeight > 0)
-        common.setHeight(m_tabHeight);
-    m_tabSize = common;
-    m_fixedDimension = common.height();
-    const int ov = overlap();
-    const int step = std::max(1, common.width() - ov);
-    const QSize l = logicalSize();
+    in.fontHeight = QFontMetrics(font()).height();
+    in.stripLength = logicalSize().width();
+    for (bool shown : {m_showCloseButton, m_showMaxWinButton, m_showMinWinButton, m_showMenuButton})
+        in.buttonCount += shown ? 1 : 0;
+    in.activeIndex = m_tabIndex;
+    in.firstInView = m_firstInView;
+    in.pinFirst = m_pinFirst;
 
-    QList<int> visible;
+    const TabStripLayout::Result out = TabStripLayout::compute(in);
     for (int i = 0; i < Tabcount(); ++i) {
-        m_tabs[i].Frawrect = QRect();
-        m_tabs[i].Frow = 0;
-        if (m_tabs.at(i).Fvisible)
-            visible.append(i);
+        m_tabs[i].Frawrect = out.rects.at(i);
+        m_tabs[i].Frow = out.rows.at(i);
     }
-    const int side = buttonSide();
-    int buttons = 0;
-    if (!visible.isEmpty()) {
-        for (bool shown : {m_showCloseButton, m_showMaxWinButton, m_showMinWinButton, m_showMenuButton})
-            if (shown)
-                buttons += side + 2;
-    }
-    int avail = l.width() - 2 * m_margin - buttons;
-    m_scrollerNeeded = false;
-    m_rowExtent = 1;
-
-    if (!m_multiline) {
-        const int extent = int(visible.size()) * common.width() - std::max(0, int(visible.size()) - 1) * ov;
-        if (!visible.isEmpty() && extent > avail) {
-            m_scrollerNeeded = true;
-            avail -= 2 * side - 1 + 2;
-        } else {
-            m_firstInView = visible.isEmpty() ? 0 : visible.first();
-        }
-        if (m_scrollerNeeded && !m_pinFirst) {
-            if (!m_tabs.value(m_firstInView).Fvisible)
-                m_firstInView = visible.first();
-            if (m_tabIndex >= 0 && m_tabIndex < m_firstInView)
-                m_firstInView = m_tabIndex;
-            // Move forward until the active tab fits.
-            while (m_tabIndex > m_firstInView) {
-                int k = 0;
-                for (int i : visible)
-                    if (i >= m_firstInView && i <= m_tabIndex)
-                        ++k;
-                if (k * step + ov <= avail + ov && k * common.width() - (k - 1) * ov <= avail)
-                    break;
-                const auto it = std::upper_bound(visible.begin(), visible.end(), m_firstInView);
-                if (it == visible.end())
-                    break;
-                m_firstInView = *it;
-            }
-        }
-        int x = m_margin;
-        for (int i : visible) {
-            if (i < m_firstInView)
-                continue;
-            m_tabs[i].Frawrect = QRect(x, 0, common.width(), common.height());
-            x += step;
-        }
-    } else {
-        QList<QList<int>> rows;
-        QList<int> current;
-        int used = 0;
-        for (int i : visible) {
-            const int rowLen = avail - int(rows.size()) * m_rowIndent;
-            const int need = current.isEmpty() ? common.width() : used + step;
-            if (!current.isEmpty() && need > rowLen) {
-                rows.append(current);
-                current.clear();
-                used = 0;
-            }
-            used = current.isEmpty() ? common.width() : used + step;
-            current.append(i);
-        }
-        if (!current.isEmpty())
-            rows.append(current);
-        if (rows.isEmpty())
-            rows.append(QList<int>());
-        m_rowExtent = int(rows.size());
-        int activeRow = 0;
-        for (int r = 0; r < rows.size(); ++r)
-            if (rows.at(r).contains(m_tabIndex))
-                activeRow = r;
-        const int n = m_rowExtent;
-        for (int r = 0; r < n; ++r) {
-            const int shown = (r - activeRow + n) % n;
-            const int y = (n - 1 - shown) * (m_fixedDimension - m_rowOverlap);
-            const QList<int> &row = rows.at(r);
-            const int rowLen = avail - shown * m_rowIndent;
-            int extra = 0;
-            if (m_alignTabs && m_tabWidth <= 0 && !row.isEmpty())
-                extra = std::max(0, rowLen - (int(row.size()) * step + ov));
-            int x = m_margin + shown * m_rowIndent;
-            for (int k = 0; k < row.size(); ++k) {
-                int w = common.width();
-                if (extra > 0)
-                    w += extra / int(row.size()) + (k < extra % int(row.size()) ? 1 : 0);
-                m_tabs[row.at(k)].Frawrect = QRect(x, y, w, common.height());
-                m_tabs[row.at(k)].Frow = shown;
-                x += w - ov;
-            }
-        }
-        m_firstInView = visible.isEmpty() ? 0 : visible.first();
-    }
+    m_tabSize = out.tabSize;
+    m_fixedDimension = out.rowThickness;
+    m_rowExtent = out.rowCount;
+    m_scrollerNeeded = out.scrollerNeeded;
+    m_firstInView = out.firstInView;
     Pageareachanged();
 }
 

@@ -5,6 +5,7 @@
 // accelerators. The layout is computed as if the tabs were on top and turned to their side when
 // painted and hit-tested.
 
+#include "TabStripLayout.h"
 #include "controls/QvColor.h"
 
 #include <QList>
@@ -305,8 +306,7 @@ private:
             calc();
     }
     QSize contentSize(int index) const;
-    QSize tabSizeFor(const QSize &content) const;
-    int overlap() const;
+    TabStripLayout::Settings layoutSettings() const;
     int buttonSide() const;
     int rowThickness() const { return m_fixedDimension; }
     int stripThickness() const;

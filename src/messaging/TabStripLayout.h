@@ -1,0 +1,62 @@
+#pragma once
+// Where the tabs of the chat window's strip go: the tab size of an outline, the overlap of neighbours,
+// one scrolled row or several rotating rows, and the scroller. Pure geometry, computed as if the tabs
+// were on top; the strip turns the rectangles to their side when it paints and hit-tests them.
+
+#include <QList>
+#include <QRect>
+#include <QSize>
+
+namespace TabStripLayout {
+
+// The outlines, in the order of the strip's own style list.
+enum class Shape { SingleSlant, DoubleSlant, CutCorner, RoundCorners, BackSlant, SquareCorners };
+
+struct Settings
+{
+    Shape shape = Shape::SingleSlant;
+    int tabWidth = 0;  // 0: from the widest content
+    int tabHeight = 0; // 0: from the tallest content
+    int tabOverlap = -1;
+    int cutCornerSize = 14;
+    bool multiline = false;
+    int rowIndent = 5;
+    int rowOverlap = 5;
+    bool alignTabs = false;
+    int margin = 0;
+};
+
+struct Input
+{
+    Settings settings;
+    QList<QSize> contentSizes; // caption (and close-button room) of each tab
+    QList<bool> visible;       // one per tab
+    int fontHeight = 0;        // the content height of a strip without visible tabs
+    int stripLength = 0;       // along the strip, in the top orientation
+    int buttonCount = 0;       // window and menu buttons shown at the far end
+    int activeIndex = -1;
+    int firstInView = 0;
+    bool pinFirst = false; // the user scrolled: keep the first tab where it is
+};
+
+struct Result
+{
+    QList<QRect> rects; // one per tab; null when not shown
+    QList<int> rows;    // one per tab; 0 is the row next to the pages
+    QSize tabSize;
+    int rowThickness = 0;
+    int rowCount = 1;
+    bool scrollerNeeded = false;
+    int firstInView = 0;
+};
+
+// The tab's whole size for a content size.
+QSize tabSizeFor(const Settings &settings, const QSize &content);
+// How far neighbouring tabs overlap, for a row thickness.
+int overlap(const Settings &settings, int rowThickness);
+// The side of the square window, menu and scroll buttons.
+int buttonSide(const Settings &settings, int fontHeight, int rowThickness);
+
+Result compute(const Input &input);
+
+} // namespace TabStripLayout

@@ -1,0 +1,176 @@
+// The tab strip's geometry without a widget: sizes, overlaps, the scrolled row, rotating rows.
+#include "messaging/TabStripLayout.h"
+
+#include <gtest/gtest.h>
+
+using namespace TabStripLayout;
+
+namespace {
+
+Input strip(int tabs, int length, Shape shape = Shape::SingleSlant)
+{
+    Input in;
+    in.settings.shape = shape;
+    in.contentSizes = QList<QSize>(tabs, QSize(40, 13));
+    in.visible = QList<bool>(tabs, true);
+    in.fontHeight = 13;
+    in.stripLength = length;
+    in.activeIndex = tabs > 0 ? 0 : -1;
+    return in;
+}
+
+} // namespace
+
+TEST(TabStripLayoutTest, SizeAndOverlapOfEachOutline)
+{
+    struct Case
+    {
+        const char *name;
+        Shape shape;
+        int tabHeight;
+        QSize size;
+        int overlap;
+    };
+    // Content 40×13, cut corner 14, overlap setting -1.
+    const Case cases[] = {
+        {"single slant", Shape::SingleSlant, 0, QSize(64, 19), 9},
+        {"back slant", Shape::BackSlant, 0, QSize(64, 19), 9},
+        {"double slant", Shape::DoubleSlant, 0, QSize(76, 19), 19},
+        {"cut corner", Shape::CutCorner, 0, QSize(76, 20), -1},
+        {"round corners", Shape::RoundCorners, 0, QSize(46, 19), -1},
+        {"square corners", Shape::SquareCorners, 0, QSize(46, 19), 0},
+        // A set tab height widens the slants by half of it and fixes the row thickness.
+        {"single slant, height 24", Shape::SingleSlant, 24, QSize(76, 24), 12},
+        {"double slant, height 24", Shape::DoubleSlant, 24, QSize(100, 24), 24},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Input in = strip(2, 1000, c.shape);
+        in.settings.tabHeight = c.tabHeight;
+        const Result r = compute(in);
+        EXPECT_EQ(r.tabSize, c.size);
+        EXPECT_EQ(r.rowThickness, c.size.height());
+        EXPECT_EQ(overlap(in.settings, r.rowThickness), c.overlap);
+        EXPECT_EQ(r.rects.at(1).left() - r.rects.at(0).left(), c.size.width() - c.overlap);
+        EXPECT_FALSE(r.scrollerNeeded);
+    }
+}
+
+TEST(TabStripLayoutTest, OneRow)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(Input &)> change;
+        QList<QRect> rects;
+        bool scroller;
+        int first;
+    };
+    const QRect none;
+    const Case cases[] = {
+        {"three fit", [](Input &) {}, {QRect(0, 0, 64, 19), QRect(55, 0, 64, 19), QRect(110, 0, 64, 19)}, false, 0},
+        {"margin", [](Input &in) { in.settings.margin = 4; },
+         {QRect(4, 0, 64, 19), QRect(59, 0, 64, 19), QRect(114, 0, 64, 19)}, false, 0},
+        {"hidden tab takes no room", [](Input &in) { in.visible[1] = false; },
+         {QRect(0, 0, 64, 19), none, QRect(55, 0, 64, 19)}, false, 0},
+        {"set width", [](Input &in) { in.settings.tabWidth = 30; },
+         {QRect(0, 0, 30, 19), QRect(21, 0, 30, 19), QRect(42, 0, 30, 19)}, false, 0},
+        // 174 wide: two buttons of 17 + 2 leave 162 of 200, so the scroller comes.
+        {"buttons take room", [](Input &in) { in.buttonCount = 2; },
+         {QRect(0, 0, 64, 19), QRect(55, 0, 64, 19), QRect(110, 0, 64, 19)}, true, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Input in = strip(3, 200);
+        c.change(in);
+        const Result r = compute(in);
+        EXPECT_EQ(r.rects, c.rects);
+        EXPECT_EQ(r.scrollerNeeded, c.scroller);
+        EXPECT_EQ(r.firstInView, c.first);
+        EXPECT_EQ(r.rowCount, 1);
+    }
+}
+
+TEST(TabStripLayoutTest, ScrolledRowKeepsTheActiveTabInView)
+{
+    // Ten tabs of 64 with overlap 9 need 559 of 300; the scroller's two buttons (17 each, sharing a
+    // pixel, 2 apart) leave 265: four tabs.
+    Input in = strip(10, 300);
+    in.activeIndex = 9;
+    Result r = compute(in);
+    EXPECT_TRUE(r.scrollerNeeded);
+    EXPECT_EQ(r.firstInView, 6);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_TRUE(r.rects.at(i).isNull()) << i;
+    EXPECT_EQ(r.rects.at(6), QRect(0, 0, 64, 19));
+    EXPECT_EQ(r.rects.at(9), QRect(165, 0, 64, 19));
+
+    // Selecting a tab before the first in view brings it to the front.
+    in.firstInView = 6;
+    in.activeIndex = 2;
+    r = compute(in);
+    EXPECT_EQ(r.firstInView, 2);
+    EXPECT_EQ(r.rects.at(2).left(), 0);
+
+    // Where the user scrolled, the first tab stays even though the active one is out of view.
+    in.firstInView = 5;
+    in.activeIndex = 0;
+    in.pinFirst = true;
+    r = compute(in);
+    EXPECT_EQ(r.firstInView, 5);
+    EXPECT_TRUE(r.rects.at(0).isNull());
+    EXPECT_EQ(r.rects.at(5).left(), 0);
+
+    // A hidden first tab is not kept as the first in view: the row starts again at the first shown.
+    in.pinFirst = false;
+    in.firstInView = 3;
+    in.visible[3] = false;
+    in.activeIndex = 4;
+    r = compute(in);
+    EXPECT_EQ(r.firstInView, 0);
+    EXPECT_TRUE(r.rects.at(3).isNull());
+    EXPECT_EQ(r.rects.at(4).left(), 3 * 55);
+}
+
+TEST(TabStripLayoutTest, RowsRotateToTheActiveTab)
+{
+    // Tabs of 46 with overlap -1 step 47: 150 holds three in the first row, the second row is 5 shorter.
+    Input in = strip(5, 150, Shape::RoundCorners);
+    in.settings.multiline = true;
+    in.activeIndex = 4;
+    Result r = compute(in);
+    EXPECT_EQ(r.rowCount, 2);
+    EXPECT_FALSE(r.scrollerNeeded);
+    // The active tab's row lies next to the pages (lowest, row 0); the other is indented behind it.
+    EXPECT_EQ(r.rows, (QList<int> {1, 1, 1, 0, 0}));
+    EXPECT_EQ(r.rects,
+              (QList<QRect> {QRect(5, 0, 46, 19), QRect(52, 0, 46, 19), QRect(99, 0, 46, 19), QRect(0, 14, 46, 19),
+                             QRect(47, 14, 46, 19)}));
+
+    in.activeIndex = 0;
+    r = compute(in);
+    EXPECT_EQ(r.rows, (QList<int> {0, 0, 0, 1, 1}));
+    EXPECT_EQ(r.rects.at(0), QRect(0, 14, 46, 19));
+    EXPECT_EQ(r.rects.at(3), QRect(5, 0, 46, 19));
+
+    // Aligned rows share the row's spare length among their tabs.
+    in.activeIndex = 4;
+    in.settings.alignTabs = true;
+    r = compute(in);
+    EXPECT_EQ(r.rects.at(3), QRect(0, 14, 75, 19));
+    EXPECT_EQ(r.rects.at(4), QRect(76, 14, 74, 19));
+}
+
+TEST(TabStripLayoutTest, EmptyStrip)
+{
+    Input in = strip(0, 300);
+    in.buttonCount = 3;
+    const Result r = compute(in);
+    EXPECT_TRUE(r.rects.isEmpty());
+    EXPECT_EQ(r.tabSize, QSize(24, 19));
+    EXPECT_EQ(r.rowCount, 1);
+    EXPECT_FALSE(r.scrollerNeeded);
+    EXPECT_EQ(buttonSide(in.settings, 13, r.rowThickness), 17);
+    in.settings.tabHeight = 30;
+    EXPECT_EQ(buttonSide(in.settings, 13, 30), 28);
+}
