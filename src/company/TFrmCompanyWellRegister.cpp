@@ -172,11 +172,12 @@ TFrmCompanyWellRegister::TFrmCompanyWellRegister(QWidget *parent)
     lblDefault->setObjectName(u"defaultModeLabel"_s);
     connect(cbbDefault, &QComboBox::currentIndexChanged, this,
             [this](int index) { lblDefault->setText(defaultExplanations().value(index)); });
-    auto *defaults = new QHBoxLayout(pnlDefault);
+    auto *defaultRow = new QHBoxLayout;
+    defaultRow->addWidget(cbbDefault);
+    defaultRow->addWidget(lblDefault, 1);
+    auto *defaults = new QFormLayout(pnlDefault);
     defaults->setContentsMargins(0, 0, 0, 0);
-    defaults->addWidget(new QLabel(u"默认开票方式："_s, pnlDefault));
-    defaults->addWidget(cbbDefault);
-    defaults->addWidget(lblDefault, 1);
+    defaults->addRow(u"默认开票方式："_s, defaultRow);
     lblNoInvoice = new QLabel(QString::fromUtf16(NoInvoiceRowText), pgInvoice);
     lblNoInvoice->setObjectName(u"noInvoiceLabel"_s);
     lblNoInvoice->setWordWrap(true);
@@ -191,6 +192,7 @@ TFrmCompanyWellRegister::TFrmCompanyWellRegister(QWidget *parent)
     invoice->addWidget(pnlVat);
     invoice->addWidget(pnlDefault);
     invoice->addStretch(1);
+    RecordWidgets::AlignLabelColumns({invoiceForm, vat, defaults});
     connect(grpBillType, &QButtonGroup::buttonToggled, this, &TFrmCompanyWellRegister::BillTypeChanged);
 
     pages = new QTabWidget(this);

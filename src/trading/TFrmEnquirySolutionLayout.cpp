@@ -57,7 +57,7 @@ QList<DataGridColumn> oldLineColumns(bool withTick, const QString &nameCaption)
     columns.append(DataGridColumn::text(u"PartName"_s, u"PartName"_s, nameCaption, 130));
     columns.append(DataGridColumn::text(u"CstPartNO"_s, u"CstPartNO"_s, u"客户配件编码"_s, 100));
     columns.append(DataGridColumn::text(u"CstQlt"_s, u"CstQlt"_s, u"需求品质"_s, 70).shows(qualityOf));
-    columns.append(DataGridColumn::text(u"Remark"_s, u"Remark"_s, u"配件描述"_s, 140));
+    columns.append(DataGridColumn::text(u"Remark"_s, u"Remark"_s, u"配件描述"_s, 140).fills());
     return columns;
 }
 
@@ -261,7 +261,7 @@ void TFrmEnquirySolution::BuildLayout()
         DataGridColumn::text(u"PartName"_s, u"PartName"_s, u"配件名称"_s, 130),
         DataGridColumn::text(u"PartNO"_s, u"PartNO"_s, u"平台配件编码"_s, 100),
         DataGridColumn::text(u"CstQlt"_s, u"CstQlt"_s, u"需求品质"_s, 70).shows(qualityOf),
-        DataGridColumn::text(u"Remark"_s, u"Remark"_s, u"配件描述"_s, 140),
+        DataGridColumn::text(u"Remark"_s, u"Remark"_s, u"配件描述"_s, 140).fills(),
     });
     grdPartSL->setContextMenuPolicy(Qt::ActionsContextMenu);
     actDeleteSolution = new QAction(u"删除配件（重新设计对应配件方案）"_s, grdPartSL);
