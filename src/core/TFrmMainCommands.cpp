@@ -87,7 +87,7 @@ QString TFrmMain::CommandIconName(const QString &caption)
         {u"已拒绝"_s, u"dialog-cancel"_s},
         {u"待备货"_s, u"package"_s},
         {u"备货中"_s, u"task-process-1"_s},
-        {u"备货完成"_s, u"package-available"_s},
+        {u"备货完成"_s, u"task-complete"_s},
         {u"交易完成"_s, u"checkmark"_s},
         {u"交易已取消"_s, u"process-stop"_s},
     };

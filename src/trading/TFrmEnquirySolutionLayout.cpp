@@ -66,7 +66,10 @@ QLineEdit *readOnlyBox(const QString &name, QWidget *parent, int width)
     auto *box = new QLineEdit(parent);
     box->setObjectName(name);
     box->setReadOnly(true);
-    box->setFixedWidth(width);
+    // Its width on a wide screen; narrower with the window (the text scrolls in the box), so that
+    // the commands to the right keep their room.
+    box->setMaximumWidth(width);
+    box->setMinimumWidth(width / 2);
     return box;
 }
 

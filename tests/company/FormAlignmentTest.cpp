@@ -24,7 +24,7 @@ struct AlignmentCase
 {
     const char *name;
     // Makes the dialog with every panel shown; gives the boxes that must line up.
-    std::function<std::unique_ptr<QDialog>(QList<QWidget *> &boxes)> open;
+    std::function<std::unique_ptr<QDialog>(QList<QWidget *> &fields)> open;
 };
 
 using FormAlignmentTest = RecordFormTest;
@@ -32,40 +32,44 @@ using FormAlignmentTest = RecordFormTest;
 TEST_F(FormAlignmentTest, EveryBoxOfADialogStartsAtOneX)
 {
     const QList<AlignmentCase> cases{
-        {"department with more", [](QList<QWidget *> &boxes) {
+        {"department with more",
+         [](QList<QWidget *> &fields) {
              auto d = std::make_unique<TFrmCompanyDepartDetail>();
              d->chkMore->setChecked(true);
-             boxes = {d->edtDocNum, d->edtName, d->edtCDocNum, d->edtParent, d->memRemark, d->edtCredate};
+             fields = {d->edtDocNum, d->edtName, d->edtCDocNum, d->edtParent, d->memRemark, d->edtCredate};
              return std::unique_ptr<QDialog>(std::move(d));
          }},
-        {"staff with more", [](QList<QWidget *> &boxes) {
+        {"staff with more",
+         [](QList<QWidget *> &fields) {
              auto d = std::make_unique<TFrmCompanyStaff>();
              d->chkMore->setChecked(true);
-             boxes = {d->edtDocNum, d->edtName, d->cbbSex, d->edtCDocNum, d->edtQQ, d->edtAddress, d->edtCredate};
+             fields = {d->edtDocNum, d->edtName, d->cbbSex, d->edtCDocNum, d->edtQQ, d->edtAddress, d->edtCredate};
              return std::unique_ptr<QDialog>(std::move(d));
          }},
-        {"user with password", [](QList<QWidget *> &boxes) {
+        {"user with password",
+         [](QList<QWidget *> &fields) {
              auto d = std::make_unique<TFrmUserDetail>();
              d->SetPasswordPanelVisible(true);
-             boxes = {d->edtName, d->btndtStaff, d->edtShowName, d->mmoRemark, d->edtPassword, d->edtPasswordC};
+             fields = {d->edtName, d->btndtStaff, d->edtShowName, d->mmoRemark, d->edtPassword, d->edtPasswordC};
              return std::unique_ptr<QDialog>(std::move(d));
          }},
-        {"company invoice page", [](QList<QWidget *> &boxes) {
+        {"company invoice page",
+         [](QList<QWidget *> &fields) {
              auto d = std::make_unique<TFrmCompanyWellRegister>();
              d->pages->setCurrentWidget(d->pgInvoice);
              d->rbVat->setChecked(true);
-             boxes = {d->edtBlName, d->edtBlAddr, d->edtBlBank, d->edtBlTpNum, d->edtBlPhone, d->cbbDefault};
+             fields = {d->edtBlName, d->edtBlAddr, d->edtBlBank, d->edtBlTpNum, d->edtBlPhone, d->cbbDefault};
              return std::unique_ptr<QDialog>(std::move(d));
          }},
     };
     for (const AlignmentCase &c : cases) {
         SCOPED_TRACE(c.name);
-        QList<QWidget *> boxes;
-        const std::unique_ptr<QDialog> dialog = c.open(boxes);
+        QList<QWidget *> fields;
+        const std::unique_ptr<QDialog> dialog = c.open(fields);
         dialog->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
-        const int x = boxes.first()->mapTo(dialog.get(), QPoint(0, 0)).x();
-        for (QWidget *box : boxes) {
+        const int x = fields.first()->mapTo(dialog.get(), QPoint(0, 0)).x();
+        for (QWidget *box : fields) {
             ASSERT_TRUE(box->isVisible()) << box->objectName().toStdString();
             EXPECT_EQ(box->mapTo(dialog.get(), QPoint(0, 0)).x(), x) << box->objectName().toStdString();
         }

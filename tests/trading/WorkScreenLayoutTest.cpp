@@ -201,7 +201,8 @@ TEST_F(WorkScreenLayoutTest, EveryCommandOfEveryWorkScreenIsWholeOrReachableAt10
         {u"报价分配"_s, [this] { return window->OpenWorkForm(1); }},
         {u"解决方案"_s, [this] { return window->OpenWorkForm(2); }},
         {u"报价录入"_s, [this] { return window->OpenWorkForm(3); }},
-        {u"开单管理"_s, [this] { return window->ShowWorkForm(QString::fromUtf16(FormNames::PurchaseSP), u"待处理"_s); }},
+        {u"开单管理"_s,
+         [this] { return window->ShowWorkForm(QString::fromUtf16(FormNames::PurchaseSP), u"待处理"_s); }},
         {u"备货管理"_s, [this] { return window->ShowWorkForm(QString::fromUtf16(FormNames::SpStock), u"待备货"_s); }},
         {u"权限设置"_s, [this] { return window->ShowWorkForm(QString::fromUtf16(FormNames::RightSet)); }},
     };

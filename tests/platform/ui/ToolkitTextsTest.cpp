@@ -1,5 +1,6 @@
 #include "platform/ui/ToolkitTexts.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileIconProvider>
 #include <QFileInfo>
