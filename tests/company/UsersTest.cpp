@@ -11,6 +11,7 @@
 #include "company/UserRules.h"
 #include "core/uConst.h"
 #include "platform/memtable/MemTable.h"
+#include "platform/ui/DataGrid.h"
 
 #include <QCheckBox>
 #include <QComboBox>

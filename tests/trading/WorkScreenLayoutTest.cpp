@@ -30,6 +30,7 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 
 #include <memory>
 
@@ -45,8 +46,15 @@ int neededWidth(const QAbstractButton *button)
     int width = 0;
     for (const QString &line : text.split(u'\n'))
         width = qMax(width, button->fontMetrics().horizontalAdvance(line));
-    if (!button->icon().isNull())
-        width += button->iconSize().width();
+    if (!button->icon().isNull()) {
+        const auto *tool = qobject_cast<const QToolButton *>(button);
+        if (tool && tool->toolButtonStyle() == Qt::ToolButtonTextUnderIcon)
+            width = qMax(width, button->iconSize().width());
+        else if (tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly)
+            width = button->iconSize().width();
+        else
+            width += button->iconSize().width();
+    }
     if (qobject_cast<const QCheckBox *>(button) || qobject_cast<const QRadioButton *>(button))
         width += button->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, button);
     return width;
@@ -211,7 +219,7 @@ TEST_F(WorkScreenLayoutTest, EveryCommandOfEveryWorkScreenIsWholeOrReachableAt10
         QWidget *form = screen.open();
         ASSERT_NE(form, nullptr);
         ASSERT_TRUE(QTest::qWaitFor([&] { return form->isVisible(); }, 5000));
-        ASSERT_EQ(TabbedWorkArea::formOf(window->workArea->activeSubWindow()), form);
+        ASSERT_EQ(TabbedWorkArea::formOf(window->workArea->currentSubWindow()), form);
         const QStringList faults = faultsOf(form, screen.name);
         EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
     }

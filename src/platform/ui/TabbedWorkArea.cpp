@@ -33,6 +33,12 @@ protected:
         // The tab follows the form's title.
         if (watched == widget() && event->type() == QEvent::WindowTitleChange)
             setWindowTitle(widget()->windowTitle());
+        // A form that closed itself hides its tab at once, as a tab's own widget would: the next
+        // tab comes to the front before the form is freed.
+        if (watched == widget() && event->type() == QEvent::HideToParent) {
+            if (auto *tab = qobject_cast<QMdiSubWindow *>(parentWidget()))
+                tab->hide();
+        }
         return QScrollArea::eventFilter(watched, event);
     }
     void closeEvent(QCloseEvent *event) override
