@@ -69,7 +69,7 @@ QLineEdit *readOnlyBox(const QString &name, QWidget *parent, int width)
     // Its width on a wide screen; narrower with the window (the text scrolls in the box), so that
     // the commands to the right keep their room.
     box->setMaximumWidth(width);
-    box->setMinimumWidth(width / 2);
+    box->setMinimumWidth(width / 3);
     return box;
 }
 
@@ -121,7 +121,7 @@ void TFrmEnquirySolution::BuildLayout()
     lblNoOrders->setObjectName(u"lblNoOrders"_s);
     lblNoOrders->setAlignment(Qt::AlignCenter);
     leftLayout->addWidget(lblNoOrders);
-    left->setMinimumWidth(200);
+    left->setMinimumWidth(160);
 
     // The enquiry on the right.
     pnlRight = new QWidget(splitter);

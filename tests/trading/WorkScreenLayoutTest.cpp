@@ -21,6 +21,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QMdiSubWindow>
 #include <QRadioButton>
@@ -30,8 +31,10 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -97,6 +100,14 @@ bool reachable(const QWidget *widget, const QWidget *top)
     return false;
 }
 
+bool laidOut(const QWidget *root)
+{
+    const QList<QAbstractButton *> buttons = root->findChildren<QAbstractButton *>();
+    return std::all_of(buttons.cbegin(), buttons.cend(), [](const QAbstractButton *button) {
+        return !button->isVisible() || button->text().trimmed().isEmpty() || button->width() >= neededWidth(button);
+    });
+}
+
 // One line for every visible command below `root` that is cut off or too narrow for its caption.
 QStringList layoutFaults(const QWidget *root, const QWidget *top, const QString &where)
 {
@@ -124,6 +135,11 @@ protected:
         DemoLoginFixture::SetUp();
         if (HasFatalFailure())
             return;
+        // The program's interface font, as its start sets it.
+        savedFont = QApplication::font();
+        QFont interfaceFont = savedFont;
+        interfaceFont.setFamilies({u"宋体"_s, u"SimSun"_s, u"WenQuanYi Micro Hei"_s, savedFont.family()});
+        QApplication::setFont(interfaceFont);
         database = std::make_unique<TdmApplicationDatabase>();
         dmApplicationDatabase = database.get();
         ASSERT_TRUE(database->GetCompany());
@@ -151,6 +167,7 @@ protected:
         Messaging::setClient(nullptr);
         dmApplicationDatabase = nullptr;
         database.reset();
+        QApplication::setFont(savedFont);
         DemoLoginFixture::TearDown();
     }
 
@@ -160,7 +177,18 @@ protected:
         QStringList faults;
         const QWidget *area = window->workArea->viewport();
         const auto check = [&](const QString &page) {
-            QCoreApplication::processEvents();
+            // A screen shows part of itself after its first read (a deferred refresh): its layout
+            // settles once every shown command has a size. A command squeezed to nothing keeps the
+            // wait to its limit and is reported below.
+            const bool settled = QTest::qWaitFor([&] { return laidOut(form); }, 2000);
+            Q_UNUSED(settled);
+            // Never less room than the layout needs: what does not fit is scrolled to, not squeezed.
+            if (form->width() < form->minimumSizeHint().width() || form->height() < form->minimumSizeHint().height())
+                faults << name + page
+                              + u": squeezed to %1×%2, needs %3×%4"_s.arg(form->width())
+                                    .arg(form->height())
+                                    .arg(form->minimumSizeHint().width())
+                                    .arg(form->minimumSizeHint().height());
             faults << layoutFaults(form, area, name + page);
             faults << layoutFaults(window->ribbon, window, name + page + u" ribbon"_s);
         };
@@ -195,6 +223,7 @@ protected:
     RecordingMessagingFacade facade;
     std::unique_ptr<TdmApplicationDatabase> database;
     QPointer<TFrmMain> window;
+    QFont savedFont;
 };
 
 TEST_F(WorkScreenLayoutTest, EveryCommandOfEveryWorkScreenIsWholeOrReachableAt1024By768)
@@ -246,8 +275,9 @@ TEST_F(WorkScreenLayoutTest, EveryCommandAWorkScreenBringsIntoTheRibbonHasItsPic
         SCOPED_TRACE(caption.toStdString());
         const QString icon = TFrmMain::CommandIconName(caption);
         EXPECT_FALSE(icon.isEmpty());
-        if (IconTheme::isInstalled())
+        if (IconTheme::isInstalled()) {
             EXPECT_TRUE(QIcon::hasThemeIcon(icon)) << icon.toStdString();
+        }
     }
 }
 
