@@ -182,13 +182,16 @@ TFrmCompanyWellRegister::TFrmCompanyWellRegister(QWidget *parent)
     lblNoInvoice->setObjectName(u"noInvoiceLabel"_s);
     lblNoInvoice->setWordWrap(true);
     lblNoInvoice->setStyleSheet(u"color: #b03030;"_s);
-    auto *invoiceForm = new QFormLayout;
+    // On a panel of its own like the others, so that all its boxes line up.
+    auto *pnlTitle = new QWidget(pgInvoice);
+    auto *invoiceForm = new QFormLayout(pnlTitle);
+    invoiceForm->setContentsMargins(0, 0, 0, 0);
     invoiceForm->addRow(u"开票名称："_s, edtBlName);
     invoiceForm->addRow(u"开票地址："_s, edtBlAddr);
     auto *invoice = new QVBoxLayout(pgInvoice);
     invoice->addWidget(lblNoInvoice);
     invoice->addWidget(kinds);
-    invoice->addLayout(invoiceForm);
+    invoice->addWidget(pnlTitle);
     invoice->addWidget(pnlVat);
     invoice->addWidget(pnlDefault);
     invoice->addStretch(1);

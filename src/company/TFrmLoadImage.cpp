@@ -225,12 +225,20 @@ public:
         for (const PictureMark &mark : marks)
             scene()->addItem(itemFor(mark));
         fit();
+        // Also once the page is in front and the view has its final size.
+        QMetaObject::invokeMethod(
+            this, [this] { fit(); }, Qt::QueuedConnection);
     }
 
 protected:
     void resizeEvent(QResizeEvent *event) override
     {
         QGraphicsView::resizeEvent(event);
+        fit();
+    }
+    void showEvent(QShowEvent *event) override
+    {
+        QGraphicsView::showEvent(event);
         fit();
     }
     void mousePressEvent(QMouseEvent *event) override

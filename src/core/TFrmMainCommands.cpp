@@ -541,7 +541,7 @@ void TFrmMain::WorkFormActivated(QMdiSubWindow *window)
     if (!form) {
         // The area also reports "none in front" when the whole window loses the focus; the merge
         // stays as long as its screen is open.
-        if (!m_mergedForm || !workArea->windowOf(m_mergedForm))
+        if (!m_mergedForm || !workArea->windowOf(m_mergedForm) || m_mergedForm->isHidden())
             Unmerge();
         return;
     }
@@ -575,8 +575,9 @@ void TFrmMain::WorkFormActivated(QMdiSubWindow *window)
         own->hide();
     m_mergedContext = group;
     m_mergedForm = form;
-    connect(form, &QObject::destroyed, this, [this] {
-        if (!m_mergedForm)
+    const QWidget *merged = form;
+    connect(form, &QObject::destroyed, this, [this, merged] {
+        if (!m_mergedForm || m_mergedForm.data() == merged)
             Unmerge();
     });
     ribbon->activateContextGroup(group);
