@@ -3,7 +3,6 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QLabel>
-#include <QLayout>
 #include <QMdiSubWindow>
 #include <QScrollArea>
 #include <QTabBar>
@@ -24,19 +23,8 @@ public:
         setWidgetResizable(true);
         setWidget(form);
         setFocusProxy(form);
-        keepRoom();
         setWindowTitle(form->windowTitle());
         form->installEventFilter(this);
-        viewport()->installEventFilter(this);
-    }
-
-    // The form keeps at least the room its layout needs; the scroll bars show the rest.
-    void keepRoom()
-    {
-        if (QWidget *form = widget()) {
-            form->setMinimumSize(form->minimumSizeHint().expandedTo(QSize(0, 0)));
-            setWidgetResizable(true);
-        }
     }
 
 protected:
@@ -45,10 +33,6 @@ protected:
         // The tab follows the form's title.
         if (watched == widget() && event->type() == QEvent::WindowTitleChange)
             setWindowTitle(widget()->windowTitle());
-        // The form's layout changed (a read filled its labels): its room is measured again once
-        // the layout has been redone.
-        if ((watched == widget() || watched == viewport()) && event->type() == QEvent::LayoutRequest)
-            QMetaObject::invokeMethod(this, &FormScroller::keepRoom, Qt::QueuedConnection);
         // A form that closed itself hides its tab at once, as a tab's own widget would: the next
         // tab comes to the front before the form is freed.
         if (watched == widget() && event->type() == QEvent::HideToParent) {
