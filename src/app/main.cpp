@@ -2,12 +2,11 @@
 #include "core/uConst.h"
 #include "core/uMain.h"
 #include "platform/remote/client/ServerAddress.h"
+#include "platform/ui/ToolkitTexts.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFont>
-#include <QLibraryInfo>
-#include <QTranslator>
 
 using namespace Qt::StringLiterals;
 
@@ -15,10 +14,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     // The program speaks Chinese, standard buttons and dialogs of the toolkit included.
-    QTranslator toolkitTexts;
-    if (toolkitTexts.load(QLocale(QLocale::Chinese, QLocale::China), u"qtbase"_s, u"_"_s,
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&toolkitTexts);
+    ToolkitTexts::install();
     // The forms are laid out for "宋体". Where it is missing, a TrueType CJK face comes before the
     // system's default: that default is often a CFF collection whose shared glyph programs alone
     // hold several MiB before the first window shows.

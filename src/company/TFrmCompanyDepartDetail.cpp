@@ -84,6 +84,7 @@ TFrmCompanyDepartDetail::TFrmCompanyDepartDetail(QWidget *parent)
     auto *created = new QFormLayout;
     created->addRow(u"创建时间："_s, edtCredate);
     layout->addLayout(created);
+    RecordWidgets::AlignLabelColumns({form, more, created});
     layout->addStretch(1);
     layout->addLayout(buttons);
     pnlMore->setVisible(false);

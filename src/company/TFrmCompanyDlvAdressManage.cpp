@@ -1,5 +1,6 @@
 #include "TFrmCompanyDlvAdressManage.h"
 
+#include "RecordWidgets.h"
 #include "TFrmCompanyDlvAdressDetail.h"
 #include "core/uConst.h"
 
@@ -24,19 +25,14 @@ RecordListTexts addressTexts()
     return texts;
 }
 
-// A Boolean's text form as the table gives it.
-bool isTrueText(const QString &text)
-{
-    return text.compare(u"true"_s, Qt::CaseInsensitive) == 0 || text == u"1"_s;
-}
-
 } // namespace
 
 TFrmCompanyDlvAdressManage::TFrmCompanyDlvAdressManage(QWidget *parent)
     : TFrmRecordList(RecordKinds::DeliveryAddress(), addressTexts(), parent)
 {
     setObjectName(u"FrmCompanyDlvAdressManage"_s);
-    grid->setDisplay(u"IsDef"_s, [](const QString &text) { return isTrueText(text) ? u"✔ 是"_s : u"否"_s; });
+    grid->setDisplay(u"IsDef"_s,
+                     [](const QString &text) { return RecordWidgets::YesNoText(RecordWidgets::IsTrueText(text)); });
     resize(800, 420);
     FormCreate();
 }

@@ -122,6 +122,7 @@ TFrmCompanyStaff::TFrmCompanyStaff(QWidget *parent)
     layout->addLayout(form);
     layout->addWidget(pnlMore);
     layout->addLayout(created);
+    RecordWidgets::AlignLabelColumns({form, more, created});
     layout->addStretch(1);
     layout->addLayout(buttons);
     pnlMore->setVisible(false);

@@ -172,25 +172,30 @@ TFrmCompanyWellRegister::TFrmCompanyWellRegister(QWidget *parent)
     lblDefault->setObjectName(u"defaultModeLabel"_s);
     connect(cbbDefault, &QComboBox::currentIndexChanged, this,
             [this](int index) { lblDefault->setText(defaultExplanations().value(index)); });
-    auto *defaults = new QHBoxLayout(pnlDefault);
+    auto *defaultRow = new QHBoxLayout;
+    defaultRow->addWidget(cbbDefault);
+    defaultRow->addWidget(lblDefault, 1);
+    auto *defaults = new QFormLayout(pnlDefault);
     defaults->setContentsMargins(0, 0, 0, 0);
-    defaults->addWidget(new QLabel(u"默认开票方式："_s, pnlDefault));
-    defaults->addWidget(cbbDefault);
-    defaults->addWidget(lblDefault, 1);
+    defaults->addRow(u"默认开票方式："_s, defaultRow);
     lblNoInvoice = new QLabel(QString::fromUtf16(NoInvoiceRowText), pgInvoice);
     lblNoInvoice->setObjectName(u"noInvoiceLabel"_s);
     lblNoInvoice->setWordWrap(true);
     lblNoInvoice->setStyleSheet(u"color: #b03030;"_s);
-    auto *invoiceForm = new QFormLayout;
+    // On a panel of its own like the others, so that all its boxes line up.
+    auto *pnlTitle = new QWidget(pgInvoice);
+    auto *invoiceForm = new QFormLayout(pnlTitle);
+    invoiceForm->setContentsMargins(0, 0, 0, 0);
     invoiceForm->addRow(u"开票名称："_s, edtBlName);
     invoiceForm->addRow(u"开票地址："_s, edtBlAddr);
     auto *invoice = new QVBoxLayout(pgInvoice);
     invoice->addWidget(lblNoInvoice);
     invoice->addWidget(kinds);
-    invoice->addLayout(invoiceForm);
+    invoice->addWidget(pnlTitle);
     invoice->addWidget(pnlVat);
     invoice->addWidget(pnlDefault);
     invoice->addStretch(1);
+    RecordWidgets::AlignLabelColumns({invoiceForm, vat, defaults});
     connect(grpBillType, &QButtonGroup::buttonToggled, this, &TFrmCompanyWellRegister::BillTypeChanged);
 
     pages = new QTabWidget(this);

@@ -154,7 +154,7 @@ void TFrmCorpAccount::SetColumns()
         money(u"balance"_s, u"账户余额"_s),
         money(u"OrdMoney1"_s, u"冲数/订金"_s),
         money(u"GwhMny1"_s, u"退货挂账"_s),
-        DataGridColumn::text(u"EventBak"_s, u"EventBak"_s, u"备注说明"_s, 200),
+        DataGridColumn::text(u"EventBak"_s, u"EventBak"_s, u"备注说明"_s, 200).fills(),
         DataGridColumn::text(u"LnkDocKd"_s, u"LnkDocKd"_s, u"关联单据"_s, 80)
             .shows(mapped(u"LnkDocKd"_s, &CorpAccount::LnkDocKdText)),
         DataGridColumn::text(u"AprMan"_s, u"AprMan"_s, u"审核状态"_s, 70)

@@ -202,7 +202,8 @@ private:
     bool m_dragging = false;
 };
 
-// The cropped picture at its own size with the marks on top; an armed tool draws a new mark.
+// The cropped picture, fitted into the view and centred, with the marks on top (in picture pixels);
+// an armed tool draws a new mark.
 class PictureMarkView : public QGraphicsView
 {
 public:
@@ -211,7 +212,9 @@ public:
         , m_owner(owner)
     {
         setScene(new QGraphicsScene(this));
-        setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        setAlignment(Qt::AlignCenter);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     }
     void show(const QImage &picture, const QList<PictureMark> &marks)
     {
@@ -221,9 +224,23 @@ public:
         scene()->setSceneRect(QRectF(QPointF(0, 0), QSizeF(picture.size())));
         for (const PictureMark &mark : marks)
             scene()->addItem(itemFor(mark));
+        fit();
+        // Also once the page is in front and the view has its final size.
+        QMetaObject::invokeMethod(
+            this, [this] { fit(); }, Qt::QueuedConnection);
     }
 
 protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QGraphicsView::resizeEvent(event);
+        fit();
+    }
+    void showEvent(QShowEvent *event) override
+    {
+        QGraphicsView::showEvent(event);
+        fit();
+    }
     void mousePressEvent(QMouseEvent *event) override
     {
         const int kind = m_owner->m_armed;
@@ -266,6 +283,12 @@ protected:
     }
 
 private:
+    void fit()
+    {
+        if (!sceneRect().isEmpty())
+            fitInView(sceneRect(), Qt::KeepAspectRatio);
+    }
+
     TFrmLoadImage *m_owner;
     QPointF m_origin;
     QGraphicsRectItem *m_preview = nullptr;

@@ -96,6 +96,7 @@ TFrmUserDetail::TFrmUserDetail(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(pnlpassword);
+    RecordWidgets::AlignLabelColumns({form, passwordForm});
     layout->addLayout(buttons);
     EnterMovesFocus({edtShowName, edtPassword, edtPasswordC});
     FormCreate();

@@ -39,7 +39,9 @@ TFrmUserInfoManage::TFrmUserInfoManage(QWidget *parent)
         DataGridColumn::text(u"Name"_s, u"Name"_s, u"登录用户名"_s, 120),
         DataGridColumn::text(u"StaffName"_s, u"StaffName"_s, u"职员名称"_s, 100),
         DataGridColumn::text(u"ShowName"_s, u"ShowName"_s, u"昵称"_s, 120),
-        DataGridColumn::text(u"Enabled"_s, u"Enabled"_s, u"是否启用"_s, 70).kindOf(GridCellKind::ImageCheck),
+        DataGridColumn::text(u"Enabled"_s, u"Enabled"_s, u"是否启用"_s, 70).shows([](const MemRow &row) {
+            return RecordWidgets::YesNoText(!row.isNull(u"Enabled") && row.asBoolean(u"Enabled"));
+        }),
         DataGridColumn::text(u"Remark"_s, u"Remark"_s, u"备注"_s, 200),
         DataGridColumn::text(u"DocNum"_s, u"DocNum"_s, u"用户编码"_s, 80).hidden(),
     });

@@ -171,6 +171,7 @@ protected:
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void BuildRibbon();
@@ -178,6 +179,7 @@ private:
     void BuildStatusBar();
     void BuildSlidePanel();
     void BuildContactList(QWidget *page);
+    void FitContactBands();
     void FormCreate();
     void LoadNews();
     QAction *addCommand(const QString &caption, const std::function<void()> &handler);

@@ -78,6 +78,18 @@ QString TFrmMain::CommandIconName(const QString &caption)
         // Tabs that work screens bring into the ribbon
         {u"待报价配件"_s, u"view-pim-tasks"_s},
         {u"已报价配件"_s, u"task-complete"_s},
+        {u"未分配/分配中"_s, u"view-task-add"_s},
+        {u"已完成分配"_s, u"dialog-ok-apply"_s},
+        {u"已结束询价单"_s, u"document-close"_s},
+        {u"未完成解决方案"_s, u"view-pim-tasks-pending"_s},
+        {u"待处理"_s, u"view-pim-tasks"_s},
+        {u"已接受"_s, u"dialog-ok"_s},
+        {u"已拒绝"_s, u"dialog-cancel"_s},
+        {u"待备货"_s, u"package"_s},
+        {u"备货中"_s, u"task-process-1"_s},
+        {u"备货完成"_s, u"task-complete"_s},
+        {u"交易完成"_s, u"checkmark"_s},
+        {u"交易已取消"_s, u"process-stop"_s},
     };
     return names.value(RibbonPlainCaption(caption));
 }
@@ -289,11 +301,12 @@ QWidget *TFrmMain::ShowWorkForm(const QString &name, const QString &command)
     // Every open one to the front, the topmost last: the screen exists at most once.
     const QList<QMdiSubWindow *> stacked = workArea->subWindowList(QMdiArea::StackingOrder);
     for (QMdiSubWindow *window : stacked) {
-        if (window->widget() && FormRegistry::nameOf(window->widget()) == name) {
+        QWidget *shown = TabbedWorkArea::formOf(window);
+        if (shown && FormRegistry::nameOf(shown) == name) {
             if (window->isMinimized() || window->isHidden())
                 window->showMaximized();
             workArea->setActiveSubWindow(window);
-            form = window->widget();
+            form = shown;
         }
     }
     if (form) {
@@ -524,11 +537,11 @@ void TFrmMain::Unmerge()
 
 void TFrmMain::WorkFormActivated(QMdiSubWindow *window)
 {
-    QWidget *form = window ? window->widget() : nullptr;
+    QWidget *form = TabbedWorkArea::formOf(window);
     if (!form) {
         // The area also reports "none in front" when the whole window loses the focus; the merge
         // stays as long as its screen is open.
-        if (!m_mergedForm || !workArea->windowOf(m_mergedForm))
+        if (!m_mergedForm || !workArea->windowOf(m_mergedForm) || m_mergedForm->isHidden())
             Unmerge();
         return;
     }
@@ -562,8 +575,9 @@ void TFrmMain::WorkFormActivated(QMdiSubWindow *window)
         own->hide();
     m_mergedContext = group;
     m_mergedForm = form;
-    connect(form, &QObject::destroyed, this, [this] {
-        if (!m_mergedForm)
+    const QWidget *merged = form;
+    connect(form, &QObject::destroyed, this, [this, merged] {
+        if (!m_mergedForm || m_mergedForm.data() == merged)
             Unmerge();
     });
     ribbon->activateContextGroup(group);

@@ -16,9 +16,11 @@
 #include "platform/ui/SlidePanel.h"
 #include "uTools.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -70,6 +72,7 @@ void TFrmMain::BuildContactList(QWidget *page)
     TqvDBLable *groupName = group->ItemsAppen(grdContacts->LBNameNum);
     groupName->qvFieldName = u"Name"_s;
     groupName->setGeometry(24, 4, 180, 16);
+    groupName->SetTransparent(true);
     groupName->DoParentClick = true;
 
     // Member band: picture, name and shown name.
@@ -94,17 +97,44 @@ void TFrmMain::BuildContactList(QWidget *page)
     TqvDBLable *memberName = member->ItemsAppen(grdContacts->LBNameNum);
     memberName->qvFieldName = u"Name"_s;
     memberName->setGeometry(40, 3, 160, 16);
+    // On the band's own colour: yellow for a person on line, grey otherwise.
+    memberName->SetTransparent(true);
     memberName->DoParentDBLClick = true;
     TqvDBLable *shownName = member->ItemsAppen(grdContacts->LBNameNum);
     shownName->qvFieldName = u"ShowName"_s;
     shownName->setGeometry(40, 20, 160, 14);
     shownName->SetFontColor(QvColors::Gray);
+    shownName->SetTransparent(true);
     shownName->DoParentDBLClick = true;
     group->BSubBand = member;
 
     grdContacts->SetMasterDataSource(kbmtblGroupList);
     grdContacts->OnAppenBand = [this](TqvBand *band) { ContactBandAppended(band); };
+    grdContacts->installEventFilter(this);
     grdContacts->hide();
+}
+
+bool TFrmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == grdContacts && event->type() == QEvent::Resize)
+        FitContactBands();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TFrmMain::FitContactBands()
+{
+    // Every band spans the panel, and its names the band: nothing is cut at a fixed width.
+    const int room = grdContacts->width() - grdContacts->Leftwidth - grdContacts->Rightwidth
+                     - grdContacts->style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 4;
+    const QList<TqvBand *> bands = grdContacts->findChildren<TqvBand *>();
+    for (TqvBand *band : bands) {
+        const int width = qMax(120, room - band->x());
+        if (band->width() == width)
+            continue;
+        band->resize(width, band->height());
+        for (TqvDBLable *label : band->findChildren<TqvDBLable *>(Qt::FindDirectChildrenOnly))
+            label->resize(qMax(20, width - label->x() - 4), label->height());
+    }
 }
 
 void TFrmMain::OpenContactPanel()
@@ -120,6 +150,7 @@ void TFrmMain::OpenContactPanel()
         grdContacts->close();
         grdContacts->open();
         grdContacts->show();
+        FitContactBands();
     }
 }
 
@@ -144,6 +175,12 @@ void TFrmMain::ContactBandAppended(TqvBand *band)
         band->UserData3 = fieldText(users, row, u"lever"_s);
         band->UserData4 = fieldText(users, row, u"Chattype"_s);
         band->UserData5 = fieldText(users, row, u"ChatCropGUID"_s);
+    }
+    // A shown name that only repeats the name is not written a second time.
+    const QString name = fieldText(users, row, u"Name"_s).trimmed();
+    for (TqvDBLable *label : band->findChildren<TqvDBLable *>(Qt::FindDirectChildrenOnly)) {
+        if (label->qvFieldName == u"ShowName"_s && label->Caption().trimmed() == name)
+            label->hide();
     }
     const bool online = fieldText(users, row, u"state"_s) == u"1"_s;
     ShowPersonPresence(band, online);

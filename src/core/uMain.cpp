@@ -6,6 +6,7 @@
 #include "TdmApplicationDatabase.h"
 #include "TdmRemoteAccess.h"
 #include "platform/remote/client/RemoteCallGuard.h"
+#include "platform/ui/MessageBoxService.h"
 #include "platform/ui/ModalDialogs.h"
 #include "uConst.h"
 #include "uUpdate.h"
@@ -16,7 +17,9 @@ namespace uMain {
 
 int Run(QApplication &app, const QUrl &serverUrl, const QUrl &updateUrl)
 {
-    QApplication::setApplicationDisplayName(QString::fromUtf16(uConst::AppTitle));
+    // Not the toolkit's display name: the window system would add that to every window's title, and a
+    // small message box would show "提… 端".
+    MessageBoxes::setProgramCaption(QString::fromUtf16(uConst::AppTitle));
     // Only the main window, once it exists, ends the program by closing.
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -5,6 +5,7 @@
 #include "platform/remote/client/RemoteClientModule.h"
 #include "platform/system/ProcessExit.h"
 #include "platform/ui/MessageBoxService.h"
+#include "platform/ui/TabbedWorkArea.h"
 #include "uConst.h"
 
 #include <QCoreApplication>
@@ -277,7 +278,7 @@ bool uTools::ActivateMDIChild(QMdiArea *area, const QMetaObject &formClass)
     // From the bottom of the stack to its top, so that the topmost of them ends up in front.
     const QList<QMdiSubWindow *> windows = area->subWindowList(QMdiArea::StackingOrder);
     for (QMdiSubWindow *window : windows) {
-        QWidget *form = window->widget();
+        QWidget *form = TabbedWorkArea::formOf(window);
         if (!form || !formClass.cast(form))
             continue;
         if (window->isMinimized())

@@ -561,14 +561,14 @@ void Tchartpanel::UploadFinished(int indicator, const QString &StrName, const Re
             SendMessage(login().UserShortName + u"上传了"_s + name + u"到文件共享"_s, QString(), fileKey, name);
         if (!guard)
             return;
-        const QString shown = QDir::toNativeSeparators(StrName);
+        // The name the others see; the sender's own folders are nobody's business on screen.
         qvChatBase::AddTextLine(FMsgShow,
-                                sent ? QString(u"您的文件 "_s + shown + u" 上传成功!"_s).trimmed()
-                                     : QString(u"您的文件 "_s + shown + u" 上传失败!"_s),
+                                sent ? QString(u"您的文件 "_s + name + u" 上传成功!"_s).trimmed()
+                                     : QString(u"您的文件 "_s + name + u" 上传失败!"_s),
                                 qvChatBase::TextSendContent, qvChatBase::ParaSendContent);
     } else {
         // A refused upload is said, not only the indicator taken away.
-        qvChatBase::AddTextLine(FMsgShow, u"您的文件 "_s + QDir::toNativeSeparators(StrName) + u" 上传失败!"_s,
+        qvChatBase::AddTextLine(FMsgShow, u"您的文件 "_s + QFileInfo(StrName).fileName() + u" 上传失败!"_s,
                                 qvChatBase::TextSendContent, qvChatBase::ParaSendContent);
     }
     FMsgShow->verticalScrollBar()->setValue(FMsgShow->verticalScrollBar()->maximum());

@@ -119,6 +119,9 @@ QWidget *TFrmCarTypeExpand::BuildStandardPage()
     const int widths[] = {100, 220, 100, 220};
     for (int i = 0; i < 4; ++i)
         grdAttributes->setColumnWidth(i, widths[i]);
+    // The values share what the captions leave: the grid fits its window instead of scrolling.
+    grdAttributes->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    grdAttributes->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
     right->addWidget(grdAttributes, 1);
     layout->addLayout(right, 1);
     cardList->hide();

@@ -500,7 +500,10 @@ void TFrmEnquiryDistribution::Distribute()
     if (ModalDialogs::exec(picker) != TFrmEnqManSel::ResultChosen || picker.EnqManid.isEmpty())
         return;
     DistributeParts(orderId, picker.EnqManid);
-    RefreshParts();
+    // The enquiry's own state follows its lines: its card is read again with them (a finished
+    // enquiry leaves the pending list).
+    ProgressWindow progress(u"读取单据明细信息："_s, 100, this);
+    RefreshOrderList();
 }
 
 void TFrmEnquiryDistribution::DistributeParts(const QString &orderId, const QString &enqMan)

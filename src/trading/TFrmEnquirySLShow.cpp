@@ -102,7 +102,7 @@ TFrmEnquirySLShow::TFrmEnquirySLShow(QWidget *parent)
                        })
                        .coloured(white)
                        .backed(highlight);
-        columns << C::text(u"Remark"_s, u"Remark"_s, u"配件描述"_s, 160).coloured(white).backed(highlight);
+        columns << C::text(u"Remark"_s, u"Remark"_s, u"配件描述"_s, 160).coloured(white).backed(highlight).fills();
         return columns;
     };
 

@@ -57,7 +57,7 @@ QList<DataGridColumn> oldLineColumns(bool withTick, const QString &nameCaption)
     columns.append(DataGridColumn::text(u"PartName"_s, u"PartName"_s, nameCaption, 130));
     columns.append(DataGridColumn::text(u"CstPartNO"_s, u"CstPartNO"_s, u"客户配件编码"_s, 100));
     columns.append(DataGridColumn::text(u"CstQlt"_s, u"CstQlt"_s, u"需求品质"_s, 70).shows(qualityOf));
-    columns.append(DataGridColumn::text(u"Remark"_s, u"Remark"_s, u"配件描述"_s, 140));
+    columns.append(DataGridColumn::text(u"Remark"_s, u"Remark"_s, u"配件描述"_s, 140).fills());
     return columns;
 }
 
@@ -66,7 +66,10 @@ QLineEdit *readOnlyBox(const QString &name, QWidget *parent, int width)
     auto *box = new QLineEdit(parent);
     box->setObjectName(name);
     box->setReadOnly(true);
-    box->setFixedWidth(width);
+    // Its width on a wide screen; narrower with the window (the text scrolls in the box), so that
+    // the commands to the right keep their room.
+    box->setMaximumWidth(width);
+    box->setMinimumWidth(width / 3);
     return box;
 }
 
@@ -118,7 +121,7 @@ void TFrmEnquirySolution::BuildLayout()
     lblNoOrders->setObjectName(u"lblNoOrders"_s);
     lblNoOrders->setAlignment(Qt::AlignCenter);
     leftLayout->addWidget(lblNoOrders);
-    left->setMinimumWidth(200);
+    left->setMinimumWidth(160);
 
     // The enquiry on the right.
     pnlRight = new QWidget(splitter);
@@ -261,7 +264,7 @@ void TFrmEnquirySolution::BuildLayout()
         DataGridColumn::text(u"PartName"_s, u"PartName"_s, u"配件名称"_s, 130),
         DataGridColumn::text(u"PartNO"_s, u"PartNO"_s, u"平台配件编码"_s, 100),
         DataGridColumn::text(u"CstQlt"_s, u"CstQlt"_s, u"需求品质"_s, 70).shows(qualityOf),
-        DataGridColumn::text(u"Remark"_s, u"Remark"_s, u"配件描述"_s, 140),
+        DataGridColumn::text(u"Remark"_s, u"Remark"_s, u"配件描述"_s, 140).fills(),
     });
     grdPartSL->setContextMenuPolicy(Qt::ActionsContextMenu);
     actDeleteSolution = new QAction(u"删除配件（重新设计对应配件方案）"_s, grdPartSL);

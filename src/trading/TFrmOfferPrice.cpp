@@ -11,6 +11,7 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/ProgressWindow.h"
+#include "platform/ui/TabbedWorkArea.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -588,11 +589,13 @@ TFrmOfferPrice *OpenOfferPrice(QMdiArea *area)
     TFrmOfferPrice *form = nullptr;
     if (area && uTools::ActivateMDIChild<TFrmOfferPrice>(area)) {
         if (QMdiSubWindow *active = area->activeSubWindow())
-            form = qobject_cast<TFrmOfferPrice *>(active->widget());
+            form = qobject_cast<TFrmOfferPrice *>(TabbedWorkArea::formOf(active));
     }
     if (!form) {
         form = new TFrmOfferPrice();
-        if (area) {
+        if (auto *tabs = qobject_cast<TabbedWorkArea *>(area)) {
+            tabs->addForm(form);
+        } else if (area) {
             QMdiSubWindow *window = area->addSubWindow(form);
             window->setAttribute(Qt::WA_DeleteOnClose);
             window->showMaximized();

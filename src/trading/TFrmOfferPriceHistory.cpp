@@ -126,6 +126,9 @@ void TFrmOfferPrice::BuildHistoryPage()
     btnEnqMan->setFixedWidth(28);
     btnSearchHistory = makeButton(tsHistory, u"btnSearchHistory"_s, u"查询历史(&R)"_s);
     btnClearHistory = makeButton(tsHistory, u"btnClearHistory"_s, u"清空条件(&C)"_s);
+    // Two rows, so that the bar fits a narrow window whole: the dates and the vehicle, then the part,
+    // the quoting person and the commands.
+    auto *bar2 = new QHBoxLayout();
     bar->addWidget(chkHisStart);
     bar->addWidget(dtpHisStart);
     const QList<std::pair<QString, QWidget *>> boxes = {
@@ -133,14 +136,17 @@ void TFrmOfferPrice::BuildHistoryPage()
         {u"配件名称："_s, edtHisPartName}, {u"报价人："_s, edtEnqMan},
     };
     for (const auto &[caption, box] : boxes) {
-        bar->addWidget(new QLabel(caption, tsHistory));
-        bar->addWidget(box);
+        QHBoxLayout *row = box == edtHisPartName || box == edtEnqMan ? bar2 : bar;
+        row->addWidget(new QLabel(caption, tsHistory));
+        row->addWidget(box);
     }
-    bar->addWidget(btnEnqMan);
-    bar->addWidget(btnSearchHistory);
-    bar->addWidget(btnClearHistory);
+    bar2->addWidget(btnEnqMan);
+    bar2->addWidget(btnSearchHistory);
+    bar2->addWidget(btnClearHistory);
     bar->addStretch(1);
+    bar2->addStretch(1);
     page->addLayout(bar);
+    page->addLayout(bar2);
     // Enter walks the bar in this order, ending on the search button.
     QWidget::setTabOrder(dtpHisStart, dtpHisEnd);
     QWidget::setTabOrder(dtpHisEnd, edtHisVIN);

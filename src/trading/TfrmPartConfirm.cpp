@@ -1,6 +1,7 @@
 #include "TfrmPartConfirm.h"
 
 #include "PartConfirmRules.h"
+#include "controls/QvColor.h"
 #include "controls/TDesginPanel.h"
 #include "controls/TqvDesignCheckBox.h"
 #include "core/DesignDB.h"
@@ -16,6 +17,20 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+namespace {
+
+// A mark that is shown and not changed here: it takes no clicks, yet reads in the normal text
+// colour, as read-only values do elsewhere, not in the grey of a disabled command.
+void ShowReadOnly(TqvDesignCheckBox *mark, bool readOnly)
+{
+    mark->setEnabled(!readOnly);
+    QPalette look = mark->palette();
+    look.setColor(QPalette::Disabled, QPalette::ButtonText, qvColor(mark->FontColor()));
+    mark->setPalette(look);
+}
+
+} // namespace
 
 using namespace Qt::StringLiterals;
 
@@ -146,8 +161,8 @@ void TfrmPartConfirm::MySetCheck(int, MemTable &config)
     const bool described = !mmo1->toPlainText().trimmed().isEmpty();
     mmo1->setVisible(described);
     lblNoDescription->setVisible(!described);
-    pzBtn->setEnabled(canCheck);
-    slBtn->setEnabled(canCheck);
+    ShowReadOnly(pzBtn, !canCheck);
+    ShowReadOnly(slBtn, !canCheck);
 
     for (int i = 0; i < kbmBase->recordCount(); ++i) {
         const MemRow row = kbmBase->row(i);
@@ -172,7 +187,7 @@ void TfrmPartConfirm::MySetCheck(int, MemTable &config)
         mark->setGeometry(QRect(places[i], QSize(PartConfirmRules::MarkWidth, PartConfirmRules::MarkHeight)));
         mark->SetCaption(row.asString(u"Name") + u"("_s + row.asString(u"CfgValue") + u")"_s);
         mark->UserData1 = row.asString(u"DatarowID");
-        mark->setEnabled(false);
+        ShowReadOnly(mark, true);
         mark->SetCheck(PartConfirmRules::ConfigMark(F_FirstCheck, row.asBoolean(u"sfqr")));
         mark->setToolTip(mark->Caption());
         mark->show();

@@ -8,9 +8,11 @@
 #include "core/uConst.h"
 
 #include <QDir>
+#include <QGraphicsView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -225,6 +227,42 @@ TEST_F(LoadImageTest, CropConfirmationAndUndo)
     boxes.queueAnswer(QMessageBox::Yes);
     dialog.CancelClicked();
     EXPECT_EQ(rejected.size(), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LoadImageTest, TheCroppedPictureIsFittedAndCentredForMarking)
+{
+    for (const QRect &crop : {QRect(10, 10, 60, 40), QRect(0, 0, 400, 300), QRect(100, 20, 30, 250)}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(crop.width()).arg(crop.height()).toStdString());
+        TFrmLoadImage dialog;
+        dialog.resize(700, 700);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        dialog.ChoosePicture();
+        dialog.SetSelection(crop);
+        dialog.ConfirmCrop();
+        ASSERT_EQ(dialog.CurrentPage(), TFrmLoadImage::MarkPage);
+        auto *view = dialog.findChild<QGraphicsView *>(u"imgnvctUser"_s);
+        ASSERT_NE(view, nullptr);
+        // The page comes to the front and the view takes its size: the picture follows it.
+        const auto centred = [view] {
+            const QRect shown = view->mapFromScene(view->sceneRect()).boundingRect();
+            return view->isVisible() && (shown.center() - view->viewport()->rect().center()).manhattanLength() <= 3;
+        };
+        EXPECT_TRUE(QTest::qWaitFor(centred, 2000));
+        const QRect viewport = view->viewport()->rect();
+        const QRect shown = view->mapFromScene(view->sceneRect()).boundingRect();
+        // Inside the view, touching two opposite sides, in the middle of the other two.
+        // (the view keeps a margin of two pixels on each side)
+        EXPECT_TRUE(viewport.adjusted(-2, -2, 2, 2).contains(shown)) << shown.width() << "x" << shown.height();
+        EXPECT_TRUE(qAbs(shown.width() - viewport.width()) <= 6 || qAbs(shown.height() - viewport.height()) <= 6);
+        EXPECT_LE((shown.center() - viewport.center()).manhattanLength(), 3);
+        boxes.queueAnswer(QMessageBox::Yes);
+        dialog.CancelClicked();
+    }
 }
 
 } // namespace

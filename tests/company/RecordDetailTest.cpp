@@ -2,6 +2,7 @@
 // small department dialog for the numbering of new records).
 
 #include "RecordFormFixture.h"
+#include "platform/ui/MessageBoxService.h"
 
 #include "company/TFrmCompanyBankDetail.h"
 #include "platform/memtable/MemTable.h"
@@ -131,7 +132,7 @@ TEST_P(BankChecksTest, ABlankRequiredBoxIsRefusedBeforeAnyRequest)
     EXPECT_EQ(dialog->SaveRecord(), TFrmRecordDetail::SaveResult::Refused);
     ASSERT_EQ(boxes.shown().size(), 1);
     EXPECT_EQ(boxes.shown().first().text, c.message);
-    EXPECT_EQ(boxes.shown().first().caption, QGuiApplication::applicationDisplayName());
+    EXPECT_EQ(boxes.shown().first().caption, MessageBoxes::programCaption());
     EXPECT_TRUE(QTest::qWaitFor([&] { return ((*dialog).*c.box)->hasFocus(); }, 1000));
     EXPECT_TRUE(server.requests().isEmpty());
     EXPECT_EQ(dialog->kbmtblResult->recordCount(), 0);

@@ -11,6 +11,7 @@
 #include "company/UserRules.h"
 #include "core/uConst.h"
 #include "platform/memtable/MemTable.h"
+#include "platform/ui/DataGrid.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -301,4 +302,15 @@ TEST_F(UsersTest, ListDeleteRefusesTheAdministratorAndKeepsARowTheServerKept)
     EXPECT_EQ(writes().last().paramsLines,
               (QStringList{u"DataAction=5"_s, u"DocEntry="_s + EditedKey, u"ResultDataset=0"_s}));
     EXPECT_EQ(list.kbmtblManage->recordCount(), 1);
+}
+
+TEST_F(UsersTest, EnabledColumnSaysYesOrNoAsTheOtherListsDo)
+{
+    listRows = {{EditedKey, u"U002"_s, u"zhaolei"_s, u"赵磊"_s, u"赵磊"_s, true, QString(), StaffKey},
+                {u"B0000000-0000-4000-8000-00000000000B"_s, u"U003"_s, u"liqiang"_s, u"李强"_s, u"李强"_s, false,
+                 QString(), StaffKey}};
+    TFrmUserInfoManage list;
+    ASSERT_TRUE(list.RefreshList());
+    EXPECT_EQ(list.grid->cellText(0, u"Enabled"), u"✔ 是"_s);
+    EXPECT_EQ(list.grid->cellText(1, u"Enabled"), u"否"_s);
 }

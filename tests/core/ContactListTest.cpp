@@ -40,7 +40,7 @@ public:
             fields.append(MemField{name, FieldType::Text, 50});
         users.defineFields(fields);
         users.appendRecord({u"G1"_s, u"1"_s, u"1"_s, u"U-WANG"_s, u"芳芳"_s, u"王芳"_s});
-        users.appendRecord({u"G1"_s, u"1"_s, u"0"_s, u"U-LI"_s, u"阿强"_s, u"李强"_s});
+        users.appendRecord({u"G1"_s, u"1"_s, u"0"_s, u"U-LI"_s, sameName ? u"李强"_s : u"阿强"_s, u"李强"_s});
         users.appendRecord({u"G2"_s,
                             u"2"_s,
                             u"0"_s,
@@ -57,6 +57,7 @@ public:
         return true;
     }
     bool filled = true;
+    bool sameName = false; // 李强's shown name is his name
 };
 
 class ContactList : public MainWindowTest
@@ -191,6 +192,34 @@ TEST_F(ContactList, WithoutContactsTheListStaysHidden)
     window->kbmtblUserList->empty();
     window->runCommand(u"内部沟通"_s);
     EXPECT_FALSE(window->grdContacts->isVisible());
+}
+
+TEST_F(ContactList, EachNameOnceOnTheBandsOwnColourAcrossThePanel)
+{
+    contacts.sameName = true;
+    window->runCommand(u"内部沟通"_s);
+    const QList<TqvBand *> members = memberBands();
+    ASSERT_EQ(members.size(), 4);
+    const auto shown = [](TqvBand *band) {
+        QStringList texts;
+        for (TqvDBLable *label : band->findChildren<TqvDBLable *>(Qt::FindDirectChildrenOnly)) {
+            if (label->isVisibleTo(band))
+                texts << label->Caption();
+        }
+        return texts;
+    };
+    EXPECT_EQ(shown(members.at(0)), (QStringList{u"王芳"_s, u"芳芳"_s}));
+    EXPECT_EQ(shown(members.at(1)), QStringList{u"李强"_s});
+    const int panel = window->grdContacts->width();
+    ASSERT_GT(panel, 250);
+    for (TqvBand *band : members) {
+        // Drawn on the band's yellow or grey, not on boxes of their own.
+        for (TqvDBLable *label : band->findChildren<TqvDBLable *>(Qt::FindDirectChildrenOnly))
+            EXPECT_TRUE(label->Transparent()) << label->Caption().toStdString();
+        // The band reaches across the panel (but for a scroll bar), not a fixed width.
+        EXPECT_GE(band->x() + band->width(), panel - 30) << band->width();
+        EXPECT_LE(band->x() + band->width(), panel);
+    }
 }
 
 } // namespace

@@ -85,7 +85,7 @@ TEST_F(MainWindowStartup, TheDelayedStartOpensTheHomePageThenTheNoticeThenStarts
     EXPECT_TRUE(window->tmrNotice->isActive());
     EXPECT_FALSE(window->tmrDelayStartup->isActive());
     EXPECT_EQ(window->DelayStartupTag(), 1);
-    EXPECT_EQ(window->workArea->activeSubWindow()->widget(), window->homePage());
+    EXPECT_EQ(TabbedWorkArea::formOf(window->workArea->activeSubWindow()), window->homePage());
 
     // Once only.
     window->FormActivate();

@@ -94,7 +94,7 @@ protected:
     QWidget *frontForm() const
     {
         QMdiSubWindow *active = window->workArea->activeSubWindow();
-        return active ? active->widget() : nullptr;
+        return TabbedWorkArea::formOf(active);
     }
 };
 

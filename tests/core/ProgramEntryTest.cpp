@@ -111,7 +111,9 @@ TEST_F(ProgramEntryTest, ClosingTheLogInDialogEndsWithCodeZeroAndNoMainWindow)
     EXPECT_EQ(code, 0);
     EXPECT_EQ(FrmMain, nullptr);
     EXPECT_EQ(server.requestCount(), 0);
-    EXPECT_EQ(QApplication::applicationDisplayName(), u"Tollan系统 - 供应商端"_s);
+    EXPECT_EQ(MessageBoxes::programCaption(), u"Tollan系统 - 供应商端"_s);
+    // No display name of the toolkit's: the window system would append it to every window's title.
+    EXPECT_EQ(QApplication::applicationDisplayName(), QCoreApplication::applicationName());
     // The log-in window alone loads no screen.
     EXPECT_TRUE(loads.isEmpty());
 }

@@ -338,8 +338,10 @@ TEST_F(SendPanelTest, FileUploadEachWithItsIndicator)
     EXPECT_EQ(sentLines(0)[4], u"Content=小李上传了a.txt到文件共享"_s);
     EXPECT_EQ(sentLines(0)[6], u"GTfileguid=FFFFFFFF-BBBB-CCCC-DDDD-EEEEEEEEEEEE"_s);
     EXPECT_EQ(sentLines(0)[7], u"GTfileName=a.txt"_s);
-    EXPECT_TRUE(
-        panel->FMsgShow->toPlainText().contains(u"您的文件 "_s + QDir::toNativeSeparators(a) + u" 上传成功!"_s));
+    // The sender sees the file's name, not the folder it came from.
+    const QString shown = panel->FMsgShow->toPlainText();
+    EXPECT_TRUE(shown.contains(u"您的文件 a.txt 上传成功!"_s)) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QDir::toNativeSeparators(dir.path()))) << shown.toStdString();
 }
 
 TEST_F(SendPanelTest, ClosingThePageDuringAnUploadIsSafe)

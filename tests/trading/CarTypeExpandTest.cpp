@@ -206,7 +206,12 @@ TEST_F(CarTypeExpandTest, BaseGridAndExtendedAttributesTwoToARow)
     EXPECT_EQ(rowTexts(grid, 5), (QStringList{u"Airbag"_s, u"2"_s, u"Colour"_s, u"红色"_s}));
     EXPECT_EQ(rowTexts(grid, 6), (QStringList{u"Seats"_s, u"5"_s, QString(), QString()}));
     EXPECT_EQ(grid->item(4, 0)->background().color(), QColor(128, 195, 105));
-    EXPECT_EQ(grid->columnWidth(1), 220);
+    // The captions keep their width; the values share the rest, so the grid never scrolls sideways.
+    EXPECT_EQ(grid->columnWidth(0), 100);
+    EXPECT_EQ(grid->columnWidth(2), 100);
+    EXPECT_LE(qAbs(grid->columnWidth(1) - grid->columnWidth(3)), 1);
+    EXPECT_LE(grid->columnWidth(0) + grid->columnWidth(1) + grid->columnWidth(2) + grid->columnWidth(3),
+              grid->viewport()->width());
 
     // Another card shows its own extended rows (two kept: one row) and leaves the base rows.
     dialog.cardList->setCurrentRow(1);

@@ -206,7 +206,7 @@ TEST_F(DemoReleasedEnquiryTest, AReleasedSolutionIsDistributedLikeANewEnquiry)
     EXPECT_EQ(form.kbmtblPart->asString(u"DstbStat"), QString::fromUtf16(DistributionRules::Distributed));
     EXPECT_TRUE(form.LineTexts().value(rear).enqMan.startsWith(u"王芳(未报价)"_s));
     EXPECT_EQ(form.kbmtblPart->row(0).asString(u"DstbStat"), QString::fromUtf16(DistributionRules::Undistributed));
-    form.RefreshList();
+    // The enquiry's card was read again with its lines: its state shows at once.
     ASSERT_EQ(form.NowOrderID, release.paramsValue(u"NewOrderID"_s));
     EXPECT_EQ(form.lblState->text(), u"单据状态：分配中"_s);
 

@@ -137,6 +137,16 @@ TEST_F(PartConfirmTest, ShowsEachItemsMarkTheCustomFieldsAndTheDescription)
         EXPECT_FALSE(mark->isEnabled());
         EXPECT_EQ(mark->geometry(), QRect(151 * (i % 4), 41 * (i / 4), 150, 40));
     }
+    // Shown, not changeable: the caption reads in the normal text colour, not a disabled grey.
+    {
+        const QImage drawn = dialog.ckBtn[0]->grab().toImage();
+        int darkest = 255;
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width() / 2; ++x)
+                darkest = qMin(darkest, qGray(drawn.pixel(x, y)));
+        }
+        EXPECT_LT(darkest, 80);
+    }
     // Four lines of marks do not fit the 120 pixels: the area scrolls instead of cutting them off.
     EXPECT_EQ(dialog.pnlConfig->height(), 4 * 41 - 1);
     EXPECT_GT(dialog.pnlConfig->height(), dialog.scbConfig->height());

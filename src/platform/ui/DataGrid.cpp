@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -365,6 +366,11 @@ DataGrid::DataGrid(QWidget *parent)
 
     if (auto *corner = m_view->findChild<QAbstractButton *>())
         corner->installEventFilter(this);
+    m_view->viewport()->installEventFilter(this);
+    connect(m_view->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column) {
+        if (column < 0 || column >= columns().size() || !columns()[column].fill)
+            fitFillColumn();
+    });
 }
 
 DataGrid::~DataGrid()
@@ -403,6 +409,29 @@ void DataGrid::applyColumns()
     for (const DataGridColumn &column : list)
         footer = footer || column.footer != GridFooterKind::None;
     m_footer->setVisible(footer);
+    fitFillColumn();
+}
+
+void DataGrid::fitFillColumn()
+{
+    if (m_fitting)
+        return;
+    const QList<DataGridColumn> &list = columns();
+    int fill = -1;
+    int others = 0;
+    for (int c = 0; c < list.size(); ++c) {
+        if (m_view->isColumnHidden(c))
+            continue;
+        if (list[c].fill && fill < 0)
+            fill = c;
+        else
+            others += m_view->horizontalHeader()->sectionSize(c);
+    }
+    if (fill < 0)
+        return;
+    QScopedValueRollback fitting(m_fitting, true);
+    m_view->horizontalHeader()->resizeSection(
+        fill, qMax(qMin(list[fill].width, DataGridColumn::FillMinimum), m_view->viewport()->width() - others));
 }
 
 void DataGrid::setTable(MemTable *table)
@@ -671,6 +700,8 @@ void DataGrid::updateRowNumbers()
 
 bool DataGrid::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Resize && watched == m_view->viewport())
+        fitFillColumn();
     if (event->type() == QEvent::Paint && watched == m_view->findChild<QAbstractButton *>()) {
         auto *corner = static_cast<QWidget *>(watched);
         QPainter painter(corner);

@@ -101,6 +101,7 @@ private:
     friend class DataGridDelegate;
 
     void applyColumns();
+    void fitFillColumn();
     void onViewCurrentChanged(const QModelIndex &current);
     void onTableCurrentChanged();
     void checkFocusedRecord();
@@ -117,6 +118,7 @@ private:
     int m_rowLines = 1;
     bool m_syncing = false;
     bool m_checkClick = false;
+    bool m_fitting = false;
     MemBookmark m_focusedRecord;
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;

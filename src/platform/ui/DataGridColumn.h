@@ -36,6 +36,10 @@ struct DataGridColumn
     // Equal neighbouring cells of this column are drawn as one.
     bool mergeEqual = false;
     int width = 80;
+    // Takes the room the other columns leave in the grid (width is then only where it starts, and
+    // it keeps at least FillMinimum): the grid scrolls sideways only when the others do not fit.
+    bool fill = false;
+    static constexpr int FillMinimum = 60;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     QString buttonText;
     // The cell's text from its row; when empty the field's text is shown.
@@ -70,6 +74,11 @@ struct DataGridColumn
     DataGridColumn &hidden()
     {
         visible = false;
+        return *this;
+    }
+    DataGridColumn &fills()
+    {
+        fill = true;
         return *this;
     }
     DataGridColumn &notSortable()

@@ -20,6 +20,11 @@ QMessageBox::StandardButton WidgetMessageBoxService::show(const MessageBoxReques
 
 namespace {
 MessageBoxService *installed = nullptr;
+QString &programTitle()
+{
+    static QString title;
+    return title;
+}
 WidgetMessageBoxService &widgetService()
 {
     static WidgetMessageBoxService service;
@@ -62,14 +67,24 @@ QMessageBox::StandardButton show(const QString &caption, const QString &text, QM
     return service().show(request);
 }
 
+void setProgramCaption(const QString &caption)
+{
+    programTitle() = caption;
+}
+
+QString programCaption()
+{
+    return programTitle().isEmpty() ? QGuiApplication::applicationDisplayName() : programTitle();
+}
+
 void showMessage(const QString &text)
 {
-    show(QGuiApplication::applicationDisplayName(), text, QMessageBox::Information, QMessageBox::Ok);
+    show(programCaption(), text, QMessageBox::Information, QMessageBox::Ok);
 }
 
 void showError(const QString &text)
 {
-    show(QGuiApplication::applicationDisplayName(), text, QMessageBox::Critical, QMessageBox::Ok);
+    show(programCaption(), text, QMessageBox::Critical, QMessageBox::Ok);
 }
 
 } // namespace MessageBoxes

@@ -40,7 +40,11 @@ QString normalizeLineBreaks(const QString &text);
 QMessageBox::StandardButton show(const QString &caption, const QString &text, QMessageBox::Icon icon,
                                  QMessageBox::StandardButtons buttons,
                                  QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
-// A plain message captioned with the application's title and an OK button.
+// The program's title, the caption of showMessage and showError. Kept here rather than as the
+// toolkit's application display name, which the window system would add to every window's title.
+void setProgramCaption(const QString &caption);
+QString programCaption();
+// A plain message captioned with the program's title and an OK button.
 void showMessage(const QString &text);
 // A failure (a refused or broken call, an error raised by a command): as showMessage, with the
 // error icon.

@@ -1,11 +1,56 @@
 #include "TabbedWorkArea.h"
 
+#include <QCloseEvent>
 #include <QEvent>
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QScrollArea>
 #include <QTabBar>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The scroll area between a tab and its form: the form gets the whole tab, or at least the size
+// its layout needs, and closing the tab closes the form (which may refuse).
+class FormScroller : public QScrollArea
+{
+public:
+    explicit FormScroller(QWidget *form)
+    {
+        setObjectName(u"workFormScroller"_s);
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setWidget(form);
+        setFocusProxy(form);
+        setWindowTitle(form->windowTitle());
+        form->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // The tab follows the form's title.
+        if (watched == widget() && event->type() == QEvent::WindowTitleChange)
+            setWindowTitle(widget()->windowTitle());
+        // A form that closed itself hides its tab at once, as a tab's own widget would: the next
+        // tab comes to the front before the form is freed.
+        if (watched == widget() && event->type() == QEvent::HideToParent) {
+            if (auto *tab = qobject_cast<QMdiSubWindow *>(parentWidget()))
+                tab->hide();
+        }
+        return QScrollArea::eventFilter(watched, event);
+    }
+    void closeEvent(QCloseEvent *event) override
+    {
+        if (widget() && !widget()->close())
+            event->ignore();
+        else
+            event->accept();
+    }
+};
+
+} // namespace
 
 TabbedWorkArea::TabbedWorkArea(QWidget *parent)
     : QMdiArea(parent)
@@ -57,9 +102,8 @@ void TabbedWorkArea::updateEmptyState()
 
 QMdiSubWindow *TabbedWorkArea::addForm(QWidget *form)
 {
-    QMdiSubWindow *window = addSubWindow(form);
+    QMdiSubWindow *window = addSubWindow(new FormScroller(form));
     window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setWindowTitle(form->windowTitle());
     // A form that frees itself (a work screen closed from its own button) leaves no empty tab. Queued:
     // the form is also freed while its tab itself is being destroyed, and a queued call to a
     // destroyed tab is dropped.
@@ -76,8 +120,8 @@ QList<QWidget *> TabbedWorkArea::forms() const
     QList<QWidget *> result;
     const QList<QMdiSubWindow *> windows = subWindowList(QMdiArea::CreationOrder);
     for (QMdiSubWindow *window : windows) {
-        if (window->widget())
-            result.append(window->widget());
+        if (QWidget *form = formOf(window))
+            result.append(form);
     }
     return result;
 }
@@ -86,8 +130,20 @@ QMdiSubWindow *TabbedWorkArea::windowOf(const QWidget *form) const
 {
     const QList<QMdiSubWindow *> windows = subWindowList(QMdiArea::CreationOrder);
     for (QMdiSubWindow *window : windows) {
-        if (window->widget() == form)
+        if (formOf(window) == form)
             return window;
     }
     return nullptr;
+}
+
+QWidget *TabbedWorkArea::formOf(const QMdiSubWindow *window)
+{
+    if (!window)
+        return nullptr;
+    QWidget *shown = window->widget();
+    if (shown && shown->objectName() == u"workFormScroller"_s) {
+        if (auto *scroller = qobject_cast<QScrollArea *>(shown))
+            return scroller->widget();
+    }
+    return shown;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The work area of a main window: child windows shown as closable tabs, one form per tab. A form
-// that closes (and frees) itself takes its tab along.
+// that closes (and frees) itself takes its tab along. A form never gets less room than its layout
+// needs: in a smaller window its tab scrolls instead of squeezing its commands.
 
 #include <QMdiArea>
 
@@ -21,6 +22,8 @@ public:
     QList<QWidget *> forms() const;
     // The tab showing this form, or nullptr.
     QMdiSubWindow *windowOf(const QWidget *form) const;
+    // The form a tab shows (it sits in a scroll area of the tab), or nullptr.
+    static QWidget *formOf(const QMdiSubWindow *window);
 
     // With no tab open the area shows a plain page with this text instead of an empty grey void.
     void setEmptyText(const QString &text);

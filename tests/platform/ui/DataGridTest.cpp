@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -301,6 +302,48 @@ TEST_F(DataGridTest, DetachingLeavesAnEmptyGridWithItsEmptyText)
     grid.setTable(&table);
     EXPECT_EQ(grid.model()->rowCount(), 4);
     EXPECT_EQ(grid.focusedRow(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// A grid with room to spare gives it to its text column and never scrolls sideways; a narrow one
+// shrinks that column first, and scrolls only once the other columns alone do not fit.
+TEST(DataGridFill, TheTextColumnTakesTheRoomTheOthersLeave)
+{
+    MemTable table;
+    table.defineFields({{u"Name"_s, FieldType::Text, 50}, {u"Remark"_s, FieldType::Text, 200}});
+    table.appendRecord({u"前保险杠"_s, u"原车喷漆件，需要与车身同色，左右各一"_s});
+    using C = DataGridColumn;
+    DataGrid grid;
+    grid.setColumns({C::text(u"Name"_s, u"Name"_s, u"配件名称"_s, 130),
+                     C::text(u"Remark"_s, u"Remark"_s, u"配件描述"_s, 140).fills(),
+                     C::text(u"Qlt"_s, QString(), u"需求品质"_s, 70)});
+    grid.setTable(&table);
+    QHeaderView *header = grid.view()->horizontalHeader();
+    const struct
+    {
+        int width;
+        bool scrolls;
+    } sizes[] = {{900, false}, {500, false}, {200, true}, {1200, false}};
+    grid.show();
+    for (const auto &size : sizes) {
+        SCOPED_TRACE(size.width);
+        grid.resize(size.width, 200);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return grid.view()->viewport()->width() > 0; }, 1000));
+        QCoreApplication::processEvents();
+        const int room = grid.view()->viewport()->width();
+        const int used = header->sectionSize(0) + header->sectionSize(1) + header->sectionSize(2);
+        EXPECT_EQ(header->sectionSize(0), 130);
+        EXPECT_EQ(header->sectionSize(2), 70);
+        if (size.scrolls) {
+            EXPECT_EQ(header->sectionSize(1), C::FillMinimum);
+        } else {
+            EXPECT_EQ(used, room);
+            EXPECT_EQ(grid.view()->horizontalScrollBar()->maximum(), 0);
+        }
+    }
 }
 
 } // namespace

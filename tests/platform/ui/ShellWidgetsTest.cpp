@@ -6,9 +6,12 @@
 #include "platform/ui/TabbedWorkArea.h"
 
 #include <QAbstractButton>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
@@ -131,6 +134,33 @@ TEST(TabbedWorkArea, AFormThatFreesItselfTakesItsTabAlong)
     const QPointer<QWidget> watched = first;
     area.subWindowList().first()->close();
     EXPECT_TRUE(QTest::qWaitFor([&] { return watched.isNull() && area.subWindowList().isEmpty(); }, 2000));
+}
+
+TEST(TabbedWorkArea, AFormNeedingMoreRoomThanTheTabScrollsInsteadOfSqueezing)
+{
+    TabbedWorkArea area;
+    area.resize(500, 300);
+    area.show();
+    auto *form = new QWidget;
+    form->setWindowTitle(u"解决方案"_s);
+    auto *row = new QHBoxLayout(form);
+    auto *wide = new QLabel(u"当前方案处理人：此单尚未锁定，不能进行解决方案的编辑处理"_s, form);
+    wide->setMinimumWidth(600);
+    auto *lock = new QPushButton(u"锁定/解锁"_s, form);
+    row->addWidget(wide);
+    row->addWidget(lock);
+    QMdiSubWindow *tab = area.addForm(form);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+    EXPECT_EQ(TabbedWorkArea::formOf(tab), form);
+    // The command keeps its whole width, to the right of what the tab shows: scrolled to, not cut.
+    EXPECT_GE(lock->width(), lock->sizeHint().width());
+    EXPECT_GE(form->width(), form->minimumSizeHint().width());
+    auto *scroller = qobject_cast<QScrollArea *>(tab->widget());
+    ASSERT_NE(scroller, nullptr);
+    EXPECT_GT(scroller->horizontalScrollBar()->maximum(), 0);
+    // The tab follows the form's title.
+    form->setWindowTitle(u"解决方案 (2)"_s);
+    EXPECT_EQ(tab->windowTitle(), u"解决方案 (2)"_s);
 }
 
 TEST(TabbedWorkArea, WithoutTabsThePlainEmptyPageShows)

@@ -1,0 +1,284 @@
+// The work screens in the main window at 1024×768 on the demo company: every command is whole in
+// the work area or reachable by scrolling, and wide enough for its caption; every command a screen
+// brings into the ribbon has its picture.
+
+#include "DemoLoginFixture.h"
+
+#include "company/CompanyForms.h"
+#include "core/FormRegistry.h"
+#include "core/MessagingFacade.h"
+#include "core/TFrmMain.h"
+#include "core/TFrmMenu.h"
+#include "core/TdmApplicationDatabase.h"
+#include "platform/ui/IconTheme.h"
+#include "platform/ui/ProgressWindow.h"
+#include "platform/ui/RibbonBar.h"
+#include "platform/ui/TabbedWorkArea.h"
+#include "support/ModalAnswer.h"
+#include "support/ScriptedMessageBoxes.h"
+#include "support/TempProgramFolder.h"
+#include "trading/TradingForms.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QMdiSubWindow>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <algorithm>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The width a button needs to show its caption whole: the text, its icon, a check mark.
+int neededWidth(const QAbstractButton *button)
+{
+    QString text = button->text();
+    text.remove(QRegularExpression(u"&(?=[^&])"_s));
+    int width = 0;
+    for (const QString &line : text.split(u'\n'))
+        width = qMax(width, button->fontMetrics().horizontalAdvance(line));
+    if (!button->icon().isNull()) {
+        const auto *tool = qobject_cast<const QToolButton *>(button);
+        if (tool && tool->toolButtonStyle() == Qt::ToolButtonTextUnderIcon)
+            width = qMax(width, button->iconSize().width());
+        else if (tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly)
+            width = button->iconSize().width();
+        else
+            width += button->iconSize().width();
+    }
+    if (qobject_cast<const QCheckBox *>(button) || qobject_cast<const QRadioButton *>(button))
+        width += button->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, button);
+    return width;
+}
+
+bool insideItemView(const QWidget *widget)
+{
+    for (const QWidget *w = widget->parentWidget(); w; w = w->parentWidget()) {
+        if (qobject_cast<const QAbstractItemView *>(w))
+            return true;
+    }
+    return false;
+}
+
+// Whether every part of the widget is shown within `top`, or can be scrolled into view: a scroll
+// area's content counts whole as far as its scroll bars reach.
+bool reachable(const QWidget *widget, const QWidget *top)
+{
+    QRect r = widget->rect();
+    const QWidget *child = widget;
+    for (const QWidget *parent = widget->parentWidget(); parent; parent = parent->parentWidget()) {
+        r.translate(child->pos());
+        child = parent;
+        if (parent == top)
+            return parent->rect().contains(r);
+        const auto *area = qobject_cast<const QAbstractScrollArea *>(parent->parentWidget());
+        if (area && area->viewport() == parent) {
+            const bool across = r.left() < 0 || r.right() > parent->rect().right();
+            const bool down = r.top() < 0 || r.bottom() > parent->rect().bottom();
+            if ((across && area->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff)
+                || (down && area->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff))
+                return false;
+            // What is scrolled to shows in the viewport.
+            r = parent->rect();
+            continue;
+        }
+        if (!parent->rect().contains(r))
+            return false;
+    }
+    return false;
+}
+
+bool laidOut(const QWidget *root)
+{
+    const QList<QAbstractButton *> buttons = root->findChildren<QAbstractButton *>();
+    return std::all_of(buttons.cbegin(), buttons.cend(), [](const QAbstractButton *button) {
+        return !button->isVisible() || button->text().trimmed().isEmpty() || button->width() >= neededWidth(button);
+    });
+}
+
+// One line for every visible command below `root` that is cut off or too narrow for its caption.
+QStringList layoutFaults(const QWidget *root, const QWidget *top, const QString &where)
+{
+    QStringList faults;
+    const QList<QAbstractButton *> buttons = root->findChildren<QAbstractButton *>();
+    for (const QAbstractButton *button : buttons) {
+        if (!button->isVisible() || button->text().trimmed().isEmpty() || insideItemView(button))
+            continue;
+        const QString name = where + u": \""_s + button->text() + u"\" ("_s + button->objectName() + u')';
+        if (!reachable(button, top))
+            faults << name + u" cut off"_s;
+        if (button->width() < neededWidth(button))
+            faults << name + u" %1 px wide, needs %2"_s.arg(button->width()).arg(neededWidth(button));
+        if (button->height() < button->fontMetrics().height())
+            faults << name + u" %1 px high"_s.arg(button->height());
+    }
+    return faults;
+}
+
+class WorkScreenLayoutTest : public DemoLoginFixture
+{
+protected:
+    void SetUp() override
+    {
+        DemoLoginFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        // The program's interface font, as its start sets it.
+        savedFont = QApplication::font();
+        QFont interfaceFont = savedFont;
+        interfaceFont.setFamilies({u"宋体"_s, u"SimSun"_s, u"WenQuanYi Micro Hei"_s, savedFont.family()});
+        QApplication::setFont(interfaceFont);
+        database = std::make_unique<TdmApplicationDatabase>();
+        dmApplicationDatabase = database.get();
+        ASSERT_TRUE(database->GetCompany());
+        ASSERT_TRUE(database->GetCurrentUserRights());
+        ASSERT_TRUE(database->GetMainUIValues());
+        ASSERT_TRUE(database->GetMainUINews());
+        Messaging::setClient(&facade);
+        TradingForms::Register();
+        CompanyForms::Register();
+        window = new TFrmMain;
+        FrmMain = window;
+        // The test opens the screens itself; the timers must not fire in between.
+        window->tmrDelayStartup->setInterval(std::chrono::hours(1));
+        window->tmrNotice->setInterval(std::chrono::hours(1));
+        window->setWindowState(Qt::WindowNoState);
+        window->resize(1024, 768);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    }
+    void TearDown() override
+    {
+        delete window.data();
+        FrmMain = nullptr;
+        FormRegistry::clear();
+        Messaging::setClient(nullptr);
+        dmApplicationDatabase = nullptr;
+        database.reset();
+        QApplication::setFont(savedFont);
+        DemoLoginFixture::TearDown();
+    }
+
+    // The faults of the screen in front, on each page of its page controls in turn, and of the ribbon.
+    QStringList faultsOf(QWidget *form, const QString &name)
+    {
+        QStringList faults;
+        const QWidget *area = window->workArea->viewport();
+        const auto check = [&](const QString &page) {
+            // A screen shows part of itself after its first read (a deferred refresh): its layout
+            // settles once every shown command has a size. A command squeezed to nothing keeps the
+            // wait to its limit and is reported below.
+            const bool settled = QTest::qWaitFor([&] { return laidOut(form); }, 2000);
+            Q_UNUSED(settled);
+            // Never less room than the layout needs: what does not fit is scrolled to, not squeezed.
+            if (form->width() < form->minimumSizeHint().width() || form->height() < form->minimumSizeHint().height())
+                faults << name + page
+                              + u": squeezed to %1×%2, needs %3×%4"_s.arg(form->width())
+                                    .arg(form->height())
+                                    .arg(form->minimumSizeHint().width())
+                                    .arg(form->minimumSizeHint().height());
+            faults << layoutFaults(form, area, name + page);
+            faults << layoutFaults(window->ribbon, window, name + page + u" ribbon"_s);
+        };
+        check(QString());
+        for (QTabWidget *pages : form->findChildren<QTabWidget *>()) {
+            if (!pages->isVisible())
+                continue;
+            const int shown = pages->currentIndex();
+            for (int i = 0; i < pages->count(); ++i) {
+                pages->setCurrentIndex(i);
+                check(u" / "_s + pages->tabText(i));
+            }
+            pages->setCurrentIndex(shown);
+        }
+        for (QStackedWidget *pages : form->findChildren<QStackedWidget *>()) {
+            if (!pages->isVisible() || qobject_cast<QTabWidget *>(pages->parentWidget()))
+                continue;
+            const int shown = pages->currentIndex();
+            for (int i = 0; i < pages->count(); ++i) {
+                pages->setCurrentIndex(i);
+                check(u" / page %1"_s.arg(i + 1));
+            }
+            pages->setCurrentIndex(shown);
+        }
+        return faults;
+    }
+
+    TempProgramFolder folder;
+    ScriptedMessageBoxes boxes;
+    ModalAnswer modals;
+    ProgressWindowRecorder progress;
+    RecordingMessagingFacade facade;
+    std::unique_ptr<TdmApplicationDatabase> database;
+    QPointer<TFrmMain> window;
+    QFont savedFont;
+};
+
+TEST_F(WorkScreenLayoutTest, EveryCommandOfEveryWorkScreenIsWholeOrReachableAt1024By768)
+{
+    struct Screen
+    {
+        QString name;
+        std::function<QWidget *()> open;
+    };
+    const QList<Screen> screens{
+        {u"主界面"_s, [this]() -> QWidget * { return window->OpenHomePage(); }},
+        {u"报价分配"_s, [this] { return window->OpenWorkForm(1); }},
+        {u"解决方案"_s, [this] { return window->OpenWorkForm(2); }},
+        {u"报价录入"_s, [this] { return window->OpenWorkForm(3); }},
+        {u"开单管理"_s,
+         [this] { return window->ShowWorkForm(QString::fromUtf16(FormNames::PurchaseSP), u"待处理"_s); }},
+        {u"备货管理"_s, [this] { return window->ShowWorkForm(QString::fromUtf16(FormNames::SpStock), u"待备货"_s); }},
+        {u"权限设置"_s, [this] { return window->ShowWorkForm(QString::fromUtf16(FormNames::RightSet)); }},
+    };
+    for (const Screen &screen : screens) {
+        SCOPED_TRACE(screen.name.toStdString());
+        QWidget *form = screen.open();
+        ASSERT_NE(form, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form->isVisible(); }, 5000));
+        ASSERT_EQ(TabbedWorkArea::formOf(window->workArea->currentSubWindow()), form);
+        const QStringList faults = faultsOf(form, screen.name);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+    }
+}
+
+TEST_F(WorkScreenLayoutTest, EveryCommandAWorkScreenBringsIntoTheRibbonHasItsPicture)
+{
+    for (int kind = 1; kind <= 3; ++kind)
+        ASSERT_NE(window->OpenWorkForm(kind), nullptr);
+    ASSERT_NE(window->ShowWorkForm(QString::fromUtf16(FormNames::PurchaseSP)), nullptr);
+    ASSERT_NE(window->ShowWorkForm(QString::fromUtf16(FormNames::SpStock)), nullptr);
+    ASSERT_NE(window->ShowWorkForm(QString::fromUtf16(FormNames::RightSet)), nullptr);
+    QStringList captions;
+    for (QWidget *form : window->workArea->forms()) {
+        for (const FormRibbonTab &tab : FormRegistry::ribbonOf(form)) {
+            for (const FormRibbonGroup &group : tab.groups)
+                captions << group.commands;
+        }
+    }
+    ASSERT_FALSE(captions.isEmpty());
+    // The program installs the theme with the screens; where it is found here, every name is in it.
+    IconTheme::install(IconTheme::defaultFolders(QString()));
+    for (const QString &caption : captions) {
+        SCOPED_TRACE(caption.toStdString());
+        const QString icon = TFrmMain::CommandIconName(caption);
+        EXPECT_FALSE(icon.isEmpty());
+        if (IconTheme::isInstalled()) {
+            EXPECT_TRUE(QIcon::hasThemeIcon(icon)) << icon.toStdString();
+        }
+    }
+}
+
+} // namespace
