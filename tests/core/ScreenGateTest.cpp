@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMessageBox>
@@ -74,6 +75,18 @@ public:
         ++readsStarted;
         RemoteValue reply;
         dmRemoteAccess->ReadTable(ReadBusiness, {u"DataAction=2"_s, u"ResultDataset=1"_s}, reply);
+        if (loopAfterRead) {
+            // A handler may wait again after its call (a message box, a second call).
+            QEventLoop loop;
+            QTimer spin;
+            int rounds = 0;
+            connect(&spin, &QTimer::timeout, &loop, [&] {
+                if (++rounds == 5)
+                    loop.quit();
+            });
+            spin.start(0);
+            loop.exec();
+        }
         // Touches the screen after the wait: a screen freed meanwhile is a sanitizer report.
         lastReadTitle = windowTitle();
         ++readsDone;
@@ -88,6 +101,7 @@ public:
     QPushButton *btnWrite = nullptr;
     QLineEdit *edtText = nullptr;
     QTimer *poll = nullptr;
+    bool loopAfterRead = false;
     int readsStarted = 0;
     int readsDone = 0;
     int writesStarted = 0;
@@ -248,7 +262,7 @@ TEST_F(ScreenGateTest, ATimerStartedReadBlocksNobody)
         }));
     EXPECT_EQ(first->edtText->text(), u"typed"_s);
     EXPECT_EQ(writes(), 1);
-    EXPECT_EQ(server.requests(writeRoute()).constFirst().paramsLines.value(1), u"Text=typed"_s);
+    EXPECT_EQ(server.requests(writeRoute()).value(0).paramsLines.value(1), u"Text=typed"_s);
 }
 
 TEST_F(ScreenGateTest, TheBusyCursorCoversTheBusyScreenOnly)
@@ -274,6 +288,8 @@ TEST_F(ScreenGateTest, TheBusyCursorCoversTheBusyScreenOnly)
 
 TEST_F(ScreenGateTest, ATabClosedDuringTheCallClosesAfterTheReply)
 {
+    // The closing waits for the handler itself, also when it waits in a loop again after its call.
+    first->loopAfterRead = true;
     QTabBar *tabs = area->findChild<QTabBar *>();
     ASSERT_NE(tabs, nullptr);
     HeldReply held(server, readRoute());
