@@ -26,6 +26,8 @@ struct Frame
 {
     QPointer<QWidget> screen;
     bool input = false;
+    // A held closing of the screen waits for this dispatch to return.
+    bool closeWhenDone = false;
 };
 
 struct ScreenState
@@ -110,33 +112,66 @@ QWidget *widgetOf(QObject *object)
     return nullptr;
 }
 
+void closeWhenFree(QWidget *screen);
+
+void popFrame()
+{
+    Gate &g = gate();
+    const Frame frame = g.frames.last();
+    g.frames.removeLast();
+    if (frame.closeWhenDone && frame.screen)
+        closeWhenFree(frame.screen);
+}
+
 class FramePush
 {
 public:
-    FramePush(QWidget *screen, bool input) { gate().frames.append(Frame{screen, input}); }
-    ~FramePush() { gate().frames.removeLast(); }
+    FramePush(QWidget *screen, bool input) { gate().frames.append(Frame{screen, input, false}); }
+    ~FramePush() { popFrame(); }
     FramePush(const FramePush &) = delete;
     FramePush &operator=(const FramePush &) = delete;
 };
 
-// Carried out once control is back in the event loop the closing was asked from (a deferred
-// delete is delivered only there), never inside a handler of the screen still on the stack.
-void closeLater(QWidget *screen)
+// Carries out a held closing once no call of the screen waits and no handler of it is under way:
+// a dispatch of the screen still on the stack (its handler has not returned, maybe waiting in a
+// loop of its own) takes the closing along until it returns.
+void closeWhenFree(QWidget *screen)
 {
-    auto *closer = new QObject;
-    QObject::connect(closer, &QObject::destroyed, [target = QPointer<QWidget>(screen)] {
-        if (!target)
-            return;
-        if (ScreenGate::hasWaitingCall(target)) {
-            gate().screens[target.data()].closePending = true;
+    Gate &g = gate();
+    if (ScreenGate::hasWaitingCall(screen)) {
+        g.screens[screen].closePending = true;
+        return;
+    }
+    for (qsizetype i = g.frames.size() - 1; i >= 0; --i) {
+        if (g.frames[i].screen == screen) {
+            g.frames[i].closeWhenDone = true;
             return;
         }
-        if (auto *tab = qobject_cast<QMdiSubWindow *>(target->parentWidget()))
-            tab->close();
-        else
-            target->close();
-    });
-    closer->deleteLater();
+    }
+    // Queued (in the application's name, not the screen's, whose own dispatch would hold it
+    // again): whoever asked goes on first; checked again when it runs.
+    QMetaObject::invokeMethod(
+        qApp,
+        [target = QPointer<QWidget>(screen)] {
+            if (!target)
+                return;
+            Gate &again = gate();
+            if (ScreenGate::hasWaitingCall(target)) {
+                again.screens[target.data()].closePending = true;
+                return;
+            }
+            for (qsizetype i = again.frames.size() - 1; i >= 0; --i) {
+                if (again.frames[i].screen == target) {
+                    again.frames[i].closeWhenDone = true;
+                    return;
+                }
+            }
+            if (auto *tab = qobject_cast<QMdiSubWindow *>(target->parentWidget()))
+                tab->close();
+            else
+                target->close();
+        },
+        Qt::QueuedConnection);
 }
 
 // The transparent cover that shows the busy cursor over the whole screen, children included.
@@ -202,7 +237,7 @@ void endWait(const QWidget *key, QWidget *screen, bool busy)
     const bool closePending = state.closePending;
     g.screens.erase(found);
     if (closePending && screen)
-        closeLater(screen);
+        closeWhenFree(screen);
 }
 
 // The screen a close request is for: the screen itself, or the tab that shows it.
@@ -336,14 +371,14 @@ ActingFor::ActingFor(QWidget *screen)
         m_allowed = false;
         return;
     }
-    gate().frames.append(Frame{screen, true});
+    gate().frames.append(Frame{screen, true, false});
     m_pushed = true;
 }
 
 ActingFor::~ActingFor()
 {
     if (m_pushed)
-        gate().frames.removeLast();
+        popFrame();
 }
 
 CallScope::CallScope()
@@ -368,7 +403,7 @@ CallScope::~CallScope()
 {
     if (!m_pushed)
         return;
-    gate().frames.removeLast();
+    popFrame();
     if (m_key)
         endWait(m_key, m_screen.data(), m_busy);
 }
