@@ -132,40 +132,37 @@ public:
     FramePush &operator=(const FramePush &) = delete;
 };
 
-// Carries out a held closing once no call of the screen waits and no handler of it is under way:
-// a dispatch of the screen still on the stack (its handler has not returned, maybe waiting in a
-// loop of its own) takes the closing along until it returns.
-void closeWhenFree(QWidget *screen)
+// True when the screen cannot close yet: a call of it waits (the closing goes with its end), or a
+// dispatch of it is still on the stack, its handler not returned, maybe waiting in a loop of its
+// own (the closing goes with that dispatch's return).
+bool holdClosing(QWidget *screen)
 {
     Gate &g = gate();
     if (ScreenGate::hasWaitingCall(screen)) {
         g.screens[screen].closePending = true;
-        return;
+        return true;
     }
     for (qsizetype i = g.frames.size() - 1; i >= 0; --i) {
         if (g.frames[i].screen == screen) {
             g.frames[i].closeWhenDone = true;
-            return;
+            return true;
         }
     }
+    return false;
+}
+
+// Carries out a held closing once nothing of the screen is under way.
+void closeWhenFree(QWidget *screen)
+{
+    if (holdClosing(screen))
+        return;
     // Queued (in the application's name, not the screen's, whose own dispatch would hold it
     // again): whoever asked goes on first; checked again when it runs.
     QMetaObject::invokeMethod(
         qApp,
         [target = QPointer<QWidget>(screen)] {
-            if (!target)
+            if (!target || holdClosing(target))
                 return;
-            Gate &again = gate();
-            if (ScreenGate::hasWaitingCall(target)) {
-                again.screens[target.data()].closePending = true;
-                return;
-            }
-            for (qsizetype i = again.frames.size() - 1; i >= 0; --i) {
-                if (again.frames[i].screen == target) {
-                    again.frames[i].closeWhenDone = true;
-                    return;
-                }
-            }
             if (auto *tab = qobject_cast<QMdiSubWindow *>(target->parentWidget()))
                 tab->close();
             else
@@ -240,15 +237,15 @@ void endWait(const QWidget *key, QWidget *screen, bool busy)
         closeWhenFree(screen);
 }
 
-// The screen a close request is for: the screen itself, or the tab that shows it.
-QWidget *closingScreen(QObject *receiver)
+// The widget a close request is for: the widget itself, or the form its tab shows.
+QWidget *closingTarget(QObject *receiver)
 {
     if (!receiver->isWidgetType())
         return nullptr;
     auto *widget = static_cast<QWidget *>(receiver);
     if (auto *tab = qobject_cast<QMdiSubWindow *>(widget); tab && tab->widget())
-        widget = tab->widget();
-    return gate().screens.contains(widget) ? widget : nullptr;
+        return tab->widget();
+    return widget;
 }
 
 void installWaitHook()
@@ -295,10 +292,14 @@ bool GatedApplication::notify(QObject *receiver, QEvent *event)
         return QApplication::notify(receiver, event);
     }
     case EventKind::Close:
-        if (QWidget *screen = closingScreen(receiver)) {
-            g.screens[screen].closePending = true;
-            event->ignore();
-            return true;
+        // Held while a call of the screen waits, and while a handler of it is under way unless
+        // that handler is the one closing it.
+        if (QWidget *target = closingTarget(receiver)) {
+            const bool fromItself = !g.frames.isEmpty() && g.frames.last().screen == target;
+            if ((ScreenGate::hasWaitingCall(target) || !fromItself) && holdClosing(target)) {
+                event->ignore();
+                return true;
+            }
         }
         break;
     case EventKind::Dispatch: {
