@@ -2,6 +2,7 @@
 #include "core/uConst.h"
 #include "core/uMain.h"
 #include "platform/remote/client/ServerAddress.h"
+#include "platform/ui/ScreenGate.h"
 #include "platform/ui/ToolkitTexts.h"
 
 #include <QApplication>
@@ -12,7 +13,7 @@ using namespace Qt::StringLiterals;
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    GatedApplication app(argc, argv);
     // The program speaks Chinese, standard buttons and dialogs of the toolkit included.
     ToolkitTexts::install();
     // The forms are laid out for "宋体". Where it is missing, a TrueType CJK face comes before the

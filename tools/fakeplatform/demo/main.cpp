@@ -6,6 +6,8 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QTextStream>
+#include <QTime>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -21,6 +23,12 @@ int main(int argc, char **argv)
     parser.addHelpOption();
     const QCommandLineOption portOption(u"port"_s, u"Port to listen on (default 7890)."_s, u"N"_s, u"7890"_s);
     parser.addOption(portOption);
+    const QCommandLineOption delayOption(
+        u"delay"_s, u"Holds every reply this long, for trying a slow link (default 0)."_s, u"ms"_s, u"0"_s);
+    parser.addOption(delayOption);
+    const QCommandLineOption logOption(u"log"_s,
+                                       u"Prints one line per call received (to see that a write came once)."_s);
+    parser.addOption(logOption);
     parser.process(app);
 
     QTextStream err(stderr);
@@ -30,9 +38,16 @@ int main(int argc, char **argv)
         err << "varno-demo-server: --port wants a number from 1 to 65535\n";
         return 2;
     }
+    const uint delay = parser.value(delayOption).toUInt(&ok);
+    if (!ok || delay > 600000) {
+        err << "varno-demo-server: --delay wants milliseconds from 0 to 600000\n";
+        return 2;
+    }
 
     FakePlatformServer server;
     DemoPlatform::install(server);
+    if (delay > 0)
+        server.setDelay(FakeRoute{}, std::chrono::milliseconds(delay));
     if (!server.start(quint16(port))) {
         err << "varno-demo-server: cannot listen on 127.0.0.1:" << port << ": " << server.errorString() << '\n';
         return 1;
@@ -43,6 +58,24 @@ int main(int argc, char **argv)
     out << "varno-demo-server listening on " << server.baseUrl().toString() << '\n'
         << "demo log-in: company " << login.corpAccount << ", user " << login.user << ", password " << login.password
         << '\n';
+    if (delay > 0)
+        out << "every reply is held " << delay << " ms\n";
     out.flush();
+
+    QTimer logTimer;
+    qsizetype logged = 0;
+    if (parser.isSet(logOption)) {
+        QObject::connect(&logTimer, &QTimer::timeout, [&] {
+            const QList<FakeRequest> requests = server.requests();
+            for (; logged < requests.size(); ++logged) {
+                const FakeRequest &request = requests.at(logged);
+                out << QTime::currentTime().toString(u"HH:mm:ss.zzz"_s) << ' ' << request.function << ' '
+                    << request.businessName << ' ' << request.paramsLines.join(u'|').left(160) << " key "
+                    << request.retryKey.left(8) << '\n';
+            }
+            out.flush();
+        });
+        logTimer.start(100);
+    }
     return app.exec();
 }
