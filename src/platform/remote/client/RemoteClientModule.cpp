@@ -244,6 +244,7 @@ RemoteCallResult RemoteClientModule::postOnce(const QByteArray &body, const QDea
     // The body as it arrives, never longer than the limit; refusal says why it was abandoned.
     QByteArray replyBody;
     QString refusal;
+    bool overLimit = false;
     const auto refuse = [&](const QString &why) {
         refusal = why;
         replyBody = QByteArray();
@@ -256,6 +257,7 @@ RemoteCallResult RemoteClientModule::postOnce(const QByteArray &body, const QDea
         if (available <= 0)
             return;
         if (available > m_maxReplyBytes - replyBody.size()) {
+            overLimit = true;
             refuse(u"the reply body passed the limit of %1 bytes"_s.arg(m_maxReplyBytes));
             return;
         }
@@ -352,6 +354,8 @@ RemoteCallResult RemoteClientModule::postOnce(const QByteArray &body, const QDea
     }
     if (!refusal.isEmpty()) {
         result = failure(RemoteCallStatus::BadReply, refusal, true);
+        const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+        result.replyTooLarge = overLimit || (announced.isValid() && announced.toLongLong() > m_maxReplyBytes);
         result.posts = 1;
         return result;
     }
@@ -396,6 +400,8 @@ RemoteCallResult RemoteClientModule::postOnce(const QByteArray &body, const QDea
             RemoteCallStatus::BadReply,
             u"the reply body could not be read (%1): %2"_s.arg(remoteDecodeErrorName(decoded.error), decoded.message),
             true);
+        result.replyTooLarge =
+            decoded.error == RemoteDecodeError::InflatedTooLarge || decoded.error == RemoteDecodeError::DecodedTooLarge;
         result.posts = 1;
         return result;
     }
@@ -410,7 +416,7 @@ std::optional<RemoteDecoded<RemoteValue>> RemoteClientModule::decodeBody(QByteAr
     if (body.size() <= InPlaceDecodeBytes) {
         if (m_decodeObserver)
             m_decodeObserver();
-        return RemoteCodec::decodeValue(body);
+        return RemoteCodec::decodeValue(body, m_decodeLimits);
     }
 
     // A large body takes long enough to decode that the calling thread's window would freeze:
@@ -419,11 +425,13 @@ std::optional<RemoteDecoded<RemoteValue>> RemoteClientModule::decodeBody(QByteAr
     {
         QByteArray body;
         std::function<void()> observer;
+        RemoteCodec::Limits limits;
         RemoteDecoded<RemoteValue> decoded;
     };
     const auto job = std::make_shared<Job>();
     job->body = std::move(body);
     job->observer = m_decodeObserver;
+    job->limits = m_decodeLimits;
 
     QEventLoop loop;
     bool abandoned = false;
@@ -435,7 +443,7 @@ std::optional<RemoteDecoded<RemoteValue>> RemoteClientModule::decodeBody(QByteAr
     QThread *worker = QThread::create([job] {
         if (job->observer)
             job->observer();
-        job->decoded = RemoteCodec::decodeValue(job->body);
+        job->decoded = RemoteCodec::decodeValue(job->body, job->limits);
         job->body = QByteArray();
     });
     QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
