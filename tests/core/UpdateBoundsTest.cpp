@@ -11,6 +11,8 @@
 
 #include <QCryptographicHash>
 #include <QStackedWidget>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -166,6 +168,38 @@ TEST_F(UpdateBoundsTest, AVersionRecordWhoseManifestPassesTheLimitIsReportedAndT
         EXPECT_EQ(server.requests(FakeRoute::call(u"CheckUpdate"_s)).size(), 1);
         EXPECT_TRUE(server.staticFileRequests().filter(u"/files/"_s).isEmpty());
     }
+}
+
+TEST_F(UpdateBoundsTest, TheManifestAndTheStatusFileAreAskedForWithoutContentEncoding)
+{
+    // A bare update server that keeps each request head and has no files.
+    QTcpServer listener;
+    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost, 0));
+    QByteArrayList heads;
+    QObject::connect(&listener, &QTcpServer::newConnection, [&] {
+        QTcpSocket *socket = listener.nextPendingConnection();
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [&heads, socket] {
+            const QByteArray seen = socket->property("seen").toByteArray() + socket->readAll();
+            socket->setProperty("seen", seen);
+            if (!seen.contains("\r\n\r\n") || socket->property("answered").toBool())
+                return;
+            socket->setProperty("answered", true);
+            heads.append(seen);
+            socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+            socket->disconnectFromHost();
+        });
+    });
+    QUrl updateServer = server.baseUrl();
+    updateServer.setPort(listener.serverPort());
+    uUpdate::environment().updateServer = updateServer;
+    server.queueDrop(FakeRoute::call(u"CheckUpdate"_s)); // so that the status file is asked for too
+
+    openChecked();
+    ASSERT_EQ(heads.size(), 2);
+    EXPECT_TRUE(heads[0].startsWith("GET /update/GS/Update.inf ")) << heads[0].toStdString();
+    EXPECT_TRUE(heads[1].startsWith("GET /update/status/Service.inf ")) << heads[1].toStdString();
+    for (const QByteArray &head : std::as_const(heads))
+        EXPECT_TRUE(head.toLower().contains("\r\naccept-encoding: identity\r\n")) << head.toStdString();
 }
 
 TEST_F(UpdateBoundsTest, ADownloadIsKeptOnlyWithItsWholeHash)
