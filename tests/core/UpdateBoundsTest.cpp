@@ -25,7 +25,7 @@ using namespace std::chrono_literals;
 namespace {
 
 // What the network may hold beyond a reader's limit: its read buffer and both ends' socket buffers.
-constexpr qint64 NetworkSlack = 12 * 1024 * 1024;
+constexpr qint64 NetworkSlack = 8 * 1024 * 1024;
 
 QByteArray signedManifest(const QString &version, const QString &url, const QByteArray &stated)
 {
@@ -76,7 +76,8 @@ const QString NoPlatform = u"连接不到Tollan平台"_s;
 
 TEST_F(UpdateBoundsTest, RepliesWithoutEndAreReadNoFurtherThanTheirLimits)
 {
-    const QByteArray program(1000, 'p');
+    // Larger than what one read brings: the reader sees it come in several pieces.
+    const QByteArray program(2 * 1024 * 1024, 'p');
     const QString fileUrl = server.baseUrl().toString() + u"/update/GS/files/varno"_s;
     struct Case
     {
@@ -131,10 +132,11 @@ TEST_F(UpdateBoundsTest, RepliesWithoutEndAreReadNoFurtherThanTheirLimits)
         EXPECT_LT(streamed, c.limit + NetworkSlack);
         ASSERT_EQ(boxes.texts().size(), 1);
         EXPECT_TRUE(boxes.texts()[0].startsWith(c.message)) << boxes.texts()[0].toStdString();
-        if (c.loginPage)
+        if (c.loginPage) {
             EXPECT_EQ(login.pcLogin->currentWidget(), login.cxtbshtLogin);
-        else
+        } else {
             EXPECT_FALSE(login.isVisible());
+        }
         EXPECT_EQ(replacementsStarted, 0);
         // The window's loop went on turning while the bytes came.
         EXPECT_GT(m_turns, 0);
@@ -232,8 +234,9 @@ TEST_F(UpdateBoundsTest, ADownloadIsKeptOnlyWithItsWholeHash)
         EXPECT_EQ(uUpdate::DownloadFile(address, target, content.size(), c.hash, {}, &why), c.kept)
             << why.toStdString();
         EXPECT_EQ(QFile::exists(target), c.kept);
-        if (!c.kept)
+        if (!c.kept) {
             EXPECT_TRUE(why.contains(u"SHA-256"_s)) << why.toStdString();
+        }
     }
 }
 

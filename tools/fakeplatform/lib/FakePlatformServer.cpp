@@ -687,6 +687,9 @@ private:
 
     void startStream(QTcpSocket *socket, const QByteArray &framing, const QByteArray &contentType = ReplyContentType)
     {
+        // A small send buffer keeps what waits in the network on the way small, so that the bytes
+        // handed out tell closely what the client took.
+        socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, 64 * 1024);
         {
             QMutexLocker lock(&m_state->mutex);
             ++m_state->openStreams;
