@@ -272,9 +272,15 @@ struct FakePlatformServer::State
             return decision;
         }
         if (!request.retryKey.isEmpty()) {
-            // Keys belong to the company user of the session; calls without one share a scope.
-            decision.keyScope = session ? session->corp.toCaseFolded() + u'\n' + session->user.toCaseFolded()
-                                        : FakeRetryKeys::withoutSession();
+            // Keys belong to the company user of the session; calls without one (log-in,
+            // registration) share a small scope. A session key the server does not know is served
+            // only while session checking is off (tests): such a key is a scope of its own.
+            if (session)
+                decision.keyScope = session->corp.toCaseFolded() + u'\n' + session->user.toCaseFolded();
+            else if (!request.sessionKey.isEmpty())
+                decision.keyScope = u"unchecked session\n"_s + request.sessionKey;
+            else
+                decision.keyScope = FakeRetryKeys::withoutSession();
             decision.key = request.retryKey;
             const FakeRetryKeys::Begin begun =
                 retryKeys.begin(decision.keyScope, decision.key, fingerprintOf(request), now());
