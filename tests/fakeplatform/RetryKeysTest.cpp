@@ -314,6 +314,19 @@ TEST_F(RetryKeyServer, AFloodOfKeysWithoutASessionNeverDropsAUsersStoredWrite)
     EXPECT_EQ(send(addPrice(logIn(u"wangfang"_s)), "Idempotency-Key: \"K-third\""), 3);
 }
 
+TEST_F(RetryKeyServer, AnUncheckedSessionKeyHasAScopeOfItsOwnNotThePoolOfCallsWithoutOne)
+{
+    // Tests turn session checking off and call with keys the server never issued.
+    server().setSessionCheck(false);
+    FakeRetryKeys::Limits limits;
+    limits.maxKeysWithoutSession = 1;
+    server().setRetryKeyLimits(limits);
+    EXPECT_EQ(send(addPrice(u"NOT-ISSUED"_s), "Idempotency-Key: \"K-1\""), 1);
+    EXPECT_EQ(send(addPrice(u"NOT-ISSUED"_s), "Idempotency-Key: \"K-2\""), 2);
+    EXPECT_EQ(send(addPrice(u"NOT-ISSUED"_s), "Idempotency-Key: \"K-1\""), 1);
+    EXPECT_EQ(send(addPrice(u"ANOTHER"_s), "Idempotency-Key: \"K-1\""), 3);
+}
+
 TEST_F(RetryKeyServer, ARepeatedLogInWithTheSameKeyGetsTheStoredSession)
 {
     RemoteFunction call(u"Login"_s);
