@@ -59,6 +59,13 @@ void showInformation(const QString &text)
     MessageBoxes::show(u"信息"_s, text, QMessageBox::Information, QMessageBox::Ok);
 }
 
+QString manifestTooLargeText()
+{
+    return u"新版本的更新清单超过%1 KB，本次未进行更新。\r\r请稍后重新运行本系统再试；如需协助，请联系Tollan客服 %2。"_s
+        .arg(uUpdate::MaxManifestBytes / 1024)
+        .arg(servicePhone());
+}
+
 } // namespace
 
 void TFrmLogin::FormActivate()
@@ -109,11 +116,14 @@ void TFrmLogin::CheckUpdate()
             QDateTime credate;
             QString info;
             bool processEnded = false;
-            if (uUpdate::CheckVersion(*dmRemoteAccess, version, credate, info, &processEnded)) {
+            bool infoTooLarge = false;
+            if (uUpdate::CheckVersion(*dmRemoteAccess, version, credate, info, &processEnded, &infoTooLarge)) {
                 pbCheckUpdate->setValue(65);
                 // A download that just failed is not tried a second time.
-                if (outcome == UpdateOutcome::NoUpdate && !info.isEmpty()
-                    && DownloadUpdate(info.toUtf8()) == UpdateOutcome::ProcessEnded)
+                if (outcome == UpdateOutcome::NoUpdate && infoTooLarge)
+                    GiveUpUpdate(manifestTooLargeText());
+                else if (outcome == UpdateOutcome::NoUpdate && !info.isEmpty()
+                         && DownloadUpdate(info.toUtf8()) == UpdateOutcome::ProcessEnded)
                     return;
             } else {
                 if (processEnded)
@@ -185,22 +195,30 @@ bool TFrmLogin::DownloadWithAttempts(const uUpdate::UpdateFileEntry &entry, cons
 
 TFrmLogin::UpdateOutcome TFrmLogin::DownloadUpdate(const QByteArray &text)
 {
-    // Only what the signature covers is read; a manifest without one offers nothing to install.
+    if (text.size() > uUpdate::MaxManifestBytes)
+        return GiveUpUpdate(manifestTooLargeText());
+    int major = 0, minor = 0;
+    uUpdate::RunningVersion(major, minor);
+    const QString unverified =
+        u"新版本的更新清单未通过校验，本次未进行更新。\r\r请稍后重新运行本系统再试；如需协助，请联系Tollan客服 %1。"_s
+            .arg(servicePhone());
+    // The signature is checked over the bytes as they came, before anything of them is read. Of an
+    // unverified manifest only the version is looked at, to tell whether there is anything to refuse.
+    if (!uUpdate::VerifyManifest(text, uUpdate::PublicKey())) {
+        if (!uUpdate::IsNewerVersion(uUpdate::ManifestVersion(text), major, minor))
+            return UpdateOutcome::NoUpdate;
+        return GiveUpUpdate(unverified);
+    }
+    // Only what the signature covers is read.
     QByteArray signedPart, signature;
     uUpdate::SplitManifest(text, signedPart, signature);
     const uUpdate::UpdateManifest manifest = uUpdate::UpdateManifest::parse(IniText::fromUtf8(signedPart));
-    int major = 0, minor = 0;
-    uUpdate::RunningVersion(major, minor);
     if (!uUpdate::IsNewerVersion(manifest.version, major, minor))
         return UpdateOutcome::NoUpdate;
-    // Nothing of an unverified manifest is shown or fetched: not its notes, not its files.
-    bool checkable = uUpdate::VerifyManifest(text, uUpdate::PublicKey());
-    for (const uUpdate::UpdateFileEntry &entry : manifest.files)
-        checkable = checkable && (entry.isBlank() || entry.isCheckable());
-    if (!checkable)
-        return GiveUpUpdate(
-            u"新版本的更新清单未通过校验，本次未进行更新。\r\r请稍后重新运行本系统再试；如需协助，请联系Tollan客服 %1。"_s
-                .arg(servicePhone()));
+    for (const uUpdate::UpdateFileEntry &entry : manifest.files) {
+        if (!entry.isBlank() && !entry.isCheckable())
+            return GiveUpUpdate(unverified);
+    }
 
     BusyScope busy(m_busy);
     ServerText::setLabelText(lblNewVersion, manifest.version);

@@ -2,6 +2,7 @@
 
 #include "ScreenModule.h"
 #include "platform/memtable/MemTable.h"
+#include "platform/remote/client/NetworkReadAhead.h"
 #include "platform/remote/client/RemoteClientModule.h"
 #include "platform/system/ProcessExit.h"
 #include "platform/ui/MessageBoxService.h"
@@ -389,8 +390,8 @@ bool uTools::GetHttpStream(const QUrl &address, QByteArray &stream, const QStrin
     // Another host could answer anything in the name of this one.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     request.setMaximumRedirectsAllowed(5);
-    // Qt inflates what has arrived before handing it on; past this size it refuses a bomb itself.
-    request.setDecompressedSafetyCheckThreshold(qMin<qint64>(maxBytes, request.decompressedSafetyCheckThreshold()));
+    // The size limit is of the bytes as they come: nothing for the network layer to inflate on the way.
+    request.setRawHeader("Accept-Encoding", "identity");
     QNetworkReply *reply = nullptr;
     if (fields) {
         QByteArrayList pairs;
@@ -406,6 +407,7 @@ bool uTools::GetHttpStream(const QUrl &address, QByteArray &stream, const QStrin
         reply = manager.get(request);
     }
     const std::unique_ptr<QNetworkReply> owner(reply);
+    NetworkReadAhead::limit(reply, qMin<qint64>(qMax<qint64>(maxBytes, 1), NetworkReadAhead::DefaultBytes));
 
     // Read as it arrives, so that the limit holds before Qt has buffered a whole endless reply.
     QString problem;
@@ -431,6 +433,9 @@ bool uTools::GetHttpStream(const QUrl &address, QByteArray &stream, const QStrin
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
         if (length.isValid() && length.toLongLong() > maxBytes)
             stop(u"The reply from %1 is larger than %2 bytes."_s.arg(address.toString()).arg(maxBytes));
+        const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
+        if (!encoding.isEmpty() && encoding != "identity")
+            stop(u"The reply from %1 came in an encoding that was not asked for."_s.arg(address.toString()));
     });
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] { take(reply->readAll()); });
     QTimer deadline;

@@ -94,9 +94,10 @@ QString DecryptText(const QString &text);
 
 // Fetches the address into stream: a GET, or a form POST of the "name=value" lines when fields is
 // given. Waits with a local event loop (the caller's window keeps working) for at most timeoutMs
-// in all, however slowly the bytes come. Compressed replies are accepted. A reply longer than
-// maxBytes (counted as it arrives) is refused; redirects are followed only within the address's
-// own scheme, host and port. On failure answers false, leaves stream empty and, when asked, says
+// in all, however slowly the bytes come. No content encoding is asked for, and an encoded reply is
+// refused. A reply longer than maxBytes is refused as it arrives (the network layer reads no more
+// than a bounded buffer ahead); redirects are followed only within the address's own scheme, host
+// and port. On failure answers false, leaves stream empty and, when asked, says
 // why in errorText; cutOff tells whether the time or size limit ended it.
 bool GetHttpStream(const QUrl &address, QByteArray &stream, const QStringList *fields = nullptr,
                    QString *errorText = nullptr, int timeoutMs = 30000, qint64 maxBytes = 64 * 1024 * 1024,

@@ -2,6 +2,8 @@
 
 #include "IniText.h"
 #include "TdmRemoteAccess.h"
+#include "platform/remote/client/NetworkReadAhead.h"
+#include "platform/remote/client/RemoteCallLimits.h"
 #include "platform/remote/client/RemoteClientModule.h"
 #include "platform/system/ProcessExit.h"
 #include "platform/ui/MessageBoxService.h"
@@ -128,6 +130,30 @@ bool VerifyManifest(const QByteArray &manifest, const QByteArray &publicKey)
            != 0;
 }
 
+QString ManifestVersion(const QByteArray &manifest)
+{
+    QByteArrayView rest(manifest);
+    if (rest.startsWith("\xEF\xBB\xBF"))
+        rest = rest.sliced(3);
+    bool inBase = false;
+    while (!rest.isEmpty()) {
+        const qsizetype end = rest.indexOf('\n');
+        const QByteArrayView line = (end < 0 ? rest : rest.first(end)).trimmed();
+        rest = end < 0 ? QByteArrayView() : rest.sliced(end + 1);
+        if (line.startsWith('[')) {
+            const qsizetype close = line.indexOf(']');
+            if (close > 0)
+                inBase = line.sliced(1, close - 1).trimmed().compare("Base", Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        const qsizetype eq = line.indexOf('=');
+        // The first "Version" of the section counts, as when the whole manifest is read.
+        if (inBase && eq > 0 && line.first(eq).trimmed().compare("Version", Qt::CaseInsensitive) == 0)
+            return QString::fromUtf8(line.sliced(eq + 1).trimmed());
+    }
+    return QString();
+}
+
 UpdateManifest UpdateManifest::parse(const IniText &ini)
 {
     UpdateManifest manifest;
@@ -187,13 +213,16 @@ bool IsPlainFileName(const QString &name)
     return true;
 }
 
-bool CheckVersion(TdmRemoteAccess &gateway, double &version, QDateTime &credate, QString &info, bool *processEnded)
+bool CheckVersion(TdmRemoteAccess &gateway, double &version, QDateTime &credate, QString &info, bool *processEnded,
+                  bool *infoTooLarge)
 {
     version = 0;
     credate = QDateTime();
     info.clear();
     if (processEnded)
         *processEnded = false;
+    if (infoTooLarge)
+        *infoTooLarge = false;
 
     std::unique_ptr<RemoteClientModule> module =
         uTools::CreateClientModule(0, gateway.httpClient(), gateway.serverUrl());
@@ -201,6 +230,11 @@ bool CheckVersion(TdmRemoteAccess &gateway, double &version, QDateTime &credate,
     module->setParam(u"Code"_s, RemoteValue(QString::fromUtf16(TdmRemoteAccess::ClientCode)));
     // A server that accepts the call and never answers must not hold the log-in back for ever.
     module->setTimeout(std::chrono::milliseconds(environment().timeoutMs));
+    // The record carries one manifest: an answer that would need more is read no further.
+    module->setMaxReplyBytes(RemoteCallLimits::maxBodyForInflatedLimit(MaxVersionRecordBytes));
+    RemoteCodec::Limits limits;
+    limits.maxInflatedBytes = MaxVersionRecordBytes;
+    module->setDecodeLimits(limits);
     const RemoteCallResult result = module->execute();
 
     if (result.status == RemoteCallStatus::Cancelled) {
@@ -209,6 +243,15 @@ bool CheckVersion(TdmRemoteAccess &gateway, double &version, QDateTime &credate,
             *processEnded = true;
         return false;
     }
+    // The platform answered, with more than a manifest may hold: say so, and go on to the log-in.
+    const auto tooLarge = [&] {
+        info.clear();
+        if (infoTooLarge)
+            *infoTooLarge = true;
+        return true;
+    };
+    if (result.status == RemoteCallStatus::BadReply && result.replyTooLarge)
+        return tooLarge();
     if (result.isReply() && !result.value.isError()) {
         const RemoteValue &reply = result.value;
         if (!reply.isRecord())
@@ -216,7 +259,10 @@ bool CheckVersion(TdmRemoteAccess &gateway, double &version, QDateTime &credate,
         version = reply.value(u"Version").toFloat();
         credate = reply.value(u"Credate").toDateTime();
         info = reply.value(u"Info").asText();
-        return reply.value(u"Result").toBool();
+        const bool answered = reply.value(u"Result").toBool();
+        if (answered && info.toUtf8().size() > MaxManifestBytes)
+            return tooLarge();
+        return answered;
     }
     // No answer, an unreadable one or an error value: the service may have been stopped on purpose.
     const bool ended = CheckServiceStatus();
@@ -271,6 +317,8 @@ bool DownloadFile(const QUrl &address, const QString &targetFile, qint64 expecte
     request.setRawHeader("Accept-Encoding", "identity");
     QNetworkReply *reply = manager.get(request);
     const std::unique_ptr<QNetworkReply> owner(reply);
+    // The transfer stops at the stated size only if the network has not read far beyond it meanwhile.
+    NetworkReadAhead::limit(reply, qBound<qint64>(64 * 1024, expectedSize + 1, NetworkReadAhead::DefaultBytes));
 
     QString problem;
     const auto stop = [&](const QString &why) {

@@ -21,8 +21,11 @@ namespace uUpdate {
 inline constexpr char16_t ManifestPath[] = u"/update/GS/Update.inf";
 inline constexpr char16_t ServiceStatusPath[] = u"/update/status/Service.inf";
 
-// Longest manifest or service-status file read; a longer reply is refused as it arrives.
+// Longest manifest or service-status file read; a longer reply is refused as it arrives. The
+// manifest in the version record's "Info" is held to the same length.
 inline constexpr qint64 MaxManifestBytes = 1024 * 1024;
+// The version record as it arrives and inflated: its manifest and a few fields.
+inline constexpr qint64 MaxVersionRecordBytes = MaxManifestBytes + 64 * 1024;
 // Largest file a manifest may list.
 inline constexpr qint64 MaxUpdateFileBytes = qint64(1) << 30;
 // Redirects followed, and only within the address's own scheme, host and port.
@@ -73,8 +76,11 @@ QByteArray PublicKey();
 // follows it, or when the signature is not 64 bytes. signedPart is the part before the section,
 // or the whole text when there is none.
 bool SplitManifest(const QByteArray &manifest, QByteArray &signedPart, QByteArray &signature);
-// True when the manifest is signed with the key's private half.
+// True when a manifest is signed with the key's private half.
 bool VerifyManifest(const QByteArray &manifest, const QByteArray &publicKey);
+// "Base"/"Version" of a manifest as written, trimmed, read without taking in the rest: enough to
+// tell whether an unsigned manifest claims a newer version.
+QString ManifestVersion(const QByteArray &manifest);
 
 // Bound on the counts a manifest or status file gives, so that a damaged one cannot keep the
 // program looping.
@@ -116,11 +122,13 @@ bool IsPlainFileName(const QString &name);
 
 // Asks the platform server for its version record ("CheckUpdate", "Code" = "GS", no session, one
 // attempt). True when the server answered a record whose "Result" is true; version, credate and
-// info are then its "Version", "Credate" and "Info". When no answer came or the answer is an error
-// value, the service-status check runs; processEnded tells whether the process is ending (the
-// check ended it, or the program was already quitting).
+// info are then its "Version", "Credate" and "Info". The record is read within
+// MaxVersionRecordBytes; a larger one, or an "Info" longer than MaxManifestBytes (in UTF-8), is an
+// answer with a manifest too large: true, info empty and infoTooLarge set. When no answer came or
+// the answer is an error value, the service-status check runs; processEnded tells whether the
+// process is ending (the check ended it, or the program was already quitting).
 bool CheckVersion(TdmRemoteAccess &gateway, double &version, QDateTime &credate, QString &info,
-                  bool *processEnded = nullptr);
+                  bool *processEnded = nullptr, bool *infoTooLarge = nullptr);
 
 // Reads "Service.inf" from the update server. When it says the service is stopped, shows its
 // lines and ends the process with code 99; answers whether it did. A file that cannot be fetched

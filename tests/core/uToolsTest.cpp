@@ -477,7 +477,7 @@ protected:
     TinyHttpServer m_server{&GetHttpStreamTest::answer};
 };
 
-TEST_F(GetHttpStreamTest, FetchesPlainAndCompressedReplies)
+TEST_F(GetHttpStreamTest, FetchesPlainRepliesAndRefusesEncodedOnesItNeverAskedFor)
 {
     QByteArray stream = "stale";
     QString error = u"stale"_s;
@@ -485,17 +485,15 @@ TEST_F(GetHttpStreamTest, FetchesPlainAndCompressedReplies)
     EXPECT_EQ(stream, QByteArray("[Base]\r\nVersion=2016.2\r\n"));
     EXPECT_TRUE(error.isEmpty());
 
-    ASSERT_TRUE(uTools::GetHttpStream(url(u"/deflated"_s), stream));
-    EXPECT_EQ(stream, QByteArray(5000, 'v'));
-}
-
-TEST_F(GetHttpStreamTest, ACompressedReplyIsBoundedByWhatItInflatesTo)
-{
-    QByteArray stream;
-    bool cutOff = false;
-    // Stopped by the limit, or by Qt's own check for bombs: either way nothing comes back.
-    EXPECT_FALSE(uTools::GetHttpStream(url(u"/bomb"_s), stream, nullptr, nullptr, 30000, 1024 * 1024, &cutOff));
-    EXPECT_TRUE(stream.isEmpty());
+    // The size limit is of the bytes as they come; a reply in an encoding would be inflated past it
+    // (a bomb of a few kilobytes is 16 MiB of zeros).
+    for (const QString &path : {u"/deflated"_s, u"/bomb"_s}) {
+        SCOPED_TRACE(path.toStdString());
+        stream = "stale";
+        EXPECT_FALSE(uTools::GetHttpStream(url(path), stream, nullptr, &error, 30000, 1024 * 1024));
+        EXPECT_TRUE(stream.isEmpty());
+        EXPECT_TRUE(error.contains(u"encoding"_s)) << error.toStdString();
+    }
 }
 
 TEST_F(GetHttpStreamTest, PostsTheFieldsAsAFormWhenGiven)

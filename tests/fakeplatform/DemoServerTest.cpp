@@ -38,8 +38,45 @@ TEST_F(DemoServer, TheDemoLogInWorks)
     EXPECT_FALSE(reply.value(u"SessionKey").asText().isEmpty());
     EXPECT_FALSE(reply.value(u"UserGUID").asText().isEmpty());
     EXPECT_FALSE(reply.value(u"UserShowName").asText().isEmpty());
-    for (const QStringView field : {u"UserName", u"DefImeName"})
-        EXPECT_TRUE(reply.toRecord().contains(field)) << field.toString().toStdString();
+    EXPECT_TRUE(reply.toRecord().contains(u"DefImeName"));
+}
+
+TEST_F(DemoServer, UserNameIsTheAccountNameAndUserShowNameTheNamePeopleRead)
+{
+    const DemoLogin demo = DemoPlatform::demoLogin();
+    struct Case
+    {
+        QString user, password, shown;
+    };
+    const Case cases[] = {{demo.user, demo.password, u"陈丽"_s},
+                          {u"wangfang"_s, u"demo123"_s, u"王芳"_s},
+                          {u"quelp"_s, u"admin123"_s, u"系统管理员"_s}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.user.toStdString());
+        // Typed in another case, the account comes back as the server keeps it.
+        const CallAnswer answer = login(server(), demo.corpAccount, c.user.toUpper(), c.password);
+        ASSERT_TRUE(answer.ok);
+        ASSERT_TRUE(answer.value.value(u"Result").toBool());
+        EXPECT_EQ(answer.value.value(u"UserName").asText(), c.user);
+        EXPECT_EQ(answer.value.value(u"UserShowName").asText(), c.shown);
+    }
+}
+
+TEST_F(DemoServer, ParamsKeysAreMatchedWithoutRegardToCase)
+{
+    const DemoLogin demo = DemoPlatform::demoLogin();
+    const QString key = login(server(), demo.corpAccount, demo.user, demo.password).value.value(u"SessionKey").asText();
+    const CallAnswer asSent = getData(server(), u"GetCompanyInfo"_s, {u"DataAction=3"_s, u"ResultDataset=1"_s}, key);
+    ASSERT_TRUE(asSent.ok);
+    ASSERT_TRUE(asSent.value.value(u"Result").toBool());
+    for (const QStringList &lines :
+         {QStringList{u"dataaction=3"_s, u"resultdataset=1"_s}, QStringList{u"DATAACTION=3"_s, u"ResultDataSet=1"_s}}) {
+        SCOPED_TRACE(lines.join(u' ').toStdString());
+        const CallAnswer answer = getData(server(), u"GetCompanyInfo"_s, lines, key);
+        ASSERT_TRUE(answer.ok);
+        EXPECT_TRUE(answer.value.value(u"Result").toBool()) << answer.value.value(u"Message").asText().toStdString();
+        EXPECT_EQ(RemoteCodec::encodeValue(answer.value), RemoteCodec::encodeValue(asSent.value));
+    }
 }
 
 TEST_F(DemoServer, AWrongPasswordIsRefused)

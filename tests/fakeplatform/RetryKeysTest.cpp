@@ -45,54 +45,67 @@ TEST(FakeRetryKeys, AKeyRunsOnceAndItsRepeatsWaitOrGetTheStoredReply)
     EXPECT_EQ(keys.begin(u"corp/chenli"_s, u"K1"_s, CallA, 40).reply.body, "first");
 }
 
-TEST(FakeRetryKeys, StoredRepliesAreBoundedInTimeNumberAndBytes)
+TEST(FakeRetryKeys, StoredRepliesAreKeptForTheirTime)
 {
-    struct Case
-    {
-        const char *what;
-        FakeRetryKeys::Limits limits;
-        QList<QByteArray> replies; // finished in order as keys K0, K1, ... at times 0, 1, ...
-        qint64 askAt;
-        QList<Outcome> expected; // of asking each key again at askAt
-    };
-    const auto limits = [](std::chrono::milliseconds keep, qsizetype maxKeys, qint64 maxBytes) {
-        FakeRetryKeys::Limits l;
-        l.keep = keep;
-        l.maxKeys = maxKeys;
-        l.maxReplyBytes = maxBytes;
-        return l;
-    };
-    const Case cases[] = {
-        {"kept until the time is up", limits(100ms, 10, 1000), {"a", "b"}, 100, {Outcome::Execute, Outcome::Replay}},
-        {"every key inside the time", limits(100ms, 10, 1000), {"a", "b"}, 99, {Outcome::Replay, Outcome::Replay}},
-        {"the oldest go past the number",
-         limits(1h, 2, 1000),
-         {"a", "b", "c"},
-         5,
-         {Outcome::Execute, Outcome::Replay, Outcome::Replay}},
-        {"the oldest go past the bytes",
-         limits(1h, 10, 10),
-         {"123456", "123456"},
-         5,
-         {Outcome::Execute, Outcome::Replay}},
-        {"the newest stays even alone past the bytes",
-         limits(1h, 10, 10),
-         {"1", "123456789012"},
-         5,
-         {Outcome::Execute, Outcome::Replay}},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        FakeRetryKeys keys(c.limits);
-        for (qsizetype i = 0; i < c.replies.size(); ++i) {
-            const QString key = u"K"_s + QString::number(i);
-            ASSERT_EQ(keys.begin(u"u"_s, key, CallA, i).outcome, Outcome::Execute);
-            keys.finish(u"u"_s, key, replyOf(c.replies[i]), i);
-        }
-        for (qsizetype i = 0; i < c.replies.size(); ++i)
-            EXPECT_EQ(keys.begin(u"u"_s, u"K"_s + QString::number(i), CallA, c.askAt).outcome, c.expected[i]) << i;
-        EXPECT_LE(keys.storedBytes(), qMax<qint64>(c.limits.maxReplyBytes, c.replies.constLast().size()));
+    FakeRetryKeys::Limits limits;
+    limits.keep = 100ms;
+    FakeRetryKeys keys(limits);
+    for (int i = 0; i < 2; ++i) {
+        const QString key = u"K"_s + QString::number(i);
+        ASSERT_EQ(keys.begin(u"u"_s, key, CallA, i).outcome, Outcome::Execute);
+        keys.finish(u"u"_s, key, replyOf("r"), i);
     }
+    EXPECT_EQ(keys.begin(u"u"_s, u"K0"_s, CallA, 99).outcome, Outcome::Replay);
+    EXPECT_EQ(keys.begin(u"u"_s, u"K1"_s, CallA, 100).outcome, Outcome::Replay);
+    // K0 finished at 0: its time is up at 100, K1's only at 101.
+    EXPECT_EQ(keys.begin(u"u"_s, u"K0"_s, CallA, 100).outcome, Outcome::Execute);
+    EXPECT_EQ(keys.size(u"u"_s, 101), 1); // K0 runs again, K1 is gone
+}
+
+TEST(FakeRetryKeys, EachUserHasAQuotaAndAFullOneRefusesNewKeysInsteadOfDroppingKeptOnes)
+{
+    FakeRetryKeys::Limits limits;
+    limits.keep = 10min;
+    limits.maxKeys = 3;
+    limits.maxReplyBytes = 10;
+    limits.maxKeysWithoutSession = 2;
+    limits.maxReplyBytesWithoutSession = 1000;
+    FakeRetryKeys keys(limits);
+    const QString chen = u"corp\nchenli"_s;
+    const QString wang = u"corp\nwangfang"_s;
+    const QString anyone = FakeRetryKeys::withoutSession();
+    const auto run = [&](const QString &scope, const QString &key, const QByteArray &reply, qint64 at) {
+        const Outcome outcome = keys.begin(scope, key, CallA, at).outcome;
+        if (outcome == Outcome::Execute)
+            keys.finish(scope, key, replyOf(reply), at);
+        return outcome;
+    };
+
+    // chenli's write, then a flood of calls without a session: their own small pool fills and
+    // refuses, and never touches hers.
+    EXPECT_EQ(run(chen, u"W"_s, "saved", 0), Outcome::Execute);
+    EXPECT_EQ(run(anyone, u"L1"_s, "s", 1), Outcome::Execute);
+    EXPECT_EQ(run(anyone, u"L2"_s, "s", 2), Outcome::Execute);
+    EXPECT_EQ(run(anyone, u"L3"_s, "s", 3), Outcome::Full);
+    EXPECT_EQ(keys.begin(anyone, u"L1"_s, CallA, 4).outcome, Outcome::Replay);
+    // Her own quota: two more keys, a running one counts, and the next is refused, not made room for.
+    EXPECT_EQ(run(chen, u"W2"_s, "s", 5), Outcome::Execute);
+    EXPECT_EQ(keys.begin(chen, u"W3"_s, CallA, 6).outcome, Outcome::Execute); // still running
+    EXPECT_EQ(run(chen, u"W4"_s, "s", 7), Outcome::Full);
+    const FakeRetryKeys::Begin repeat = keys.begin(chen, u"W"_s, CallA, 8);
+    EXPECT_EQ(repeat.outcome, Outcome::Replay);
+    EXPECT_EQ(repeat.reply.body, "saved");
+    // Another user is not held back by hers.
+    EXPECT_EQ(run(wang, u"W4"_s, "s", 9), Outcome::Execute);
+    // Ten minutes after her first write it may go, and a new key fits again.
+    const qint64 later = std::chrono::milliseconds(10min).count();
+    EXPECT_EQ(run(chen, u"W4"_s, "s", later), Outcome::Execute);
+    EXPECT_EQ(keys.begin(chen, u"W2"_s, CallA, later).outcome, Outcome::Replay);
+
+    // The reply bytes are a quota too: a reply that passes it is still kept, the next key waits.
+    EXPECT_EQ(run(wang, u"B1"_s, "12345678901", 10), Outcome::Execute);
+    EXPECT_EQ(run(wang, u"B2"_s, "1", 11), Outcome::Full);
+    EXPECT_EQ(keys.begin(wang, u"B1"_s, CallA, 12).reply.body, "12345678901");
 }
 
 TEST(FakeRetryKeys, KeysAreShortVisibleText)
@@ -214,7 +227,11 @@ TEST_F(RetryKeyServer, AKeyUsedForAnotherCallOrNotAKeyIsRefusedUnrun)
     int status = 0;
     EXPECT_EQ(send(addPrice(session, u"13"_s), "Idempotency-Key: \"K-1\"", &status), 0);
     EXPECT_EQ(status, 422);
-    for (const QByteArray &bad : {QByteArray("Idempotency-Key: \"two words\""), QByteArray("Idempotency-Key: \"\"")}) {
+    // An empty header or two of them is not one key: refused, never taken for a call without a key.
+    for (const QByteArray &bad :
+         {QByteArray("Idempotency-Key: \"two words\""), QByteArray("Idempotency-Key: \"\""),
+          QByteArray("Idempotency-Key:"), QByteArray("Idempotency-Key: \"K-2\"\r\nIdempotency-Key: \"K-3\""),
+          QByteArray("Idempotency-Key: \"K-2\", \"K-3\"")}) {
         EXPECT_EQ(send(addPrice(session), bad, &status), 0) << bad.toStdString();
         EXPECT_EQ(status, 400);
     }
@@ -258,6 +275,74 @@ TEST_F(RetryKeyServer, StoredRepliesExpire)
     now += std::chrono::milliseconds(10min).count();
     EXPECT_EQ(server().retryKeyCount(), 0);
     EXPECT_EQ(send(addPrice(session), key), 2);
+}
+
+TEST_F(RetryKeyServer, AFloodOfKeysWithoutASessionNeverDropsAUsersStoredWrite)
+{
+    FakeRetryKeys::Limits limits;
+    limits.maxKeys = 2;
+    limits.maxKeysWithoutSession = 3;
+    server().setRetryKeyLimits(limits);
+    const QString session = logIn(u"chenli"_s);
+    ASSERT_EQ(send(addPrice(session), "Idempotency-Key: \"K-write\""), 1);
+
+    // Log-ins with keys of their own, more than their pool holds: the pool refuses, nothing else moves.
+    QList<int> statuses;
+    for (int i = 0; i < 5; ++i) {
+        RemoteFunction call(u"Login"_s);
+        call.setParam(u"corp"_s, u"8620000001"_s);
+        call.setParam(u"user"_s, u"chenli"_s);
+        call.setParam(u"pass"_s, u"pw"_s);
+        RawHttpClient client(server().port());
+        client.send(RawHttpClient::post(u"/$System"_s, RemoteCodec::encodeCall(call),
+                                        "Idempotency-Key: \"L-" + QByteArray::number(i) + "\"\r\n"));
+        const std::optional<RawResponse> response = client.read();
+        statuses.append(response ? response->status : 0);
+    }
+    EXPECT_EQ(statuses, (QList<int>{200, 200, 200, 503, 503}));
+
+    // The user's repeat still gets the first reply; her quota refuses a third key rather than
+    // dropping one, and the refused call never ran.
+    EXPECT_EQ(send(addPrice(session), "Idempotency-Key: \"K-write\""), 1);
+    ASSERT_EQ(send(addPrice(session), "Idempotency-Key: \"K-second\""), 2);
+    int status = 0;
+    EXPECT_EQ(send(addPrice(session), "Idempotency-Key: \"K-third\"", &status), 0);
+    EXPECT_EQ(status, 503);
+    EXPECT_EQ(send(addPrice(session), "Idempotency-Key: \"K-write\""), 1);
+    EXPECT_EQ(runs, 2);
+    // Another user has a quota of her own.
+    EXPECT_EQ(send(addPrice(logIn(u"wangfang"_s)), "Idempotency-Key: \"K-third\""), 3);
+}
+
+TEST_F(RetryKeyServer, AnUncheckedSessionKeyHasAScopeOfItsOwnNotThePoolOfCallsWithoutOne)
+{
+    // Tests turn session checking off and call with keys the server never issued.
+    server().setSessionCheck(false);
+    FakeRetryKeys::Limits limits;
+    limits.maxKeysWithoutSession = 1;
+    server().setRetryKeyLimits(limits);
+    EXPECT_EQ(send(addPrice(u"NOT-ISSUED"_s), "Idempotency-Key: \"K-1\""), 1);
+    EXPECT_EQ(send(addPrice(u"NOT-ISSUED"_s), "Idempotency-Key: \"K-2\""), 2);
+    EXPECT_EQ(send(addPrice(u"NOT-ISSUED"_s), "Idempotency-Key: \"K-1\""), 1);
+    EXPECT_EQ(send(addPrice(u"ANOTHER"_s), "Idempotency-Key: \"K-1\""), 3);
+}
+
+TEST_F(RetryKeyServer, ARepeatedLogInWithTheSameKeyGetsTheStoredSession)
+{
+    RemoteFunction call(u"Login"_s);
+    call.setParam(u"corp"_s, u"8620000001"_s);
+    call.setParam(u"user"_s, u"chenli"_s);
+    call.setParam(u"pass"_s, u"pw"_s);
+    const auto sessionOf = [&] {
+        RawHttpClient client(server().port());
+        client.send(RawHttpClient::post(u"/$System"_s, RemoteCodec::encodeCall(call), "Idempotency-Key: \"L-1\"\r\n"));
+        const std::optional<RawResponse> response = client.read();
+        return response ? RemoteCodec::decodeValue(response->body).value.value(u"SessionKey").asText() : QString();
+    };
+    const QString first = sessionOf();
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_EQ(sessionOf(), first);
+    EXPECT_NE(logIn(u"chenli"_s), first); // a log-in without that key is a new session
 }
 
 } // namespace

@@ -69,15 +69,27 @@ TEST(TabStripLayoutTest, OneRow)
     const QRect none;
     const Case cases[] = {
         {"three fit", [](Input &) {}, {QRect(0, 0, 64, 19), QRect(55, 0, 64, 19), QRect(110, 0, 64, 19)}, false, 0},
-        {"margin", [](Input &in) { in.settings.margin = 4; },
-         {QRect(4, 0, 64, 19), QRect(59, 0, 64, 19), QRect(114, 0, 64, 19)}, false, 0},
-        {"hidden tab takes no room", [](Input &in) { in.visible[1] = false; },
-         {QRect(0, 0, 64, 19), none, QRect(55, 0, 64, 19)}, false, 0},
-        {"set width", [](Input &in) { in.settings.tabWidth = 30; },
-         {QRect(0, 0, 30, 19), QRect(21, 0, 30, 19), QRect(42, 0, 30, 19)}, false, 0},
+        {"margin",
+         [](Input &in) { in.settings.margin = 4; },
+         {QRect(4, 0, 64, 19), QRect(59, 0, 64, 19), QRect(114, 0, 64, 19)},
+         false,
+         0},
+        {"hidden tab takes no room",
+         [](Input &in) { in.visible[1] = false; },
+         {QRect(0, 0, 64, 19), none, QRect(55, 0, 64, 19)},
+         false,
+         0},
+        {"set width",
+         [](Input &in) { in.settings.tabWidth = 30; },
+         {QRect(0, 0, 30, 19), QRect(21, 0, 30, 19), QRect(42, 0, 30, 19)},
+         false,
+         0},
         // 174 wide: two buttons of 17 + 2 leave 162 of 200, so the scroller comes.
-        {"buttons take room", [](Input &in) { in.buttonCount = 2; },
-         {QRect(0, 0, 64, 19), QRect(55, 0, 64, 19), QRect(110, 0, 64, 19)}, true, 0},
+        {"buttons take room",
+         [](Input &in) { in.buttonCount = 2; },
+         {QRect(0, 0, 64, 19), QRect(55, 0, 64, 19), QRect(110, 0, 64, 19)},
+         true,
+         0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -142,14 +154,13 @@ TEST(TabStripLayoutTest, RowsRotateToTheActiveTab)
     EXPECT_EQ(r.rowCount, 2);
     EXPECT_FALSE(r.scrollerNeeded);
     // The active tab's row lies next to the pages (lowest, row 0); the other is indented behind it.
-    EXPECT_EQ(r.rows, (QList<int> {1, 1, 1, 0, 0}));
-    EXPECT_EQ(r.rects,
-              (QList<QRect> {QRect(5, 0, 46, 19), QRect(52, 0, 46, 19), QRect(99, 0, 46, 19), QRect(0, 14, 46, 19),
-                             QRect(47, 14, 46, 19)}));
+    EXPECT_EQ(r.rows, (QList<int>{1, 1, 1, 0, 0}));
+    EXPECT_EQ(r.rects, (QList<QRect>{QRect(5, 0, 46, 19), QRect(52, 0, 46, 19), QRect(99, 0, 46, 19),
+                                     QRect(0, 14, 46, 19), QRect(47, 14, 46, 19)}));
 
     in.activeIndex = 0;
     r = compute(in);
-    EXPECT_EQ(r.rows, (QList<int> {0, 0, 0, 1, 1}));
+    EXPECT_EQ(r.rows, (QList<int>{0, 0, 0, 1, 1}));
     EXPECT_EQ(r.rects.at(0), QRect(0, 14, 46, 19));
     EXPECT_EQ(r.rects.at(3), QRect(5, 0, 46, 19));
 

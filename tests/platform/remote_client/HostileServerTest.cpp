@@ -173,6 +173,51 @@ TEST_F(HostileServerTest, RepliesBeyondTheCapOrInAContentEncodingAreRefused)
     EXPECT_EQ(call->execute().status, RemoteCallStatus::Reply);
 }
 
+TEST_F(HostileServerTest, WithoutACapOfItsOwnACallTakesTheLargestBodyThatCanInflateWithinTheDecodersLimit)
+{
+    // A bare server that announces a body and closes: the announcement alone decides.
+    QTcpServer listener;
+    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost, 0));
+    qint64 announce = 0;
+    QObject::connect(&listener, &QTcpServer::newConnection, [&] {
+        QTcpSocket *socket = listener.nextPendingConnection();
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [&announce, socket] {
+            const QByteArray seen = socket->property("seen").toByteArray() + socket->readAll();
+            socket->setProperty("seen", seen);
+            if (!seen.contains("\r\n\r\n") || socket->property("answered").toBool())
+                return;
+            socket->setProperty("answered", true);
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: "
+                          + QByteArray::number(announce) + "\r\n\r\nx");
+            socket->disconnectFromHost();
+        });
+    });
+    QUrl url = server.baseUrl();
+    url.setPort(listener.serverPort());
+    constexpr qint64 DefaultCap = 268698624; // docs/protocol.md, "Response size"
+    ASSERT_EQ(RemoteCallLimits::maxBodyForInflatedLimit(RemoteCodec::DefaultMaxInflatedBytes), DefaultCap);
+    struct Case
+    {
+        qint64 announced;
+        RemoteCallStatus status;
+        bool tooLarge;
+    };
+    const Case cases[] = {
+        {DefaultCap, RemoteCallStatus::TransportFailure, false}, // taken in, then cut short by the server
+        {DefaultCap + 1, RemoteCallStatus::BadReply, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.announced);
+        announce = c.announced;
+        RemoteClientModule module(&manager, url, RemoteModuleKind::System);
+        module.prepare(u"Login"_s);
+        module.setMaxReposts(0);
+        const RemoteCallResult result = module.execute();
+        EXPECT_EQ(result.status, c.status) << result.errorText.toStdString();
+        EXPECT_EQ(result.replyTooLarge, c.tooLarge);
+    }
+}
+
 TEST_F(HostileServerTest, TheEncodedReplyIsAValidReplyToAClientThatDecodesHttpEncodings)
 {
     // What the refusal above guards against: the network layer's own decoding, left on, turns the

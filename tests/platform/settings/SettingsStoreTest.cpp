@@ -9,6 +9,10 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -201,6 +205,31 @@ TEST_F(SettingsStoreTest, AChangeThatCannotGetAnotherWritersLockFailsAndChangesN
     // Once the other writer is done, the same change goes through.
     otherWriter.unlock();
     EXPECT_TRUE(waiting.writeValue(Root, u"Company"_s, u"other"_s));
+    EXPECT_EQ(store().readValue(Root, u"Company"_s), u"other"_s);
+}
+
+TEST_F(SettingsStoreTest, AChangeWaitsForAWriterThatHoldsTheLockBriefly)
+{
+    ASSERT_TRUE(store().writeValue(Root, u"Company"_s, u"Tollan"_s));
+    // Another writer takes the lock and keeps it 200 ms, as a program rewriting the file does.
+    std::atomic<int> other = 0; // 1: holds the lock; -1: could not take it
+    std::thread otherWriter([this, &other] {
+        QLockFile lock(path() + u".lock"_s);
+        if (!lock.tryLock(0)) {
+            other = -1;
+            return;
+        }
+        other = 1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    });
+    while (other == 0)
+        std::this_thread::yield();
+    SettingsStore waiting(path());
+    const bool written = other == 1 && waiting.writeValue(Root, u"Company"_s, u"other"_s);
+    otherWriter.join();
+    ASSERT_EQ(other, 1);
+    EXPECT_EQ(waiting.lockWaitMs(), SettingsStore::DefaultLockWaitMs);
+    EXPECT_TRUE(written);
     EXPECT_EQ(store().readValue(Root, u"Company"_s), u"other"_s);
 }
 

@@ -17,7 +17,7 @@ void installDemoAccounts(FakePlatformServer &server, const std::shared_ptr<DemoS
     user.corpName = company.corpName;
     user.corpShortName = company.corpShortName;
     user.userGUID = u"2F8B6D31-90AE-4C57-B3E2-71A4C05D9E68"_s;
-    user.userName = u"陈丽"_s;
+    user.userName = login.user; // "UserName" is the account name; the name people read is "UserShowName"
     user.userShowName = u"陈丽"_s;
     user.defImeName = QString(); // no preferred input method
     server.addUser(user);

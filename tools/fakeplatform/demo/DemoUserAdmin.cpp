@@ -108,7 +108,7 @@ void installDemoUserAdmin(FakePlatformServer &server, const std::shared_ptr<Demo
         login.corpName = company.corpName;
         login.corpShortName = company.corpShortName;
         login.userGUID = u.key;
-        login.userName = u.showName;
+        login.userName = u.name;
         login.userShowName = u.showName;
         login.defImeName = u.ime;
         return login;

@@ -9,7 +9,7 @@ using namespace Qt::StringLiterals;
 void installDemoUsers(FakePlatformServer &server, const std::shared_ptr<DemoState> &state)
 {
     const DemoCompany &company = state->company;
-    const auto person = [&](const QString &account, const QString &password, const QString &guid, const QString &name,
+    const auto person = [&](const QString &account, const QString &password, const QString &guid,
                             const QString &shown) {
         FakeUser user;
         user.corp = company.corpAccount;
@@ -19,7 +19,7 @@ void installDemoUsers(FakePlatformServer &server, const std::shared_ptr<DemoStat
         user.corpName = company.corpName;
         user.corpShortName = company.corpShortName;
         user.userGUID = guid;
-        user.userName = name;
+        user.userName = account;
         user.userShowName = shown;
         return user;
     };
@@ -27,7 +27,6 @@ void installDemoUsers(FakePlatformServer &server, const std::shared_ptr<DemoStat
     // staff are ordinary colleagues.
     for (const DemoPeople::User &u : DemoPeople::users()) {
         if (u.account != DemoPlatform::demoLogin().user)
-            server.addUser(person(u.account, u.password, u.key,
-                                  u.role == DemoPeople::Role::Administrator ? u.account : u.showName, u.showName));
+            server.addUser(person(u.account, u.password, u.key, u.showName));
     }
 }

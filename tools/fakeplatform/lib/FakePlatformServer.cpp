@@ -6,6 +6,7 @@
 #include "platform/remote/RemoteCodec.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QMetaObject>
@@ -18,6 +19,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QUuid>
+#include <QWaitCondition>
 
 #include <exception>
 #include <functional>
@@ -62,7 +64,7 @@ FakeRequest makeRequest(const QString &modulePath, const RemoteFunction &call, i
         for (const QString &line : std::as_const(lines)) {
             const qsizetype eq = line.indexOf(u'=');
             if (eq > 0)
-                request.paramsMap.insert(line.first(eq), line.mid(eq + 1));
+                request.paramsMap.insert(line.first(eq).toCaseFolded(), line.mid(eq + 1));
         }
         request.paramsLines = std::move(lines);
     }
@@ -70,12 +72,20 @@ FakeRequest makeRequest(const QString &modulePath, const RemoteFunction &call, i
 }
 
 // The retry key of a request: the header's structured-field string, or a bare token as a person
-// typing curl would send it. nullopt when the header is there but not a key.
+// typing curl would send it. Empty when there is no such header; nullopt when the header is there
+// but not one key: an empty value or two headers are a client fault, never a call without a key.
 std::optional<QString> retryKeyOf(const FakeHttp::Request &http)
 {
-    QByteArray value = http.header("Idempotency-Key");
-    if (value.isEmpty())
+    QByteArrayList values;
+    for (const auto &[name, headerValue] : http.headers) {
+        if (name.compare("Idempotency-Key", Qt::CaseInsensitive) == 0)
+            values.append(headerValue);
+    }
+    if (values.isEmpty())
         return QString();
+    if (values.size() > 1)
+        return std::nullopt;
+    QByteArray value = values.constFirst();
     if (value.size() >= 2 && value.startsWith('"') && value.endsWith('"'))
         value = value.sliced(1, value.size() - 2);
     const QString key = QString::fromLatin1(value);
@@ -180,6 +190,8 @@ struct FakePlatformServer::State
     int connections = 0;
     int badRequests = 0;
     int openStreams = 0;
+    qint64 streamedBytes = 0;
+    mutable QWaitCondition streamed; // with mutex: streamedBytes grew
     bool running = false;
     quint16 port = 0;
     QString error;
@@ -260,9 +272,15 @@ struct FakePlatformServer::State
             return decision;
         }
         if (!request.retryKey.isEmpty()) {
-            // Keys belong to the company user of the session; calls without one share a scope.
-            decision.keyScope =
-                session ? session->corp.toCaseFolded() + u'\n' + session->user.toCaseFolded() : QString();
+            // Keys belong to the company user of the session; calls without one (log-in,
+            // registration) share a small scope. A session key the server does not know is served
+            // only while session checking is off (tests): such a key is a scope of its own.
+            if (session)
+                decision.keyScope = session->corp.toCaseFolded() + u'\n' + session->user.toCaseFolded();
+            else if (!request.sessionKey.isEmpty())
+                decision.keyScope = u"unchecked session\n"_s + request.sessionKey;
+            else
+                decision.keyScope = FakeRetryKeys::withoutSession();
             decision.key = request.retryKey;
             const FakeRetryKeys::Begin begun =
                 retryKeys.begin(decision.keyScope, decision.key, fingerprintOf(request), now());
@@ -444,6 +462,13 @@ private:
             const QString path = QString::fromUtf8(http.path());
             if (path != SystemPath && path != BusinessPath) {
                 const FakeStaticFiles::Answer file = m_state->staticFiles.get(path);
+                if (file.endless) {
+                    startStream(socket, "Connection: close\r\n", file.contentType);
+                    socket->write(file.body);
+                    connect(socket, &QTcpSocket::bytesWritten, socket, [this, socket] { feedFiller(socket); });
+                    feedFiller(socket);
+                    return;
+                }
                 if (file.trickle.count() > 0) {
                     trickle(socket, FakeHttp::response(file.status, file.contentType, file.body, false, file.headers),
                             file.body.size(), file.trickle);
@@ -498,6 +523,9 @@ private:
             return;
         case Outcome::Mismatch:
             send(guarded, how, {422, "Idempotency-Key already used for another call\n"});
+            return;
+        case Outcome::Full:
+            send(guarded, how, {503, "too many retry keys kept for this user; try again later\n"});
             return;
         case Outcome::Execute:
             break;
@@ -663,8 +691,11 @@ private:
         }
     }
 
-    void startStream(QTcpSocket *socket, const QByteArray &framing)
+    void startStream(QTcpSocket *socket, const QByteArray &framing, const QByteArray &contentType = ReplyContentType)
     {
+        // A small send buffer keeps what waits in the network on the way small, so that the bytes
+        // handed out tell closely what the client took.
+        socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, 64 * 1024);
         {
             QMutexLocker lock(&m_state->mutex);
             ++m_state->openStreams;
@@ -673,8 +704,13 @@ private:
             QMutexLocker lock(&state->mutex);
             --state->openStreams;
         });
-        const QByteArray head = "HTTP/1.1 200 OK\r\nServer: varno-fakeplatform\r\nContent-Type: " + ReplyContentType
-                                + "\r\n" + framing + "\r\n";
+        connect(socket, &QTcpSocket::bytesWritten, this, [state = m_state](qint64 bytes) {
+            QMutexLocker lock(&state->mutex);
+            state->streamedBytes += bytes;
+            state->streamed.wakeAll();
+        });
+        const QByteArray head =
+            "HTTP/1.1 200 OK\r\nServer: varno-fakeplatform\r\nContent-Type: " + contentType + "\r\n" + framing + "\r\n";
         socket->write(head);
     }
 
@@ -697,6 +733,15 @@ private:
         while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < Ahead) {
             socket->write(chunk);
         }
+    }
+
+    // Unframed filler for a reply that ends only when the client goes away.
+    void feedFiller(QTcpSocket *socket)
+    {
+        static const QByteArray block(64 * 1024, 'z');
+        constexpr qint64 Ahead = 256 * 1024;
+        while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < Ahead)
+            socket->write(block);
     }
 
     // Sends the head of a response at once and its body one byte per interval, then closes.
@@ -966,6 +1011,28 @@ void FakePlatformServer::setStaticRedirect(const QString &path, const QString &l
 void FakePlatformServer::setStaticTrickle(const QString &path, std::chrono::milliseconds interval)
 {
     m_state->staticFiles.setTrickle(path, interval);
+}
+
+void FakePlatformServer::setStaticEndless(const QString &path, bool endless)
+{
+    m_state->staticFiles.setEndless(path, endless);
+}
+
+qint64 FakePlatformServer::streamedBytes() const
+{
+    QMutexLocker lock(&m_state->mutex);
+    return m_state->streamedBytes;
+}
+
+bool FakePlatformServer::waitForStreamed(qint64 bytes, std::chrono::milliseconds limit) const
+{
+    const QDeadlineTimer deadline(limit);
+    QMutexLocker lock(&m_state->mutex);
+    while (m_state->streamedBytes < bytes) {
+        if (!m_state->streamed.wait(&m_state->mutex, deadline))
+            return m_state->streamedBytes >= bytes;
+    }
+    return true;
 }
 
 QStringList FakePlatformServer::staticFileRequests() const

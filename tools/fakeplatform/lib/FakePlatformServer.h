@@ -12,7 +12,8 @@
 //      queueDrop, queueRawReply, queueMisbehaviour), used up as it is taken;
 //   2. "E0001" when session checking is on and the call's "SessionKey" is not a live key;
 //   3. a call whose retry key ("Idempotency-Key") already ran for the same company user gets the
-//      stored reply of that run, runs nothing, and waits first if that run is still going on;
+//      stored reply of that run, runs nothing, and waits first if that run is still going on; a new
+//      key of a user whose quota of kept keys is taken is refused with 503;
 //   4. the handler of the most specific matching route (setHandler);
 //   5. the defaults: "Login" from the user table; other known platform functions answer a record
 //      with "Result" false; an unknown function answers an error value.
@@ -106,6 +107,15 @@ public:
     void setStaticRedirect(const QString &path, const QString &location);
     // Sends the file at this path one byte per interval (zero: at once again).
     void setStaticTrickle(const QString &path, std::chrono::milliseconds interval);
+    // Answers GET of this path with a 200 without Content-Length that never ends: the file's bytes
+    // (when one is set), then filler as fast as the client takes it. Off: served as before.
+    void setStaticEndless(const QString &path, bool endless);
+    // Bytes handed to the network for the replies that never end (misbehaving calls, endless files)
+    // since start: what clients took of them, and what the network holds on the way.
+    qint64 streamedBytes() const;
+    // Waits, without turning the caller's event loop, until streamedBytes() reaches bytes or the
+    // limit passes; true when it did.
+    bool waitForStreamed(qint64 bytes, std::chrono::milliseconds limit) const;
     // Paths of the GET requests received, in order, served or not (not part of requests()).
     QStringList staticFileRequests() const;
 
@@ -126,7 +136,8 @@ public:
     QString lastSessionKey() const;
 
     // --- retry keys and time ---------------------------------------------------------------
-    // How long and how many stored replies are kept (10 minutes, 10,000 keys by default).
+    // How long stored replies are kept and how many each company user, and the calls without a
+    // session together, may hold (FakeRetryKeys::Limits); a new key past the quota is refused with 503.
     void setRetryKeyLimits(const FakeRetryKeys::Limits &limits);
     // Keys running or stored now.
     qsizetype retryKeyCount() const;

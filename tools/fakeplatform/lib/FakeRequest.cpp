@@ -33,7 +33,7 @@ bool FakeRoute::matches(const FakeRequest &request) const
     if (!businessName.isEmpty() && businessName != request.businessName)
         return false;
     for (const auto &[key, value] : conditions) {
-        const auto it = request.paramsMap.constFind(key);
+        const auto it = request.paramsMap.constFind(key.toCaseFolded());
         if (it == request.paramsMap.cend() || *it != value)
             return false;
     }

@@ -19,7 +19,8 @@ struct FakeRequest
     RemoteRecord params;     // every parameter, in the order sent
     QString businessName;    // text of "BusinessName" (empty when absent)
     QStringList paramsLines; // "Params" split at CR LF, in the order sent, without the last line end
-    // "Params" as key=value (split at the first "="); a key given twice keeps its last value.
+    // "Params" as key=value (split at the first "="), keys case-folded: a server knows its keys
+    // without regard to case. A key given twice (in any case) keeps its last value.
     QHash<QString, QString> paramsMap;
     QString sessionKey;   // text of "SessionKey" (empty when absent)
     QString userAccount;  // the user the session key was issued to (empty when not a live key)
@@ -29,8 +30,8 @@ struct FakeRequest
     // Text form of a parameter (empty when absent).
     QString text(QStringView name) const { return params.value(name).asText(); }
     bool hasParam(QStringView name) const { return params.contains(name); }
-    // A value of the parsed "Params" map (empty when absent).
-    QString paramsValue(const QString &key) const { return paramsMap.value(key); }
+    // A value of the parsed "Params" map, its key spelt in any case (empty when absent).
+    QString paramsValue(const QString &key) const { return paramsMap.value(key.toCaseFolded()); }
 };
 
 // Which calls a script entry or handler applies to. The more specific route wins: a business
@@ -39,7 +40,7 @@ struct FakeRoute
 {
     QString functionName;                          // empty: any function
     QString businessName;                          // empty: any business name
-    QList<std::pair<QString, QString>> conditions; // parsed "Params" entries that must match
+    QList<std::pair<QString, QString>> conditions; // parsed "Params" entries that must match (keys in any case)
 
     // Every call of a function ("Login", "UpdateData", ...).
     static FakeRoute call(const QString &function);

@@ -5,11 +5,14 @@ FakeRetryKeys::FakeRetryKeys() = default;
 FakeRetryKeys::Begin FakeRetryKeys::begin(const QString &scope, const QString &key, const QByteArray &fingerprint,
                                           qint64 nowMs)
 {
-    purge(nowMs);
-    const Id id(scope, key);
-    const auto it = m_entries.constFind(id);
-    if (it == m_entries.cend()) {
-        m_entries.insert(id, Entry{fingerprint, false, {}});
+    Pool &pool = m_pools[scope];
+    purge(pool, nowMs);
+    const auto it = pool.entries.constFind(key);
+    if (it == pool.entries.cend()) {
+        // Every key kept is one a repeat may still need: a full scope refuses the newcomer.
+        if (pool.entries.size() >= maxKeysOf(scope) || pool.bytes >= maxBytesOf(scope))
+            return {Outcome::Full, {}};
+        pool.entries.insert(key, Entry{fingerprint, false, {}});
         return {Outcome::Execute, {}};
     }
     if (it->fingerprint != fingerprint)
@@ -21,42 +24,73 @@ FakeRetryKeys::Begin FakeRetryKeys::begin(const QString &scope, const QString &k
 
 void FakeRetryKeys::finish(const QString &scope, const QString &key, const Reply &reply, qint64 nowMs)
 {
-    const Id id(scope, key);
-    const auto it = m_entries.find(id);
-    if (it == m_entries.end() || it->done)
+    const auto pool = m_pools.find(scope);
+    if (pool == m_pools.end())
         return;
+    const auto it = pool->entries.find(key);
+    if (it == pool->entries.end() || it->done)
+        return;
+    // Stored even when it passes the byte quota: the call ran, and its repeat must not run it again.
     it->done = true;
     it->reply = reply;
-    m_bytes += reply.body.size();
-    m_doneOrder.emplace_back(nowMs, id);
-    purge(nowMs);
+    pool->bytes += reply.body.size();
+    pool->doneOrder.emplace_back(nowMs, key);
+    purge(*pool, nowMs);
 }
 
 qsizetype FakeRetryKeys::size(qint64 nowMs)
 {
-    purge(nowMs);
-    return m_entries.size();
+    qsizetype count = 0;
+    for (auto it = m_pools.begin(); it != m_pools.end();) {
+        purge(*it, nowMs);
+        if (it->entries.isEmpty()) {
+            it = m_pools.erase(it);
+            continue;
+        }
+        count += it->entries.size();
+        ++it;
+    }
+    return count;
 }
 
-void FakeRetryKeys::purge(qint64 nowMs)
+qsizetype FakeRetryKeys::size(const QString &scope, qint64 nowMs)
+{
+    const auto pool = m_pools.find(scope);
+    if (pool == m_pools.end())
+        return 0;
+    purge(*pool, nowMs);
+    return pool->entries.size();
+}
+
+qint64 FakeRetryKeys::storedBytes() const
+{
+    qint64 bytes = 0;
+    for (const Pool &pool : m_pools)
+        bytes += pool.bytes;
+    return bytes;
+}
+
+void FakeRetryKeys::purge(Pool &pool, qint64 nowMs) const
 {
     const qint64 keepMs = m_limits.keep.count();
-    while (!m_doneOrder.empty()) {
-        const auto &[finished, id] = m_doneOrder.front();
-        const bool expired = nowMs - finished >= keepMs;
-        const bool tooMany = qsizetype(m_doneOrder.size()) > m_limits.maxKeys;
-        // The newest reply stays even when it alone passes the byte limit: a repeat of the call
-        // that just ran must not run it again.
-        const bool tooLarge = m_bytes > m_limits.maxReplyBytes && m_doneOrder.size() > 1;
-        if (!expired && !tooMany && !tooLarge)
-            break;
-        const auto it = m_entries.find(id);
-        if (it != m_entries.end()) {
-            m_bytes -= it->reply.body.size();
-            m_entries.erase(it);
+    while (!pool.doneOrder.empty() && nowMs - pool.doneOrder.front().first >= keepMs) {
+        const auto it = pool.entries.find(pool.doneOrder.front().second);
+        if (it != pool.entries.end()) {
+            pool.bytes -= it->reply.body.size();
+            pool.entries.erase(it);
         }
-        m_doneOrder.pop_front();
+        pool.doneOrder.pop_front();
     }
+}
+
+qsizetype FakeRetryKeys::maxKeysOf(const QString &scope) const
+{
+    return scope == withoutSession() ? m_limits.maxKeysWithoutSession : m_limits.maxKeys;
+}
+
+qint64 FakeRetryKeys::maxBytesOf(const QString &scope) const
+{
+    return scope == withoutSession() ? m_limits.maxReplyBytesWithoutSession : m_limits.maxReplyBytes;
 }
 
 bool FakeRetryKeys::isValidKey(QStringView key)

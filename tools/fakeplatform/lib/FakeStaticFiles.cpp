@@ -26,6 +26,15 @@ void FakeStaticFiles::setTrickle(const QString &path, std::chrono::milliseconds 
         m_trickles.remove(path);
 }
 
+void FakeStaticFiles::setEndless(const QString &path, bool endless)
+{
+    QMutexLocker lock(&m_mutex);
+    if (endless)
+        m_endless.insert(path);
+    else
+        m_endless.remove(path);
+}
+
 void FakeStaticFiles::remove(const QString &path)
 {
     QMutexLocker lock(&m_mutex);
@@ -46,6 +55,13 @@ FakeStaticFiles::Answer FakeStaticFiles::get(const QString &path)
         return answer;
     }
     const auto it = m_files.constFind(path);
+    if (m_endless.contains(path)) {
+        answer.status = 200;
+        answer.contentType = "application/octet-stream";
+        answer.body = it == m_files.constEnd() ? QByteArray() : *it;
+        answer.endless = true;
+        return answer;
+    }
     if (it == m_files.constEnd()) {
         answer.contentType = "text/plain; charset=utf-8";
         answer.body = "no such file\n";

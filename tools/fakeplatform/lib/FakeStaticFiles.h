@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QMutex>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -22,6 +23,8 @@ public:
         QList<std::pair<QByteArray, QByteArray>> headers;
         // Above zero: the body goes out one byte per interval, then the connection closes.
         std::chrono::milliseconds trickle{0};
+        // The body, then filler without end; no Content-Length.
+        bool endless = false;
     };
 
     void set(const QString &path, const QByteArray &content);
@@ -29,6 +32,8 @@ public:
     void setRedirect(const QString &path, const QString &location);
     // Sends the file at this path one byte per interval (zero: at once again).
     void setTrickle(const QString &path, std::chrono::milliseconds interval);
+    // Sends the file at this path (or nothing, when none is set) and then filler without end.
+    void setEndless(const QString &path, bool endless);
     void remove(const QString &path);
     // Records the request and answers the file (200) or 404.
     Answer get(const QString &path);
@@ -41,5 +46,6 @@ private:
     QHash<QString, QByteArray> m_files;
     QHash<QString, QString> m_redirects;
     QHash<QString, std::chrono::milliseconds> m_trickles;
+    QSet<QString> m_endless;
     QStringList m_requests;
 };

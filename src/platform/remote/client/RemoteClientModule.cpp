@@ -259,6 +259,7 @@ struct RemoteClientModule::Exchange
     // The body as it arrives, never longer than the limit; refusal says why it was abandoned.
     QByteArray replyBody;
     QString refusal;
+    bool overLimit = false;
 
     void refuse(const QString &why)
     {
@@ -274,6 +275,7 @@ struct RemoteClientModule::Exchange
         if (available <= 0)
             return;
         if (available > maxReplyBytes - replyBody.size()) {
+            overLimit = true;
             refuse(u"the reply body passed the limit of %1 bytes"_s.arg(maxReplyBytes));
             return;
         }
@@ -407,8 +409,12 @@ RemoteCallResult RemoteClientModule::interpret(Exchange &exchange)
         if (exchange.refusal.isEmpty())
             exchange.takeArrived(m_maxReplyBytes);
     }
-    if (!exchange.refusal.isEmpty())
-        return failure(RemoteCallStatus::BadReply, exchange.refusal, true);
+    if (!exchange.refusal.isEmpty()) {
+        RemoteCallResult refused = failure(RemoteCallStatus::BadReply, exchange.refusal, true);
+        const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+        refused.replyTooLarge = exchange.overLimit || (announced.isValid() && announced.toLongLong() > m_maxReplyBytes);
+        return refused;
+    }
 
     const QNetworkReply::NetworkError error = reply->error();
     const QVariant statusCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -437,10 +443,13 @@ RemoteCallResult RemoteClientModule::interpret(Exchange &exchange)
         return failure(RemoteCallStatus::Cancelled, u"abandoned while the reply was decoded"_s, true);
     RemoteDecoded<RemoteValue> &decoded = *decodedOrNot;
     if (!decoded.ok()) {
-        return failure(
+        RemoteCallResult unreadable = failure(
             RemoteCallStatus::BadReply,
             u"the reply body could not be read (%1): %2"_s.arg(remoteDecodeErrorName(decoded.error), decoded.message),
             true);
+        unreadable.replyTooLarge =
+            decoded.error == RemoteDecodeError::InflatedTooLarge || decoded.error == RemoteDecodeError::DecodedTooLarge;
+        return unreadable;
     }
     RemoteCallResult result;
     result.status = RemoteCallStatus::Reply;
@@ -454,7 +463,7 @@ std::optional<RemoteDecoded<RemoteValue>> RemoteClientModule::decodeBody(QByteAr
     if (body.size() <= InPlaceDecodeBytes) {
         if (m_decodeObserver)
             m_decodeObserver();
-        return RemoteCodec::decodeValue(body);
+        return RemoteCodec::decodeValue(body, m_decodeLimits);
     }
 
     // A large body takes long enough to decode that the calling thread's window would freeze:
@@ -463,11 +472,13 @@ std::optional<RemoteDecoded<RemoteValue>> RemoteClientModule::decodeBody(QByteAr
     {
         QByteArray body;
         std::function<void()> observer;
+        RemoteCodec::Limits limits;
         RemoteDecoded<RemoteValue> decoded;
     };
     const auto job = std::make_shared<Job>();
     job->body = std::move(body);
     job->observer = m_decodeObserver;
+    job->limits = m_decodeLimits;
 
     QEventLoop loop;
     bool abandoned = false;
@@ -479,7 +490,7 @@ std::optional<RemoteDecoded<RemoteValue>> RemoteClientModule::decodeBody(QByteAr
     QThread *worker = QThread::create([job] {
         if (job->observer)
             job->observer();
-        job->decoded = RemoteCodec::decodeValue(job->body);
+        job->decoded = RemoteCodec::decodeValue(job->body, job->limits);
         job->body = QByteArray();
     });
     QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);

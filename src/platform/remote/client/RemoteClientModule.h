@@ -84,6 +84,9 @@ struct RemoteCallResult
     int posts = 0;
     // False only when the call provably never reached the server.
     bool mayHaveReachedServer = false;
+    // A bad reply refused for its size: the body announced or sent passed maxReplyBytes(), or it
+    // inflated or decoded past the decoder's limits.
+    bool replyTooLarge = false;
 
     bool isReply() const { return status == RemoteCallStatus::Reply; }
     // A reply that is an error value, such as "E0001".
@@ -127,6 +130,10 @@ public:
     // The largest reply body taken in; a longer one is abandoned as it arrives (a bad reply).
     void setMaxReplyBytes(qint64 bytes) { m_maxReplyBytes = qMax<qint64>(1, bytes); }
     qint64 maxReplyBytes() const { return m_maxReplyBytes; }
+    // The decoder's limits for the reply (RemoteCodec's defaults unless set). A call that expects
+    // a small reply lowers them together with maxReplyBytes().
+    void setDecodeLimits(const RemoteCodec::Limits &limits) { m_decodeLimits = limits; }
+    const RemoteCodec::Limits &decodeLimits() const { return m_decodeLimits; }
     // Bodies larger than this are decoded on a worker thread.
     static constexpr qsizetype InPlaceDecodeBytes = 16 * 1024;
     // Called on the thread that decodes a reply body, just before it decodes (for tests).
@@ -181,6 +188,7 @@ private:
     std::chrono::milliseconds m_repeatWindow = RepeatWindow;
     std::chrono::milliseconds m_timeout;
     qint64 m_maxReplyBytes;
+    RemoteCodec::Limits m_decodeLimits;
     std::function<void()> m_decodeObserver;
     int m_maxReposts = DefaultMaxReposts;
     std::function<void(const RemoteCallResult &)> m_repostObserver;
