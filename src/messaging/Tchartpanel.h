@@ -60,6 +60,7 @@ struct UploadIndicator
 {
     QPointer<QLabel> label;
     QPointer<QLabel> animation;
+    QString path; // the file going up
 };
 
 class Tchartpanel : public QWidget
@@ -117,4 +118,5 @@ private:
     QSplitter *FSplitter = nullptr;
     QMap<int, UploadIndicator> FIndicators;
     int FNextIndicator = 0;
+    bool FSending = false; // a send of this conversation waits for the server
 };

@@ -121,6 +121,7 @@ public:
     MemTable *FSharelistkbmtable = nullptr;
     MemTable *FMsglistkbmtable = nullptr;
     int Ftotalpage = 0;
+    quint64 FHistoryReads = 0; // the latest history page asked for
 
     // Shared-file page parts.
     QWidget *FSharelistpanel = nullptr;

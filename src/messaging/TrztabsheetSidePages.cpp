@@ -268,9 +268,11 @@ bool Trztabsheet::QueryMessagesPage(int TopNum, int MaxNum)
                             u"ResultDataset=1"_s};
     RemoteValue reply;
     QPointer<Trztabsheet> guard(this);
+    // The chat window takes input while a page is read: a page asked for meanwhile is the one shown.
+    const quint64 read = ++FHistoryReads;
     const bool ok = Fpagecontrol->Opendatacall(this, u"VLK_ChatMsgListNew"_s, lines, reply);
     // A page that did not come keeps the rows shown and their page number.
-    if (!guard || !ok || !reply.value(u"Dataset0").isDataSet()
+    if (!guard || read != FHistoryReads || !ok || !reply.value(u"Dataset0").isDataSet()
         || !qvPublic::LoadMemTableFromRecord(reply, *FMsglistkbmtable, u"Dataset0"_s))
         return false;
     HistoryPaging::ShowMessages(FMsgedit, HistoryPaging::Messages(replyTable(reply, u"Dataset0"), u"CropShortName"_s),

@@ -391,8 +391,12 @@ void TFrmCarModelSelection::ClearFrom(int level)
 
 void TFrmCarModelSelection::getcartype(int level)
 {
+    const QStringList asked = CarModelRules::LevelLines(level, Choices());
     RemoteDataSet rows;
-    if (!Read(CarModelRules::LevelLines(level, Choices()), rows))
+    const bool read = Read(asked, rows);
+    // Typing and choosing go on while the read waits: a reply for choices the user has since
+    // changed is dropped (the read for the present choices fills the list).
+    if (!read || CarModelRules::LevelLines(level, Choices()) != asked)
         return;
     const int column = rows.fieldIndex(CarModelRules::LevelField(level));
     if (level == 1) {

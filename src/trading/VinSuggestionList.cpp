@@ -54,8 +54,12 @@ void VinSuggestionList::Hide()
 
 void VinSuggestionList::Read()
 {
+    const QString text = m_edit->text();
     RemoteDataSet rows;
-    if (!m_reader(m_edit->text(), rows))
+    const bool read = m_reader(text, rows);
+    // Typing goes on while the read waits: a reply for a text the box no longer holds is dropped
+    // (the read for the text now in the box shows its own suggestions).
+    if (!read || m_edit->text() != text)
         return;
     const int vinColumn = rows.fieldIndex(u"VINOld");
     const int keyColumn = rows.fieldIndex(u"CarTypeID");
