@@ -83,7 +83,7 @@ void DistrictCascade::FillProvinces()
     FProvince->setEnabled(FProvince->count() > 0);
 }
 
-bool DistrictCascade::LoadDistrictLevel(const QString &action, const QString &parentKey, MemTable &table,
+bool DistrictCascade::LoadDistrictLevel(const QString &action, QString parentKey, MemTable &table,
                                         QComboBox *parentList, int &reading)
 {
     RemoteValue reply;

@@ -33,9 +33,10 @@ private:
     void ProvinceChanged();
     void CityChanged();
     void CountyChanged();
-    // Reads one level below the parent into the table (empty when the read failed); false when the
+    // Reads one level below the parent into the table (the key is a copy: the member it comes from
+    // changes when the user chooses again while the read waits) (empty when the read failed); false when the
     // parent list no longer shows that parent once the reply is in (the table is then left alone).
-    bool LoadDistrictLevel(const QString &action, const QString &parentKey, MemTable &table, QComboBox *parentList,
+    bool LoadDistrictLevel(const QString &action, QString parentKey, MemTable &table, QComboBox *parentList,
                            int &reading);
     // Fills a list from a district table and chooses the entry of the key (none when no key matches).
     static void Fill(QComboBox *list, const MemTable &table, const QString &key);

@@ -137,8 +137,8 @@ public:
         for (QPointer<QAbstractItemView> view : screen->findChildren<QAbstractItemView *>()) {
             if (!alive)
                 return;
-            if (!view || !view->isVisible() || !view->isEnabled() || !view->model()
-                || view->model()->rowCount() < 3 || qobject_cast<QComboBox *>(view->parentWidget()))
+            if (!view || !view->isVisible() || !view->isEnabled() || !view->model() || view->model()->rowCount() < 3
+                || qobject_cast<QComboBox *>(view->parentWidget()))
                 continue;
             const QString caption = view->objectName().isEmpty() ? QString::fromLatin1(view->metaObject()->className())
                                                                  : view->objectName();
@@ -146,9 +146,9 @@ public:
                 m_rows.append({name, caption, u"skipped: "_s + reason, false});
                 continue;
             }
-            MoveTwice(name, caption, view, [view](int row) { ClickRow(view, row); }, [view] {
-                return view && view->currentIndex().isValid() ? view->currentIndex().row() : -1;
-            });
+            MoveTwice(
+                name, caption, view, [view](int row) { ClickRow(view, row); },
+                [view] { return view && view->currentIndex().isValid() ? view->currentIndex().row() : -1; });
         }
         for (QPointer<QComboBox> box : screen->findChildren<QComboBox *>()) {
             if (!alive)
@@ -198,8 +198,9 @@ private:
             if (!button->isVisible() || !button->isEnabled() || button->window() != screen->window())
                 continue;
             // Tab bars' scroll arrows and the like are not commands.
-            if (button->inherits("QTabBar") || qobject_cast<QWidget *>(button->parent())
-                                                   && qobject_cast<QWidget *>(button->parent())->inherits("QTabBar"))
+            if (button->inherits("QTabBar")
+                || qobject_cast<QWidget *>(button->parent())
+                       && qobject_cast<QWidget *>(button->parent())->inherits("QTabBar"))
                 continue;
             (ClosesScreen(button) ? last : buttons).append(button);
         }
@@ -268,10 +269,10 @@ private:
         if (!held)
             m_rows.append({screen, command, u"no call: the choice starts no read"_s, false});
         else if (!secondSent.isEmpty() || (alive && afterSecond != first))
-            m_rows.append({screen, command,
-                           u"MOVED during the read: "_s
-                               + (secondSent.isEmpty() ? u"nothing sent"_s : secondSent.join(u", "_s)),
-                           true});
+            m_rows.append(
+                {screen, command,
+                 u"MOVED during the read: "_s + (secondSent.isEmpty() ? u"nothing sent"_s : secondSent.join(u", "_s)),
+                 true});
         else
             m_rows.append({screen, command, u"once"_s, false});
     }
@@ -282,8 +283,7 @@ private:
         const QList<FakeRequest> all = m_server.requests();
         for (qsizetype i = from; i < all.size(); ++i) {
             const FakeRequest &r = all[i];
-            sent << (r.businessName.isEmpty() ? r.function
-                                              : r.businessName + u' ' + r.paramsValue(u"DataAction"_s));
+            sent << (r.businessName.isEmpty() ? r.function : r.businessName + u' ' + r.paramsValue(u"DataAction"_s));
         }
         return sent;
     }

@@ -4,8 +4,8 @@
 // press or choice, and a second choice made while the read waits must not move the list. The table
 // of what was pressed, what it did and what was left out (and why) is printed.
 
-#include "DemoLoginFixture.h"
 #include "support/ScreenSweep.h"
+#include "DemoLoginFixture.h"
 #include "support/TempProgramFolder.h"
 
 #include "company/CompanyForms.h"
@@ -115,7 +115,8 @@ protected:
 
 TEST_F(ScreenSweepTest, EveryCommandOfEveryScreenRunsOnceWhileItsCallWaits)
 {
-    ScreenSweep::Sweeper sweeper(server(), [this] { noCall(); }, Skips());
+    ScreenSweep::Sweeper sweeper(
+        server(), [this] { noCall(); }, Skips());
     for (const Screen &screen : Screens()) {
         const QString name = QString::fromUtf16(screen.name);
         SCOPED_TRACE(name.toStdString());
