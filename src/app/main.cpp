@@ -3,6 +3,7 @@
 #include "core/uMain.h"
 #include "messaging/TIVLK.h"
 #include "platform/remote/client/ServerAddress.h"
+#include "platform/ui/ScreenGate.h"
 
 #include <QApplication>
 #include <QDir>
@@ -14,7 +15,7 @@ using namespace Qt::StringLiterals;
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    GatedApplication app(argc, argv);
     // The program speaks Chinese, standard buttons and dialogs of the toolkit included.
     QTranslator toolkitTexts;
     if (toolkitTexts.load(QLocale(QLocale::Chinese, QLocale::China), u"qtbase"_s, u"_"_s,

@@ -2,6 +2,7 @@
 
 #include "TFrmBase.h"
 #include "platform/ui/RibbonBar.h"
+#include "platform/ui/ScreenGate.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -107,6 +108,10 @@ void prepare(QWidget *form, const FormRequest &request)
 bool runCommand(QWidget *form, const QString &caption)
 {
     if (!form)
+        return false;
+    // A command from outside a busy screen is dropped like a second press on it.
+    const ScreenGate::ActingFor acting(form);
+    if (!acting.allowed())
         return false;
     const auto found = entries().constFind(nameOf(form));
     if (found != entries().constEnd() && found->runCommand)

@@ -2,6 +2,7 @@
 
 #include "TdmRemoteAccess.h"
 #include "platform/system/InputMethods.h"
+#include "platform/ui/ScreenGate.h"
 
 #include <QAbstractSpinBox>
 #include <QKeyEvent>
@@ -41,6 +42,7 @@ TFrmBase::TFrmBase(QWidget *parent, Style style)
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
+    ScreenGate::markScreen(this);
     if (style == Style::MdiChild) {
         // A work screen lives in the main window and is gone once closed; opening it again
         // makes a new one.

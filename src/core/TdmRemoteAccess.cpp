@@ -11,6 +11,7 @@
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/ModalDialogs.h"
 #include "platform/ui/ProgressWindow.h"
+#include "platform/ui/ScreenGate.h"
 #include "uConst.h"
 #include "uTools.h"
 
@@ -200,6 +201,8 @@ bool TdmRemoteAccess::ExecuteWithSession(RemoteClientModule &module, RemoteValue
 bool TdmRemoteAccess::RunSessionCall(int moduleKind, const QString &function, const FillParams &fill,
                                      RemoteValue &QuickValue)
 {
+    // The screen whose input started the call stays busy through every attempt and dialog of it.
+    const ScreenGate::CallScope busy;
     std::unique_ptr<RemoteClientModule> module = newModule(moduleKind);
     // Prepared once: every attempt is the same logical call with the same retry key, so a server
     // that ran an attempt whose reply was lost answers the repeat without running it again.

@@ -1,4 +1,5 @@
 #include "platform/ui/IconTheme.h"
+#include "platform/ui/ScreenGate.h"
 
 #include <QApplication>
 #include <QStandardPaths>
@@ -9,7 +10,8 @@ int main(int argc, char **argv)
     // Nothing a test writes may land in the real user's folders.
     QStandardPaths::setTestModeEnabled(true);
     qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
-    QApplication app(argc, argv);
+    // The screens under test see their input through the gate, as in the program.
+    GatedApplication app(argc, argv);
     // The screens under test show the icons the program shows (the setup script installs the theme).
     IconTheme::install(IconTheme::defaultFolders(QString()));
     ::testing::InitGoogleTest(&argc, argv);

@@ -454,3 +454,56 @@ TEST_F(RemoteClientTest, ModulePathsFollowTheKind)
 }
 
 } // namespace
+
+namespace {
+
+// What the wait hook saw: the calls waiting now, and how many waits began and on which thread.
+struct WaitLog
+{
+    int waiting = 0;
+    int begun = 0;
+    int ended = 0;
+    QThread *thread = nullptr;
+    qsizetype requestsAtBegin = -1;
+    const FakePlatformServer *server = nullptr;
+};
+WaitLog waitLog;
+
+} // namespace
+
+TEST_F(RemoteClientTest, TheWaitHookIsToldAroundEveryWaitOfEveryPost)
+{
+    waitLog = WaitLog{};
+    waitLog.server = &server;
+    RemoteClientModule::setWaitHook({[]() -> void * {
+                                         ++waitLog.waiting;
+                                         ++waitLog.begun;
+                                         waitLog.thread = QThread::currentThread();
+                                         waitLog.requestsAtBegin = waitLog.server->requestCount();
+                                         return &waitLog;
+                                     },
+                                     [](void *token) {
+                                         EXPECT_EQ(token, &waitLog);
+                                         --waitLog.waiting;
+                                         ++waitLog.ended;
+                                     }});
+    // The connection drops once the request was read: one post (never repeated), one wait.
+    server.queueDrop(FakeRoute::business(u"ReadOrder"_s), 1);
+    auto call = getData(u"ReadOrder"_s, u"DataAction=2\r\n"_s);
+    const RemoteCallResult result = call->execute();
+    RemoteClientModule::setWaitHook({});
+
+    EXPECT_EQ(result.status, RemoteCallStatus::TransportFailure);
+    EXPECT_EQ(result.posts, 1);
+    EXPECT_EQ(waitLog.begun, 1);
+    EXPECT_EQ(waitLog.ended, 1);
+    EXPECT_EQ(waitLog.waiting, 0);
+    EXPECT_EQ(waitLog.thread, QThread::currentThread());
+    // Told before the request went out: the post happens inside the wait.
+    EXPECT_EQ(waitLog.requestsAtBegin, 0);
+
+    // With no hook nothing is told, and the call is the same.
+    waitLog.begun = 0;
+    ASSERT_TRUE(getData(u"ReadOrder"_s, u"DataAction=2\r\n"_s)->execute().isReply());
+    EXPECT_EQ(waitLog.begun, 0);
+}

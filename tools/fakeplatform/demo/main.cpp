@@ -21,6 +21,9 @@ int main(int argc, char **argv)
     parser.addHelpOption();
     const QCommandLineOption portOption(u"port"_s, u"Port to listen on (default 7890)."_s, u"N"_s, u"7890"_s);
     parser.addOption(portOption);
+    const QCommandLineOption delayOption(
+        u"delay"_s, u"Holds every reply this long, for trying a slow link (default 0)."_s, u"ms"_s, u"0"_s);
+    parser.addOption(delayOption);
     parser.process(app);
 
     QTextStream err(stderr);
@@ -30,9 +33,16 @@ int main(int argc, char **argv)
         err << "varno-demo-server: --port wants a number from 1 to 65535\n";
         return 2;
     }
+    const uint delay = parser.value(delayOption).toUInt(&ok);
+    if (!ok || delay > 600000) {
+        err << "varno-demo-server: --delay wants milliseconds from 0 to 600000\n";
+        return 2;
+    }
 
     FakePlatformServer server;
     DemoPlatform::install(server);
+    if (delay > 0)
+        server.setDelay(FakeRoute{}, std::chrono::milliseconds(delay));
     if (!server.start(quint16(port))) {
         err << "varno-demo-server: cannot listen on 127.0.0.1:" << port << ": " << server.errorString() << '\n';
         return 1;
@@ -43,6 +53,8 @@ int main(int argc, char **argv)
     out << "varno-demo-server listening on " << server.baseUrl().toString() << '\n'
         << "demo log-in: company " << login.corpAccount << ", user " << login.user << ", password " << login.password
         << '\n';
+    if (delay > 0)
+        out << "every reply is held " << delay << " ms\n";
     out.flush();
     return app.exec();
 }

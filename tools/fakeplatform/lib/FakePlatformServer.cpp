@@ -894,6 +894,13 @@ void FakePlatformServer::queueHold(const FakeRoute &route)
     m_state->scriptFor(route).queue.append({State::Action::Hold, {}, {}, 0});
 }
 
+void FakePlatformServer::withdrawHolds(const FakeRoute &route)
+{
+    QMutexLocker lock(&m_state->mutex);
+    m_state->scriptFor(route).queue.removeIf(
+        [](const State::Action &action) { return action.kind == State::Action::Hold; });
+}
+
 void FakePlatformServer::releaseHeld()
 {
     if (!m_anchor)

@@ -78,6 +78,8 @@ public:
     // serving other calls meanwhile.
     void queueHold(const FakeRoute &route);
     void releaseHeld();
+    // Forgets the holds still queued for exactly this route (its call never came).
+    void withdrawHolds(const FakeRoute &route);
     // Sends these bytes as the reply body of the next matching call, as they are.
     void queueRawReply(const FakeRoute &route, const QByteArray &body, int httpStatus = 200);
     // How a misbehaving server answers a call it has read completely (and recorded).

@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QUuid>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -104,6 +105,32 @@ QString refusalFromHeaders(const QNetworkReply &reply, qint64 maxReplyBytes)
     return {};
 }
 
+std::atomic<void *(*)()> waitBegin{nullptr};
+std::atomic<void (*)(void *)> waitEnd{nullptr};
+
+// Tells the wait hook that this thread waits for a reply until the scope ends.
+class WaitScope
+{
+public:
+    WaitScope()
+        : m_end(waitEnd.load())
+    {
+        if (void *(*begin)() = waitBegin.load(); begin && m_end)
+            m_token = begin();
+    }
+    ~WaitScope()
+    {
+        if (m_token)
+            m_end(m_token);
+    }
+    WaitScope(const WaitScope &) = delete;
+    WaitScope &operator=(const WaitScope &) = delete;
+
+private:
+    void (*m_end)(void *);
+    void *m_token = nullptr;
+};
+
 RemoteCallResult failure(RemoteCallStatus status, const QString &text, bool mayHaveReachedServer)
 {
     RemoteCallResult result;
@@ -157,6 +184,12 @@ void RemoteClientModule::setTimeout(std::chrono::milliseconds timeout)
 }
 
 RemoteClientModule::~RemoteClientModule() = default;
+
+void RemoteClientModule::setWaitHook(WaitHook hook)
+{
+    waitBegin.store(hook.begin);
+    waitEnd.store(hook.end);
+}
 
 void RemoteClientModule::prepare(const QString &functionName)
 {
@@ -213,17 +246,60 @@ RemoteCallResult RemoteClientModule::execute()
     }
 }
 
-RemoteCallResult RemoteClientModule::postOnce(const QByteArray &body, const QDeadlineTimer &deadline)
+struct RemoteClientModule::Exchange
 {
     QEventLoop loop;
     bool quitRequested = false;
     bool timedOut = false;
-    RemoteCallGuard::Waiter waiter(&loop, [&] {
-        quitRequested = true;
-        loop.quit();
+    std::optional<RemoteCallGuard::Waiter> waiter;
+    // Outlives the reply (declared first): the network layer reads it until the reply is done.
+    std::unique_ptr<OneShotBody> device;
+    QPointer<QNetworkReply> reply;
+    bool posted = false;
+    // The body as it arrives, never longer than the limit; refusal says why it was abandoned.
+    QByteArray replyBody;
+    QString refusal;
+
+    void refuse(const QString &why)
+    {
+        refusal = why;
+        replyBody = QByteArray();
+        reply->abort(); // emits finished, which ends the loop
+    }
+    void takeArrived(qint64 maxReplyBytes)
+    {
+        if (!refusal.isEmpty())
+            return;
+        const qint64 available = reply->bytesAvailable();
+        if (available <= 0)
+            return;
+        if (available > maxReplyBytes - replyBody.size()) {
+            refuse(u"the reply body passed the limit of %1 bytes"_s.arg(maxReplyBytes));
+            return;
+        }
+        replyBody += reply->read(available);
+    }
+};
+
+RemoteCallResult RemoteClientModule::postOnce(const QByteArray &body, const QDeadlineTimer &deadline)
+{
+    Exchange exchange;
+    if (!send(exchange, body))
+        return failure(RemoteCallStatus::Cancelled, u"not sent: the application is quitting"_s, false);
+    wait(exchange, deadline);
+    RemoteCallResult result = interpret(exchange);
+    result.posts = exchange.posted ? 1 : 0;
+    return result;
+}
+
+bool RemoteClientModule::send(Exchange &exchange, const QByteArray &body)
+{
+    exchange.waiter.emplace(&exchange.loop, [&exchange] {
+        exchange.quitRequested = true;
+        exchange.loop.quit();
     });
     if (RemoteCallGuard::isQuitting())
-        return failure(RemoteCallStatus::Cancelled, u"not sent: the application is quitting"_s, false);
+        return false;
 
     QNetworkRequest request(m_url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, RemoteHttp::ContentType);
@@ -237,168 +313,136 @@ RemoteCallResult RemoteClientModule::postOnce(const QByteArray &body, const QDea
     // network layer's own decompression, which would inflate a small hostile body without bound.
     request.setRawHeader("Accept-Encoding", "identity");
 
-    // Outlives the reply (declared first): the network layer reads it until the reply is done.
-    const auto device = std::make_unique<OneShotBody>(body);
-    QPointer<QNetworkReply> reply;
-    bool posted = false;
-    // The body as it arrives, never longer than the limit; refusal says why it was abandoned.
-    QByteArray replyBody;
-    QString refusal;
-    const auto refuse = [&](const QString &why) {
-        refusal = why;
-        replyBody = QByteArray();
-        reply->abort(); // emits finished, which ends the loop
-    };
-    const auto takeArrived = [&] {
-        if (!refusal.isEmpty())
-            return;
-        const qint64 available = reply->bytesAvailable();
-        if (available <= 0)
-            return;
-        if (available > m_maxReplyBytes - replyBody.size()) {
-            refuse(u"the reply body passed the limit of %1 bytes"_s.arg(m_maxReplyBytes));
-            return;
-        }
-        replyBody += reply->read(available);
-    };
+    exchange.device = std::make_unique<OneShotBody>(body);
     // Posted from inside the loop: when the loop refuses to run because this thread was already
     // told to exit, the call is never sent.
     QMetaObject::invokeMethod(
-        &loop,
-        [&] {
-            if (quitRequested || RemoteCallGuard::isQuitting()) {
+        &exchange.loop,
+        [this, &exchange, request] {
+            QEventLoop &loop = exchange.loop;
+            if (exchange.quitRequested || RemoteCallGuard::isQuitting()) {
                 loop.quit();
                 return;
             }
-            reply = m_manager->post(request, device.get());
-            posted = true;
+            exchange.reply = m_manager->post(request, exchange.device.get());
+            exchange.posted = true;
+            QNetworkReply *reply = exchange.reply.data();
             // The network thread learns the limit only once its side of the request exists, which
             // the reply sets up in an event of its own: posted after that one, the limit arrives
             // before any byte of the answer, and the thread reads no faster than we take.
             QMetaObject::invokeMethod(
-                reply, [r = reply.data()] { r->setReadBufferSize(NetworkReadBufferBytes); }, Qt::QueuedConnection);
-            QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
-                if (!refusal.isEmpty())
+                reply, [reply] { reply->setReadBufferSize(NetworkReadBufferBytes); }, Qt::QueuedConnection);
+            QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, [this, &exchange] {
+                if (!exchange.refusal.isEmpty())
                     return;
-                const QString why = refusalFromHeaders(*reply, m_maxReplyBytes);
+                const QString why = refusalFromHeaders(*exchange.reply, m_maxReplyBytes);
                 if (!why.isEmpty()) {
-                    refuse(why);
+                    exchange.refuse(why);
                     return;
                 }
                 // An announced length within the limit sizes the buffer, up to a point: a few
                 // header bytes must not make us take the whole limit before the body comes.
-                const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+                const QVariant length = exchange.reply->header(QNetworkRequest::ContentLengthHeader);
                 if (length.isValid())
-                    replyBody.reserve(qsizetype(qMin(length.toLongLong(), MaxReserveBytes)));
+                    exchange.replyBody.reserve(qsizetype(qMin(length.toLongLong(), MaxReserveBytes)));
             });
-            QObject::connect(reply, &QNetworkReply::readyRead, &loop, takeArrived);
+            QObject::connect(reply, &QNetworkReply::readyRead, &loop,
+                             [this, &exchange] { exchange.takeArrived(m_maxReplyBytes); });
             QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
             // Deleting the manager deletes its replies without a finished signal.
             QObject::connect(reply, &QObject::destroyed, &loop, &QEventLoop::quit);
         },
         Qt::QueuedConnection);
+    return true;
+}
 
+void RemoteClientModule::wait(Exchange &exchange, const QDeadlineTimer &deadline)
+{
     QTimer timer;
     timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
-        timedOut = true;
-        loop.quit();
+    QObject::connect(&timer, &QTimer::timeout, &exchange.loop, [&exchange] {
+        exchange.timedOut = true;
+        exchange.loop.quit();
     });
     timer.start(std::chrono::milliseconds(qMax<qint64>(0, deadline.remainingTime())));
 
-    loop.exec();
+    const WaitScope scope;
+    exchange.loop.exec();
+}
 
-    if (!posted) {
+RemoteCallResult RemoteClientModule::interpret(Exchange &exchange)
+{
+    if (!exchange.posted) {
         return failure(RemoteCallStatus::Cancelled,
-                       quitRequested ? u"not sent: the application is quitting"_s
-                                     : u"not sent: the event loop was ended before the call went out"_s,
+                       exchange.quitRequested ? u"not sent: the application is quitting"_s
+                                              : u"not sent: the event loop was ended before the call went out"_s,
                        false);
     }
+    QPointer<QNetworkReply> &reply = exchange.reply;
+    const OneShotBody &device = *exchange.device;
     if (!reply) {
-        RemoteCallResult result =
-            failure(RemoteCallStatus::Cancelled, u"abandoned: the network manager was deleted during the call"_s,
-                    device->handedOut() > 0);
-        result.posts = 1;
-        return result;
+        return failure(RemoteCallStatus::Cancelled, u"abandoned: the network manager was deleted during the call"_s,
+                       device.handedOut() > 0);
     }
 
     const std::unique_ptr<QNetworkReply> owner(reply.data());
-    QObject::disconnect(reply, nullptr, &loop, nullptr);
-    RemoteCallResult result;
-    result.posts = 1;
+    QObject::disconnect(reply, nullptr, &exchange.loop, nullptr);
 
     if (!reply->isFinished()) {
         // Whatever ended the wait, the half-done exchange is dropped, never returned.
         reply->abort();
-        const bool reached = device->handedOut() > 0;
-        if (timedOut && !quitRequested) {
-            result =
-                failure(RemoteCallStatus::TransportFailure, u"no reply within %1 ms"_s.arg(m_timeout.count()), reached);
-        } else {
-            result = failure(RemoteCallStatus::Cancelled,
-                             quitRequested ? u"abandoned: the application is quitting"_s
-                                           : u"abandoned: the event loop was ended while waiting"_s,
-                             reached);
-        }
-        result.posts = 1;
-        return result;
+        const bool reached = device.handedOut() > 0;
+        if (exchange.timedOut && !exchange.quitRequested)
+            return failure(RemoteCallStatus::TransportFailure, u"no reply within %1 ms"_s.arg(m_timeout.count()),
+                           reached);
+        return failure(RemoteCallStatus::Cancelled,
+                       exchange.quitRequested ? u"abandoned: the application is quitting"_s
+                                              : u"abandoned: the event loop was ended while waiting"_s,
+                       reached);
     }
 
-    if (refusal.isEmpty()) {
+    if (exchange.refusal.isEmpty()) {
         // The last bytes may have come with the finished signal, and the headers too.
-        refusal = refusalFromHeaders(*reply, m_maxReplyBytes);
-        if (refusal.isEmpty())
-            takeArrived();
+        exchange.refusal = refusalFromHeaders(*reply, m_maxReplyBytes);
+        if (exchange.refusal.isEmpty())
+            exchange.takeArrived(m_maxReplyBytes);
     }
-    if (!refusal.isEmpty()) {
-        result = failure(RemoteCallStatus::BadReply, refusal, true);
-        result.posts = 1;
-        return result;
-    }
+    if (!exchange.refusal.isEmpty())
+        return failure(RemoteCallStatus::BadReply, exchange.refusal, true);
 
     const QNetworkReply::NetworkError error = reply->error();
     const QVariant statusCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!statusCode.isValid()) {
         // No HTTP answer at all. Only these cases prove the call never reached the server.
         const bool notDelivered = error == QNetworkReply::ConnectionRefusedError
-                                  || error == QNetworkReply::HostNotFoundError || device->handedOut() == 0;
-        result = failure(RemoteCallStatus::TransportFailure,
-                         describeNetworkError(error, m_url) + u" ("_s + reply->errorString() + u')', !notDelivered);
-        result.posts = 1;
-        return result;
+                                  || error == QNetworkReply::HostNotFoundError || device.handedOut() == 0;
+        return failure(RemoteCallStatus::TransportFailure,
+                       describeNetworkError(error, m_url) + u" ("_s + reply->errorString() + u')', !notDelivered);
     }
 
     const int code = statusCode.toInt();
     if (code != 200) {
         const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-        result = failure(RemoteCallStatus::BadReply,
-                         u"the server answered HTTP %1 %2"_s.arg(code).arg(reason).trimmed(), true);
-        result.posts = 1;
-        return result;
+        return failure(RemoteCallStatus::BadReply, u"the server answered HTTP %1 %2"_s.arg(code).arg(reason).trimmed(),
+                       true);
     }
     if (error != QNetworkReply::NoError) {
         // The status line came, the body did not (connection closed part-way).
-        result = failure(RemoteCallStatus::TransportFailure,
-                         describeNetworkError(error, m_url) + u" ("_s + reply->errorString() + u')', true);
-        result.posts = 1;
-        return result;
+        return failure(RemoteCallStatus::TransportFailure,
+                       describeNetworkError(error, m_url) + u" ("_s + reply->errorString() + u')', true);
     }
 
-    std::optional<RemoteDecoded<RemoteValue>> decodedOrNot = decodeBody(std::move(replyBody));
-    if (!decodedOrNot) {
-        result = failure(RemoteCallStatus::Cancelled, u"abandoned while the reply was decoded"_s, true);
-        result.posts = 1;
-        return result;
-    }
+    std::optional<RemoteDecoded<RemoteValue>> decodedOrNot = decodeBody(std::move(exchange.replyBody));
+    if (!decodedOrNot)
+        return failure(RemoteCallStatus::Cancelled, u"abandoned while the reply was decoded"_s, true);
     RemoteDecoded<RemoteValue> &decoded = *decodedOrNot;
     if (!decoded.ok()) {
-        result = failure(
+        return failure(
             RemoteCallStatus::BadReply,
             u"the reply body could not be read (%1): %2"_s.arg(remoteDecodeErrorName(decoded.error), decoded.message),
             true);
-        result.posts = 1;
-        return result;
     }
+    RemoteCallResult result;
     result.status = RemoteCallStatus::Reply;
     result.value = std::move(decoded.value);
     result.mayHaveReachedServer = true;
@@ -440,8 +484,10 @@ std::optional<RemoteDecoded<RemoteValue>> RemoteClientModule::decodeBody(QByteAr
     });
     QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
     worker->start();
-    if (!RemoteCallGuard::isQuitting())
+    if (!RemoteCallGuard::isQuitting()) {
+        const WaitScope scope;
         loop.exec();
+    }
 
     if (!worker->isFinished()) {
         // The wait was ended from outside (the application is quitting, or the loop was told to

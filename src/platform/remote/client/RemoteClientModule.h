@@ -148,8 +148,25 @@ public:
     // without running the call twice. A repeat past the repeat window is not sent (Cancelled).
     RemoteCallResult execute();
 
+    // Told on the calling thread when a call starts and stops waiting for its reply: begin()
+    // returns a token that end() gets back. The user interface marks the screen that asked as
+    // busy meanwhile. Set once at start-up; both null (the default): nobody is told.
+    struct WaitHook
+    {
+        void *(*begin)() = nullptr;
+        void (*end)(void *token) = nullptr;
+    };
+    static void setWaitHook(WaitHook hook);
+
 private:
+    // One post of the call: send() sets up the request (it goes out from inside the wait's loop),
+    // wait() turns the loop until the reply is complete or the wait ends, interpret() turns what
+    // came back into a result. Only wait() and the decoding of a large body wait.
+    struct Exchange;
     RemoteCallResult postOnce(const QByteArray &body, const QDeadlineTimer &deadline);
+    bool send(Exchange &exchange, const QByteArray &body);
+    void wait(Exchange &exchange, const QDeadlineTimer &deadline);
+    RemoteCallResult interpret(Exchange &exchange);
     // The decoded body, or nothing when the wait was ended from outside (quitting, loop ended).
     std::optional<RemoteDecoded<RemoteValue>> decodeBody(QByteArray body);
 

@@ -1,0 +1,386 @@
+#include "ScreenGate.h"
+
+#include "platform/remote/client/RemoteClientModule.h"
+
+#include <QDialog>
+#include <QEvent>
+#include <QHash>
+#include <QKeyEvent>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QThread>
+#include <QTimer>
+#include <QVarLengthArray>
+#include <QWidget>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr char ScreenProperty[] = "varnoScreen";
+constexpr char OptedOutProperty[] = "varnoScreenGateOptOut";
+
+// One dispatch on the main thread's stack that may start a call: whose it is, and whether it is
+// the user's input (a busy screen) or a timer or queued call (only its closing is held).
+struct Frame
+{
+    QPointer<QWidget> screen;
+    bool input = false;
+};
+
+struct ScreenState
+{
+    int busy = 0;    // calls started by the screen's input, waiting
+    int waiting = 0; // every call of the screen's handlers, waiting
+    bool closePending = false;
+    quint64 busyPeriod = 0; // tells a late cursor timer of an earlier busy period apart
+    QPointer<QWidget> cover;
+};
+
+struct Gate
+{
+    QThread *mainThread = nullptr;
+    bool enabled = true;
+    QVarLengthArray<Frame, 16> frames;
+    QHash<const QWidget *, ScreenState> screens;
+    quint64 periods = 0;
+};
+
+Gate &gate()
+{
+    static Gate instance;
+    return instance;
+}
+
+bool onMainThread()
+{
+    const Gate &g = gate();
+    return g.mainThread && QThread::currentThread() == g.mainThread;
+}
+
+enum class EventKind { Other, Input, Close, Dispatch };
+
+EventKind kindOf(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::NonClientAreaMouseButtonPress:
+    case QEvent::NonClientAreaMouseButtonRelease:
+    case QEvent::NonClientAreaMouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Wheel:
+    case QEvent::Shortcut:
+    case QEvent::ContextMenu:
+    case QEvent::InputMethod:
+    case QEvent::Drop:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+        return EventKind::Input;
+    case QEvent::Close:
+        return EventKind::Close;
+    case QEvent::Timer:
+    case QEvent::MetaCall:
+    case QEvent::SockAct:
+    case QEvent::SockClose:
+        return EventKind::Dispatch;
+    default:
+        return type >= QEvent::User && type <= QEvent::MaxUser ? EventKind::Dispatch : EventKind::Other;
+    }
+}
+
+bool isPassingWindow(const QWidget *widget)
+{
+    // Popups and tool tips belong to the widget that opened them.
+    const Qt::WindowType type = widget->windowType();
+    return type == Qt::Popup || type == Qt::ToolTip;
+}
+
+QWidget *widgetOf(QObject *object)
+{
+    for (; object; object = object->parent()) {
+        if (object->isWidgetType())
+            return static_cast<QWidget *>(object);
+    }
+    return nullptr;
+}
+
+class FramePush
+{
+public:
+    FramePush(QWidget *screen, bool input) { gate().frames.append(Frame{screen, input}); }
+    ~FramePush() { gate().frames.removeLast(); }
+    FramePush(const FramePush &) = delete;
+    FramePush &operator=(const FramePush &) = delete;
+};
+
+// Carried out once control is back in the event loop the closing was asked from (a deferred
+// delete is delivered only there), never inside a handler of the screen still on the stack.
+void closeLater(QWidget *screen)
+{
+    auto *closer = new QObject;
+    QObject::connect(closer, &QObject::destroyed, [target = QPointer<QWidget>(screen)] {
+        if (!target)
+            return;
+        if (ScreenGate::hasWaitingCall(target)) {
+            gate().screens[target.data()].closePending = true;
+            return;
+        }
+        if (auto *tab = qobject_cast<QMdiSubWindow *>(target->parentWidget()))
+            tab->close();
+        else
+            target->close();
+    });
+    closer->deleteLater();
+}
+
+// The transparent cover that shows the busy cursor over the whole screen, children included.
+class BusyCover : public QWidget
+{
+public:
+    explicit BusyCover(QWidget *screen)
+        : QWidget(screen)
+    {
+        setObjectName(QString::fromUtf16(ScreenGate::BusyCoverName));
+        setAttribute(Qt::WA_NoSystemBackground);
+        setCursor(Qt::BusyCursor);
+        setGeometry(screen->rect());
+        screen->installEventFilter(this);
+        show();
+        raise();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == parent() && event->type() == QEvent::Resize)
+            setGeometry(parentWidget()->rect());
+        return false;
+    }
+};
+
+void showCoverLater(QWidget *screen, quint64 period)
+{
+    QTimer::singleShot(ScreenGate::BusyCursorDelay, screen, [screen, period] {
+        const auto found = gate().screens.constFind(screen);
+        if (found == gate().screens.constEnd() || found->busy == 0 || found->busyPeriod != period || found->cover)
+            return;
+        gate().screens[screen].cover = new BusyCover(screen);
+    });
+}
+
+void beginWait(QWidget *screen, bool busy)
+{
+    Gate &g = gate();
+    ScreenState &state = g.screens[screen];
+    ++state.waiting;
+    if (busy && state.busy++ == 0) {
+        state.busyPeriod = ++g.periods;
+        showCoverLater(screen, state.busyPeriod);
+    }
+}
+
+void endWait(const QWidget *key, QWidget *screen, bool busy)
+{
+    Gate &g = gate();
+    const auto found = g.screens.find(key);
+    if (found == g.screens.end())
+        return;
+    ScreenState &state = *found;
+    if (busy && --state.busy == 0 && state.cover) {
+        state.cover->hide();
+        state.cover->deleteLater();
+        state.cover = nullptr;
+    }
+    if (--state.waiting > 0)
+        return;
+    const bool closePending = state.closePending;
+    g.screens.erase(found);
+    if (closePending && screen)
+        closeLater(screen);
+}
+
+// The screen a close request is for: the screen itself, or the tab that shows it.
+QWidget *closingScreen(QObject *receiver)
+{
+    if (!receiver->isWidgetType())
+        return nullptr;
+    auto *widget = static_cast<QWidget *>(receiver);
+    if (auto *tab = qobject_cast<QMdiSubWindow *>(widget); tab && tab->widget())
+        widget = tab->widget();
+    return gate().screens.contains(widget) ? widget : nullptr;
+}
+
+void installWaitHook()
+{
+    RemoteClientModule::setWaitHook({[]() -> void * { return new ScreenGate::CallScope; },
+                                     [](void *scope) { delete static_cast<ScreenGate::CallScope *>(scope); }});
+}
+
+} // namespace
+
+GatedApplication::GatedApplication(int &argc, char **argv)
+    : QApplication(argc, argv)
+{
+    gate().mainThread = thread();
+    installWaitHook();
+}
+
+GatedApplication::~GatedApplication()
+{
+    RemoteClientModule::setWaitHook({});
+    gate().mainThread = nullptr;
+}
+
+bool GatedApplication::notify(QObject *receiver, QEvent *event)
+{
+    Gate &g = gate();
+    // Other threads' events (notify sees them too) pass untouched; the gate's state is the main thread's.
+    if (QThread::currentThread() != g.mainThread || !g.enabled || !receiver)
+        return QApplication::notify(receiver, event);
+
+    switch (kindOf(event->type())) {
+    case EventKind::Other:
+        break;
+    case EventKind::Input: {
+        QWidget *screen = ScreenGate::screenOf(receiver);
+        if (screen && ScreenGate::isBusy(screen)) {
+            // Esc of a dialog is its closing: held like the window's own close.
+            if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape
+                && screen->isWindow() && qobject_cast<QDialog *>(screen))
+                g.screens[screen].closePending = true;
+            return true;
+        }
+        const FramePush frame(screen, true);
+        return QApplication::notify(receiver, event);
+    }
+    case EventKind::Close:
+        if (QWidget *screen = closingScreen(receiver)) {
+            g.screens[screen].closePending = true;
+            event->ignore();
+            return true;
+        }
+        break;
+    case EventKind::Dispatch: {
+        const FramePush frame(ScreenGate::screenOf(receiver), false);
+        return QApplication::notify(receiver, event);
+    }
+    }
+    return QApplication::notify(receiver, event);
+}
+
+namespace ScreenGate {
+
+void markScreen(QWidget *screen)
+{
+    screen->setProperty(ScreenProperty, true);
+}
+
+void setOptedOut(QWidget *widget, bool optedOut)
+{
+    widget->setProperty(OptedOutProperty, optedOut ? QVariant(true) : QVariant());
+}
+
+bool isOptedOut(const QWidget *widget)
+{
+    for (; widget; widget = widget->parentWidget()) {
+        if (widget->property(OptedOutProperty).toBool())
+            return true;
+        if (widget->isWindow() && !isPassingWindow(widget))
+            break;
+    }
+    return false;
+}
+
+QWidget *screenOf(QObject *object)
+{
+    QWidget *found = nullptr;
+    for (QWidget *widget = widgetOf(object); widget; widget = widget->parentWidget()) {
+        if (widget->property(OptedOutProperty).toBool())
+            return nullptr;
+        if (widget->property(ScreenProperty).toBool())
+            found = widget;
+        if (widget->isWindow() && !isPassingWindow(widget)) {
+            if (!found && qobject_cast<QDialog *>(widget))
+                found = widget;
+            break;
+        }
+    }
+    return found;
+}
+
+bool isBusy(const QWidget *screen)
+{
+    const Gate &g = gate();
+    if (g.screens.isEmpty())
+        return false;
+    const auto found = g.screens.constFind(screen);
+    return found != g.screens.constEnd() && found->busy > 0;
+}
+
+bool hasWaitingCall(const QWidget *screen)
+{
+    return gate().screens.contains(screen);
+}
+
+ActingFor::ActingFor(QWidget *screen)
+{
+    if (!screen || !onMainThread() || !gate().enabled || isOptedOut(screen))
+        return;
+    if (isBusy(screen)) {
+        m_allowed = false;
+        return;
+    }
+    gate().frames.append(Frame{screen, true});
+    m_pushed = true;
+}
+
+ActingFor::~ActingFor()
+{
+    if (m_pushed)
+        gate().frames.removeLast();
+}
+
+CallScope::CallScope()
+{
+    if (!onMainThread() || !gate().enabled)
+        return;
+    Gate &g = gate();
+    QWidget *screen = g.frames.isEmpty() ? nullptr : g.frames.last().screen.data();
+    if (screen) {
+        m_screen = screen;
+        m_key = screen;
+        m_busy = g.frames.last().input;
+        beginWait(screen, m_busy);
+    }
+    // Whatever the nested loop dispatches during the call is attributed by its own frame, never
+    // by the one that started this call.
+    g.frames.append(Frame{});
+    m_pushed = true;
+}
+
+CallScope::~CallScope()
+{
+    if (!m_pushed)
+        return;
+    gate().frames.removeLast();
+    if (m_key)
+        endWait(m_key, m_screen.data(), m_busy);
+}
+
+void setEnabled(bool enabled)
+{
+    gate().enabled = enabled;
+}
+
+bool isEnabled()
+{
+    return gate().enabled;
+}
+
+} // namespace ScreenGate

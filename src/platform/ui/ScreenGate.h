@@ -1,0 +1,105 @@
+#pragma once
+// A screen does one thing at a time.
+//
+// While a remote call that the user's input on a screen started waits for its reply (the main
+// thread waits in a nested event loop, which keeps handling events), that screen is busy: input to
+// it is dropped, not postponed (a postponed second press would run after the first call and write
+// twice). Mouse presses, releases and double clicks, keys, the wheel, context menus, drops and the
+// screen's own shortcuts are dropped; commands that reach the screen from outside (the ribbon, the
+// home tiles, the main window) ask ActingFor first. Everything else goes on: painting, timers, the
+// progress window, dialogs and message boxes opened during the call, other screens and windows.
+// After BusyCursorDelay the busy screen shows a busy cursor over itself only.
+//
+// Closing a screen while a call it started waits (tab close, window close, Esc of a dialog) is held
+// and carried out once control is back in the event loop the screen's handler was called from, so
+// that no handler goes on in a freed screen. Calls started by timers and queued calls of a screen
+// do not make it busy, but hold its closing the same way.
+//
+// What a "screen" is: the outermost widget marked with markScreen (every TFrmBase) on the way from
+// the widget that gets the input up to its window; failing that, a dialog window itself. Which
+// screen started a call: the screen of the input event (or timer, or queued call) being dispatched
+// when the call begins, as GatedApplication::notify sees it.
+//
+// A screen or a part of one that must take input during its own calls (the chat window, type-ahead
+// boxes) opts out with setOptedOut: input there never makes anything busy and is never dropped;
+// that code guards itself against a second press and against late replies.
+
+#include <QApplication>
+#include <QPointer>
+
+#include <chrono>
+
+class QWidget;
+
+// The program's QApplication: every event of the main thread passes the gate. The program and
+// the widget tests make this one instead of a plain QApplication.
+class GatedApplication : public QApplication
+{
+public:
+    GatedApplication(int &argc, char **argv);
+    ~GatedApplication() override;
+
+    bool notify(QObject *receiver, QEvent *event) override;
+};
+
+namespace ScreenGate {
+
+// How long a busy screen waits before it shows the busy cursor.
+inline constexpr std::chrono::milliseconds BusyCursorDelay{300};
+// The objectName of the transparent cover that carries the busy cursor over a busy screen.
+inline constexpr char16_t BusyCoverName[] = u"screenGateBusyCover";
+
+// Makes the widget a screen (TFrmBase does this for every form).
+void markScreen(QWidget *screen);
+// Takes the widget and everything in it out of the gate (see above).
+void setOptedOut(QWidget *widget, bool optedOut = true);
+bool isOptedOut(const QWidget *widget);
+
+// The screen the object belongs to (a widget, or an object owned by one), or nullptr; nullptr too
+// for anything inside an opted-out widget.
+QWidget *screenOf(QObject *object);
+// True while a call started by input on this screen waits.
+bool isBusy(const QWidget *screen);
+// True while any call this screen's handlers started waits (closing it is then held).
+bool hasWaitingCall(const QWidget *screen);
+
+// Input that reaches a screen from outside it (a ribbon command, a home tile, a main-window
+// command): when the screen is busy, allowed() is false and the caller does nothing; otherwise
+// calls started while the scope lives make the screen busy, as its own input would.
+class ActingFor
+{
+public:
+    explicit ActingFor(QWidget *screen);
+    ~ActingFor();
+    ActingFor(const ActingFor &) = delete;
+    ActingFor &operator=(const ActingFor &) = delete;
+    bool allowed() const { return m_allowed; }
+
+private:
+    bool m_allowed = true;
+    bool m_pushed = false;
+};
+
+// Opened around every remote call of the main thread (the gateway's calls and the wait of the HTTP
+// client): marks the screen whose input, timer or queued call is being handled. Nests; cheap when
+// no screen is involved. Does nothing on other threads.
+class CallScope
+{
+public:
+    CallScope();
+    ~CallScope();
+    CallScope(const CallScope &) = delete;
+    CallScope &operator=(const CallScope &) = delete;
+
+private:
+    QPointer<QWidget> m_screen;
+    const QWidget *m_key = nullptr; // the screen's state is found by it even if the screen went
+    bool m_busy = false;
+    bool m_pushed = false;
+};
+
+// Switches the gate off and on (on by default). Tests switch it off to show what it prevents.
+void setEnabled(bool enabled);
+bool isEnabled();
+
+} // namespace ScreenGate
