@@ -595,6 +595,15 @@ void Tchartpanel::UploadFinished(int indicator, const QString &StrName, const Re
 
 void Tchartpanel::LeaveChat()
 {
+    // As for a send: the window takes input while the call waits, and the page leaves once.
+    if (FLeaving)
+        return;
+    FLeaving = true;
+    QPointer<Tchartpanel> self(this);
+    const auto leavingDone = qScopeGuard([self] {
+        if (self)
+            self->FLeaving = false;
+    });
     if (MessageBoxes::show(u"确认"_s, u"您确定要退出本群吗？退出后将不能接收本群的信息。"_s, QMessageBox::Question,
                            QMessageBox::Yes | QMessageBox::No)
         != QMessageBox::Yes)

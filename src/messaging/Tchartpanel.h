@@ -119,4 +119,5 @@ private:
     QMap<int, UploadIndicator> FIndicators;
     int FNextIndicator = 0;
     bool FSending = false; // a send of this conversation waits for the server
+    bool FLeaving = false; // leaving this group waits for its question or the server
 };

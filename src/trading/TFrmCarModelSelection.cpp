@@ -9,6 +9,7 @@
 #include "core/uTools.h"
 #include "platform/memtable/MemTable.h"
 #include "platform/ui/MessageBoxService.h"
+#include "platform/ui/ScreenGate.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -146,6 +147,8 @@ QWidget *TFrmCarModelSelection::BuildSelectPage()
     auto *grid = new QGridLayout(page);
     cmbGbox = newList(page, u"cmbGbox"_s, CarModelRules::Gearboxes());
     edtCarType = new QLineEdit(page);
+    // Typing goes on while type names are read: replies for text typed over are dropped.
+    ScreenGate::setOptedOut(edtCarType);
     edtCarType->setObjectName(u"edtCarType"_s);
     edtCarType->installEventFilter(this);
     lblTypeError = new QLabel(QString::fromUtf16(CarModelRules::TypeError), page);

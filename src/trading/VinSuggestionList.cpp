@@ -1,6 +1,7 @@
 #include "VinSuggestionList.h"
 
 #include "platform/remote/RemoteValue.h"
+#include "platform/ui/ScreenGate.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -29,6 +30,8 @@ VinSuggestionList::VinSuggestionList(QLineEdit *edit, QWidget *host, Reader read
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->viewport()->installEventFilter(this);
     m_edit->installEventFilter(this);
+    // Typing goes on while earlier lookups are read: Read() drops replies for text typed over.
+    ScreenGate::setOptedOut(m_edit);
     Place();
 }
 

@@ -3,6 +3,7 @@
 // group states and the check rule, the save request, and editing, copying and pasting on screen.
 
 #include "support/GatewayFixture.h"
+#include "support/HeldReply.h"
 #include "support/WhileHeld.h"
 
 #include "company/RightsTree.h"
@@ -274,6 +275,8 @@ TEST_F(RightSetTest, CopyGoesByKeyAndNeverOntoItsOwnUser)
 // reply is dropped, and what is edited and saved is the first user's own rights under its own key.
 TEST_F(RightSetTest, ALateRightsReplyForAUserLeftIsDroppedAndTheSaveKeepsItsUser)
 {
+    // The screen's own key checks, without the gate that would drop the input meanwhile.
+    const GateOff gateOff;
     TFrmRightSet screen;
     screen.show();
     ASSERT_TRUE(screen.FormOpen());
@@ -282,14 +285,14 @@ TEST_F(RightSetTest, ALateRightsReplyForAUserLeftIsDroppedAndTheSaveKeepsItsUser
                           screen.grdUser->visualRect(screen.grdUser->model()->index(row, 1)).center());
     };
     const FakeRoute rightsRead = FakeRoute::business(u"GetRightSP"_s).where(u"DataAction"_s, u"1"_s);
-    ASSERT_TRUE(WhileHeld(
-        server, rightsRead, [&] { clickRow(1); },
-        [&] {
-            // The tree still shows A's rights while B's are read: it is not B's to edit.
-            screen.actEdit->trigger();
-            EXPECT_FALSE(screen.IsEditing());
-            clickRow(0);
-        }));
+    ASSERT_TRUE(HeldReply(server, rightsRead)
+                    .run([&] { clickRow(1); },
+                         [&] {
+                             // The tree still shows A's rights while B's are read: it is not B's to edit.
+                             screen.actEdit->trigger();
+                             EXPECT_FALSE(screen.IsEditing());
+                             clickRow(0);
+                         }));
     ASSERT_EQ(screen.SelectedUserKey(), UserA);
     // A's four rights are shown, not B's one.
     EXPECT_EQ(screen.tvRight->topLevelItem(0)->checkState(0), Qt::Checked);

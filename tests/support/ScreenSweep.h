@@ -67,10 +67,8 @@ public:
 class Sweeper
 {
 public:
-    // `noCall` makes one harmless call through the gateway: it takes up a hold that no press used.
-    Sweeper(FakePlatformServer &server, std::function<void()> noCall, QList<Skip> skips)
+    Sweeper(FakePlatformServer &server, QList<Skip> skips)
         : m_server(server)
-        , m_noCall(std::move(noCall))
         , m_skips(std::move(skips))
     {
         ModalDialogs::setHandler([this](QDialog &dialog) { DialogShown(dialog); });
@@ -198,9 +196,8 @@ private:
             if (!button->isVisible() || !button->isEnabled() || button->window() != screen->window())
                 continue;
             // Tab bars' scroll arrows and the like are not commands.
-            if (button->inherits("QTabBar")
-                || qobject_cast<QWidget *>(button->parent())
-                       && qobject_cast<QWidget *>(button->parent())->inherits("QTabBar"))
+            const QObject *parent = button->parent();
+            if (parent && parent->inherits("QTabBar"))
                 continue;
             (ClosesScreen(button) ? last : buttons).append(button);
         }
@@ -298,6 +295,7 @@ private:
         bool held = false;
         // A dialog swept inside this press has its own presses: only the innermost one acts.
         const int level = m_level++;
+        m_held.append(&held);
         QTimer poll;
         poll.setInterval(1);
         QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -314,16 +312,14 @@ private:
         start();
         poll.stop();
         --m_level;
+        m_held.removeLast();
         if (!held) {
-            // The hold no press used is taken up by a call of no consequence.
-            QTimer release;
-            release.setInterval(1);
-            QObject::connect(&release, &QTimer::timeout, [&] {
-                if (m_server.requestCount() > before)
-                    m_server.releaseHeld();
-            });
-            release.start();
-            m_noCall();
+            // No call came: the hold is withdrawn, and queued again for the presses around this one
+            // (a dialog's sweep inside a press) that are still waiting for their first call.
+            m_server.withdrawHolds(FakeRoute{});
+            for (const bool *outer : std::as_const(m_held))
+                if (!*outer)
+                    m_server.queueHold(FakeRoute{});
         }
         m_server.releaseHeld();
         for (QWidget *window : Windows() - windowsBefore)
@@ -349,7 +345,7 @@ private:
             popup->close();
         }
         QWidget *modal = QApplication::activeModalWidget();
-        if (modal && modal == m_modal && !m_sweepingDialogs.contains(modal)) {
+        if (modal && modal == m_modal && !m_sweepingDialogs.contains(qobject_cast<QDialog *>(modal))) {
             // Still up many turns of the loop after it opened: nobody answers it.
             if (++m_modalTurns < 200)
                 return;
@@ -387,7 +383,7 @@ public:
 
 private:
     FakePlatformServer &m_server;
-    std::function<void()> m_noCall;
+    QList<bool *> m_held; // per press under way, outermost first: whether its first call came
     QList<Skip> m_skips;
     QList<Row> m_rows;
     QSet<QString> m_sweptDialogs;

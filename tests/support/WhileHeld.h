@@ -1,40 +1,33 @@
 #pragma once
-// Acting while one call waits at the fake server, as a user acts while a screen waits for a reply.
+// For tests of a screen's own guards against a second press and late replies: the gate switched
+// off (so that input during a held call reaches the screen, as it would without the gate), and a
+// click on a row of a list as the mouse gives it.
 
-#include "FakePlatformServer.h"
+#include "platform/ui/ScreenGate.h"
 
 #include <QAbstractItemView>
-#include <QTimer>
+#include <QApplication>
+#include <QInputMethodEvent>
 #include <QtTest/QTest>
 
-#include <functional>
-
-// Holds the next call on `route` and runs `start`, which sends that call and waits for it. While the
-// call is held, `meanwhile` runs (inside the gateway's wait, as the user's input would); then the
-// call is let go. True when the held call was sent while `start` ran.
-inline bool WhileHeld(FakePlatformServer &server, const FakeRoute &route, const std::function<void()> &start,
-                      const std::function<void()> &meanwhile)
+// Switches the busy-screen gate off for its lifetime.
+class GateOff
 {
-    const qsizetype before = server.requests(route).size();
-    server.queueHold(route);
-    bool ran = false;
-    QTimer poll;
-    poll.setInterval(1);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (ran || server.requests(route).size() <= before)
-            return;
-        ran = true;
-        poll.stop();
-        meanwhile();
-        server.releaseHeld();
-    });
-    poll.start();
-    start();
-    poll.stop();
-    return ran;
-}
+public:
+    GateOff()
+        : m_was(ScreenGate::isEnabled())
+    {
+        ScreenGate::setEnabled(false);
+    }
+    ~GateOff() { ScreenGate::setEnabled(m_was); }
+    GateOff(const GateOff &) = delete;
+    GateOff &operator=(const GateOff &) = delete;
 
-// A left click on a row of a list or table, as the mouse gives it (on its first shown column).
+private:
+    bool m_was;
+};
+
+// A left click on a row of a list or table (on its first shown column).
 inline void ClickRow(QAbstractItemView *view, int row)
 {
     QAbstractItemModel *model = view->model();
@@ -45,4 +38,13 @@ inline void ClickRow(QAbstractItemView *view, int row)
             return;
         }
     }
+}
+
+// Text as the user's input method commits it (the way Chinese text is typed), through the
+// application's real event path.
+inline void CommitText(QWidget *widget, const QString &text)
+{
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QApplication::sendEvent(widget, &event);
 }

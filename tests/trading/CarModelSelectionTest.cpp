@@ -7,6 +7,7 @@
 #include "platform/remote/client/RemoteCallGuard.h"
 #include "platform/ui/ProgressWindow.h"
 #include "support/FakeServerFixture.h"
+#include "support/HeldReply.h"
 #include "support/ModalAnswer.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "support/WhileHeld.h"
@@ -156,9 +157,9 @@ TEST_F(CarModelSelectionTest, TypeNamesReadForATextTypedOverAreDropped)
     form->edtCarType->setFocus();
     const FakeRoute names =
         FakeRoute::business(u"GetCarTypePT"_s).where(u"DataAction"_s, u"31"_s).where(u"FieldSign"_s, u"1"_s);
-    ASSERT_TRUE(WhileHeld(
-        server(), names, [&] { QTest::keyClicks(form->edtCarType, u"朗"_s); },
-        [&] { QTest::keyClicks(form->edtCarType, u"逸"_s); }));
+    ASSERT_TRUE(
+        HeldReply(server(), names)
+            .run([&] { CommitText(form->edtCarType, u"朗"_s); }, [&] { CommitText(form->edtCarType, u"逸"_s); }));
     ASSERT_EQ(form->edtCarType->text(), u"朗逸"_s);
     ASSERT_EQ(form->lstCarType->count(), 1);
     EXPECT_EQ(form->lstCarType->item(0)->text(), u"朗逸"_s);

@@ -3,7 +3,10 @@
 // freeze, the solution request and the model correction.
 
 #include "DistributionFixture.h"
+#include "support/HeldReply.h"
 #include "support/WhileHeld.h"
+
+#include <QTableView>
 
 #include "core/TFrmInformation.h"
 #include "platform/memtable/MemTable.h"
@@ -226,13 +229,15 @@ TEST_F(EnquiryDistributionTest, WhatHappensWhileADistributionWaitsChangesNeither
 // lines go out under its key. A list mode left while its list is read does not come back.
 TEST_F(EnquiryDistributionTest, NothingIsDistributedWhileTheFocusedCardsLinesAreRead)
 {
+    // The screen's own key checks, without the gate that would drop the input meanwhile.
+    const GateOff gateOff;
     open();
     form->show();
     tick({0});
     const FakeRoute detailRead = FakeRoute::business(u"GetEnquiryDistributionSP"_s).where(u"DataAction"_s, u"2"_s);
-    ASSERT_TRUE(WhileHeld(
-        server, detailRead, [&] { ClickRow(form->grdOrder->view(), 1); },
-        [&] { QTest::mouseClick(form->btnDistribute, Qt::LeftButton); }));
+    ASSERT_TRUE(HeldReply(server, detailRead)
+                    .run([&] { ClickRow(form->grdOrder->view(), 1); },
+                         [&] { QTest::mouseClick(form->btnDistribute, Qt::LeftButton); }));
     EXPECT_TRUE(requestsOf(u"4"_s).isEmpty());
     EXPECT_EQ(modals.shownCount(), 0);
     ASSERT_EQ(form->NowOrderID, u"O2"_s);

@@ -3,6 +3,7 @@
 // corrected-model comparison.
 
 #include "SolutionFixture.h"
+#include "support/HeldReply.h"
 #include "support/WhileHeld.h"
 
 #include "platform/ui/DataGrid.h"
@@ -244,6 +245,8 @@ TEST_F(SolutionTest, OnlyTheLatestDetailReadFillsTheScreen)
 // enquiry), and afterwards the commands show the locked enquiry's state.
 TEST_F(SolutionTest, CommandsWaitForTheStateOfTheEnquiryFocused)
 {
+    // The screen's own key checks, without the gate that would drop the input meanwhile.
+    const GateOff gateOff;
     TFrmEnquirySolution form;
     open(form, QString::fromUtf16(Free));
     form.show();
@@ -257,12 +260,12 @@ TEST_F(SolutionTest, CommandsWaitForTheStateOfTheEnquiryFocused)
     server().clearRequests();
     boxes.clear();
     const FakeRoute detailRead = FakeRoute::business(QString::fromUtf16(Business)).where(u"DataAction"_s, u"2"_s);
-    ASSERT_TRUE(WhileHeld(
-        server(), detailRead, [&] { ClickRow(form.lstOrders, locked); },
-        [&] {
-            for (QPushButton *button : {form.btnNoSolution, form.btnLock, form.btnRelease})
-                QTest::mouseClick(button, Qt::LeftButton);
-        }));
+    ASSERT_TRUE(HeldReply(server(), detailRead)
+                    .run([&] { ClickRow(form.lstOrders, locked); },
+                         [&] {
+                             for (QPushButton *button : {form.btnNoSolution, form.btnLock, form.btnRelease})
+                                 QTest::mouseClick(button, Qt::LeftButton);
+                         }));
     EXPECT_TRUE(sent(u"7"_s).isEmpty());
     EXPECT_TRUE(sent(u"3"_s).isEmpty());
     EXPECT_TRUE(boxes.texts().isEmpty());

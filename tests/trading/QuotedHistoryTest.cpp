@@ -8,6 +8,7 @@
 #include "platform/memtable/MemTable.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DataGridModel.h"
+#include "support/HeldReply.h"
 #include "support/WhileHeld.h"
 #include "trading/DropDownList.h"
 #include "trading/NumberBox.h"
@@ -419,6 +420,8 @@ TEST_F(QuotedHistoryTest, LateEntryButtonsWriteTheFocusedLineAndReadItAgain)
 // the late-entry buttons follow the line focused, and a delete removes that line's own price.
 TEST_F(QuotedHistoryTest, LatePricesReadForALineLeftAreDropped)
 {
+    // The screen's own key checks, without the gate that would drop the input meanwhile.
+    const GateOff gateOff;
     TFrmOfferPrice &f = openHistory();
     f.pgcHisPrice->setCurrentWidget(f.tsLateEntry);
     auto clickLine = [&](int row) {
@@ -426,13 +429,13 @@ TEST_F(QuotedHistoryTest, LatePricesReadForALineLeftAreDropped)
                           f.grdQVPartHis->cellRect(row, u"QVPartName"_s).center());
     };
     const FakeRoute priceRead = FakeRoute::business(u"GetEnquiryInputPriceSP"_s).where(u"DataAction"_s, u"8"_s);
-    ASSERT_TRUE(WhileHeld(
-        server, priceRead, [&] { clickLine(1); },
-        [&] {
-            // The first line's late entries are not offered under the second line while it reads.
-            EXPECT_FALSE(f.btnDeleteLatePrice->isEnabled());
-            clickLine(0);
-        }));
+    ASSERT_TRUE(HeldReply(server, priceRead)
+                    .run([&] { clickLine(1); },
+                         [&] {
+                             // The first line's late entries are not offered under the second line while it reads.
+                             EXPECT_FALSE(f.btnDeleteLatePrice->isEnabled());
+                             clickLine(0);
+                         }));
     ASSERT_EQ(f.kbmtblQVPartHis->asString(u"DatarowID"_s), u"DSTR-H1"_s);
     EXPECT_EQ(cells(f.grdInPriceBL, u"SDocNum"_s), (QStringList{u"BL-A"_s, u"BL-C"_s}));
     for (QPushButton *button : {f.btnAddLatePrice, f.btnEditLatePrice, f.btnDeleteLatePrice})

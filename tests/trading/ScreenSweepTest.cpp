@@ -95,16 +95,6 @@ protected:
         DemoLoginFixture::TearDown();
     }
 
-    // A call the server answers and nothing on screen depends on.
-    void noCall()
-    {
-        RemoteValue reply;
-        gateway->GetData(u"BusinessName;Params"_s,
-                         {RemoteValue(u"GetHintUserForSP"_s),
-                          RemoteValue(TdmRemoteAccess::JoinParamLines({u"DataAction=1"_s, u"ResultDataset=1"_s}))},
-                         reply);
-    }
-
     TempProgramFolder folder;
     ProgressWindowRecorder progress;
     RecordingMessagingFacade messaging;
@@ -115,8 +105,7 @@ protected:
 
 TEST_F(ScreenSweepTest, EveryCommandOfEveryScreenRunsOnceWhileItsCallWaits)
 {
-    ScreenSweep::Sweeper sweeper(
-        server(), [this] { noCall(); }, Skips());
+    ScreenSweep::Sweeper sweeper(server(), Skips());
     for (const Screen &screen : Screens()) {
         const QString name = QString::fromUtf16(screen.name);
         SCOPED_TRACE(name.toStdString());

@@ -8,6 +8,7 @@
 #include "platform/memtable/MemTable.h"
 #include "platform/remote/client/RemoteCallGuard.h"
 #include "platform/ui/ProgressWindow.h"
+#include "support/HeldReply.h"
 #include "support/ModalAnswer.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "support/WhileHeld.h"
@@ -347,12 +348,12 @@ TEST_F(VinSearchTest, EarlierLookupsReadForATextTypedOverAreDropped)
     form.edtVIN->setFocus();
     QTest::keyClicks(form.edtVIN, u"LSV"_s);
     const FakeRoute lookups = FakeRoute::business(u"GetCarType"_s).where(u"DataAction"_s, u"7"_s);
-    ASSERT_TRUE(WhileHeld(
-        server, lookups, [&] { QTest::keyClicks(form.edtVIN, u"B"_s); },
-        [&] {
-            QTest::keyClick(form.edtVIN, Qt::Key_Backspace);
-            QTest::keyClicks(form.edtVIN, u"A"_s);
-        }));
+    ASSERT_TRUE(HeldReply(server, lookups)
+                    .run([&] { QTest::keyClicks(form.edtVIN, u"B"_s); },
+                         [&] {
+                             QTest::keyClick(form.edtVIN, Qt::Key_Backspace);
+                             QTest::keyClicks(form.edtVIN, u"A"_s);
+                         }));
     ASSERT_EQ(form.edtVIN->text(), u"LSVA"_s);
     ASSERT_EQ(list->count(), 1);
     EXPECT_EQ(list->item(0)->text(), u"LSVAA2180K2123456"_s);
