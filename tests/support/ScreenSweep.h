@@ -18,6 +18,7 @@
 #include <QDialog>
 #include <QMenu>
 #include <QPointer>
+#include <QPushButton>
 #include <QSet>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -109,34 +110,16 @@ public:
         return caption.isEmpty() ? QString::fromLatin1(object->metaObject()->className()) : caption;
     }
 
-    // Sweeps the screen's buttons, then its lists. The screen is shown.
+    // Sweeps the screen's lists, then its buttons. The screen is shown.
     void Sweep(QWidget *screen, const QString &name)
     {
         QPointer<QWidget> alive(screen);
-        for (QPointer<QAbstractButton> button : Pressable(screen)) {
-            if (!alive)
-                return;
-            const QString caption = button ? CaptionOf(button) : QString();
-            if (const QString reason = SkipReason(name, button); !reason.isEmpty()) {
-                m_rows.append({name, caption, u"skipped: "_s + reason, false});
-                continue;
-            }
-            if (!button || !button->isVisible() || !button->isEnabled()) {
-                m_rows.append({name, caption, u"skipped: hidden or disabled by an earlier command"_s, false});
-                continue;
-            }
-            PressTwice(name, caption, [button] {
-                if (button)
-                    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
-            });
-        }
-        if (!alive)
-            return;
+        // The lists first: a choice of record comes before the commands on it.
         for (QPointer<QAbstractItemView> view : screen->findChildren<QAbstractItemView *>()) {
             if (!alive)
                 return;
-            if (!view || !view->isVisible() || !view->isEnabled() || !view->model() || view->model()->rowCount() < 3
-                || qobject_cast<QComboBox *>(view->parentWidget()))
+            if (!view || !view->isVisible() || !view->isEnabled() || !view->model() || view->model()->rowCount() < 2
+                || view->inherits("QHeaderView") || qobject_cast<QComboBox *>(view->parentWidget()))
                 continue;
             const QString caption = view->objectName().isEmpty() ? QString::fromLatin1(view->metaObject()->className())
                                                                  : view->objectName();
@@ -145,13 +128,13 @@ public:
                 continue;
             }
             MoveTwice(
-                name, caption, view, [view](int row) { ClickRow(view, row); },
+                name, caption, view, view->model()->rowCount(), [view](int row) { ClickRow(view, row); },
                 [view] { return view && view->currentIndex().isValid() ? view->currentIndex().row() : -1; });
         }
         for (QPointer<QComboBox> box : screen->findChildren<QComboBox *>()) {
             if (!alive)
                 return;
-            if (!box || !box->isVisible() || !box->isEnabled() || box->isEditable() || box->count() < 3)
+            if (!box || !box->isVisible() || !box->isEnabled() || box->isEditable() || box->count() < 2)
                 continue;
             const QString caption = box->objectName().isEmpty() ? u"QComboBox"_s : box->objectName();
             if (const QString reason = SkipReason(name, box); !reason.isEmpty()) {
@@ -159,26 +142,69 @@ public:
                 continue;
             }
             MoveTwice(
-                name, caption, box,
+                name, caption, box, box->count(),
                 [box](int row) {
                     if (!box)
                         return;
                     // The keyboard moves the choice as the user's arrow keys do.
                     const int from = box->currentIndex();
+                    if (from < 0 && row == 0) {
+                        QTest::keyClick(box, Qt::Key_Down); // the first entry, from none chosen
+                        return;
+                    }
                     const Qt::Key key = row > from ? Qt::Key_Down : Qt::Key_Up;
                     for (int i = 0; i < std::abs(row - from); ++i)
                         QTest::keyClick(box, key);
                 },
                 [box] { return box ? box->currentIndex() : -1; });
         }
+        if (!alive)
+            return;
+        // Then every button, as they come to be shown and enabled (editing shows its save).
+        QSet<const QAbstractButton *> pressed;
+        const QList<QPointer<QAbstractButton>> all = AllButtons(screen);
+        for (int presses = 0; presses < 200; ++presses) {
+            if (!alive)
+                return;
+            QPointer<QAbstractButton> button;
+            for (const QPointer<QAbstractButton> &candidate : Pressable(screen)) {
+                if (candidate && !pressed.contains(candidate.data())) {
+                    button = candidate;
+                    break;
+                }
+            }
+            if (!button)
+                break;
+            pressed.insert(button.data());
+            const QString caption = CaptionOf(button);
+            if (const QString reason = SkipReason(name, button); !reason.isEmpty()) {
+                m_rows.append({name, caption, u"skipped: "_s + reason, false});
+                continue;
+            }
+            PressTwice(name, caption, [button] {
+                if (button)
+                    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+            });
+        }
+        for (const QPointer<QAbstractButton> &button : all) {
+            if (!button || pressed.contains(button.data()) || button->inherits("QTableCornerButton"))
+                continue;
+            const QString reason = !button->isVisibleTo(screen)
+                                       ? u"not pressed: on a page, panel or line state the sweep did not show"_s
+                                       : u"not pressed: disabled in every state the sweep reached"_s;
+            m_rows.append({name, CaptionOf(button), reason, false});
+        }
     }
 
+    // A click on a row, in a column near the middle (the first columns often hold a tick box).
     static void ClickRow(QAbstractItemView *view, int row)
     {
         if (!view)
             return;
         QAbstractItemModel *model = view->model();
-        for (int column = 0; column < model->columnCount(); ++column) {
+        const int columns = model->columnCount();
+        for (int step = 0; step < columns; ++step) {
+            const int column = (columns / 2 + step) % columns;
             const QRect cell = view->visualRect(model->index(row, column));
             if (cell.isValid() && !cell.isEmpty() && view->viewport()->rect().contains(cell.center())) {
                 QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
@@ -188,10 +214,24 @@ public:
     }
 
 private:
-    QList<QPointer<QAbstractButton>> Pressable(QWidget *screen) const
+    // Every button of the screen's own window that a user could come to press.
+    static QList<QPointer<QAbstractButton>> AllButtons(QWidget *screen)
     {
         QList<QPointer<QAbstractButton>> buttons;
-        QList<QPointer<QAbstractButton>> last; // buttons that may close the screen go after the rest
+        for (QAbstractButton *button : screen->findChildren<QAbstractButton *>()) {
+            const QObject *parent = button->parent();
+            if (button->window() == screen->window() && !(parent && parent->inherits("QTabBar")))
+                buttons.append(button);
+        }
+        return buttons;
+    }
+
+    QList<QPointer<QAbstractButton>> Pressable(QWidget *screen) const
+    {
+        QList<QPointer<QAbstractButton>> ticks; // tick boxes first: they choose what the commands act on
+        QList<QPointer<QAbstractButton>> buttons;
+        QList<QPointer<QAbstractButton>> last;    // buttons that may close the screen go after the rest
+        QList<QPointer<QAbstractButton>> leaving; // and those that cancel or close after them
         for (QAbstractButton *button : screen->findChildren<QAbstractButton *>()) {
             if (!button->isVisible() || !button->isEnabled() || button->window() != screen->window())
                 continue;
@@ -199,9 +239,15 @@ private:
             const QObject *parent = button->parent();
             if (parent && parent->inherits("QTabBar"))
                 continue;
-            (ClosesScreen(button) ? last : buttons).append(button);
+            const QString caption = CaptionOf(button);
+            if (button->isCheckable() && !qobject_cast<QPushButton *>(button))
+                ticks.append(button);
+            else if (caption.startsWith(u"取消"_s) || caption.startsWith(u"关闭"_s) || caption.startsWith(u"退出"_s))
+                leaving.append(button);
+            else
+                (ClosesScreen(button) ? last : buttons).append(button);
         }
-        return buttons + last;
+        return ticks + buttons + last + leaving;
     }
 
     static bool ClosesScreen(const QAbstractButton *button)
@@ -245,13 +291,15 @@ private:
     }
 
     // Chooses another row of the list; while the read that starts is held, chooses a third one.
-    void MoveTwice(const QString &screen, const QString &caption, QObject *list, const std::function<void(int)> &choose,
-                   const std::function<int()> &current)
+    void MoveTwice(const QString &screen, const QString &caption, QObject *list, int rows,
+                   const std::function<void(int)> &choose, const std::function<int()> &current)
     {
         YesBoxes boxes;
-        const int start = std::max(0, current());
-        const int first = start == 1 ? 2 : 1;
-        const int second = first == 1 ? 2 : 0;
+        // One move away from where the list stands, then another while the first one's read waits
+        // (back where it stood, with two rows: the first record again).
+        const int start = current();
+        const int first = start < 0 ? 0 : start + 1 < rows ? start + 1 : start - 1;
+        const int second = start >= 0 ? start : (first + 1) % rows;
         QStringList secondSent;
         int afterSecond = -1;
         QPointer<QObject> alive(list);
@@ -262,14 +310,21 @@ private:
                                                  afterSecond = current();
                                                  secondSent = Sent(from);
                                              });
+        // Back where the list stood, so that the buttons are pressed on the record the screen opened on.
+        if (alive && start >= 0 && current() != start) {
+            YesBoxes quiet;
+            choose(start);
+        }
         const QString command = caption + u" (choice)"_s;
         if (!held)
             m_rows.append({screen, command, u"no call: the choice starts no read"_s, false});
         else if (!secondSent.isEmpty() || (alive && afterSecond != first))
-            m_rows.append(
-                {screen, command,
-                 u"MOVED during the read: "_s + (secondSent.isEmpty() ? u"nothing sent"_s : secondSent.join(u", "_s)),
-                 true});
+            m_rows.append({screen, command,
+                           u"MOVED during the read (rows "_s + QString::number(start) + u" > "_s
+                               + QString::number(first) + u" > "_s + QString::number(second) + u", now "_s
+                               + QString::number(afterSecond) + u"): "_s
+                               + (secondSent.isEmpty() ? u"nothing sent"_s : secondSent.join(u", "_s)),
+                           true});
         else
             m_rows.append({screen, command, u"once"_s, false});
     }

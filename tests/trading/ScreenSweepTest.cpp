@@ -13,8 +13,10 @@
 #include "core/MessagingFacade.h"
 #include "core/TdmApplicationDatabase.h"
 #include "platform/ui/ProgressWindow.h"
+#include "platform/ui/ScreenGate.h"
 #include "trading/TradingForms.h"
 
+#include <QScopeGuard>
 #include <QTextStream>
 
 #include <iostream>
@@ -105,6 +107,10 @@ protected:
 
 TEST_F(ScreenSweepTest, EveryCommandOfEveryScreenRunsOnceWhileItsCallWaits)
 {
+    // VARNO_SWEEP_GATE_OFF=1 runs the sweep without the busy-screen gate, to see what it prevents.
+    const bool gateOff = qEnvironmentVariableIntValue("VARNO_SWEEP_GATE_OFF") == 1;
+    ScreenGate::setEnabled(!gateOff);
+    const auto gateBack = qScopeGuard([] { ScreenGate::setEnabled(true); });
     ScreenSweep::Sweeper sweeper(server(), Skips());
     for (const Screen &screen : Screens()) {
         const QString name = QString::fromUtf16(screen.name);
