@@ -23,11 +23,43 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPainter>
+#include <QSet>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// The screens the main window is making and preparing now. A second command for one of them while
+// the first one's reads wait is dropped, like input to a busy screen: it would make the screen twice.
+class OpeningScreen
+{
+public:
+    explicit OpeningScreen(const QString &name)
+        : m_name(name)
+        , m_first(!opening().contains(name))
+    {
+        if (m_first)
+            opening().insert(name);
+    }
+    ~OpeningScreen()
+    {
+        if (m_first)
+            opening().remove(m_name);
+    }
+    OpeningScreen(const OpeningScreen &) = delete;
+    OpeningScreen &operator=(const OpeningScreen &) = delete;
+    bool first() const { return m_first; }
+
+private:
+    static QSet<QString> &opening()
+    {
+        static QSet<QString> names;
+        return names;
+    }
+    QString m_name;
+    bool m_first;
+};
 
 // Runs a handler of a command; what it raises is shown and ends the command, never the slot.
 void runSafely(const std::function<void()> &handler)
@@ -296,10 +328,13 @@ QWidget *TFrmMain::ShowWorkForm(const QString &name, const QString &command)
             form = window->widget();
         }
     }
+    const OpeningScreen opening(name);
     if (form) {
         if (m_mergedContext)
             ribbon->activateContextGroup(m_mergedContext);
     } else {
+        if (!opening.first())
+            return nullptr;
         form = FormRegistry::create(name);
         if (!form) {
             ShowNotAvailable(name);
@@ -335,6 +370,9 @@ QWidget *TFrmMain::OpenWorkForm(int kind)
 int TFrmMain::ShowModalForm(const QString &name, const FormRequest &request, const QString &command,
                             const std::function<void(QWidget *)> &before)
 {
+    const OpeningScreen opening(name);
+    if (!opening.first())
+        return -1;
     QPointer<QWidget> form = FormRegistry::create(name);
     auto *dialog = qobject_cast<QDialog *>(form.data());
     if (!dialog) {

@@ -24,6 +24,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -81,7 +83,9 @@ public:
             QTimer spin;
             int rounds = 0;
             connect(&spin, &QTimer::timeout, &loop, [&] {
-                if (++rounds == 5)
+                if (++rounds == 1 && duringLoop)
+                    duringLoop();
+                if (rounds == 5)
                     loop.quit();
             });
             spin.start(0);
@@ -102,6 +106,7 @@ public:
     QLineEdit *edtText = nullptr;
     QTimer *poll = nullptr;
     bool loopAfterRead = false;
+    std::function<void()> duringLoop;
     int readsStarted = 0;
     int readsDone = 0;
     int writesStarted = 0;
@@ -304,6 +309,25 @@ TEST_F(ScreenGateTest, ATabClosedDuringTheCallClosesAfterTheReply)
                              EXPECT_EQ(area->forms().size(), 2);
                          }));
     // The handler went on in a screen still alive, and the tab went once it had returned.
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(first->readsDone, 1);
+    EXPECT_EQ(first->lastReadTitle, first->windowTitle());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }, 5000));
+    EXPECT_EQ(area->forms(), QList<QWidget *>{second.data()});
+}
+
+TEST_F(ScreenGateTest, ATabClosedWhileItsHandlerWaitsInALoopOfItsOwnClosesAfterTheHandler)
+{
+    // No call waits any more, but the handler is still under way in a loop of its own.
+    QTabBar *tabs = area->findChild<QTabBar *>();
+    ASSERT_NE(tabs, nullptr);
+    first->loopAfterRead = true;
+    first->duringLoop = [&] {
+        RealInput::click(tabs->tabButton(tabs->currentIndex(), QTabBar::RightSide));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(first.isNull());
+    };
+    RealInput::click(first->btnRead);
     ASSERT_FALSE(first.isNull());
     EXPECT_EQ(first->readsDone, 1);
     EXPECT_EQ(first->lastReadTitle, first->windowTitle());

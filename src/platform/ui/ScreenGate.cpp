@@ -26,6 +26,8 @@ struct Frame
 {
     QPointer<QWidget> screen;
     bool input = false;
+    // A held closing of the screen waits for this dispatch to return.
+    bool closeWhenDone = false;
 };
 
 struct ScreenState
@@ -110,33 +112,63 @@ QWidget *widgetOf(QObject *object)
     return nullptr;
 }
 
+void closeWhenFree(QWidget *screen);
+
+void popFrame()
+{
+    Gate &g = gate();
+    const Frame frame = g.frames.last();
+    g.frames.removeLast();
+    if (frame.closeWhenDone && frame.screen)
+        closeWhenFree(frame.screen);
+}
+
 class FramePush
 {
 public:
-    FramePush(QWidget *screen, bool input) { gate().frames.append(Frame{screen, input}); }
-    ~FramePush() { gate().frames.removeLast(); }
+    FramePush(QWidget *screen, bool input) { gate().frames.append(Frame{screen, input, false}); }
+    ~FramePush() { popFrame(); }
     FramePush(const FramePush &) = delete;
     FramePush &operator=(const FramePush &) = delete;
 };
 
-// Carried out once control is back in the event loop the closing was asked from (a deferred
-// delete is delivered only there), never inside a handler of the screen still on the stack.
-void closeLater(QWidget *screen)
+// True when the screen cannot close yet: a call of it waits (the closing goes with its end), or a
+// dispatch of it is still on the stack, its handler not returned, maybe waiting in a loop of its
+// own (the closing goes with that dispatch's return).
+bool holdClosing(QWidget *screen)
 {
-    auto *closer = new QObject;
-    QObject::connect(closer, &QObject::destroyed, [target = QPointer<QWidget>(screen)] {
-        if (!target)
-            return;
-        if (ScreenGate::hasWaitingCall(target)) {
-            gate().screens[target.data()].closePending = true;
-            return;
+    Gate &g = gate();
+    if (ScreenGate::hasWaitingCall(screen)) {
+        g.screens[screen].closePending = true;
+        return true;
+    }
+    for (qsizetype i = g.frames.size() - 1; i >= 0; --i) {
+        if (g.frames[i].screen == screen) {
+            g.frames[i].closeWhenDone = true;
+            return true;
         }
-        if (auto *tab = qobject_cast<QMdiSubWindow *>(target->parentWidget()))
-            tab->close();
-        else
-            target->close();
-    });
-    closer->deleteLater();
+    }
+    return false;
+}
+
+// Carries out a held closing once nothing of the screen is under way.
+void closeWhenFree(QWidget *screen)
+{
+    if (holdClosing(screen))
+        return;
+    // Queued (in the application's name, not the screen's, whose own dispatch would hold it
+    // again): whoever asked goes on first; checked again when it runs.
+    QMetaObject::invokeMethod(
+        qApp,
+        [target = QPointer<QWidget>(screen)] {
+            if (!target || holdClosing(target))
+                return;
+            if (auto *tab = qobject_cast<QMdiSubWindow *>(target->parentWidget()))
+                tab->close();
+            else
+                target->close();
+        },
+        Qt::QueuedConnection);
 }
 
 // The transparent cover that shows the busy cursor over the whole screen, children included.
@@ -202,18 +234,18 @@ void endWait(const QWidget *key, QWidget *screen, bool busy)
     const bool closePending = state.closePending;
     g.screens.erase(found);
     if (closePending && screen)
-        closeLater(screen);
+        closeWhenFree(screen);
 }
 
-// The screen a close request is for: the screen itself, or the tab that shows it.
-QWidget *closingScreen(QObject *receiver)
+// The widget a close request is for: the widget itself, or the form its tab shows.
+QWidget *closingTarget(QObject *receiver)
 {
     if (!receiver->isWidgetType())
         return nullptr;
     auto *widget = static_cast<QWidget *>(receiver);
     if (auto *tab = qobject_cast<QMdiSubWindow *>(widget); tab && tab->widget())
-        widget = tab->widget();
-    return gate().screens.contains(widget) ? widget : nullptr;
+        return tab->widget();
+    return widget;
 }
 
 void installWaitHook()
@@ -260,10 +292,14 @@ bool GatedApplication::notify(QObject *receiver, QEvent *event)
         return QApplication::notify(receiver, event);
     }
     case EventKind::Close:
-        if (QWidget *screen = closingScreen(receiver)) {
-            g.screens[screen].closePending = true;
-            event->ignore();
-            return true;
+        // Held while a call of the screen waits, and while a handler of it is under way unless
+        // that handler is the one closing it.
+        if (QWidget *target = closingTarget(receiver)) {
+            const bool fromItself = !g.frames.isEmpty() && g.frames.last().screen == target;
+            if ((ScreenGate::hasWaitingCall(target) || !fromItself) && holdClosing(target)) {
+                event->ignore();
+                return true;
+            }
         }
         break;
     case EventKind::Dispatch: {
@@ -336,14 +372,14 @@ ActingFor::ActingFor(QWidget *screen)
         m_allowed = false;
         return;
     }
-    gate().frames.append(Frame{screen, true});
+    gate().frames.append(Frame{screen, true, false});
     m_pushed = true;
 }
 
 ActingFor::~ActingFor()
 {
     if (m_pushed)
-        gate().frames.removeLast();
+        popFrame();
 }
 
 CallScope::CallScope()
@@ -368,7 +404,7 @@ CallScope::~CallScope()
 {
     if (!m_pushed)
         return;
-    gate().frames.removeLast();
+    popFrame();
     if (m_key)
         endWait(m_key, m_screen.data(), m_busy);
 }

@@ -6,6 +6,8 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QTextStream>
+#include <QTime>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -24,6 +26,9 @@ int main(int argc, char **argv)
     const QCommandLineOption delayOption(
         u"delay"_s, u"Holds every reply this long, for trying a slow link (default 0)."_s, u"ms"_s, u"0"_s);
     parser.addOption(delayOption);
+    const QCommandLineOption logOption(u"log"_s,
+                                       u"Prints one line per call received (to see that a write came once)."_s);
+    parser.addOption(logOption);
     parser.process(app);
 
     QTextStream err(stderr);
@@ -56,5 +61,21 @@ int main(int argc, char **argv)
     if (delay > 0)
         out << "every reply is held " << delay << " ms\n";
     out.flush();
+
+    QTimer logTimer;
+    qsizetype logged = 0;
+    if (parser.isSet(logOption)) {
+        QObject::connect(&logTimer, &QTimer::timeout, [&] {
+            const QList<FakeRequest> requests = server.requests();
+            for (; logged < requests.size(); ++logged) {
+                const FakeRequest &request = requests.at(logged);
+                out << QTime::currentTime().toString(u"HH:mm:ss.zzz"_s) << ' ' << request.function << ' '
+                    << request.businessName << ' ' << request.paramsLines.join(u'|').left(160) << " key "
+                    << request.retryKey.left(8) << '\n';
+            }
+            out.flush();
+        });
+        logTimer.start(100);
+    }
     return app.exec();
 }

@@ -1,0 +1,48 @@
+// The main window's commands and the busy-screen gate: a screen is made once, however often its
+// command comes while the screen's first reads wait.
+
+#include "MainWindowFixture.h"
+#include "support/HeldReply.h"
+
+#include "platform/ui/ScreenGate.h"
+
+using namespace Qt::StringLiterals;
+using namespace MainWindowTesting;
+
+namespace {
+
+const QString OpeningRead = u"GetOpeningProbeSP"_s;
+
+TEST_F(MainWindowTest, AScreenWhoseFirstReadWaitsIsMadeOnceHoweverOftenItsCommandComes)
+{
+    openWindow();
+    const QString stock = QString::fromUtf16(FormNames::SpStock);
+    // The stock screen reads as it is made, as the real ones do.
+    FormRegistry::add(stock, FormRegistry::Entry{[this, stock]() -> QWidget * {
+                                                     auto *screen = new StandInScreen(stock, false, &log);
+                                                     RemoteValue reply;
+                                                     dmRemoteAccess->ReadTable(OpeningRead, {u"DataAction=2"_s}, reply);
+                                                     return screen;
+                                                 },
+                                                 {},
+                                                 {},
+                                                 {}});
+    server.setHandler(FakeRoute::business(OpeningRead), [](const FakeRequest &) { return FakeReplies::dataSets({}); });
+
+    HeldReply held(server, FakeRoute::business(OpeningRead));
+    ASSERT_TRUE(held.run([&] { window->runCommand(u"备货管理"_s); },
+                         [&] {
+                             window->runCommand(u"备货管理"_s);
+                             EXPECT_TRUE(window->openForms(stock).isEmpty());
+                         }));
+    EXPECT_EQ(window->openForms(stock).size(), 1);
+    EXPECT_EQ(log.count(u"made:"_s + stock), 1);
+    EXPECT_EQ(server.requests(FakeRoute::business(OpeningRead)).size(), 1);
+
+    // Once open, the command brings it to the front again and makes nothing.
+    window->runCommand(u"备货管理"_s);
+    EXPECT_EQ(window->openForms(stock).size(), 1);
+    EXPECT_EQ(log.count(u"made:"_s + stock), 1);
+}
+
+} // namespace
