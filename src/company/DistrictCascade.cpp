@@ -39,6 +39,11 @@ void DistrictCascade::Apply(const QString &province, const QString &city, const 
 
 QComboBox *DistrictCascade::MissingChoice() const
 {
+    // While a level is read, the keys below the chosen parent are not known yet.
+    if (FReadingCities)
+        return FCity;
+    if (FReadingCounties)
+        return FCounty;
     for (QComboBox *list : {FProvince, FCity, FCounty}) {
         if (list->isEnabled() && list->currentIndex() < 0)
             return list;
@@ -78,16 +83,23 @@ void DistrictCascade::FillProvinces()
     FProvince->setEnabled(FProvince->count() > 0);
 }
 
-bool DistrictCascade::LoadDistrictLevel(const QString &action, const QString &parentKey, MemTable &table)
+bool DistrictCascade::LoadDistrictLevel(const QString &action, QString parentKey, MemTable &table,
+                                        QComboBox *parentList, int &reading)
 {
     RemoteValue reply;
+    ++reading;
     const bool read = CompanyReads::ReadOrSay(
         u"GetDistrict"_s, {u"DataAction="_s + action, u"parentid="_s + parentKey, u"ResultDataset=1"_s}, reply);
+    --reading;
+    // The user chose another parent while this level was read: the read for that parent fills the
+    // list, and these districts must not be offered (or saved) under it.
+    if (parentList->currentIndex() < 0 || parentList->currentData().toString() != parentKey)
+        return false;
     if (read)
         CompanyReads::CopyTable(reply, u"Dataset0"_s, table);
     else
         table.empty();
-    return read;
+    return true;
 }
 
 void DistrictCascade::ProvinceChanged()
@@ -100,7 +112,8 @@ void DistrictCascade::ProvinceChanged()
         list->clear();
     }
     FDistrict2 = FProvince->currentData().toString();
-    LoadDistrictLevel(u"2"_s, FDistrict2, *kbmtbl3);
+    if (!LoadDistrictLevel(u"2"_s, FDistrict2, *kbmtbl3, FProvince, FReadingCities))
+        return;
     Fill(FCity, *kbmtbl3, FDistrict3);
     // Keys of another province's city and county must not be saved with this province.
     if (FCity->currentIndex() < 0) {
@@ -123,7 +136,8 @@ void DistrictCascade::CityChanged()
         FCounty->clear();
     }
     FDistrict3 = FCity->currentData().toString();
-    LoadDistrictLevel(u"3"_s, FDistrict3, *kbmtbl4);
+    if (!LoadDistrictLevel(u"3"_s, FDistrict3, *kbmtbl4, FCity, FReadingCounties))
+        return;
     Fill(FCounty, *kbmtbl4, FDistrict4);
     if (FCounty->currentIndex() < 0)
         FDistrict4.clear();

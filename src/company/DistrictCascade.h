@@ -33,8 +33,11 @@ private:
     void ProvinceChanged();
     void CityChanged();
     void CountyChanged();
-    // Reads one level below the parent into the table; false (and the table empty) when the read failed.
-    bool LoadDistrictLevel(const QString &action, const QString &parentKey, MemTable &table);
+    // Reads one level below the parent into the table (the key is a copy: the member it comes from
+    // changes when the user chooses again while the read waits) (empty when the read failed); false when the
+    // parent list no longer shows that parent once the reply is in (the table is then left alone).
+    bool LoadDistrictLevel(const QString &action, QString parentKey, MemTable &table, QComboBox *parentList,
+                           int &reading);
     // Fills a list from a district table and chooses the entry of the key (none when no key matches).
     static void Fill(QComboBox *list, const MemTable &table, const QString &key);
 
@@ -44,4 +47,6 @@ private:
     QString FDistrict2;
     QString FDistrict3;
     QString FDistrict4;
+    int FReadingCities = 0;
+    int FReadingCounties = 0;
 };

@@ -87,8 +87,10 @@ bool TFrmCompanyStaffSel::datasel()
     else if (FSelKind == u"3")
         lines << u"DocEntry="_s + id;
     lines << u"ResultDataset=1"_s;
+    // A list asked for while this one waits (another search) is the one shown.
+    const quint64 read = ++FReads;
     RemoteValue reply;
-    if (!CompanyReads::ReadOrSay(u"GetCompanyStaffKH"_s, lines, reply))
+    if (!CompanyReads::ReadOrSay(u"GetCompanyStaffKH"_s, lines, reply) || read != FReads)
         return false;
     CompanyReads::CopyTable(reply, u"Dataset0"_s, *kbmtblDataSel);
     btnSelect->setEnabled(HasRows());

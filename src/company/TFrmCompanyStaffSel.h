@@ -56,5 +56,6 @@ private:
     bool HasRows() const;
 
     QString FSelKind = QStringLiteral("1");
+    quint64 FReads = 0; // the latest list read asked for
     QString FSelectedName;
 };

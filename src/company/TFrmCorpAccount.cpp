@@ -234,9 +234,12 @@ bool TFrmCorpAccount::ReadBalances()
 
 bool TFrmCorpAccount::Query()
 {
+    // A query asked for while this one waits (other dates) is the one shown.
+    const quint64 read = ++FQueries;
     RemoteValue reply;
     if (!CompanyReads::ReadOrSay(BusinessName,
-                                 CorpAccount::MovementLines(dtpStart->date(), dtpEnd->date(), FNowSupplyID), reply))
+                                 CorpAccount::MovementLines(dtpStart->date(), dtpEnd->date(), FNowSupplyID), reply)
+        || read != FQueries)
         return false;
     CompanyReads::CopyTable(reply, u"Dataset0"_s, *kbmtblBCPL12);
     UpdateFooter();

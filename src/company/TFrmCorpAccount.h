@@ -46,6 +46,7 @@ public:
 private:
     void SetColumns();
     void UpdateFooter();
+    quint64 FQueries = 0; // the latest movement query asked for
 
     QString FNowSupplyID;
 };

@@ -139,7 +139,7 @@ bool TFrmRightSet::LoadUsers()
     if (FUserRow >= 0)
         grdUser->setCurrentCell(0, 0);
     FShowing = false;
-    actEdit->setEnabled(FUserRow >= 0);
+    actEdit->setEnabled(RightsShown());
     return true;
 }
 
@@ -147,8 +147,16 @@ bool TFrmRightSet::LoadRights()
 {
     if (FUserRow < 0)
         return false;
+    // The tree shown belongs to nobody until this user's rights are in: editing, copying and saving
+    // wait for them.
+    const QString userKey = SelectedUserKey();
+    FRightsUserKey.clear();
+    SetEditing(false);
     RemoteValue reply;
-    if (!CompanyReads::ReadOrSay(BusinessName, RightsTree::RightsLines(SelectedUserKey()), reply))
+    if (!CompanyReads::ReadOrSay(BusinessName, RightsTree::RightsLines(userKey), reply))
+        return false;
+    // The user went on to another user while this read waited: that user's read shows its own rights.
+    if (SelectedUserKey() != userKey)
         return false;
     MemTable groups;
     MemTable rights;
@@ -168,6 +176,8 @@ bool TFrmRightSet::LoadRights()
                           Text(rights, r, u"sele").toInt()});
     }
     ShowRights(groupRows, rightRows);
+    FRightsUserKey = userKey;
+    SetEditing(false);
     return true;
 }
 
@@ -232,31 +242,37 @@ QTreeWidgetItem *TFrmRightSet::ItemOf(int node) const
 void TFrmRightSet::SetEditing(bool editing)
 {
     FEditing = editing;
-    actEdit->setEnabled(!editing && FUserRow >= 0);
+    actEdit->setEnabled(!editing && RightsShown());
     actSave->setEnabled(editing);
     actCancel->setEnabled(editing);
     grdUser->setEnabled(!editing);
     actSelectAll->setEnabled(editing);
     actInvert->setEnabled(editing);
-    actCopy->setEnabled(!editing);
+    actCopy->setEnabled(!editing && RightsShown());
     actPaste->setEnabled(editing && FHasCopy);
     ShowChecks();
 }
 
+bool TFrmRightSet::RightsShown() const
+{
+    return FUserRow >= 0 && !FRightsUserKey.isEmpty() && FRightsUserKey == SelectedUserKey();
+}
+
 void TFrmRightSet::EditRights()
 {
-    if (FUserRow < 0)
+    if (!RightsShown())
         return;
     SetEditing(true);
 }
 
 bool TFrmRightSet::SaveRights()
 {
-    if (!FEditing)
+    // The ticks are saved only for the user whose rights they were read as.
+    if (!FEditing || !RightsShown())
         return false;
     actSave->setEnabled(false);
     RemoteValue reply;
-    if (!CompanyReads::ReadOrSay(BusinessName, FTree.SaveLines(SelectedUserKey()), reply)) {
+    if (!CompanyReads::ReadOrSay(BusinessName, FTree.SaveLines(FRightsUserKey), reply)) {
         // The ticks were not saved: the screen stays in editing so that they are not taken for saved.
         actSave->setEnabled(true);
         return false;
@@ -302,7 +318,7 @@ void TFrmRightSet::InvertRights()
 
 void TFrmRightSet::CopyRights()
 {
-    if (FUserRow < 0)
+    if (!RightsShown())
         return;
     FRightCopy = FTree.RightChecks();
     FHasCopy = true;

@@ -31,6 +31,8 @@ public:
     // Selects a user (when not editing) and reads its rights.
     void SelectUser(int row);
     QString SelectedUserKey() const;
+    // True when the tree holds the rights read for the selected user.
+    bool RightsShown() const;
 
     bool IsEditing() const { return FEditing; }
     void EditRights();
@@ -77,6 +79,7 @@ private:
     bool FEditing = false;
     bool FShowing = false;
     int FUserRow = -1;
+    QString FRightsUserKey; // whose rights the tree holds; empty while they are read
     QHash<QString, int> FRightCopy;
     bool FHasCopy = false;
     QString FRightFromUser;

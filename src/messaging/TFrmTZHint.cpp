@@ -4,6 +4,7 @@
 
 #include "core/TdmRemoteAccess.h"
 #include "platform/ui/MessageBoxService.h"
+#include "platform/ui/ScreenGate.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -37,6 +38,8 @@ TFrmTZHint::TFrmTZHint(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
     setObjectName(u"frmTZHint"_s);
+    // A screen of its own: a second press while its write waits is dropped by the gate.
+    ScreenGate::markScreen(this);
     // The program ends with its main window; this window does not keep it running.
     setAttribute(Qt::WA_QuitOnClose, false);
     setWindowTitle(u"通知"_s);

@@ -12,6 +12,7 @@
 #include "platform/remote/client/RemoteClientModule.h"
 #include "platform/ui/GlobalHotKeys.h"
 #include "platform/ui/MessageBoxService.h"
+#include "platform/ui/ScreenGate.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -49,6 +50,9 @@ TFrmVLKChat::TFrmVLKChat(const QUrl &serverUrl, QWidget *parent)
     , FrtchtpclntChat(std::make_unique<VlkClient>(serverUrl))
 {
     setObjectName(u"FrmVLKChat"_s);
+    // One window for every conversation: typing and moving between conversations go on while a
+    // call waits; each page guards its own send and uploads.
+    ScreenGate::setOptedOut(this);
     // The program ends with its main window; this window does not keep it running.
     setAttribute(Qt::WA_QuitOnClose, false);
     setWindowTitle(u"Vellik"_s);

@@ -24,6 +24,7 @@
 #include <QMovie>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStandardPaths>
@@ -360,6 +361,10 @@ QString Tchartpanel::UploadPicture(const QString &filePath)
 
 void Tchartpanel::SendContent()
 {
+    // The chat window takes input while a send waits (typing, other conversations): a second send
+    // of this conversation meanwhile would send the same content again.
+    if (FSending)
+        return;
     QPointer<Tchartpanel> guard(this);
     QTextDocument *doc = FMsgEditor->document();
     const QString text = doc->toPlainText().remove(QChar::ObjectReplacementCharacter);
@@ -382,6 +387,14 @@ void Tchartpanel::SendContent()
         uTools::ShowInfo(u"请先输入您要发送的内容。"_s);
         return;
     }
+    FSending = true;
+    const auto sendingDone = qScopeGuard([guard] {
+        if (guard)
+            guard->FSending = false;
+    });
+    // Taken out of the editor now: what the user types while the send waits is the next message,
+    // and stays. A content that fails is shown as failed in the conversation.
+    FMsgEditor->clear();
     bool headerWritten = false;
     for (qsizetype i = 0; i < pictures.size(); ++i) {
         QImage bitmap;
@@ -432,7 +445,6 @@ void Tchartpanel::SendContent()
         }
         FMsgShow->verticalScrollBar()->setValue(FMsgShow->verticalScrollBar()->maximum());
     }
-    FMsgEditor->clear();
 }
 
 void Tchartpanel::PickPicture(const QString &chosenPath)
@@ -477,9 +489,15 @@ void Tchartpanel::SendFile(const QString &chosenPath)
     Trzpagecontrol *control = pageControl();
     if (!control || !control->Onpostupload)
         return;
+    // One file goes up once: the same file chosen again while its upload runs is not sent twice.
+    for (const UploadIndicator &running : std::as_const(FIndicators)) {
+        if (running.path == path)
+            return;
+    }
     // Each upload shows its own line while it runs.
     const int id = ++FNextIndicator;
     UploadIndicator indicator;
+    indicator.path = path;
     indicator.label = new QLabel(FCtrpnl);
     indicator.label->setTextFormat(Qt::PlainText);
     indicator.label->setText(u"文件【"_s + QDir::toNativeSeparators(path) + u"】正在上传中。"_s);
@@ -577,6 +595,15 @@ void Tchartpanel::UploadFinished(int indicator, const QString &StrName, const Re
 
 void Tchartpanel::LeaveChat()
 {
+    // As for a send: the window takes input while the call waits, and the page leaves once.
+    if (FLeaving)
+        return;
+    FLeaving = true;
+    QPointer<Tchartpanel> self(this);
+    const auto leavingDone = qScopeGuard([self] {
+        if (self)
+            self->FLeaving = false;
+    });
     if (MessageBoxes::show(u"确认"_s, u"您确定要退出本群吗？退出后将不能接收本群的信息。"_s, QMessageBox::Question,
                            QMessageBox::Yes | QMessageBox::No)
         != QMessageBox::Yes)

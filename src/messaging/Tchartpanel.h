@@ -60,6 +60,7 @@ struct UploadIndicator
 {
     QPointer<QLabel> label;
     QPointer<QLabel> animation;
+    QString path; // the file going up
 };
 
 class Tchartpanel : public QWidget
@@ -117,4 +118,6 @@ private:
     QSplitter *FSplitter = nullptr;
     QMap<int, UploadIndicator> FIndicators;
     int FNextIndicator = 0;
+    bool FSending = false; // a send of this conversation waits for the server
+    bool FLeaving = false; // leaving this group waits for its question or the server
 };

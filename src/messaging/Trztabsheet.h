@@ -7,6 +7,7 @@
 #include "controls/QvColor.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 
 #include <functional>
@@ -121,6 +122,8 @@ public:
     MemTable *FSharelistkbmtable = nullptr;
     MemTable *FMsglistkbmtable = nullptr;
     int Ftotalpage = 0;
+    quint64 FHistoryReads = 0;    // the latest history page asked for
+    QSet<QString> FDeletingFiles; // shared files whose delete waits for its question or the server
 
     // Shared-file page parts.
     QWidget *FSharelistpanel = nullptr;

@@ -22,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -157,13 +158,22 @@ void Trztabsheet::DeleteSharedFile(TqvBand *band)
     const QString me = Fpagecontrol->Logininfo().UserGUID;
     if (me.isEmpty() || band->UserData4 != me)
         return;
+    // The chat window takes input while the delete waits: the same file is not deleted twice.
+    const QString fileKey = band->UserData3;
+    if (FDeletingFiles.contains(fileKey))
+        return;
+    FDeletingFiles.insert(fileKey);
+    QPointer<Trztabsheet> guard(this);
+    const auto deleted = qScopeGuard([guard, fileKey] {
+        if (guard)
+            guard->FDeletingFiles.remove(fileKey);
+    });
     if (MessageBoxes::show(u"确认"_s, u"确定要删除当前选择的文件吗？"_s, QMessageBox::Question,
                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)
         != QMessageBox::Yes)
         return;
-    const QStringList lines{u"datarowid="_s + band->UserData3, u"ResultDataset=0"_s};
+    const QStringList lines{u"datarowid="_s + fileKey, u"ResultDataset=0"_s};
     RemoteValue reply;
-    QPointer<Trztabsheet> guard(this);
     const bool ok = Fpagecontrol->Opendatacall(nullptr, u"VLK_deleteFile"_s, lines, reply);
     if (!guard || !ok)
         return;
@@ -268,9 +278,11 @@ bool Trztabsheet::QueryMessagesPage(int TopNum, int MaxNum)
                             u"ResultDataset=1"_s};
     RemoteValue reply;
     QPointer<Trztabsheet> guard(this);
+    // The chat window takes input while a page is read: a page asked for meanwhile is the one shown.
+    const quint64 read = ++FHistoryReads;
     const bool ok = Fpagecontrol->Opendatacall(this, u"VLK_ChatMsgListNew"_s, lines, reply);
     // A page that did not come keeps the rows shown and their page number.
-    if (!guard || !ok || !reply.value(u"Dataset0").isDataSet()
+    if (!guard || read != FHistoryReads || !ok || !reply.value(u"Dataset0").isDataSet()
         || !qvPublic::LoadMemTableFromRecord(reply, *FMsglistkbmtable, u"Dataset0"_s))
         return false;
     HistoryPaging::ShowMessages(FMsgedit, HistoryPaging::Messages(replyTable(reply, u"Dataset0"), u"CropShortName"_s),

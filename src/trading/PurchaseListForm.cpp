@@ -200,7 +200,10 @@ bool PurchaseListForm::ReadList()
         TdmRemoteAccess::ShowQueryError();
         return false;
     }
-    if (!dmRemoteAccess->ReadTable(QString::fromUtf16(PurchaseRules::Business), ListLines(), reply))
+    // A list asked for while this one waits (another state, another search) is the one shown.
+    const quint64 read = ++m_listReads;
+    if (!dmRemoteAccess->ReadTable(QString::fromUtf16(PurchaseRules::Business), ListLines(), reply)
+        || read != m_listReads)
         return false;
     progress.setPosition(50);
     const QString current = kbmtblList->recordCount() > 0 && kbmtblList->findField(u"DatarowId") >= 0

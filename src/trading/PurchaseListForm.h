@@ -105,5 +105,6 @@ protected:
 private:
     PartConfigSummary m_config;
     QHash<QString, QString> m_users;
+    quint64 m_listReads = 0; // the latest list read asked for
     QHash<QString, QString> m_descriptions;
 };

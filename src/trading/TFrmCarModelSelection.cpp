@@ -9,6 +9,7 @@
 #include "core/uTools.h"
 #include "platform/memtable/MemTable.h"
 #include "platform/ui/MessageBoxService.h"
+#include "platform/ui/ScreenGate.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -146,6 +147,8 @@ QWidget *TFrmCarModelSelection::BuildSelectPage()
     auto *grid = new QGridLayout(page);
     cmbGbox = newList(page, u"cmbGbox"_s, CarModelRules::Gearboxes());
     edtCarType = new QLineEdit(page);
+    // Typing goes on while type names are read: replies for text typed over are dropped.
+    ScreenGate::setOptedOut(edtCarType);
     edtCarType->setObjectName(u"edtCarType"_s);
     edtCarType->installEventFilter(this);
     lblTypeError = new QLabel(QString::fromUtf16(CarModelRules::TypeError), page);
@@ -391,8 +394,12 @@ void TFrmCarModelSelection::ClearFrom(int level)
 
 void TFrmCarModelSelection::getcartype(int level)
 {
+    const QStringList asked = CarModelRules::LevelLines(level, Choices());
     RemoteDataSet rows;
-    if (!Read(CarModelRules::LevelLines(level, Choices()), rows))
+    const bool read = Read(asked, rows);
+    // Typing and choosing go on while the read waits: a reply for choices the user has since
+    // changed is dropped (the read for the present choices fills the list).
+    if (!read || CarModelRules::LevelLines(level, Choices()) != asked)
         return;
     const int column = rows.fieldIndex(CarModelRules::LevelField(level));
     if (level == 1) {

@@ -277,8 +277,10 @@ void TFrmCarTypeViewOrigin::LoadOrigins()
 
 bool TFrmCarTypeViewOrigin::ReadBrandPage(int page)
 {
+    // The browser takes clicks while a page is read: a page asked for meanwhile is the one shown.
+    const quint64 read = ++FPageReads;
     RemoteValue reply;
-    if (!Read(BrandPageLines(pOrigin, page), reply))
+    if (!Read(BrandPageLines(pOrigin, page), reply) || read != FPageReads)
         return false;
     const RemoteDataSet brands = replyTable(reply, u"Dataset0");
     const RemoteDataSet count = replyTable(reply, u"Dataset1");
@@ -311,8 +313,11 @@ void TFrmCarTypeViewOrigin::OriginClicked(const QString &origin)
     ProgressWindow progress(u"正在加载品牌数据"_s, 100, this);
     const QString previous = pOrigin;
     pOrigin = origin;
+    const quint64 read = FPageReads + 1;
     if (!ReadBrandPage(0)) {
-        pOrigin = previous;
+        // A click made while the page was read has chosen its own origin.
+        if (FPageReads == read)
+            pOrigin = previous;
         return;
     }
     progress.setPosition(30);
@@ -369,8 +374,9 @@ void TFrmCarTypeViewOrigin::BuildBrandTiles(int page)
 
 bool TFrmCarTypeViewOrigin::ReadModelPage(int page)
 {
+    const quint64 read = ++FPageReads;
     RemoteValue reply;
-    if (!Read(ModelPageLines(pOrigin, pBrand, page), reply))
+    if (!Read(ModelPageLines(pOrigin, pBrand, page), reply) || read != FPageReads)
         return false;
     const RemoteDataSet models = replyTable(reply, u"Dataset0");
     const RemoteDataSet sales = replyTable(reply, u"Dataset1");
@@ -393,8 +399,10 @@ void TFrmCarTypeViewOrigin::BrandClicked(const QString &brand)
     ProgressWindow progress(u"正在加载车型数据"_s, 100, this);
     const QString previous = pBrand;
     pBrand = brand;
+    const quint64 read = FPageReads + 1;
     if (!ReadModelPage(0)) {
-        pBrand = previous;
+        if (FPageReads == read)
+            pBrand = previous;
         return;
     }
     progress.setPosition(30);

@@ -80,6 +80,7 @@ private:
     bool Read(const QStringList &lines, RemoteValue &reply);
     bool ReadBrandPage(int page);
     bool ReadModelPage(int page);
+    quint64 FPageReads = 0; // the latest brand or model page asked for
     void FillPageBox(QComboBox *box, QWidget *pager, int pages);
     void BuildBrandTiles(int page);
     void BuildModelTiles(int page);

@@ -258,9 +258,12 @@ QString TFrmEnquiryDistribution::Part(QStringView field) const
 
 bool TFrmEnquiryDistribution::LoadOrderList()
 {
+    const quint64 request = ++m_listRequest;
     RemoteValue reply;
-    if (!Read(ListLines(DocKind, DisStatus, edtSearch->text(), DocKind == u"0"_s ? QStringList() : SearchPaxParem),
-              reply))
+    const bool read = Read(
+        ListLines(DocKind, DisStatus, edtSearch->text(), DocKind == u"0"_s ? QStringList() : SearchPaxParem), reply);
+    // Another list (a mode, a search, a refresh) was asked for while this one waited: that one is shown.
+    if (request != m_listRequest || !read)
         return false;
     const RemoteDataSet list = replyTable(reply, u"Dataset0"_s);
     if (list.fieldIndex(u"DocEntry") < 0) {
@@ -471,7 +474,8 @@ void TFrmEnquiryDistribution::Distribute()
     if (m_distributing)
         return;
     QScopedValueRollback busy(m_distributing, true);
-    if (!HasParts()) {
+    // While the focused card's lines are read, the lines shown are still the card's before.
+    if (!HasParts() || m_partsOrderID.isEmpty() || m_partsOrderID != NowOrderID) {
         MessageBoxes::showMessage(u"没有数据可以处理！"_s);
         return;
     }
@@ -492,7 +496,7 @@ void TFrmEnquiryDistribution::Distribute()
     }
     // The enquiry of the copied lines: the picker reads its list while the window stays live, and a
     // card focused meanwhile must not lend its key to these lines.
-    const QString orderId = NowOrderID;
+    const QString orderId = m_partsOrderID;
     TFrmEnqManSel picker(this);
     picker.setWindowTitle(u"报价人"_s);
     picker.btnOK->setText(u"确定"_s);

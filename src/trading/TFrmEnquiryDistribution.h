@@ -154,7 +154,8 @@ private:
     void ClearParts();
 
     QHash<QString, DistributionRules::LineTexts> m_texts;
-    QString m_partsOrderID; // the enquiry whose lines kbmtblPart holds
+    QString m_partsOrderID;    // the enquiry whose lines kbmtblPart holds
+    quint64 m_listRequest = 0; // the latest list read asked for; older replies are dropped
     bool m_loadingOrders = false;
     bool m_loadingParts = false;
     bool m_shown = false;

@@ -241,10 +241,27 @@ QString TFrmEnquirySolution::HeaderText(QStringView field) const
     return kbmtblOrder->row(0).asString(field);
 }
 
+void TFrmEnquirySolution::DisableOrderCommands()
+{
+    FDetailOrderID.clear();
+    FColumnEnabled = false;
+    FSelfHolds = false;
+    for (QWidget *control : std::initializer_list<QWidget *>{btnLock, btnRelease, btnNoSolution, chkAll, btnNormal,
+                                                             btnMerge, btnSplit, btnReplace, btnBreak})
+        control->setEnabled(false);
+    actDeleteSolution->setEnabled(false);
+}
+
+bool TFrmEnquirySolution::DetailShown() const
+{
+    return !FDetailOrderID.isEmpty() && FDetailOrderID == NowOrderID;
+}
+
 void TFrmEnquirySolution::LoadOrderDetail()
 {
-    for (QPushButton *b : {btnNormal, btnMerge, btnSplit, btnReplace, btnBreak})
-        b->setEnabled(false);
+    // The commands follow the state of the enquiry shown: while another enquiry is read, the state
+    // shown is the one before, and no command may act on the new enquiry with it.
+    DisableOrderCommands();
     ProgressWindow progress(u"读取原单据信息："_s, 100, this);
     // The gateway keeps the event loop turning while it waits: another card focused meanwhile
     // reads its own details, and only the latest read may fill the screen.
@@ -301,6 +318,7 @@ void TFrmEnquirySolution::LoadOrderDetail()
 
     const RemoteDataSet holder = replyTable(reply, u"Dataset5"_s);
     SetHolder(firstText(holder, u"SLManName"), firstText(holder, u"SLMan"));
+    FDetailOrderID = NowOrderID;
     ApplyLockState(FHolderKey);
 
     lblCount->setText(u"项目数量："_s + QString::number(kbmtblPart->recordCount() + kbmtblPart1->recordCount()));
@@ -316,11 +334,7 @@ void TFrmEnquirySolution::ShowNoDetail()
         table->empty();
     SeleLinkID.clear();
     SetHolder(QString(), QString());
-    FColumnEnabled = false;
-    FSelfHolds = false;
-    for (QWidget *control : std::initializer_list<QWidget *>{btnLock, btnRelease, btnNoSolution, chkAll})
-        control->setEnabled(false);
-    actDeleteSolution->setEnabled(false);
+    DisableOrderCommands();
     for (QWidget *shown : std::initializer_list<QWidget *>{btnChkCarType, btnCarPicIcon, lblAgent, lblWarning})
         shown->setVisible(false);
     lblState->setText(u"单据状态："_s);
@@ -408,6 +422,8 @@ void TFrmEnquirySolution::ShowSaveFailed()
 
 void TFrmEnquirySolution::LockClicked()
 {
+    if (!DetailShown())
+        return;
     bool notify = false;
     QString former;
     if (btnLock->text() == u"锁定"_s) {
@@ -435,6 +451,8 @@ void TFrmEnquirySolution::LockClicked()
 
 bool TFrmEnquirySolution::TakeLockFirst()
 {
+    if (!DetailShown())
+        return false;
     if (FHolderKey.isEmpty())
         LockClicked();
     if (HolderOf(FHolderKey, userGuid()) != Holder::Self) {
@@ -446,7 +464,7 @@ bool TFrmEnquirySolution::TakeLockFirst()
 
 void TFrmEnquirySolution::NormalClicked()
 {
-    if (!ask(u"是否确定将所选择配件设为正常？"_s))
+    if (!DetailShown() || !ask(u"是否确定将所选择配件设为正常？"_s))
         return;
     if (!SolutionCalls::Write(QString::fromUtf16(Business), NormalLines(TickedKeys(*kbmtblPart))))
         ShowSaveFailed();
@@ -486,7 +504,7 @@ void TFrmEnquirySolution::ReleaseClicked()
 
 void TFrmEnquirySolution::DeleteSolutionClicked()
 {
-    if (kbmtblPartSL->isEmpty() || kbmtblPartSL->recNo() == 0)
+    if (!DetailShown() || kbmtblPartSL->isEmpty() || kbmtblPartSL->recNo() == 0)
         return;
     if (!ask(u"是否确定要重新设计对应配件的方案？"_s))
         return;
@@ -497,7 +515,7 @@ void TFrmEnquirySolution::DeleteSolutionClicked()
 
 void TFrmEnquirySolution::OpenSolutionEditor(int kind)
 {
-    if (!dmRemoteAccess)
+    if (!dmRemoteAccess || !DetailShown())
         return;
     dmRemoteAccess->CustDocEntry = kbmtblOrderList->isEmpty() ? QString() : kbmtblOrderList->asString(u"CorpID");
     dmRemoteAccess->CustAdmin = dmRemoteAccess->UserGUID;

@@ -128,8 +128,13 @@ private:
     void OpenPartPictures(DataGrid *grid, int row);
     void OpenCarInfo();
     QString HeaderText(QStringView field) const;
+    // Disables every command that acts on the enquiry until its details are shown.
+    void DisableOrderCommands();
+    // True when the details shown were read for the focused enquiry.
+    bool DetailShown() const;
 
     QString FHolderKey;
+    QString FDetailOrderID; // the enquiry whose details and lock state are shown
     bool FColumnEnabled = false;
     bool FSelfHolds = false;
     bool FShownOnce = false;

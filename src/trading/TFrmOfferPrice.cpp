@@ -225,8 +225,15 @@ bool TFrmOfferPrice::LoadPendingParts()
 
 bool TFrmOfferPrice::LoadPrices()
 {
+    const QString line = FNowDstrID;
+    // Another line's prices are not shown (nor edited or deleted) while this line's are read.
+    if (FPricesLine != line)
+        ClosePrices();
     RemoteValue reply;
-    const bool read = Read({u"DataAction=6"_s, u"ResultDataset=1"_s, u"DstrID="_s + FNowDstrID}, reply);
+    const bool read = Read({u"DataAction=6"_s, u"ResultDataset=1"_s, u"DstrID="_s + line}, reply);
+    // The user moved to another line while the read waited: that line reads its own prices.
+    if (FNowDstrID != line)
+        return false;
     const RemoteDataSet prices = replyTable(reply, u"Dataset0");
     if (!read || prices.fieldIndex(u"DatarowID") < 0) {
         if (read)
@@ -238,6 +245,7 @@ bool TFrmOfferPrice::LoadPrices()
         return false;
     }
     kbmtblInPrice->copyFromDataSet(prices);
+    FPricesLine = line;
     if (kbmtblInPrice->findField(u"status") >= 0) {
         const QString voided = QString::fromUtf16(VoidPriceStatus);
         kbmtblInPrice->setFilter([voided](const MemRow &row) { return row.asString(u"status") != voided; });
@@ -334,6 +342,7 @@ void TFrmOfferPrice::SetOperationButtonsVisible(bool visible)
 
 void TFrmOfferPrice::ClosePrices()
 {
+    FPricesLine.clear();
     kbmtblInPrice->defineFields({});
     btnEditPrice->setEnabled(false);
     btnDeletePrice->setEnabled(false);

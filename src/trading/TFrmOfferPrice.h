@@ -243,6 +243,10 @@ private:
     void Wire();
     bool HasHistoryLines() const;
     void CloseHistoryPrices();
+    // The focused quoted line's key; empty without one.
+    QString FocusedHistoryLine() const;
+    // True when the late-entry prices shown were read for the focused quoted line.
+    bool ShownHistoryPrices() const;
     // One read of the workbench's business through the gateway; a failure shows the query-error message.
     bool Read(const QStringList &lines, RemoteValue &reply);
     void SetOperationButtonsVisible(bool visible);
@@ -258,6 +262,8 @@ private:
     // Price and ending commands (TFrmOfferPricePrices.cpp, TFrmOfferPriceEnding.cpp).
     // Makes the line whose prices are shown the current one; false when there is none.
     bool FocusShownLine();
+    // True when the price list holds prices read for the line shown.
+    bool ShownPrices() const;
     // Asks the server whether the shown line is still the user's; a changed line is reported with
     // the message and the list reloaded.
     bool ShownLineStillAssigned(const QString &changedMessage);
@@ -275,6 +281,8 @@ private:
     void ShowQuoteSubmitted();
 
     QString FNowDstrID;
+    QString FHisPricesLine; // the quoted line whose prices kbmtblInPriceHis holds
+    QString FPricesLine;    // the line whose prices kbmtblInPrice holds; empty when none are shown
     QString FNowSupplyID;
     QString FMaxCredate;
     QString FSearchQVPart;

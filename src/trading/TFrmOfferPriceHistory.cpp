@@ -369,8 +369,19 @@ bool TFrmOfferPrice::SearchHistory()
     return loaded;
 }
 
+QString TFrmOfferPrice::FocusedHistoryLine() const
+{
+    return HasHistoryLines() && kbmtblQVPartHis->recNo() > 0 ? kbmtblQVPartHis->asString(u"DatarowID") : QString();
+}
+
+bool TFrmOfferPrice::ShownHistoryPrices() const
+{
+    return !FHisPricesLine.isEmpty() && FHisPricesLine == FocusedHistoryLine();
+}
+
 void TFrmOfferPrice::CloseHistoryPrices()
 {
+    FHisPricesLine.clear();
     kbmtblInPriceHis->defineFields({});
     kbmtblInPriceBL->defineFields({});
     btnEditLatePrice->setEnabled(false);
@@ -392,13 +403,19 @@ void TFrmOfferPrice::UpdateFocusedHistoryLine()
 
 bool TFrmOfferPrice::LoadHistoryPrices(const QString &assignment)
 {
+    // Another line's late-entry prices are not shown (nor acted on) while this line's are read.
+    if (FHisPricesLine != assignment)
+        CloseHistoryPrices();
+    RemoteValue reply;
+    const bool read = Read(QuotedHistory::PriceLines(assignment), reply);
+    // The user moved to another line while the read waited: that line reads its own prices.
+    if (FocusedHistoryLine() != assignment)
+        return false;
     // The focused line's state decides on the price buttons even when its prices cannot be read:
     // the buttons of the line focused before must not offer a late entry to a line that takes none.
     const bool takesLateEntry =
         !(HasHistoryLines() && kbmtblQVPartHis->recNo() > 0
           && kbmtblQVPartHis->asString(u"status") == QString::fromUtf16(QuotedHistory::ClosedLine));
-    RemoteValue reply;
-    const bool read = Read(QuotedHistory::PriceLines(assignment), reply);
     const bool filled = read && QuotedHistory::FillPrices(reply, *kbmtblInPriceHis, *kbmtblInPriceBL);
     if (!filled) {
         if (read)
@@ -406,6 +423,7 @@ bool TFrmOfferPrice::LoadHistoryPrices(const QString &assignment)
         // Another line's prices must not stay under this one: a late-entry command would act on them.
         CloseHistoryPrices();
     } else {
+        FHisPricesLine = assignment;
         const bool open = kbmtblInPriceBL->recordCount() > 0;
         btnEditLatePrice->setEnabled(open);
         btnDeleteLatePrice->setEnabled(open);
@@ -427,7 +445,7 @@ void TFrmOfferPrice::AddLateEntryPrice()
 
 void TFrmOfferPrice::EditLateEntryPrice()
 {
-    if (!HasHistoryLines() || kbmtblQVPartHis->recNo() <= 0)
+    if (!ShownHistoryPrices())
         return;
     const QString line = kbmtblQVPartHis->asString(u"DatarowID");
     if (EditLatePrice(*kbmtblQVPartHis, *kbmtblInPriceBL))
@@ -436,7 +454,7 @@ void TFrmOfferPrice::EditLateEntryPrice()
 
 void TFrmOfferPrice::DeleteLateEntryPrice()
 {
-    if (!HasHistoryLines() || kbmtblQVPartHis->recNo() <= 0)
+    if (!ShownHistoryPrices())
         return;
     const QString line = kbmtblQVPartHis->asString(u"DatarowID");
     if (DeleteLatePrice(*kbmtblInPriceBL))
@@ -445,8 +463,7 @@ void TFrmOfferPrice::DeleteLateEntryPrice()
 
 void TFrmOfferPrice::FinishLateEntry()
 {
-    if (!HasHistoryLines() || kbmtblQVPartHis->recNo() <= 0 || !kbmtblInPriceBL->isActive()
-        || kbmtblInPriceBL->recordCount() == 0)
+    if (!ShownHistoryPrices() || !kbmtblInPriceBL->isActive() || kbmtblInPriceBL->recordCount() == 0)
         return;
     const QString line = kbmtblQVPartHis->asString(u"DatarowID");
     RemoteValue reply;

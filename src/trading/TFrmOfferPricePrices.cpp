@@ -64,6 +64,12 @@ void prepareNewPrice(TFrmPriceEdit &dialog, const QString &partName)
 
 } // namespace
 
+bool TFrmOfferPrice::ShownPrices() const
+{
+    // A price is changed only under the line it was read for.
+    return hasRows(*kbmtblInPrice) && !FNowDstrID.isEmpty() && FPricesLine == FNowDstrID;
+}
+
 bool TFrmOfferPrice::FocusShownLine()
 {
     if (!HasPendingLines() || FNowDstrID.isEmpty())
@@ -146,11 +152,11 @@ void TFrmOfferPrice::AddPrice()
 
 void TFrmOfferPrice::EditPrice()
 {
-    if (!hasRows(*kbmtblInPrice) || !FocusShownLine())
+    if (!ShownPrices() || !FocusShownLine())
         return;
     if (!ShownLineStillAssigned(u"该询价需求已发生改变，无需继续处理！"_s))
         return;
-    if (!hasRows(*kbmtblInPrice))
+    if (!ShownPrices())
         return;
     const QString billType = kbmtblQVPart->asString(u"BillType");
     const QString priceId = kbmtblInPrice->asString(u"DatarowID");
@@ -167,11 +173,11 @@ void TFrmOfferPrice::EditPrice()
 
 void TFrmOfferPrice::DeletePrice()
 {
-    if (!hasRows(*kbmtblInPrice) || !FocusShownLine())
+    if (!ShownPrices() || !FocusShownLine())
         return;
     if (!ShownLineStillAssigned(u"该询价需求已发生改变，无需继续处理！"_s))
         return;
-    if (!hasRows(*kbmtblInPrice))
+    if (!ShownPrices())
         return;
     const QString priceId = kbmtblInPrice->asString(u"DatarowID");
     if (MessageBoxes::show(u"信息"_s, u"您确定要删除此报价信息吗？"_s, QMessageBox::Warning,

@@ -111,10 +111,22 @@ void VehiclePanel::ShowVehicle(TFrmOfferPrice &form, const QString &carId, const
     form.FNowCarTypeID = carId;
     form.FNowCarTypeOrg = carOrigin;
     form.FNowVIN = vin;
-    if (form.FNowCarTypeOrg == u"0"_s)
-        form.FLiYangID = GetLiYangID(form.FNowVIN);
+    // The user may move to another line while a read waits; that line's own reads fill the panel,
+    // and a reply for this vehicle must then neither show nor stay as the one shown.
+    auto stillAsked = [&form, &carId, &carOrigin, &vin] {
+        return form.FNowCarTypeID == carId && form.FNowCarTypeOrg == carOrigin && form.FNowVIN == vin;
+    };
+    QString liYangId = form.FLiYangID;
+    if (carOrigin == u"0"_s) {
+        liYangId = GetLiYangID(vin);
+        if (!stillAsked())
+            return;
+        form.FLiYangID = liYangId;
+    }
     RemoteValue reply;
-    bool ok = Read(VehicleLines(form.FNowCarTypeID, form.FLiYangID, form.FNowCarTypeOrg), reply);
+    bool ok = Read(VehicleLines(carId, liYangId, carOrigin), reply);
+    if (!stillAsked())
+        return;
     if (ok) {
         try {
             kbmtblCarType->copyFromDataSet(reply.value(u"Dataset0").toDataSet());

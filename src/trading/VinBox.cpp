@@ -11,11 +11,17 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 
 using namespace Qt::StringLiterals;
 
 namespace VinBox {
+
+namespace {
+constexpr char SearchingProperty[] = "vinSearching";
+} // namespace
 
 QLineEdit *NewEdit(QWidget *parent)
 {
@@ -50,6 +56,15 @@ void Search(QWidget *owner, QLineEdit *edit, QPushButton *search, bool manualOff
             const std::function<void(const QString &vin, const QString &typed)> &prepare,
             const std::function<void(int answer, TFrmVINSearchResult &dialog, const QString &vin)> &finish)
 {
+    // The box takes keys while the search waits (type-ahead): Enter meanwhile starts no second search.
+    if (edit->property(SearchingProperty).toBool())
+        return;
+    edit->setProperty(SearchingProperty, true);
+    const QPointer<QLineEdit> box(edit);
+    const auto searched = qScopeGuard([box] {
+        if (box)
+            box->setProperty(SearchingProperty, false);
+    });
     search->setEnabled(false);
     ProgressWindow progress(u"正在为您查询车架号码信息"_s, 100, owner);
     const QString typed = edit->text();

@@ -1,6 +1,7 @@
 #include "VinSuggestionList.h"
 
 #include "platform/remote/RemoteValue.h"
+#include "platform/ui/ScreenGate.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -29,6 +30,8 @@ VinSuggestionList::VinSuggestionList(QLineEdit *edit, QWidget *host, Reader read
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->viewport()->installEventFilter(this);
     m_edit->installEventFilter(this);
+    // Typing goes on while earlier lookups are read: Read() drops replies for text typed over.
+    ScreenGate::setOptedOut(m_edit);
     Place();
 }
 
@@ -54,8 +57,12 @@ void VinSuggestionList::Hide()
 
 void VinSuggestionList::Read()
 {
+    const QString text = m_edit->text();
     RemoteDataSet rows;
-    if (!m_reader(m_edit->text(), rows))
+    const bool read = m_reader(text, rows);
+    // Typing goes on while the read waits: a reply for a text the box no longer holds is dropped
+    // (the read for the text now in the box shows its own suggestions).
+    if (!read || m_edit->text() != text)
         return;
     const int vinColumn = rows.fieldIndex(u"VINOld");
     const int keyColumn = rows.fieldIndex(u"CarTypeID");

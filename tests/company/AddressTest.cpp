@@ -2,6 +2,8 @@
 // districts and default box of a new address, the checks that keep the entries, the default flag.
 
 #include "DepartmentFixture.h"
+#include "support/HeldReply.h"
+#include "support/WhileHeld.h"
 
 #include "company/DistrictCascade.h"
 #include "company/TFrmCompanyDlvAdressDetail.h"
@@ -251,6 +253,36 @@ TEST_F(AddressTest, TheCascadeKeepsKeysSoThatTwoCountiesOfOneNameStayApart)
     dialog->cbbCounty->setCurrentIndex(3);
     EXPECT_EQ(dialog->SaveRecord(), TFrmRecordDetail::SaveResult::Saved);
     EXPECT_EQ(tables->value(u"BCPL4"_s, AddressA, u"District4"_s).toString(), ZoneB);
+}
+
+// Back to the first province while the second province's cities are read: the late cities are
+// dropped, never offered under the province chosen, and no save goes out while a level is read.
+TEST_F(AddressTest, CitiesReadForAProvinceLeftAreDroppedAndNothingSavesWhileTheyAreRead)
+{
+    // The screen's own key checks, without the gate that would drop the input meanwhile.
+    const GateOff gateOff;
+    addAddress(AddressA, Yuexiu, false);
+    auto dialog = open(TTableAction::TaEdit, AddressA);
+    ASSERT_TRUE(dialog->Loaded());
+    ASSERT_EQ(dialog->cbbProvince->currentText(), u"广东省"_s);
+    const FakeRoute cityRead = FakeRoute::business(u"GetDistrict"_s).where(u"DataAction"_s, u"2"_s);
+    boxes.clear();
+    ASSERT_TRUE(HeldReply(server, cityRead)
+                    .run([&] { QTest::keyClick(dialog->cbbProvince, Qt::Key_Down); },
+                         [&] {
+                             EXPECT_EQ(dialog->SaveRecord(), TFrmRecordDetail::SaveResult::Refused);
+                             QTest::keyClick(dialog->cbbProvince, Qt::Key_Up);
+                         }));
+    EXPECT_EQ(boxes.texts(), QStringList{u"请选择所在地！"_s});
+    EXPECT_EQ(dialog->cbbProvince->currentText(), u"广东省"_s);
+    EXPECT_EQ(entries(dialog->cbbCity), (QStringList{u"广州市"_s, u"佛山市"_s}));
+    QTest::keyClick(dialog->cbbCity, Qt::Key_Down);
+    QTest::keyClick(dialog->cbbCounty, Qt::Key_Down);
+    ASSERT_EQ(dialog->cbbCity->currentText(), u"佛山市"_s);
+    EXPECT_EQ(dialog->SaveRecord(), TFrmRecordDetail::SaveResult::Saved);
+    EXPECT_EQ(tables->value(u"BCPL4"_s, AddressA, u"District2"_s).toString(), Guangdong);
+    EXPECT_EQ(tables->value(u"BCPL4"_s, AddressA, u"District3"_s).toString(), Foshan);
+    EXPECT_EQ(tables->value(u"BCPL4"_s, AddressA, u"District4"_s).toString(), Chancheng);
 }
 
 TEST_F(AddressTest, AnEnabledListWithoutChoiceIsRefusedAndAFailedCheckKeepsTheEntries)

@@ -3,6 +3,8 @@
 // group states and the check rule, the save request, and editing, copying and pasting on screen.
 
 #include "support/GatewayFixture.h"
+#include "support/HeldReply.h"
+#include "support/WhileHeld.h"
 
 #include "company/RightsTree.h"
 #include "company/TFrmRightSet.h"
@@ -13,6 +15,7 @@
 #include <QTableWidget>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QtTest/QTest>
 
 using namespace Qt::StringLiterals;
 
@@ -266,4 +269,38 @@ TEST_F(RightSetTest, CopyGoesByKeyAndNeverOntoItsOwnUser)
     screen.EditRights();
     screen.actInvert->trigger();
     EXPECT_EQ(screen.tvRight->topLevelItem(0)->checkState(0), Qt::Unchecked);
+}
+
+// Moving back to the first user while the second user's rights are read: the second user's late
+// reply is dropped, and what is edited and saved is the first user's own rights under its own key.
+TEST_F(RightSetTest, ALateRightsReplyForAUserLeftIsDroppedAndTheSaveKeepsItsUser)
+{
+    // The screen's own key checks, without the gate that would drop the input meanwhile.
+    const GateOff gateOff;
+    TFrmRightSet screen;
+    screen.show();
+    ASSERT_TRUE(screen.FormOpen());
+    auto clickRow = [&](int row) {
+        QTest::mouseClick(screen.grdUser->viewport(), Qt::LeftButton, {},
+                          screen.grdUser->visualRect(screen.grdUser->model()->index(row, 1)).center());
+    };
+    const FakeRoute rightsRead = FakeRoute::business(u"GetRightSP"_s).where(u"DataAction"_s, u"1"_s);
+    ASSERT_TRUE(HeldReply(server, rightsRead)
+                    .run([&] { clickRow(1); },
+                         [&] {
+                             // The tree still shows A's rights while B's are read: it is not B's to edit.
+                             screen.actEdit->trigger();
+                             EXPECT_FALSE(screen.IsEditing());
+                             clickRow(0);
+                         }));
+    ASSERT_EQ(screen.SelectedUserKey(), UserA);
+    // A's four rights are shown, not B's one.
+    EXPECT_EQ(screen.tvRight->topLevelItem(0)->checkState(0), Qt::Checked);
+    screen.actEdit->trigger();
+    ASSERT_TRUE(screen.IsEditing());
+    screen.actSave->trigger();
+    ASSERT_EQ(saves().size(), 1);
+    EXPECT_EQ(saves()[0].paramsLines,
+              (QStringList{u"DataAction=2"_s, u"LinkerID="_s + UserA, u"ResultDataset=0"_s, u"RightID1=r-main"_s,
+                           u"RightID2=r-sub2"_s, u"RightID3=r-sub1"_s, u"RightID4=r-top"_s, u"Count=4"_s}));
 }

@@ -160,6 +160,33 @@ TEST_F(SendPanelTest, TextOfTwoLinesIsSentAndShown)
     EXPECT_TRUE(panel->FMsgEditor->document()->isEmpty());
 }
 
+// The chat window takes input while a send waits: a second press of "发送" meanwhile sends
+// nothing more, and what the user types meanwhile stays in the editor as the next message.
+TEST_F(SendPanelTest, ASecondSendWhileTheFirstWaitsIsIgnoredAndTypingGoesOn)
+{
+    RemoteRecord ok;
+    ok.insert(u"Result"_s, RemoteValue(true));
+    bool first = true;
+    answers[u"VLK_SendMsg"_s] = [&](const RaisedCall &) {
+        if (first) {
+            first = false;
+            QTest::mouseClick(panel->FSendbtn, Qt::LeftButton);
+            QTest::keyClicks(panel->FMsgEditor, u"next"_s);
+            QTest::mouseClick(panel->FSendbtn, Qt::LeftButton);
+        }
+        return RemoteValue(ok);
+    };
+    panel->FMsgEditor->setPlainText(u"你好"_s);
+    QTest::mouseClick(panel->FSendbtn, Qt::LeftButton);
+    ASSERT_EQ(linesOf(u"VLK_SendMsg"_s).size(), 1);
+    EXPECT_TRUE(sentLines(0).contains(u"Content=你好"_s));
+    EXPECT_EQ(panel->FMsgEditor->toPlainText(), u"next"_s);
+    // Once the send is over the next one goes.
+    QTest::mouseClick(panel->FSendbtn, Qt::LeftButton);
+    ASSERT_EQ(linesOf(u"VLK_SendMsg"_s).size(), 2);
+    EXPECT_TRUE(sentLines(1).contains(u"Content=next"_s));
+}
+
 TEST_F(SendPanelTest, PictureAndWordAreTwoMessagesUnderOneHeader)
 {
     qvChatBase::AddBitmapToEditor(panel->FMsgEditor, QImage::fromData(jpegOf(QSize(800, 400))));

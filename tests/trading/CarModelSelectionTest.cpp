@@ -7,8 +7,10 @@
 #include "platform/remote/client/RemoteCallGuard.h"
 #include "platform/ui/ProgressWindow.h"
 #include "support/FakeServerFixture.h"
+#include "support/HeldReply.h"
 #include "support/ModalAnswer.h"
 #include "support/ScriptedMessageBoxes.h"
+#include "support/WhileHeld.h"
 #include "trading/CarModelRules.h"
 #include "trading/TFrmCarModelSelection.h"
 #include "trading/TFrmVINSearchResult.h"
@@ -143,6 +145,25 @@ TEST_F(CarModelSelectionTest, ANewChoiceEmptiesEveryLaterLevel)
     form->edtCarType->insert(u"不存在"_s);
     EXPECT_FALSE(form->lblTypeError->isHidden());
     EXPECT_EQ(form->SearchCount(), 0);
+}
+
+// Typing goes on while the type names are read: the names read for "朗" (朗逸 and 英朗) come back
+// after those for "朗逸" and are dropped, so the list shows what the box now holds.
+TEST_F(CarModelSelectionTest, TypeNamesReadForATextTypedOverAreDropped)
+{
+    form->SelectTab(1);
+    choose(form->cmbGbox, u"自动档"_s);
+    ASSERT_TRUE(form->edtCarType->isEnabled());
+    form->edtCarType->setFocus();
+    const FakeRoute names =
+        FakeRoute::business(u"GetCarTypePT"_s).where(u"DataAction"_s, u"31"_s).where(u"FieldSign"_s, u"1"_s);
+    ASSERT_TRUE(
+        HeldReply(server(), names)
+            .run([&] { CommitText(form->edtCarType, u"朗"_s); }, [&] { CommitText(form->edtCarType, u"逸"_s); }));
+    ASSERT_EQ(form->edtCarType->text(), u"朗逸"_s);
+    ASSERT_EQ(form->lstCarType->count(), 1);
+    EXPECT_EQ(form->lstCarType->item(0)->text(), u"朗逸"_s);
+    EXPECT_EQ(form->SelName(), u"朗逸"_s);
 }
 
 TEST(CarModelRulesTest, ManualPageAndTheCustomName)

@@ -3,6 +3,10 @@
 // freeze, the solution request and the model correction.
 
 #include "DistributionFixture.h"
+#include "support/HeldReply.h"
+#include "support/WhileHeld.h"
+
+#include <QTableView>
 
 #include "core/TFrmInformation.h"
 #include "platform/memtable/MemTable.h"
@@ -218,6 +222,32 @@ TEST_F(EnquiryDistributionTest, WhatHappensWhileADistributionWaitsChangesNeither
     form->btnDistribute->click();
     ASSERT_EQ(requestsOf(u"4"_s).size(), 3);
     EXPECT_EQ(requestsOf(u"4"_s).last().paramsValue(u"PartID1"_s), u"L5"_s);
+}
+
+// "分配报价" pressed while the next card's lines are read: the lines shown are still the card's
+// before, so nothing goes out under the new card's key; once they are read, the new card's own
+// lines go out under its key. A list mode left while its list is read does not come back.
+TEST_F(EnquiryDistributionTest, NothingIsDistributedWhileTheFocusedCardsLinesAreRead)
+{
+    // The screen's own key checks, without the gate that would drop the input meanwhile.
+    const GateOff gateOff;
+    open();
+    form->show();
+    tick({0});
+    const FakeRoute detailRead = FakeRoute::business(u"GetEnquiryDistributionSP"_s).where(u"DataAction"_s, u"2"_s);
+    ASSERT_TRUE(HeldReply(server, detailRead)
+                    .run([&] { ClickRow(form->grdOrder->view(), 1); },
+                         [&] { QTest::mouseClick(form->btnDistribute, Qt::LeftButton); }));
+    EXPECT_TRUE(requestsOf(u"4"_s).isEmpty());
+    EXPECT_EQ(modals.shownCount(), 0);
+    ASSERT_EQ(form->NowOrderID, u"O2"_s);
+    ASSERT_EQ(shownLines(), (QStringList{u"M1"_s, u"M2"_s}));
+    tick({1});
+    choosePerson(0);
+    QTest::mouseClick(form->btnDistribute, Qt::LeftButton);
+    ASSERT_EQ(requestsOf(u"4"_s).size(), 1);
+    EXPECT_EQ(requestsOf(u"4"_s).first().paramsValue(u"DocEntry"_s), u"O2"_s);
+    EXPECT_EQ(requestsOf(u"4"_s).first().paramsValue(u"PartID1"_s), u"M2"_s);
 }
 
 TEST_F(EnquiryDistributionTest, ARightClickedCardIsFocusedBeforeItsMenuActs)

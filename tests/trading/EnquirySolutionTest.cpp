@@ -3,6 +3,8 @@
 // corrected-model comparison.
 
 #include "SolutionFixture.h"
+#include "support/HeldReply.h"
+#include "support/WhileHeld.h"
 
 #include "platform/ui/DataGrid.h"
 #include "trading/TFrmEditEnquirySolution.h"
@@ -18,6 +20,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
+#include <QtTest/QTest>
 
 using namespace Qt::StringLiterals;
 
@@ -235,6 +238,40 @@ TEST_F(SolutionTest, OnlyTheLatestDetailReadFillsTheScreen)
     EXPECT_EQ(form.lblHolder->text(), u"王芳"_s);
     EXPECT_FALSE(form.btnNoSolution->isEnabled());
     EXPECT_EQ(form.kbmtblPart->row(0).asString(u"PartName"), u"三滤"_s);
+}
+
+// While the locked enquiry's details are read, the free enquiry's enabled commands are not its
+// own: "无需方案" pressed then writes nothing (no lock taken, no question asked on another user's
+// enquiry), and afterwards the commands show the locked enquiry's state.
+TEST_F(SolutionTest, CommandsWaitForTheStateOfTheEnquiryFocused)
+{
+    // The screen's own key checks, without the gate that would drop the input meanwhile.
+    const GateOff gateOff;
+    TFrmEnquirySolution form;
+    open(form, QString::fromUtf16(Free));
+    form.show();
+    ASSERT_TRUE(form.btnNoSolution->isEnabled());
+    int locked = -1;
+    for (int i = 0; i < form.kbmtblOrderList->recordCount(); ++i) {
+        if (form.kbmtblOrderList->row(i).asString(u"DocNum") == QString::fromUtf16(Locked))
+            locked = i;
+    }
+    ASSERT_GE(locked, 0);
+    server().clearRequests();
+    boxes.clear();
+    const FakeRoute detailRead = FakeRoute::business(QString::fromUtf16(Business)).where(u"DataAction"_s, u"2"_s);
+    ASSERT_TRUE(HeldReply(server(), detailRead)
+                    .run([&] { ClickRow(form.lstOrders, locked); },
+                         [&] {
+                             for (QPushButton *button : {form.btnNoSolution, form.btnLock, form.btnRelease})
+                                 QTest::mouseClick(button, Qt::LeftButton);
+                         }));
+    EXPECT_TRUE(sent(u"7"_s).isEmpty());
+    EXPECT_TRUE(sent(u"3"_s).isEmpty());
+    EXPECT_TRUE(boxes.texts().isEmpty());
+    EXPECT_EQ(form.edtDocNum->text(), QString::fromUtf16(Locked));
+    EXPECT_FALSE(form.btnNoSolution->isEnabled());
+    EXPECT_FALSE(form.btnLock->isEnabled());
 }
 
 TEST_F(SolutionTest, HeaderShowsTheFocusedEnquiry)

@@ -2,10 +2,13 @@
 // line: what is sent, what is counted and which line is shown afterwards.
 
 #include "OfferPriceFixture.h"
+#include "support/HeldReply.h"
+#include "support/WhileHeld.h"
 
 #include "core/uConst.h"
 #include "platform/memtable/MemTable.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DataGridModel.h"
 #include "trading/DropDownList.h"
 #include "trading/NumberBox.h"
 #include "trading/TFrmPriceEdit.h"
@@ -15,6 +18,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTableView>
+#include <QtTest/QTest>
 
 #include <functional>
 
@@ -347,6 +352,37 @@ TEST_F(OfferPricePriceTest, DeletingAPriceAsksAndCountsWhatIsLeft)
         EXPECT_EQ(f.grdQVPart->cellText(1, u"PrcNum"_s), c.countAfter);
         delete form.data();
     }
+}
+
+// Moving on from the second line to the third while the second line's prices are read: the late
+// reply is dropped, the third line's prices are shown, and a delete removes the third line's price.
+TEST_F(OfferPricePriceTest, PricesReadForALineLeftAreDroppedAndADeleteKeepsItsLine)
+{
+    // The screen's own key checks, without the gate that would drop the input meanwhile.
+    const GateOff gateOff;
+    serve(threeLines());
+    TFrmOfferPrice &f = openAndLoad();
+    auto clickLine = [&](int row) {
+        QTest::mouseClick(f.grdQVPart->view()->viewport(), Qt::LeftButton, {},
+                          f.grdQVPart->cellRect(row, u"QVPartName"_s).center());
+    };
+    const FakeRoute priceRead = FakeRoute::business(u"GetEnquiryInputPriceSP"_s).where(u"DataAction"_s, u"6"_s);
+    ASSERT_TRUE(HeldReply(server, priceRead)
+                    .run([&] { clickLine(1); },
+                         [&] {
+                             // The first line's prices are not offered under the second line while it reads.
+                             EXPECT_FALSE(f.btnDeletePrice->isEnabled());
+                             clickLine(2);
+                         }));
+    ASSERT_EQ(f.NowDstrID(), u"DSTR-3"_s);
+    ASSERT_EQ(f.grdInPrice->model()->rowCount(), 1);
+    EXPECT_EQ(f.grdInPrice->cellText(0, u"SDocNum"_s), u"90915-YZZE1"_s);
+    server.clearRequests();
+    boxes.queueAnswer(QMessageBox::Yes);
+    f.btnDeletePrice->click();
+    ASSERT_EQ(sent(u"4"_s).size(), 1);
+    EXPECT_EQ(sent(u"4"_s).first(),
+              (QStringList{u"DataAction=4"_s, u"Kind=3"_s, u"DatarowID=P-31"_s, u"ResultDataset=0"_s}));
 }
 
 // The history page's tables: one quoted line and one late-entry price of it.

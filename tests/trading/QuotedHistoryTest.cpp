@@ -8,6 +8,8 @@
 #include "platform/memtable/MemTable.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DataGridModel.h"
+#include "support/HeldReply.h"
+#include "support/WhileHeld.h"
 #include "trading/DropDownList.h"
 #include "trading/NumberBox.h"
 #include "trading/TFrmEnqManSel.h"
@@ -24,6 +26,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
+#include <QtTest/QTest>
 
 #include <limits>
 
@@ -411,6 +414,38 @@ TEST_F(QuotedHistoryTest, LateEntryButtonsWriteTheFocusedLineAndReadItAgain)
     f.btnAddLatePrice->click();
     EXPECT_EQ(boxes.texts(), QStringList{u"保存补录价格失败，请稍后重试或者联系Tollan："_s + Telephone});
     EXPECT_EQ(sent(u"8"_s).size(), 4);
+}
+
+// Back to the first quoted line while the second line's prices are read: the late reply is dropped,
+// the late-entry buttons follow the line focused, and a delete removes that line's own price.
+TEST_F(QuotedHistoryTest, LatePricesReadForALineLeftAreDropped)
+{
+    // The screen's own key checks, without the gate that would drop the input meanwhile.
+    const GateOff gateOff;
+    TFrmOfferPrice &f = openHistory();
+    f.pgcHisPrice->setCurrentWidget(f.tsLateEntry);
+    auto clickLine = [&](int row) {
+        QTest::mouseClick(f.grdQVPartHis->view()->viewport(), Qt::LeftButton, {},
+                          f.grdQVPartHis->cellRect(row, u"QVPartName"_s).center());
+    };
+    const FakeRoute priceRead = FakeRoute::business(u"GetEnquiryInputPriceSP"_s).where(u"DataAction"_s, u"8"_s);
+    ASSERT_TRUE(HeldReply(server, priceRead)
+                    .run([&] { clickLine(1); },
+                         [&] {
+                             // The first line's late entries are not offered under the second line while it reads.
+                             EXPECT_FALSE(f.btnDeleteLatePrice->isEnabled());
+                             clickLine(0);
+                         }));
+    ASSERT_EQ(f.kbmtblQVPartHis->asString(u"DatarowID"_s), u"DSTR-H1"_s);
+    EXPECT_EQ(cells(f.grdInPriceBL, u"SDocNum"_s), (QStringList{u"BL-A"_s, u"BL-C"_s}));
+    for (QPushButton *button : {f.btnAddLatePrice, f.btnEditLatePrice, f.btnDeleteLatePrice})
+        EXPECT_FALSE(button->isHidden()) << button->objectName().toStdString();
+    server.clearRequests();
+    boxes.queueAnswer(QMessageBox::Yes);
+    f.btnDeleteLatePrice->click();
+    ASSERT_EQ(sent(u"4"_s).size(), 1);
+    EXPECT_EQ(sent(u"4"_s).last(),
+              (QStringList{u"DataAction=4"_s, u"Kind=3"_s, u"DatarowID=BL-1"_s, u"ResultDataset=0"_s}));
 }
 
 TEST_F(QuotedHistoryTest, FinishingTheLateEntry)

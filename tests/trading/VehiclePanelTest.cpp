@@ -3,11 +3,17 @@
 
 #include "trading/VehiclePanel.h"
 #include "OfferPriceFixture.h"
+#include "support/HeldReply.h"
+#include "support/WhileHeld.h"
+
 #include "core/uConst.h"
 #include "platform/memtable/MemTable.h"
+#include "platform/ui/DataGrid.h"
+#include <QTableView>
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QTableView>
 #include <QTableWidget>
 
 using namespace Qt::StringLiterals;
@@ -130,6 +136,27 @@ TEST_F(VehiclePanelTest, OnlyANewVehicleCostsRequests)
     EXPECT_EQ(rows(panel(f).grid()).at(1), u"车型来源|自定义"_s);
     EXPECT_EQ(panel(f).grid()->rowCount(), 8); // no attribute rows for a custom type
     EXPECT_TRUE(boxes.shown().isEmpty());
+}
+
+// Back to the first line while the third line's vehicle is read: the late vehicle is dropped, and
+// the panel shows (and keeps as shown) the first line's vehicle.
+TEST_F(VehiclePanelTest, AVehicleReadForALineLeftIsDropped)
+{
+    const GateOff gateOff; // the panel's own key check, without the gate that would drop the click
+    TFrmOfferPrice &f = openAndLoad();
+    auto clickLine = [&](int row) {
+        QTest::mouseClick(f.grdQVPart->view()->viewport(), Qt::LeftButton, {},
+                          f.grdQVPart->cellRect(row, u"QVPartName"_s).center());
+    };
+    ASSERT_TRUE(
+        HeldReply(server, route.where(u"DataAction"_s, u"6"_s)).run([&] { clickLine(2); }, [&] { clickLine(0); }));
+    ASSERT_EQ(f.NowDstrID(), u"DSTR-1"_s);
+    ASSERT_EQ(panel(f).kbmtblCarType->recordCount(), 1);
+    EXPECT_EQ(panel(f).kbmtblCarType->row(0).asString(u"DocEntry"), u"CAR-INQ-1"_s);
+    // The line of the same vehicle costs nothing: what is kept is the vehicle shown.
+    server.clearRequests();
+    clickLine(1);
+    EXPECT_TRUE(vehicleReads().isEmpty());
 }
 
 TEST_F(VehiclePanelTest, BaseRowsAttributesAndTheTypeSelector)

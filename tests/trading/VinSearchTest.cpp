@@ -8,8 +8,10 @@
 #include "platform/memtable/MemTable.h"
 #include "platform/remote/client/RemoteCallGuard.h"
 #include "platform/ui/ProgressWindow.h"
+#include "support/HeldReply.h"
 #include "support/ModalAnswer.h"
 #include "support/ScriptedMessageBoxes.h"
+#include "support/WhileHeld.h"
 #include "trading/TFrmVINFastSearch.h"
 #include "trading/TFrmVINSearchResult.h"
 #include "trading/TradingScreens.h"
@@ -325,6 +327,37 @@ TEST_F(VinSearchTest, ShortTextsNeverReachTheServerAndTheNoticeFollowsNormalisin
     EXPECT_EQ(decoded(), QStringList{u"1SVAA2180K2123459"_s});
     EXPECT_FALSE(form.lblNotice->isHidden());
     EXPECT_EQ(sent(u"GetCarOwner"_s).value(0).value(1), u"VINOld=ISVAA218OK212345Q"_s);
+}
+
+// Typing goes on while earlier lookups are read: the lookups read for "LSVB" come back after the
+// user went back to "LSVA" and are dropped, so the list shows what fits the text in the box.
+TEST_F(VinSearchTest, EarlierLookupsReadForATextTypedOverAreDropped)
+{
+    server.setHandler(FakeRoute::business(u"GetCarType"_s).where(u"DataAction"_s, u"7"_s),
+                      [](const FakeRequest &request) {
+                          QList<QVariantList> rows;
+                          for (const QString &vin : {u"LSVAA2180K2123456"_s, u"LSVBB2180K2123499"_s})
+                              if (vin.startsWith(request.paramsValue(u"VINSearch"_s)))
+                                  rows << QVariantList{vin, u"'T-1'"_s};
+                          return FakeReplies::dataSets({FakeReplies::table(
+                              {{u"VINOld"_s, FieldType::Text, 17}, {u"CarTypeID"_s, FieldType::Text, 100}}, rows)});
+                      });
+    TFrmVINFastSearch form;
+    form.show();
+    QListWidget *list = form.suggestions->list();
+    form.edtVIN->setFocus();
+    QTest::keyClicks(form.edtVIN, u"LSV"_s);
+    const FakeRoute lookups = FakeRoute::business(u"GetCarType"_s).where(u"DataAction"_s, u"7"_s);
+    ASSERT_TRUE(HeldReply(server, lookups)
+                    .run([&] { QTest::keyClicks(form.edtVIN, u"B"_s); },
+                         [&] {
+                             QTest::keyClick(form.edtVIN, Qt::Key_Backspace);
+                             QTest::keyClicks(form.edtVIN, u"A"_s);
+                         }));
+    ASSERT_EQ(form.edtVIN->text(), u"LSVA"_s);
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->text(), u"LSVAA2180K2123456"_s);
+    EXPECT_EQ(form.FSearchCount(), 1);
 }
 
 TEST_F(VinSearchTest, EarlierLookupsAreTakenByKeysAndClicks)
