@@ -303,7 +303,8 @@ TEST_F(ChatThreadTest, UploadsAnswerEveryJobInOrderAlsoWhenRefused)
 
 TEST_F(ChatThreadTest, ARefusedConversationShowsOneBoxAndItsMessageIsMarked)
 {
-    for (const auto &[result, text] : {std::pair{1, u"您没有权限进入此沟通话题"_s}, std::pair{2, u"此询价沟通话题已经过期!"_s}}) {
+    for (const auto &[result, text] :
+         {std::pair{1, u"您没有权限进入此沟通话题"_s}, std::pair{2, u"此询价沟通话题已经过期!"_s}}) {
         SCOPED_TRACE(result);
         client.reset();
         client = std::make_unique<TIVLK>(server.baseUrl());
@@ -313,8 +314,8 @@ TEST_F(ChatThreadTest, ARefusedConversationShowsOneBoxAndItsMessageIsMarked)
             return replyWith({textTable({u"result"_s}, {{QString::number(result)}})});
         });
         // The server keeps answering the message until it is marked; the fake does not forget it.
-        servePoll(pollReply({{u"41"_s, u"U-OTHER"_s, Chat1, u"你好"_s}, {u"42"_s, u"U-OTHER"_s, Chat1, u"在吗"_s}},
-                            {Chat1}));
+        servePoll(
+            pollReply({{u"41"_s, u"U-OTHER"_s, Chat1, u"你好"_s}, {u"42"_s, u"U-OTHER"_s, Chat1, u"在吗"_s}}, {Chat1}));
         threadLogin();
         for (int poll = 0; poll < 3; ++poll)
             ASSERT_TRUE(pollOnce());
@@ -322,9 +323,8 @@ TEST_F(ChatThreadTest, ARefusedConversationShowsOneBoxAndItsMessageIsMarked)
         EXPECT_EQ(countOfBusiness(u"VLK_NewChat"_s), 1);
         const QList<FakeRequest> marks = server.requests(FakeRoute::business(u"VLK_SetDataRowState"_s));
         ASSERT_FALSE(marks.isEmpty());
-        EXPECT_EQ(marks.first().paramsLines,
-                  (QStringList{u"LastDatarowID=42"_s, u"MyUserGuid="_s + user.userGUID, u"ChatCropGUID="_s + Chat1,
-                               u"ResultDataset=0"_s}));
+        EXPECT_EQ(marks.first().paramsLines, (QStringList{u"LastDatarowID=42"_s, u"MyUserGuid="_s + user.userGUID,
+                                                          u"ChatCropGUID="_s + Chat1, u"ResultDataset=0"_s}));
         EXPECT_EQ(client->ChatWindow()->rzpgcntrlChat->Pagecount(), 0);
     }
 }
@@ -347,7 +347,11 @@ TEST_F(ChatThreadTest, TheUploadThreadSleepsWhileItHasNothingToDo)
         return FakeReplies::result(true, {{u"FileID"_s, u"F-1"_s}});
     });
     bool answered = false;
-    upload->Enqueue({QString::fromUtf16(Messaging::UploadKindID), u"BMP"_s, file.fileName(), u"BMP"_s, {},
+    upload->Enqueue({QString::fromUtf16(Messaging::UploadKindID),
+                     u"BMP"_s,
+                     file.fileName(),
+                     u"BMP"_s,
+                     {},
                      [&](const QString &, const RemoteValue &) { answered = true; }});
     EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, 10000));
 }
@@ -376,7 +380,8 @@ TEST_F(ChatThreadTest, AHundredThousandMessagePollIsTakenAShareAtATimeWhileTheWi
                                {u"ChatCropGUID"_s, FieldType::Text, 36},
                                {u"Content"_s, FieldType::Text, 100}});
     for (int id = 1; id <= Total; ++id)
-        ASSERT_TRUE(rows.appendRow({qint64(id), u"U-OTHER"_s, u"王经理"_s, Chat1, QString(u"消息 "_s + QString::number(id))}));
+        ASSERT_TRUE(
+            rows.appendRow({qint64(id), u"U-OTHER"_s, u"王经理"_s, Chat1, QString(u"消息 "_s + QString::number(id))}));
     const RemoteValue flood =
         replyWith({textTable({u"result"_s}, {{u"0"_s}}), rows.finish(),
                    textTable({u"ChatCropGUID"_s, u"Chattype"_s, u"Lever"_s, u"ChatGUID"_s, u"CropGUID"_s},
