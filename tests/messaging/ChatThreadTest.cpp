@@ -214,30 +214,33 @@ TEST_F(ChatThreadTest, ShutdownWhileThePollingThreadWaitsForThePlacement)
 TEST_F(ChatThreadTest, AccountLoggedInElsewhereShowsOneNoticeFromTheMainThread)
 {
     threadLogin();
-    server.queueError(FakeRoute::business(u"VLK_QryMsg"_s), u"E9999"_s);
-    server.queueError(FakeRoute::call(u"Upload"_s), u"E9999"_s);
+    // Both threads' calls are held until both arrived, then both get "E9999": which thread is
+    // faster (a loaded machine) changes nothing.
+    const auto loggedOff = [](const FakeRequest &) { return RemoteValue::makeError(u"E9999"_s); };
+    server.setHandler(FakeRoute::business(u"VLK_QryMsg"_s), loggedOff);
+    server.setHandler(FakeRoute::call(u"Upload"_s), loggedOff);
+    server.queueHold(FakeRoute::business(u"VLK_QryMsg"_s));
+    server.queueHold(FakeRoute::call(u"Upload"_s));
     QTemporaryDir dir;
     const QString path = dir.filePath(u"a.bmp"_s);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("BM....");
     file.close();
-    bool called = false; // the job may be answered or dropped as the threads stop
-    TCallBackUpdateFile job{QString::fromUtf16(Messaging::UploadKindID),
-                            u"BMP"_s,
-                            path,
-                            u"BMP"_s,
-                            {},
-                            [&](const QString &, const RemoteValue &) { called = true; }};
+    TCallBackUpdateFile job{QString::fromUtf16(Messaging::UploadKindID), u"BMP"_s, path, u"BMP"_s, {}, {}};
     client->FUpdateFileThread()->Enqueue(job);
     client->FQueryMessageThread()->PollNow();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.shown().isEmpty(); }, 10000));
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return countOf(u"Upload"_s) == 1 && countOfBusiness(u"VLK_QryMsg"_s) == 1; }, 10000));
-    EXPECT_EQ(boxes.shown().size(), 1);
-    EXPECT_EQ(boxes.shown().first().caption, u"下线通知"_s);
-    EXPECT_TRUE(exits.ended());
+    // Waits for what happened, each with a limit no load comes near.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return countOf(u"Upload"_s) == 1 && countOfBusiness(u"VLK_QryMsg"_s) == 1; },
+                                120000));
+    server.releaseHeld();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return exits.ended(); }, 120000));
     EXPECT_TRUE(client->ThreadsFinished()) << "the threads are stopped before the program ends";
+    // The second thread's report, queued behind the first, shows nothing more.
+    QCoreApplication::processEvents();
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown().first().caption, u"下线通知"_s);
+    EXPECT_EQ(countOfBusiness(u"VLK_QryMsg"_s), 1);
 }
 
 TEST_F(ChatThreadTest, ALostSessionOpensTheNetworkDialogAndTheCallIsRepeated)
