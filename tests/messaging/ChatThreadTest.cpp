@@ -231,8 +231,8 @@ TEST_F(ChatThreadTest, AccountLoggedInElsewhereShowsOneNoticeFromTheMainThread)
     client->FUpdateFileThread()->Enqueue(job);
     client->FQueryMessageThread()->PollNow();
     // Waits for what happened, each with a limit no load comes near.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return countOf(u"Upload"_s) == 1 && countOfBusiness(u"VLK_QryMsg"_s) == 1; },
-                                120000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return countOf(u"Upload"_s) == 1 && countOfBusiness(u"VLK_QryMsg"_s) == 1; }, 120000));
     server.releaseHeld();
     ASSERT_TRUE(QTest::qWaitFor([&] { return exits.ended(); }, 120000));
     EXPECT_TRUE(client->ThreadsFinished()) << "the threads are stopped before the program ends";
