@@ -130,11 +130,11 @@ quint64 TChatThread::WakeCount() const
 bool TChatThread::sleepFor(std::optional<std::chrono::milliseconds> time)
 {
     std::unique_lock lock(m_lock);
-    // Whatever was asked for before the lock was taken is seen here, not after the wait. Only the
-    // polling thread polls; the upload thread has no time of its own to wake at.
-    const auto woken = [this] {
-        return m_closing || (m_pollNow && m_type == TChatThreadType::cttQueryMessage) || !m_jobs.empty()
-               || !m_logins.empty();
+    // Whatever was asked for before the lock was taken is seen here, not after the wait. A poll
+    // asked for wakes only a polling thread that can poll (it is logged in and has a time).
+    const bool pollWakes = time.has_value() && m_type == TChatThreadType::cttQueryMessage;
+    const auto woken = [this, pollWakes] {
+        return m_closing || (pollWakes && m_pollNow) || !m_jobs.empty() || !m_logins.empty();
     };
     if (time)
         m_wake.wait_for(lock, *time, woken);
