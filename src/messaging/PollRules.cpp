@@ -1,10 +1,13 @@
 #include "PollRules.h"
 
+#include <QLoggingCategory>
 #include <QRegularExpression>
 
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
+
+Q_LOGGING_CATEGORY(lcPoll, "varno.messaging.poll")
 
 namespace PollRules {
 
@@ -158,23 +161,35 @@ bool PollCycle::QueryMessages()
     if (messages.rowCount() == 0)
         return true;
 
-    QString tracked = cellText(messages, 0, u"ChatCropGUID");
-    bool trackedPlaced = true;
-    qint64 id = cellInt(messages, 0, u"DatarowID");
-    for (qsizetype row = 0; row < messages.rowCount(); ++row) {
-        id = cellInt(messages, row, u"DatarowID");
-        const QString conversation = cellText(messages, row, u"ChatCropGUID");
-        bool placed = true;
+    struct Row
+    {
+        qint64 id = 0;
+        QString chat;
+        bool blocking = false; // not placed (yet): its conversation is not marked up to it
+    };
+    const qsizetype visited = std::min<qsizetype>(messages.rowCount(), std::max(0, MaxRows));
+    QList<Row> rows;
+    rows.reserve(visited);
+    // Conversations whose placement failed in this poll: their other messages are not handed on
+    // (the conversation is asked for once a poll) and come again with the next poll.
+    QSet<QString> failedThisPoll;
+    for (qsizetype row = 0; row < visited; ++row) {
+        Row outcome;
+        outcome.id = cellInt(messages, row, u"DatarowID");
+        outcome.chat = cellText(messages, row, u"ChatCropGUID");
+        const qint64 id = outcome.id;
+        const QString &conversation = outcome.chat;
         const QString sender = cellText(messages, row, u"SendManGUID");
         if (FUnconfirmed.contains(id)) {
             const Placement late = m_io.lateAnswer ? m_io.lateAnswer(id) : Placement::Unconfirmed;
-            placed = late == Placement::Placed;
             if (late != Placement::Unconfirmed)
                 FUnconfirmed.remove(id);
             if (late == Placement::NotPlaced)
                 FLinkContentID.remove(id);
-        } else if (sender != UserGUID && !FLinkContentID.contains(id)) {
-            FLinkContentID.add(id);
+            if (late == Placement::Refused)
+                FRefusedChats.insert(conversation);
+            outcome.blocking = late == Placement::NotPlaced || late == Placement::Unconfirmed;
+        } else if (sender != UserGUID && !FLinkContentID.contains(id) && !FRefusedChats.contains(conversation)) {
             TMsgData message;
             message.SenderID = sender;
             message.DatarowID = id;
@@ -195,7 +210,8 @@ bool PollCycle::QueryMessages()
                 table = &tableB;
                 at = findConversation(tableB, conversation);
             }
-            if (at >= 0) {
+            const bool described = at >= 0;
+            if (described) {
                 TChatData &chat = message.ChatData;
                 chat.ChatType = int(cellInt(*table, at, u"Chattype"));
                 chat.Level = int(cellInt(*table, at, u"Lever"));
@@ -207,23 +223,109 @@ bool PollCycle::QueryMessages()
                 chat.CorpShortName = cellText(*table, at, u"CropShortName");
                 chat.DestUserIDs = QStringList{UserGUID};
             }
-            const Placement placement = m_io.place(message);
-            placed = placement == Placement::Placed;
-            if (placement == Placement::NotPlaced)
-                FLinkContentID.remove(id);
-            else if (placement == Placement::Unconfirmed)
+            Placement placement = Placement::NotPlaced;
+            if (!failedThisPoll.contains(conversation)) {
+                FLinkContentID.add(id);
+                placement = m_io.place(message);
+                if (placement == Placement::NotPlaced)
+                    FLinkContentID.remove(id);
+            }
+            switch (placement) {
+            case Placement::Placed:
+                FUndescribedAttempts.remove(id);
+                break;
+            case Placement::Refused:
+                // Bounded: a flood of refused conversations only makes the oldest ones be asked again.
+                if (FRefusedChats.size() >= qsizetype(DedupWindow::Capacity))
+                    FRefusedChats.clear();
+                FRefusedChats.insert(conversation);
+                FUndescribedAttempts.remove(id);
+                break;
+            case Placement::Unconfirmed:
                 FUnconfirmed.insert(id);
+                failedThisPoll.insert(conversation);
+                outcome.blocking = true;
+                break;
+            case Placement::NotPlaced: {
+                failedThisPoll.insert(conversation);
+                outcome.blocking = true;
+                if (described)
+                    break;
+                if (FUndescribedAttempts.size() > 4 * qsizetype(DedupWindow::Capacity))
+                    FUndescribedAttempts.clear();
+                const int attempts = ++FUndescribedAttempts[id];
+                if (attempts < PollRules::MaxUndescribedAttempts)
+                    break;
+                // The server never said which conversation this is: marked, so that it cannot
+                // hold back the messages behind it, and written to the log.
+                FUndescribedAttempts.remove(id);
+                outcome.blocking = false;
+                const QString text = u"message %1 of conversation \"%2\" from %3 marked received without being "
+                                     u"shown: the server did not describe its conversation in %4 polls"_s.arg(id)
+                                         .arg(conversation, sender)
+                                         .arg(attempts);
+                if (m_io.log)
+                    m_io.log(text);
+                else
+                    qCWarning(lcPoll).noquote() << text;
+                break;
+            }
+            }
         }
-        if (conversation != tracked) {
-            if (trackedPlaced)
-                SetDataRowState(tracked, id);
-            tracked = conversation;
-            trackedPlaced = true;
-        }
-        trackedPlaced = trackedPlaced && placed;
+        rows.append(outcome);
     }
-    if (trackedPlaced)
-        SetDataRowState(tracked, id);
+    if (rows.isEmpty())
+        return true;
+
+    // The first message of each conversation that is not placed; rows beyond this cycle's share
+    // count as not placed (a hostile order could put a smaller id there).
+    QHash<QString, qint64> firstBlocked;
+    const auto block = [&firstBlocked](const QString &chat, qint64 id) {
+        const auto it = firstBlocked.find(chat);
+        if (it == firstBlocked.end())
+            firstBlocked.insert(chat, id);
+        else if (id < *it)
+            *it = id;
+    };
+    for (const Row &row : std::as_const(rows))
+        if (row.blocking)
+            block(row.chat, row.id);
+    for (qsizetype row = visited; row < messages.rowCount(); ++row)
+        block(cellText(messages, row, u"ChatCropGUID"), cellInt(messages, row, u"DatarowID"));
+
+    // A conversation is marked up to the first message of the next one and, the last one, up to
+    // the last row; never as far as a message of it that was not placed: then only up to its
+    // last handled message before that one, or not at all.
+    QHash<QString, qint64> markedUpTo;
+    const auto mark = [&](const QString &chat, qint64 upTo) {
+        const auto blocked = firstBlocked.constFind(chat);
+        if (blocked != firstBlocked.cend() && upTo >= *blocked) {
+            bool any = false;
+            qint64 best = 0;
+            for (const Row &row : std::as_const(rows)) {
+                if (row.chat == chat && !row.blocking && row.id < *blocked && (!any || row.id > best)) {
+                    best = row.id;
+                    any = true;
+                }
+            }
+            if (!any)
+                return;
+            upTo = best;
+        }
+        const auto done = markedUpTo.constFind(chat);
+        if (done != markedUpTo.cend() && *done >= upTo)
+            return;
+        markedUpTo.insert(chat, upTo);
+        SetDataRowState(chat, upTo);
+    };
+    QString tracked = rows.first().chat;
+    for (const Row &row : std::as_const(rows)) {
+        if (row.chat != tracked) {
+            mark(tracked, row.id);
+            tracked = row.chat;
+        }
+    }
+    mark(tracked, rows.last().id);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "MessagingRecords.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -18,6 +19,14 @@
 namespace PollRules {
 
 inline constexpr int MinInterval = 5;
+// Rows of one poll looked at in one cycle; the rest stay unmarked and come with the next poll.
+inline constexpr int MaxRowsPerCycle = 200;
+// Polls a message of a conversation the server does not describe is tried in before it is marked
+// received (and logged) anyway, so that such rows cannot hold back the messages behind them.
+inline constexpr int MaxUndescribedAttempts = 3;
+// Largest reply body of the polling thread's reads: a poll of the server's own row limit is far
+// below it.
+inline constexpr qint64 MaxPollReplyBytes = qint64(8) * 1024 * 1024;
 inline constexpr int MaxInterval = 30;
 // Every query of a cycle moves the pause: a success shortens it to the least, a failure adds one
 // second. The result stays within 5 to 30 seconds, so a run of successes polls every ~6 s and a
@@ -59,9 +68,9 @@ private:
     std::unordered_set<qint64> m_set;
 };
 
-// One polling cycle: the three queries, the pause after each, the daily read receipts; the
-// messages of a poll are handed on one by one and a conversation is marked received only when
-// every message of it that was handed on has been placed.
+// One polling cycle: the three queries, the pause after each, the daily read receipts. The
+// messages of a poll are handed on one by one (at most MaxRowsPerCycle rows a cycle); a
+// conversation is marked received only up to its first message that was not placed.
 class PollCycle
 {
 public:
@@ -69,6 +78,7 @@ public:
         Placed,      // shown on its page: it may be marked received
         NotPlaced,   // not shown: not marked, and handed on again with the next poll
         Unconfirmed, // no answer in time: not marked, but not handed on again either
+        Refused,     // the server refused the conversation (told once): marked, its later messages too
     };
     struct Io
     {
@@ -82,6 +92,8 @@ public:
         std::function<void(const QString &text)> documentNotice;
         // The answer that came late for a message whose placement was unconfirmed (by its id).
         std::function<Placement(qint64 id)> lateAnswer;
+        // The program's log (a warning); the default writes to Qt's log.
+        std::function<void(const QString &text)> log;
     };
 
     explicit PollCycle(Io io);
@@ -96,6 +108,11 @@ public:
     DedupWindow FLinkContentID;
     // Handed on, but the main thread did not answer in time: not marked until it does.
     QSet<qint64> FUnconfirmed;
+    // Conversations the server refused: their messages are marked without being shown again.
+    QSet<QString> FRefusedChats;
+    // Polls each undescribed message was tried in, by id.
+    QHash<qint64, int> FUndescribedAttempts;
+    int MaxRows = PollRules::MaxRowsPerCycle;
 
     // Shared by the process: set when notices were handed to the notice window, cleared by its
     // "我知道了"; while set no notice query is sent.

@@ -121,12 +121,26 @@ bool TChatThread::Closing() const
     return m_closing;
 }
 
-bool TChatThread::sleepFor(std::chrono::milliseconds time)
+quint64 TChatThread::WakeCount() const
 {
     std::unique_lock lock(m_lock);
-    // Whatever was asked for before the lock was taken is seen here, not after the wait.
-    m_wake.wait_for(lock, std::min(time, WaitSlice),
-                    [this] { return m_closing || m_pollNow || !m_jobs.empty() || !m_logins.empty(); });
+    return m_loopWakes;
+}
+
+bool TChatThread::sleepFor(std::optional<std::chrono::milliseconds> time)
+{
+    std::unique_lock lock(m_lock);
+    // Whatever was asked for before the lock was taken is seen here, not after the wait. A poll
+    // asked for wakes only a polling thread that can poll (it is logged in and has a time).
+    const bool pollWakes = time.has_value() && m_type == TChatThreadType::cttQueryMessage;
+    const auto woken = [this, pollWakes] {
+        return m_closing || (pollWakes && m_pollNow) || !m_jobs.empty() || !m_logins.empty();
+    };
+    if (time)
+        m_wake.wait_for(lock, *time, woken);
+    else
+        m_wake.wait(lock, woken);
+    ++m_loopWakes;
     return !m_closing;
 }
 
@@ -236,14 +250,18 @@ PollCycle::Placement TChatThread::placeOnMain(const TMsgData &message)
     QMetaObject::invokeMethod(
         this,
         [this, ticket, message] {
-            bool placed = false;
+            PollCycle::Placement placement = PollCycle::Placement::NotPlaced;
             try {
-                placed = m_handlers.place && m_handlers.place(message);
+                if (m_handlers.place)
+                    placement = m_handlers.place(message);
             } catch (...) {
-                placed = false;
+                placement = PollCycle::Placement::NotPlaced;
             }
+            // The main thread answers only these; "no answer in time" is the thread's own verdict.
+            if (placement == PollCycle::Placement::Unconfirmed)
+                placement = PollCycle::Placement::NotPlaced;
             std::unique_lock lock(m_lock);
-            m_placements[ticket] = placed ? PollCycle::Placement::Placed : PollCycle::Placement::NotPlaced;
+            m_placements[ticket] = placement;
             m_wake.notify_all();
         },
         Qt::QueuedConnection);
@@ -336,6 +354,9 @@ void TChatThread::run()
     // Made here, so that its network manager belongs to this thread.
     VlkClient client(m_serverUrl);
     client.setCallTimeout(m_callTimeout);
+    // A poll's reply is read only up to its bound; the files of the upload thread keep theirs.
+    if (m_type == TChatThreadType::cttQueryMessage)
+        client.setMaxBusinessReplyBytes(PollRules::MaxPollReplyBytes);
     {
         std::unique_lock lock(m_lock);
         m_client = &client;
@@ -383,6 +404,7 @@ void TChatThread::run()
             const auto answer = m_placements.find(ticket->second);
             return answer == m_placements.end() ? PollCycle::Placement::Unconfirmed : answer->second;
         },
+        {}, // the program's log
     });
     cycle.FBeginTime = QDateTime::currentDateTime();
     QElapsedTimer sinceLastCycle;
@@ -425,8 +447,13 @@ void TChatThread::run()
             emit cycleFinished(cycle.FIntervelSec);
             continue;
         }
-        // Sleeps until the next cycle is due, or until woken by a job, a log-in or Close.
+        // Sleeps until woken by a job, a log-in or Close; the polling thread (once logged in) also
+        // until its next cycle is due.
+        if (m_type != TChatThreadType::cttQueryMessage || !loggedIn) {
+            sleepFor(std::nullopt);
+            continue;
+        }
         const qint64 dueIn = (qint64(cycle.FIntervelSec) + 1) * 1000 - sinceLastCycle.elapsed();
-        sleepFor(std::chrono::milliseconds(std::max<qint64>(dueIn, 20)));
+        sleepFor(std::chrono::milliseconds(std::max<qint64>(dueIn, 1)));
     }
 }

@@ -22,6 +22,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 
 class TChatThread : public QThread
 {
@@ -30,8 +31,9 @@ public:
     // Called on the main thread.
     struct Handlers
     {
-        // Places a received message; true when it was shown on a page.
-        std::function<bool(const TMsgData &message)> place;
+        // Places a received message: Placed when it was shown on a page, Refused when the server
+        // refused its conversation, else NotPlaced.
+        std::function<PollCycle::Placement(const TMsgData &message)> place;
         std::function<void(const RemoteDataSet &meta, const RemoteDataSet &rows)> notices;
         std::function<void(const QString &text)> documentNotice;
         // The session or the connection was lost on this thread's call made with sessionKey; the
@@ -71,6 +73,8 @@ public:
     // Ends the loop: waits are cut short and a call in flight is abandoned. Returns at once.
     void Close();
     bool Closing() const;
+    // How often the loop has woken (an idle thread sleeps until it is given something to do).
+    quint64 WakeCount() const;
 
 signals:
     // Emitted from the thread; delivered queued.
@@ -107,8 +111,9 @@ private:
     void runUpload(VlkClient &client, TCallBackUpdateFile job);
     void callBack(const TCallBackUpdateFile &job, const RemoteValue &reply);
     VlkSession session() const;
-    // Waits on the condition until woken or the time passes; false when the thread is closing.
-    bool sleepFor(std::chrono::milliseconds time);
+    // Waits on the condition until woken or the time (if any) passes; false when the thread is
+    // closing.
+    bool sleepFor(std::optional<std::chrono::milliseconds> time);
 
     VlkClient *m_client = nullptr; // the thread's own client, while run() lives
     const TChatThreadType m_type;
@@ -126,6 +131,7 @@ private:
     bool m_pollNow = false;
     bool m_loggedIn = false;
     quint64 m_wakeGeneration = 0;
+    quint64 m_loopWakes = 0;
     quint64 m_nextTicket = 0;
     quint64 m_nextPlacement = 0;
     VlkSession m_session;

@@ -269,10 +269,11 @@ int TFrmVLKChat::OpenChat(const QString &chatguid, const QString &CorpGUID, cons
     return 0;
 }
 
-bool TFrmVLKChat::PlaceMessage(const TMsgData &message)
+PollCycle::Placement TFrmVLKChat::PlaceMessage(const TMsgData &message)
 {
+    using Placement = PollCycle::Placement;
     if (message.SenderID.isEmpty())
-        return false;
+        return Placement::NotPlaced;
     TInitSheetData sheet;
     sheet.AddType = 1;
     sheet.NeedOpenData = true;
@@ -286,11 +287,11 @@ bool TFrmVLKChat::PlaceMessage(const TMsgData &message)
         for (int i = 0; i < rzpgcntrlChat->Pagecount(); ++i)
             open = open || Messaging::SameChatKey(rzpgcntrlChat->Getpage(i)->Fcropinfoa.ChatCorpID, message.ChatCorpID);
         if (!open)
-            return false;
+            return Placement::NotPlaced;
         sheet.InitType = 0;
     }
     if (!rzpgcntrlChat->Newpage(sheet, message.ChatData))
-        return false;
+        return rzpgcntrlChat->Lastrefusal() != 0 ? Placement::Refused : Placement::NotPlaced;
     emit messagePlaced(message);
     if (isVisible()) {
         if (alertHook())
@@ -300,7 +301,7 @@ bool TFrmVLKChat::PlaceMessage(const TMsgData &message)
     } else {
         WMChatNotify(0);
     }
-    return true;
+    return Placement::Placed;
 }
 
 TFrmQvMsgHint *TFrmVLKChat::newToast(QWidget *owner, const QString &caption)

@@ -4,6 +4,7 @@
 // it only hides it.
 
 #include "MessagingRecords.h"
+#include "PollRules.h"
 #include "VlkClient.h"
 
 #include <QPointer>
@@ -50,8 +51,9 @@ public:
     bool UpdateFile(const QString &kind, const QString &title, const QString &fullName, const QString &content,
                     RemoteValue &QuickValue);
 
-    // A received message, handed over by the polling thread: true when it was placed on a page.
-    bool PlaceMessage(const TMsgData &message);
+    // A received message, handed over by the polling thread: Placed when it is on a page, Refused
+    // when the server refused its conversation (its box was shown), else NotPlaced.
+    PollCycle::Placement PlaceMessage(const TMsgData &message);
     // What window message 1124 did: 0 new message while hidden, 1 new notices, 3 a document notice.
     void WMChatNotify(int lParam, const QString &text = QString());
     // The hot keys. Ctrl+Q does nothing while a capture is showing; with a conversation open the

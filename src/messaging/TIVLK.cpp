@@ -44,7 +44,9 @@ TIVLK::TIVLK(const QUrl &serverUrl, QObject *owner)
     };
 
     TChatThread::Handlers handlers;
-    handlers.place = [this](const TMsgData &message) { return FrmVLKChat && FrmVLKChat->PlaceMessage(message); };
+    handlers.place = [this](const TMsgData &message) {
+        return FrmVLKChat ? FrmVLKChat->PlaceMessage(message) : PollCycle::Placement::NotPlaced;
+    };
     handlers.notices = [this](const RemoteDataSet &meta, const RemoteDataSet &rows) {
         if (FrmTZHint)
             FrmTZHint->SetNotices(meta, rows);

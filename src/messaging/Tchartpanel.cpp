@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QLabel>
 #include <QMenu>
 #include <QMovie>
@@ -86,6 +87,7 @@ QImage TMessageEditor::Pictureat(const QPoint &viewportPos) const
 void TMessageEditor::mouseReleaseEvent(QMouseEvent *event)
 {
     m_lastPicture = Pictureat(event->position().toPoint());
+    m_lastPictureName = m_lastPicture.isNull() ? QString() : Picturenameat(event->position().toPoint());
     QTextEdit::mouseReleaseEvent(event);
 }
 
@@ -98,29 +100,47 @@ void TMessageEditor::mouseDoubleClickEvent(QMouseEvent *event)
     QTextEdit::mouseDoubleClickEvent(event);
 }
 
+std::function<QString(QWidget *, const QString &, const QString &)> TMessageEditor::Savefiledialog =
+    [](QWidget *parent, const QString &fileName, const QString &filter) {
+        return QFileDialog::getSaveFileName(parent, QString(), fileName, filter, nullptr,
+                                            QFileDialog::DontConfirmOverwrite);
+    };
+
+void TMessageEditor::Savepicture()
+{
+    const QImage picture = m_lastPicture;
+    if (picture.width() <= 0 || picture.height() <= 0)
+        return;
+    // The file is named after what the picture is: a PNG received stays a PNG.
+    QString suffix = u"jpg"_s;
+    QString cached;
+    if (qvPublic::CacheFilePath(m_lastPictureName, cached)) {
+        const QByteArray format = QImageReader(cached).format().toLower();
+        if (format == "png" || format == "bmp" || format == "gif")
+            suffix = QString::fromLatin1(format);
+    }
+    const QString name = Savefiledialog(this, QDateTime::currentDateTime().toString(u"yyMMddHHmmss"_s) + u'.' + suffix,
+                                        u"图片文件 (*."_s + suffix + u')');
+    if (name.isEmpty())
+        return;
+    if (QFileInfo::exists(name)
+        && MessageBoxes::show(u"确认"_s, u"确定要覆盖已存在的文件吗？"_s, QMessageBox::Question,
+                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)
+               != QMessageBox::Yes)
+        return;
+    if (qvChatBase::SavePictureFile(m_lastPictureName, picture, name))
+        uTools::ShowInfo(u"图片保存成功。"_s);
+    else
+        uTools::ShowInfo(u"图片保存失败。"_s);
+}
+
 void TMessageEditor::contextMenuEvent(QContextMenuEvent *event)
 {
     QMenu menu(this);
     menu.addAction(u"复制"_s, this, &QTextEdit::copy);
     QAction *save = menu.addAction(u"保存图片"_s);
     save->setVisible(m_lastPicture.width() > 0 && m_lastPicture.height() > 0);
-    const QImage picture = m_lastPicture;
-    connect(save, &QAction::triggered, this, [this, picture] {
-        const QString name = QFileDialog::getSaveFileName(
-            this, QString(), QDateTime::currentDateTime().toString(u"yyMMddHHmmss"_s) + u".jpg"_s,
-            u"图片文件 (*.jpg)"_s, nullptr, QFileDialog::DontConfirmOverwrite);
-        if (name.isEmpty())
-            return;
-        if (QFileInfo::exists(name)
-            && MessageBoxes::show(u"确认"_s, u"确定要覆盖已存在的文件吗？"_s, QMessageBox::Question,
-                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)
-                   != QMessageBox::Yes)
-            return;
-        if (picture.save(name, "JPG"))
-            uTools::ShowInfo(u"图片保存成功。"_s);
-        else
-            uTools::ShowInfo(u"图片保存失败。"_s);
-    });
+    connect(save, &QAction::triggered, this, &TMessageEditor::Savepicture);
     menu.addAction(u"选择全部"_s, this, &QTextEdit::selectAll);
     menu.exec(event->globalPos());
 }

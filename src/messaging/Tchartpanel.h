@@ -29,8 +29,12 @@ public:
     // The name (file key) of the picture under a point, or empty.
     QString Picturenameat(const QPoint &viewportPos) const;
     std::function<void(const QImage &)> Onpicturedoubleclick;
-    // The name of the picture last double-clicked (the view keeps display-sized copies only).
+    // The name of the picture last clicked (the view keeps display-sized copies only).
     QString Lastpicturename() const { return m_lastPictureName; }
+    // "保存图片": the picture last clicked, as it was received, into a file the user chooses.
+    void Savepicture();
+    // Asks for the file to save a picture to (a test replaces it); empty: cancelled.
+    static std::function<QString(QWidget *parent, const QString &fileName, const QString &filter)> Savefiledialog;
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;

@@ -258,6 +258,7 @@ void Trzpagecontrol::Pageareachanged()
 
 Trztabsheet *Trzpagecontrol::Newpage(const TInitSheetData &InitSheetData, const TChatData &InitChat)
 {
+    Flastrefusal = 0;
     if (InitSheetData.AddType == 1) {
         for (Trztabsheet *page : Fpages) {
             if (!Messaging::SameChatKey(page->Fcropinfoa.ChatCorpID, InitSheetData.ChatID))

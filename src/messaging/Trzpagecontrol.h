@@ -21,6 +21,10 @@ public:
 
     // Pages.
     Trztabsheet *Newpage(const TInitSheetData &InitSheetData, const TChatData &InitChat);
+    // Why the last Newpage made no page: the server's refusal ("result" 1 or 2 of the
+    // conversation), or 0 when it did not refuse (a failed call, no page wanted).
+    int Lastrefusal() const { return Flastrefusal; }
+    void SetLastrefusal(int refusal) { Flastrefusal = refusal; }
     int Pagecount() const { return int(Fpages.size()); }
     Trztabsheet *Getpage(int Index) const { return Fpages.value(Index); }
     int Indexofpage(const Trztabsheet *page) const;
@@ -100,5 +104,6 @@ private:
     QPointer<QObject> Ffrmcutpic;
     QPointer<Trzpagecontrol> Fowner;
     int Fbuilding = 0;
+    int Flastrefusal = 0;
     bool Fsyncing = false;
 };

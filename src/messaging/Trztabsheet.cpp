@@ -473,6 +473,7 @@ bool Trztabsheet::Opendata(const TChatData &Newchat)
     const RemoteDataSet ds0 = replyTable(reply, u"Dataset0");
     const int refusal = number(ds0, 0, u"result");
     if (refusal == 1 || refusal == 2) {
+        Fpagecontrol->SetLastrefusal(refusal);
         MessageBoxes::showMessage(refusal == 1 ? u"您没有权限进入此沟通话题"_s : u"此询价沟通话题已经过期!"_s);
         return false;
     }

@@ -46,6 +46,8 @@ std::unique_ptr<RemoteClientModule> VlkClient::newModule(int kind)
         m_manager.get(), m_serverUrl, kind == 0 ? RemoteModuleKind::System : RemoteModuleKind::Business);
     if (m_timeout.count() > 0)
         module->setTimeout(m_timeout);
+    if (kind != 0 && m_maxBusinessReplyBytes > 0)
+        module->setMaxReplyBytes(m_maxBusinessReplyBytes);
     return module;
 }
 

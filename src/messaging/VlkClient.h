@@ -54,6 +54,8 @@ public:
     VlkClient &operator=(const VlkClient &) = delete;
 
     void setCallTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
+    // The largest reply body of a business call ("/$Business"); 0 keeps the module's default.
+    void setMaxBusinessReplyBytes(qint64 bytes) { m_maxBusinessReplyBytes = bytes; }
     QUrl serverUrl() const { return m_serverUrl; }
 
     // "Login" with "binding" = "1", once, no session. True for a record whose "Result" is true;
@@ -86,5 +88,6 @@ private:
 
     QUrl m_serverUrl;
     std::chrono::milliseconds m_timeout{0};
+    qint64 m_maxBusinessReplyBytes = 0;
     std::unique_ptr<QNetworkAccessManager> m_manager;
 };

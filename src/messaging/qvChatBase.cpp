@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QPainter>
+#include <QSaveFile>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -102,6 +103,24 @@ bool LoadChatPicture(const QString &fileKey, QImage &picture)
     return true;
 }
 
+bool SavePictureFile(const QString &fileKey, const QImage &shown, const QString &path)
+{
+    QString cached;
+    if (qvPublic::CacheFilePath(fileKey, cached)) {
+        QFile original(cached);
+        // Only a file that is a picture is copied as it is.
+        if (!QImageReader(cached).size().isEmpty() && original.open(QIODevice::ReadOnly)) {
+            const QByteArray bytes = original.readAll();
+            QSaveFile file(path);
+            return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+        }
+    }
+    if (shown.isNull())
+        return false;
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && shown.save(&file, "JPG") && file.commit();
+}
+
 QSize ShownSize(QSize size, int maxWidth)
 {
     if (size.width() <= maxWidth || size.width() <= 0)
@@ -129,10 +148,9 @@ void AddTextLine(QTextEdit *view, const QString &text, int textStyle, int paraSt
 
 void AddPictureLine(QTextEdit *view, const QString &name, const QImage &picture, QSize shown, int paraStyle)
 {
-    if (auto *doc = qobject_cast<ChatDocument *>(view->document())) {
-        if (!picture.isNull())
-            doc->Remember(name, picture);
-    } else
+    if (auto *doc = qobject_cast<ChatDocument *>(view->document()))
+        doc->Remember(name, picture, shown);
+    else
         view->document()->addResource(QTextDocument::ImageResource, QUrl(pictureUrl(name)), picture);
     QTextCursor cursor = endCursor(view, paraStyle);
     QTextImageFormat image;
@@ -229,11 +247,22 @@ ChatDocument::ChatDocument(QObject *parent)
     m_pictures.setMaxCost(16 * 1024);
 }
 
-void ChatDocument::Remember(const QString &name, const QImage &picture)
+void ChatDocument::Remember(const QString &name, const QImage &picture, QSize shown)
 {
-    const QSize shown = qvChatBase::ShownSize(picture.size(), qvChatBase::MaxPictureWidth);
-    QImage small =
-        shown == picture.size() ? picture : picture.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (shown.isValid()) {
+        QSize &largest = m_shown[name];
+        largest = largest.expandedTo(shown);
+        // A picture shown larger than the copy kept is read again from the picture cache.
+        if (const QImage *kept = m_pictures.object(name); kept && kept->width() < largest.width())
+            m_pictures.remove(name);
+    }
+    if (picture.isNull())
+        return;
+    QSize size = m_shown.value(name, qvChatBase::ShownSize(picture.size(), qvChatBase::MaxPictureWidth));
+    if (size.width() >= picture.width() || size.height() >= picture.height())
+        size = picture.size();
+    const QImage small =
+        size == picture.size() ? picture : picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     m_pictures.insert(name, new QImage(small), std::max<qsizetype>(1, small.sizeInBytes() / 1024));
 }
 

@@ -4,6 +4,7 @@
 #include "MessagingRecords.h"
 
 #include <QCache>
+#include <QHash>
 #include <QImage>
 #include <QTextCharFormat>
 #include <QTextDocument>
@@ -55,19 +56,24 @@ bool AddMessageToView(QTextEdit *view, const TMsgData &message, const QString &o
 void ScaleGraphicToBitmap(const QImage &graphic, QImage &bitmap, quint32 colour = 0x1FFFFFFF);
 // Inserts a picture into the editor, shown at most 230 pixels wide.
 bool AddBitmapToEditor(QTextEdit *editor, const QImage &bitmap);
+// Writes the picture of a message view to a file: the bytes as received when the picture cache
+// holds them (its pixels and format unchanged), else the shown picture as JPEG.
+bool SavePictureFile(const QString &fileKey, const QImage &shown, const QString &path);
 // The display size of a picture no wider than maxWidth.
 QSize ShownSize(QSize size, int maxWidth);
 
 } // namespace qvChatBase
 
-// The document of a message view: pictures are read from the picture cache when painted and kept
-// in a small cache of their own, so that thousands of pictures do not stay decoded.
+// The document of a message view: pictures are read from the picture cache when painted and kept,
+// at the size they are shown, in a small cache of their own, so that thousands of pictures do not
+// stay decoded. The picture itself stays as received in the picture cache.
 class ChatDocument : public QTextDocument
 {
     Q_OBJECT
 public:
     explicit ChatDocument(QObject *parent = nullptr);
-    void Remember(const QString &name, const QImage &picture);
+    // Keeps a picture for painting, scaled down to the largest size it is shown at.
+    void Remember(const QString &name, const QImage &picture, QSize shown = QSize());
     int Decodedcount() const { return int(m_pictures.count()); }
 
 protected:
@@ -75,4 +81,5 @@ protected:
 
 private:
     QCache<QString, QImage> m_pictures;
+    QHash<QString, QSize> m_shown; // the size each picture is shown at
 };

@@ -3,6 +3,7 @@
 
 #include "core/CompanyRegisterScreen.h"
 #include "core/FormRegistry.h"
+#include "core/MessagingFacade.h"
 #include "core/ScreenModule.h"
 #include "platform/ui/MessageBoxService.h"
 
@@ -11,6 +12,7 @@
 #include <QLibrary>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -49,8 +51,23 @@ TEST(ScreenLibrary, LoadsIntoTheProgramAndRegistersTheScreensThere)
     EXPECT_FALSE(entry(ScreenModule::InterfaceVersion, nullptr));
     EXPECT_FALSE(FormRegistry::contains(QString::fromUtf16(FormNames::OfferPrice)));
 
+    EXPECT_FALSE(Messaging::factory()) << "the program alone has no messaging client to make";
+
     ScreenModule::setLoader(ScreenModule::libraryLoader(LibraryPath));
     ASSERT_TRUE(ScreenModule::ensureLoaded()) << qPrintable(boxes.texts.join(u'\n'));
+    // The library installs the real messaging client: made after log-in, it is the client the
+    // screens reach.
+    ASSERT_TRUE(Messaging::factory());
+    {
+        std::unique_ptr<MessagingFacade> made(Messaging::factory()());
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(Messaging::client(), made.get());
+        EXPECT_EQ(dynamic_cast<RecordingMessagingFacade *>(made.get()), nullptr);
+        const auto *object = dynamic_cast<QObject *>(made.get());
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(object->objectName(), u"IVLK"_s);
+    }
+    EXPECT_EQ(Messaging::client(), nullptr);
     EXPECT_TRUE(boxes.texts.isEmpty());
     for (const char16_t *name : {FormNames::OfferPrice, FormNames::PurchaseSP, FormNames::SpStock,
                                  FormNames::VINFastSearch, FormNames::CarTypeViewOrigin, FormNames::CompanyStaff,

@@ -65,6 +65,17 @@ protected:
     {
         server.setHandler(FakeRoute::business(u"VLK_QryMsg"_s), [reply](const FakeRequest &) { return reply; });
     }
+    // Runs one polling cycle now and waits (bounded) until it has ended.
+    bool pollOnce()
+    {
+        int finished = 0;
+        const QMetaObject::Connection done = QObject::connect(
+            client->FQueryMessageThread(), &TChatThread::cycleFinished, [&finished](int) { ++finished; });
+        client->FQueryMessageThread()->PollNow();
+        const bool ended = QTest::qWaitFor([&] { return finished > 0; }, 60000);
+        QObject::disconnect(done);
+        return ended;
+    }
     QStringList order() const
     {
         QStringList names;
@@ -203,30 +214,33 @@ TEST_F(ChatThreadTest, ShutdownWhileThePollingThreadWaitsForThePlacement)
 TEST_F(ChatThreadTest, AccountLoggedInElsewhereShowsOneNoticeFromTheMainThread)
 {
     threadLogin();
-    server.queueError(FakeRoute::business(u"VLK_QryMsg"_s), u"E9999"_s);
-    server.queueError(FakeRoute::call(u"Upload"_s), u"E9999"_s);
+    // Both threads' calls are held until both arrived, then both get "E9999": which thread is
+    // faster (a loaded machine) changes nothing.
+    const auto loggedOff = [](const FakeRequest &) { return RemoteValue::makeError(u"E9999"_s); };
+    server.setHandler(FakeRoute::business(u"VLK_QryMsg"_s), loggedOff);
+    server.setHandler(FakeRoute::call(u"Upload"_s), loggedOff);
+    server.queueHold(FakeRoute::business(u"VLK_QryMsg"_s));
+    server.queueHold(FakeRoute::call(u"Upload"_s));
     QTemporaryDir dir;
     const QString path = dir.filePath(u"a.bmp"_s);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("BM....");
     file.close();
-    bool called = false; // the job may be answered or dropped as the threads stop
-    TCallBackUpdateFile job{QString::fromUtf16(Messaging::UploadKindID),
-                            u"BMP"_s,
-                            path,
-                            u"BMP"_s,
-                            {},
-                            [&](const QString &, const RemoteValue &) { called = true; }};
+    TCallBackUpdateFile job{QString::fromUtf16(Messaging::UploadKindID), u"BMP"_s, path, u"BMP"_s, {}, {}};
     client->FUpdateFileThread()->Enqueue(job);
     client->FQueryMessageThread()->PollNow();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.shown().isEmpty(); }, 10000));
+    // Waits for what happened, each with a limit no load comes near.
     ASSERT_TRUE(
-        QTest::qWaitFor([&] { return countOf(u"Upload"_s) == 1 && countOfBusiness(u"VLK_QryMsg"_s) == 1; }, 10000));
-    EXPECT_EQ(boxes.shown().size(), 1);
-    EXPECT_EQ(boxes.shown().first().caption, u"下线通知"_s);
-    EXPECT_TRUE(exits.ended());
+        QTest::qWaitFor([&] { return countOf(u"Upload"_s) == 1 && countOfBusiness(u"VLK_QryMsg"_s) == 1; }, 120000));
+    server.releaseHeld();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return exits.ended(); }, 120000));
     EXPECT_TRUE(client->ThreadsFinished()) << "the threads are stopped before the program ends";
+    // The second thread's report, queued behind the first, shows nothing more.
+    QCoreApplication::processEvents();
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown().first().caption, u"下线通知"_s);
+    EXPECT_EQ(countOfBusiness(u"VLK_QryMsg"_s), 1);
 }
 
 TEST_F(ChatThreadTest, ALostSessionOpensTheNetworkDialogAndTheCallIsRepeated)
@@ -288,6 +302,127 @@ TEST_F(ChatThreadTest, UploadsAnswerEveryJobInOrderAlsoWhenRefused)
     EXPECT_EQ(answers, (QStringList{u"over.bin|上传文件不能大于5M"_s, u"exact.bin|5242880"_s,
                                     u"missing.bin|找不到准备上传的文件！"_s, u"exact.bin|输入参数不能为空！"_s}));
     EXPECT_EQ(countOf(u"Upload"_s), 1);
+}
+
+TEST_F(ChatThreadTest, ARefusedConversationShowsOneBoxAndItsMessageIsMarked)
+{
+    for (const auto &[result, text] :
+         {std::pair{1, u"您没有权限进入此沟通话题"_s}, std::pair{2, u"此询价沟通话题已经过期!"_s}}) {
+        SCOPED_TRACE(result);
+        client.reset();
+        client = std::make_unique<TIVLK>(server.baseUrl());
+        Messaging::setClient(client.get());
+        boxes.clear();
+        server.setHandler(FakeRoute::business(u"VLK_NewChat"_s), [result](const FakeRequest &) {
+            return replyWith({textTable({u"result"_s}, {{QString::number(result)}})});
+        });
+        // The server keeps answering the message until it is marked; the fake does not forget it.
+        servePoll(
+            pollReply({{u"41"_s, u"U-OTHER"_s, Chat1, u"你好"_s}, {u"42"_s, u"U-OTHER"_s, Chat1, u"在吗"_s}}, {Chat1}));
+        threadLogin();
+        for (int poll = 0; poll < 3; ++poll)
+            ASSERT_TRUE(pollOnce());
+        EXPECT_EQ(boxes.texts(), QStringList{text});
+        EXPECT_EQ(countOfBusiness(u"VLK_NewChat"_s), 1);
+        const QList<FakeRequest> marks = server.requests(FakeRoute::business(u"VLK_SetDataRowState"_s));
+        ASSERT_FALSE(marks.isEmpty());
+        EXPECT_EQ(marks.first().paramsLines, (QStringList{u"LastDatarowID=42"_s, u"MyUserGuid="_s + user.userGUID,
+                                                          u"ChatCropGUID="_s + Chat1, u"ResultDataset=0"_s}));
+        EXPECT_EQ(client->ChatWindow()->rzpgcntrlChat->Pagecount(), 0);
+    }
+}
+
+TEST_F(ChatThreadTest, TheUploadThreadSleepsWhileItHasNothingToDo)
+{
+    threadLogin();
+    TChatThread *upload = client->FUpdateFileThread();
+    const quint64 before = upload->WakeCount();
+    // A thread that wakes on a timer would pass this many wake-ups within a fraction of the second.
+    EXPECT_FALSE(QTest::qWaitFor([&] { return upload->WakeCount() > before + 3; }, 1000))
+        << upload->WakeCount() - before << " wake-ups in a second without work";
+    // Work still wakes it at once.
+    QTemporaryDir dir;
+    QFile file(dir.filePath(u"a.bmp"_s));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("BM....");
+    file.close();
+    server.setHandler(FakeRoute::call(u"Upload"_s), [](const FakeRequest &) {
+        return FakeReplies::result(true, {{u"FileID"_s, u"F-1"_s}});
+    });
+    bool answered = false;
+    upload->Enqueue({QString::fromUtf16(Messaging::UploadKindID),
+                     u"BMP"_s,
+                     file.fileName(),
+                     u"BMP"_s,
+                     {},
+                     [&](const QString &, const RemoteValue &) { answered = true; }});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, 10000));
+}
+
+// The process's peak resident memory (KiB), reset to what it holds now.
+qint64 resetPeakMemoryKiB()
+{
+    QFile clear(u"/proc/self/clear_refs"_s);
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+TEST_F(ChatThreadTest, AHundredThousandMessagePollIsTakenAShareAtATimeWhileTheWindowKeepsPainting)
+{
+    constexpr int Total = 100000;
+    RemoteDataSetBuilder rows({{u"DatarowID"_s, FieldType::Integer, 0},
+                               {u"SendManGUID"_s, FieldType::Text, 36},
+                               {u"showname"_s, FieldType::Text, 36},
+                               {u"ChatCropGUID"_s, FieldType::Text, 36},
+                               {u"Content"_s, FieldType::Text, 100}});
+    for (int id = 1; id <= Total; ++id)
+        ASSERT_TRUE(
+            rows.appendRow({qint64(id), u"U-OTHER"_s, u"王经理"_s, Chat1, QString(u"消息 "_s + QString::number(id))}));
+    const RemoteValue flood =
+        replyWith({textTable({u"result"_s}, {{u"0"_s}}), rows.finish(),
+                   textTable({u"ChatCropGUID"_s, u"Chattype"_s, u"Lever"_s, u"ChatGUID"_s, u"CropGUID"_s},
+                             {{Chat1, u"2"_s, u"11"_s, u"CHAT-1"_s, u"CORP-OTHER"_s}}),
+                   textTable({u"ChatCropGUID"_s}, {})});
+    servePoll(flood);
+    threadLogin();
+    int placements = 0;
+    int placedWhenTheFirstProbeRan = -1;
+    QObject::connect(client->ChatWindow(), &TFrmVLKChat::messagePlaced, [&](const TMsgData &) {
+        if (++placements == 1)
+            QTimer::singleShot(0, [&] { placedWhenTheFirstProbeRan = placements; });
+    });
+    ASSERT_TRUE(pollOnce());
+    EXPECT_EQ(placements, PollRules::MaxRowsPerCycle);
+    // The window's events were handled between placements, not after the whole poll.
+    EXPECT_GE(placedWhenTheFirstProbeRan, 1);
+    EXPECT_LT(placedWhenTheFirstProbeRan, placements);
+    EXPECT_EQ(countOfBusiness(u"VLK_NewChat"_s), 1);
+    const QList<FakeRequest> marks = server.requests(FakeRoute::business(u"VLK_SetDataRowState"_s));
+    ASSERT_EQ(marks.size(), 1);
+    EXPECT_EQ(marks.first().paramsValue(u"LastDatarowID"_s), QString::number(PollRules::MaxRowsPerCycle));
+
+    // A reply that never ends is read no further than the poll's bound.
+    server.queueMisbehaviour(FakeRoute::business(u"VLK_QryMsg"_s), FakePlatformServer::Misbehaviour::EndlessChunked);
+    const qint64 before = resetPeakMemoryKiB();
+    ASSERT_TRUE(pollOnce());
+    const qint64 peak = resetPeakMemoryKiB();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return server.openStreams() == 0; }, 10000));
+    EXPECT_EQ(placements, PollRules::MaxRowsPerCycle);
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    constexpr qint64 Slack = 160 * 1024; // the checkers keep shadow memory of what was read
+#else
+    constexpr qint64 Slack = 40 * 1024;
+#endif
+    if (before > 0 && peak > 0) {
+        EXPECT_LT(peak - before, PollRules::MaxPollReplyBytes / 1024 + Slack);
+    }
 }
 
 } // namespace

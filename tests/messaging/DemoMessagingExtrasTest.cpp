@@ -208,7 +208,12 @@ TEST_F(DemoMessagingExtrasTest, TheSalesGroupsFilesAndHistoryOfTheLastMonths)
     Trztabsheet *page = openChat(SalesGroup, u"74B9E2D0-1A5C-4F36-9E87-C3D0B6A1F529"_s, 1, 1);
     ASSERT_NE(page, nullptr);
     Trztabsheet *files = page->Sidepage(2);
+    server.clearRequests();
     page->FPagectlinfo->SetActivepage(files);
+    // The files are asked for by the conversation's own key; the demo finds none by another.
+    const QList<FakeRequest> asked = server.requests(FakeRoute::business(u"VLK_FileList"_s));
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.first().paramsValue(u"ChatCropGUID"_s), SalesGroup);
     const QList<TqvBand *> bands = files->FSharelistgrid->masterBands();
     ASSERT_EQ(bands.size(), 2);
     // Only the file chenli sent can be deleted by her.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QHash>
 #include <QMap>
 
 #include <array>
@@ -83,12 +84,46 @@ protected:
     QMap<QString, bool> fails;
     QList<TMsgData> placed;
     PollCycle::Placement placement = PollCycle::Placement::Placed;
+    // Decides per message when set (instead of placement).
+    std::function<PollCycle::Placement(const TMsgData &)> placeBy;
+    // A server that keeps its messages: it answers the unmarked ones, oldest first, at most
+    // inboxLimit of them, and marks a conversation received up to an id as the platform does.
+    QList<Message> inbox;
+    QStringList inboxChats;
+    int inboxLimit = 500;
+    QHash<QString, qint64> received;
+    void serveInbox()
+    {
+        QList<Message> unmarked;
+        for (const Message &m : std::as_const(inbox))
+            if (m.id > received.value(m.chat, 0) && unmarked.size() < inboxLimit)
+                unmarked << m;
+        replies[u"VLK_QryMsg"_s] = pollReply(unmarked, inboxChats);
+    }
+    void takeMarks(const QStringList &lines)
+    {
+        const qint64 id = lines.value(0).section(u'=', 1).toLongLong();
+        const QString chat = lines.value(2).section(u'=', 1);
+        received[chat] = std::max(received.value(chat, 0), id);
+    }
+    QStringList placedContents() const
+    {
+        QStringList contents;
+        for (const TMsgData &m : placed)
+            contents << m.Content;
+        return contents;
+    }
     QStringList documents;
+    QStringList logged;
     int noticeBatches = 0;
 
     PollCycle cycle{PollCycle::Io{
         [this](const QString &business, const QStringList &lines, RemoteValue &reply) {
             sent << business + u'|' + lines.join(u'|');
+            if (business == u"VLK_SetDataRowState"_s)
+                takeMarks(lines);
+            else if (business == u"VLK_QryMsg"_s && !inbox.isEmpty())
+                serveInbox();
             QString key = business;
             if (business == u"VLK_MsgHint"_s)
                 key += u'/' + lines.first().section(u'=', 1);
@@ -97,11 +132,12 @@ protected:
         },
         [this](const TMsgData &m) {
             placed << m;
-            return placement;
+            return placeBy ? placeBy(m) : placement;
         },
         [this](const RemoteDataSet &, const RemoteDataSet &) { ++noticeBatches; },
         [this](const QString &text) { documents << text; },
         [this](qint64) { return lateAnswer; },
+        [this](const QString &text) { logged << text; },
     }};
     PollCycle::Placement lateAnswer = PollCycle::Placement::Unconfirmed;
 
@@ -326,10 +362,135 @@ TEST_F(PollCycleTest, AFailingPlacementDoesNotEndTheCycle)
         {},
         {},
         {},
+        {},
     }};
     throwing.UserLogin = true;
     throwing.Run(QDateTime(QDate(2026, 12, 12), QTime(10, 0)));
     EXPECT_EQ(sent.filter(u"VLK_MsgHint"_s).size(), 2) << "the other queries of the cycle still ran";
+}
+
+TEST_F(PollCycleTest, ARefusedConversationIsAskedForOnceAndItsMessagesAreMarked)
+{
+    int asked = 0;
+    placeBy = [&](const TMsgData &m) {
+        if (m.ChatCorpID != u"CH-OLD"_s)
+            return PollCycle::Placement::Placed;
+        ++asked; // the page control shows the server's refusal once for each time it asks
+        return PollCycle::Placement::Refused;
+    };
+    inboxChats = {u"CH-OLD"_s, u"CH1"_s};
+    inbox = {
+        {10, u"U-A"_s, u"CH-OLD"_s, u"a"_s}, {11, u"U-A"_s, u"CH-OLD"_s, u"b"_s}, {12, u"U-B"_s, u"CH1"_s, u"c"_s}};
+    cycle.QueryMessages();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(received.value(u"CH-OLD"_s), 12) << "the refused conversation's messages are marked received";
+    EXPECT_EQ(received.value(u"CH1"_s), 12);
+    // A new message of it later: nothing asked, nothing shown, marked.
+    inbox << Message{13, u"U-A"_s, u"CH-OLD"_s, u"d"_s};
+    for (int poll = 0; poll < 3; ++poll)
+        cycle.QueryMessages();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(placedContents(), (QStringList{u"a"_s, u"c"_s}));
+    EXPECT_EQ(received.value(u"CH-OLD"_s), 13);
+}
+
+TEST_F(PollCycleTest, AnUndescribedConversationIsTriedABoundedNumberOfPollsThenMarkedAndLogged)
+{
+    placeBy = [](const TMsgData &m) {
+        return m.ChatData.ChatID.isEmpty() ? PollCycle::Placement::NotPlaced : PollCycle::Placement::Placed;
+    };
+    inboxChats = {u"CH1"_s};
+    inbox = {{5, u"U-A"_s, u"LOST"_s, u"a"_s}, {6, u"U-A"_s, u"LOST"_s, u"b"_s}};
+    for (int poll = 1; poll < PollRules::MaxUndescribedAttempts; ++poll) {
+        cycle.QueryMessages();
+        EXPECT_TRUE(marks().isEmpty()) << poll;
+        EXPECT_TRUE(logged.isEmpty());
+    }
+    cycle.QueryMessages();
+    EXPECT_EQ(marks(),
+              QStringList{u"VLK_SetDataRowState|LastDatarowID=6|MyUserGuid=U-ME|ChatCropGUID=LOST|ResultDataset=0"_s});
+    ASSERT_EQ(logged.size(), 2);
+    EXPECT_TRUE(logged[0].contains(u"message 5 of conversation \"LOST\""_s)) << logged[0].toStdString();
+    // Asked for once a poll, not once a message.
+    EXPECT_EQ(placed.size(), PollRules::MaxUndescribedAttempts);
+    sent.clear();
+    cycle.QueryMessages();
+    EXPECT_TRUE(sent.filter(u"VLK_SetDataRowState"_s).isEmpty()) << "nothing comes back";
+}
+
+TEST_F(PollCycleTest, InterleavedConversationsAreMarkedOnlyUpToTheirFirstUnplacedMessage)
+{
+    // Y:10 is not placed while X:11 and Y:12 are: Y must not be marked up to 12.
+    struct Case
+    {
+        const char *name;
+        bool unconfirmedBefore; // Y:10 was handed on in the poll before and is still unanswered
+    };
+    for (const Case c : {Case{"not placed now", false}, Case{"still unanswered from the poll before", true}}) {
+        SCOPED_TRACE(c.name);
+        PollCycle fresh = cycle; // same Io, fresh state
+        placed.clear();
+        sent.clear();
+        received.clear();
+        inboxChats = {u"X"_s, u"Y"_s};
+        inbox = {{10, u"U-A"_s, u"Y"_s, u"y10"_s}};
+        if (c.unconfirmedBefore) {
+            placeBy = [](const TMsgData &) { return PollCycle::Placement::Unconfirmed; };
+            fresh.QueryMessages();
+        }
+        inbox << Message{11, u"U-B"_s, u"X"_s, u"x11"_s} << Message{12, u"U-A"_s, u"Y"_s, u"y12"_s};
+        placeBy = [](const TMsgData &m) {
+            return m.DatarowID == 10 ? PollCycle::Placement::NotPlaced : PollCycle::Placement::Placed;
+        };
+        lateAnswer = PollCycle::Placement::Unconfirmed;
+        sent.clear();
+        fresh.QueryMessages();
+        EXPECT_EQ(
+            marks(),
+            QStringList{u"VLK_SetDataRowState|LastDatarowID=12|MyUserGuid=U-ME|ChatCropGUID=X|ResultDataset=0"_s});
+        // Once Y:10 is placed, Y is marked up to its last message.
+        placeBy = [](const TMsgData &) { return PollCycle::Placement::Placed; };
+        lateAnswer = PollCycle::Placement::Placed;
+        fresh.QueryMessages();
+        EXPECT_EQ(received.value(u"Y"_s), 12);
+        EXPECT_EQ(placedContents().count(u"y10"_s), c.unconfirmedBefore ? 1 : 2);
+        EXPECT_EQ(placedContents().count(u"y12"_s), 1);
+    }
+}
+
+TEST_F(PollCycleTest, APollFullOfStuckRowsStillLetsANewerMessageThrough)
+{
+    placeBy = [](const TMsgData &m) {
+        if (m.ChatCorpID == u"OLD"_s)
+            return PollCycle::Placement::Refused;
+        return m.ChatData.ChatID.isEmpty() ? PollCycle::Placement::NotPlaced : PollCycle::Placement::Placed;
+    };
+    // The server answers five messages a poll: the first five can never be shown.
+    inboxLimit = 5;
+    inboxChats = {u"CH1"_s, u"OLD"_s};
+    for (qint64 id = 1; id <= 5; ++id)
+        inbox << Message{id, u"U-A"_s, id % 2 ? u"LOST"_s : u"OLD"_s, u"stuck"_s};
+    inbox << Message{6, u"U-B"_s, u"CH1"_s, u"新的消息"_s};
+    for (int poll = 0; poll <= PollRules::MaxUndescribedAttempts && !placedContents().contains(u"新的消息"_s); ++poll)
+        cycle.QueryMessages();
+    EXPECT_TRUE(placedContents().contains(u"新的消息"_s));
+    EXPECT_EQ(received.value(u"CH1"_s), 6);
+}
+
+TEST_F(PollCycleTest, OneCycleHandlesAtMostItsShareOfRowsAndTheRestComeWithTheNext)
+{
+    cycle.MaxRows = 3;
+    inboxChats = {u"CH1"_s, u"CH2"_s};
+    for (qint64 id = 1; id <= 5; ++id)
+        inbox << Message{id, u"U-A"_s, id == 2 ? u"CH2"_s : u"CH1"_s, QString::number(id)};
+    cycle.QueryMessages();
+    EXPECT_EQ(placedContents(), (QStringList{u"1"_s, u"2"_s, u"3"_s}));
+    // Marked no further than what was looked at: CH1 up to 3 (4 and 5 are its next messages).
+    EXPECT_EQ(received.value(u"CH1"_s), 3);
+    EXPECT_EQ(received.value(u"CH2"_s), 3);
+    cycle.QueryMessages();
+    EXPECT_EQ(placedContents(), (QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s}));
+    EXPECT_EQ(received.value(u"CH1"_s), 5);
 }
 
 } // namespace

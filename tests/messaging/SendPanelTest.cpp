@@ -82,6 +82,8 @@ protected:
             EXPECT_TRUE(info.IsThread);
             uploads << QStringList{kind, title, QFileInfo(file).fileName().left(3), content};
             uploadedBytes = QFile(file).open(QIODevice::ReadOnly) ? QFile(file).size() : -1;
+            if (QFile f(file); f.open(QIODevice::ReadOnly))
+                uploadedData = f.readAll();
             RemoteRecord r;
             r.insert(u"Result"_s, RemoteValue(uploadKey.has_value()));
             r.insert(u"FileID"_s, RemoteValue(uploadKey.value_or(QString())));
@@ -109,10 +111,37 @@ protected:
     QStringList downloads;
     QList<QStringList> uploads;
     qint64 uploadedBytes = 0;
+    QByteArray uploadedData;
     std::optional<QString> uploadKey = u"AAAAAAAA-BBBB-CCCC-DDDD-EEEEEEEEEEEE"_s;
     Trztabsheet *page = nullptr;
     Tchartpanel *panel = nullptr;
 };
+
+// A picture with detail in it (a plain fill would survive any scaling).
+QImage detailedPicture(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, qRgb((x * 7) % 256, (y * 5) % 256, ((x ^ y) * 3) % 256));
+    return image;
+}
+
+// Clicks the first picture of a view, as the user does before "保存图片".
+bool clickFirstPicture(TMessageEditor *view)
+{
+    QTextDocument *doc = view->document();
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isImageFormat()) {
+                QTextCursor cursor(doc);
+                cursor.setPosition(it.fragment().position());
+                const QRect at = view->cursorRect(cursor);
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(at.x() + 4, at.center().y()));
+                return !view->Lastpicturename().isEmpty();
+            }
+    return false;
+}
 
 } // namespace
 
@@ -435,4 +464,68 @@ TEST_F(SendPanelTest, CtrlEnterSendsCtrlShiftEnterDoesNot)
     QTest::keyClick(panel->FMsgEditor, Qt::Key_Return, Qt::ControlModifier);
     ASSERT_EQ(businesses(), QStringList{u"VLK_SendMsg"_s});
     EXPECT_TRUE(sentLines(0)[4].startsWith(u"Content=快"_s));
+}
+
+TEST_F(SendPanelTest, PicturesSentAndReceivedAreSavedWithTheirPixelsAndBytes)
+{
+    QTemporaryDir saveDir;
+    const auto dialog = TMessageEditor::Savefiledialog;
+    TMessageEditor::Savefiledialog = [&](QWidget *, const QString &name, const QString &) {
+        return saveDir.filePath(name);
+    };
+    const QSize Size(1200, 800);
+    TMessageEditor *view = panel->FMsgShow;
+    view->window()->resize(900, 700);
+    view->window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
+
+    // Sent: the view draws it from a copy at least as large as it is shown, never blown up.
+    qvChatBase::AddBitmapToEditor(panel->FMsgEditor, detailedPicture(Size));
+    panel->SendContent();
+    ASSERT_FALSE(uploadedData.isEmpty());
+    const QList<QSize> shown = contentOf(view).pictures;
+    ASSERT_EQ(shown.size(), 1);
+    const QImage drawn =
+        view->document()->resource(QTextDocument::ImageResource, QUrl(u"pic:"_s + *uploadKey)).value<QImage>();
+    EXPECT_GE(drawn.width(), shown[0].width());
+    EXPECT_LE(drawn.width(), Size.width());
+
+    // Received: shown small, kept as it came.
+    const QString receivedKey = u"11111111-AAAA-BBBB-CCCC-000000001200"_s;
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    detailedPicture(Size).save(&buffer, "PNG");
+    served[receivedKey] = png;
+
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+        QString suffix;
+    };
+    for (const Case &c : {Case{"sent", uploadedData, u"jpg"_s}, Case{"received", png, u"png"_s}}) {
+        SCOPED_TRACE(c.name);
+        if (c.bytes == png) {
+            view->clear();
+            TMsgData m;
+            m.SenderID = u"U-1"_s;
+            m.CorpShortName = u"宏达汽配"_s;
+            m.PicID = receivedKey;
+            ASSERT_TRUE(panel->Addmsgto(m));
+        }
+        ASSERT_TRUE(clickFirstPicture(view));
+        boxes.clear();
+        view->Savepicture();
+        EXPECT_EQ(boxes.texts(), QStringList{u"图片保存成功。"_s});
+        const QStringList files = QDir(saveDir.path()).entryList({u"*."_s + c.suffix});
+        ASSERT_EQ(files.size(), 1);
+        QFile saved(saveDir.filePath(files.first()));
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        const QByteArray bytes = saved.readAll();
+        EXPECT_TRUE(bytes == c.bytes) << "the bytes as they were sent or received";
+        EXPECT_EQ(QImage::fromData(bytes).size(), Size);
+        saved.remove();
+    }
+    TMessageEditor::Savefiledialog = dialog;
 }

@@ -133,12 +133,24 @@ QByteArray demoPicture(int width, int height)
     return bmp;
 }
 
-Conversation *findChat(ChatState &s, const QString &key)
+// A conversation by the key its parameter names, and only by that one ("ChatCropGUID" or
+// "ChatGUID"): a client that sends one key for the other finds nothing, as on the platform.
+Conversation *findChat(ChatState &s, const QString &chatCorpGuid)
 {
-    if (key.isEmpty())
+    if (chatCorpGuid.isEmpty())
         return nullptr;
     for (Conversation &c : s.chats)
-        if (c.chatGuid.compare(key, Qt::CaseInsensitive) == 0 || c.chatCorpGuid.compare(key, Qt::CaseInsensitive) == 0)
+        if (c.chatCorpGuid.compare(chatCorpGuid, Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
+}
+
+Conversation *findChatByGuid(ChatState &s, const QString &chatGuid)
+{
+    if (chatGuid.isEmpty())
+        return nullptr;
+    for (Conversation &c : s.chats)
+        if (c.chatGuid.compare(chatGuid, Qt::CaseInsensitive) == 0)
             return &c;
     return nullptr;
 }
@@ -805,7 +817,7 @@ void installDemoChat(FakePlatformServer &server, const std::shared_ptr<DemoState
 
     server.setHandler(FakeRoute::business(u"VLK_Check"_s), [s](const FakeRequest &request) {
         QList<QVariantList> rows;
-        if (const Conversation *c = findChat(*s, request.paramsValue(u"ChatGUID"_s)))
+        if (const Conversation *c = findChatByGuid(*s, request.paramsValue(u"ChatGUID"_s)))
             rows.append({c->chatGuid, c->chatCorpGuid});
         return FakeReplies::dataSets(
             {table({{u"ChatGUID"_s, FieldType::Text, 36}, {u"ChatCropGUID"_s, FieldType::Text, 36}}, rows)});
@@ -813,7 +825,7 @@ void installDemoChat(FakePlatformServer &server, const std::shared_ptr<DemoState
 
     server.setHandler(FakeRoute::business(u"VLK_NewChat"_s), [s](const FakeRequest &request) {
         const QString me = request.paramsValue(u"MYUserGuid"_s);
-        if (Conversation *c = findChat(*s, request.paramsValue(u"ChatGUID"_s))) {
+        if (Conversation *c = findChatByGuid(*s, request.paramsValue(u"ChatGUID"_s))) {
             if (!c->b.members.contains(me) && !c->a.members.contains(me))
                 return FakeReplies::dataSets({table({{u"result"_s, FieldType::Integer, 0}}, {{1}})});
             return newChatReply(*s, *c);
