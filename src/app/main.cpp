@@ -1,3 +1,4 @@
+#include "core/ProgramApplication.h"
 #include "core/ScreenModule.h"
 #include "core/uConst.h"
 #include "core/uMain.h"
@@ -14,7 +15,8 @@ using namespace Qt::StringLiterals;
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    // An exception a handler let escape ends the operation, not the program.
+    ProgramApplication app(argc, argv);
     // The program speaks Chinese, standard buttons and dialogs of the toolkit included.
     QTranslator toolkitTexts;
     if (toolkitTexts.load(QLocale(QLocale::Chinese, QLocale::China), u"qtbase"_s, u"_"_s,
