@@ -13,9 +13,11 @@
 #include "company/CompanyForms.h"
 #include "company/PictureRules.h"
 #include "company/TFrmImageManage.h"
+#include "company/TFrmRightSet.h"
 #include "core/FormRegistry.h"
 #include "platform/memtable/MemTable.h"
 #include "trading/PurchaseListForm.h"
+#include "trading/TFrmCarTypeViewOrigin.h"
 #include "trading/TFrmEnquiryDistribution.h"
 #include "trading/TradingForms.h"
 
@@ -186,7 +188,23 @@ struct Screen
     QString name;
     std::function<QWidget *()> open;
     std::function<void(QWidget *)> refresh;
+    // Why the screen is not swept (empty: it is).
+    QString skip;
 };
+
+// The screen with the refresh its user has (the reads it made on opening, made again).
+template <typename Form>
+Screen refreshedBy(Screen screen, void (*refresh)(Form &))
+{
+    screen.refresh = [refresh](QWidget *form) { refresh(*static_cast<Form *>(form)); };
+    return screen;
+}
+
+Screen skipped(Screen screen, const QString &why)
+{
+    screen.skip = why;
+    return screen;
+}
 
 class ReplyShapeSweepTest : public GatewayTest
 {
@@ -246,6 +264,10 @@ protected:
     QStringList sweep(const Screen &screen, QStringList &skipped, int &cases)
     {
         QStringList failures;
+        if (!screen.skip.isEmpty()) {
+            skipped << screen.name + u": "_s + screen.skip;
+            return failures;
+        }
         {
             QMutexLocker locked(&shapes->lock);
             shapes->capturing = false;
@@ -281,6 +303,8 @@ protected:
         }
         if (reads.isEmpty())
             skipped << screen.name + u": reads no table when refreshed"_s;
+        else
+            std::printf("  %s: %s\n", qPrintable(screen.name), qPrintable(reads.join(u", "_s)));
 
         for (const QString &read : std::as_const(reads)) {
             const QList<Variant> variants = FakeReplyShapes::variantsOf(replies.value(read));
@@ -381,9 +405,12 @@ TEST_F(ReplyShapeSweepTest, EveryScreenTakesAReplyOfAnotherShapeAsAFailedRead)
                    TFrmEnquiryDistribution::PendingCommands().first()),
         registered(QString::fromUtf16(FormNames::PurchaseSP), u"待处理"_s),
         registered(QString::fromUtf16(FormNames::SpStock), u"待备货"_s),
-        registered(QString::fromUtf16(FormNames::VINFastSearch)),
-        registered(QString::fromUtf16(FormNames::CarTypeViewOrigin)),
-        registered(QString::fromUtf16(FormNames::RightSet)),
+        skipped(registered(QString::fromUtf16(FormNames::VINFastSearch)),
+                u"reads nothing on opening; its reads follow what the user types"_s),
+        refreshedBy<TFrmCarTypeViewOrigin>(registered(QString::fromUtf16(FormNames::CarTypeViewOrigin)),
+                                           [](TFrmCarTypeViewOrigin &browser) { browser.LoadOrigins(); }),
+        refreshedBy<TFrmRightSet>(registered(QString::fromUtf16(FormNames::RightSet)),
+                                  [](TFrmRightSet &rights) { rights.FormOpen(); }),
         registered(QString::fromUtf16(FormNames::CorpAccount)),
         registered(QString::fromUtf16(FormNames::CompanyBusiness)),
         registered(QString::fromUtf16(FormNames::SetHintUser)),
@@ -394,7 +421,8 @@ TEST_F(ReplyShapeSweepTest, EveryScreenTakesAReplyOfAnotherShapeAsAFailedRead)
         registered(QString::fromUtf16(FormNames::CompanyWellRegister)),
         registered(QString::fromUtf16(FormNames::CompanyBankManage), u"刷新列表"_s),
         registered(QString::fromUtf16(FormNames::CompanyDlvAdressManage), u"刷新列表"_s),
-        registered(QString::fromUtf16(FormNames::UserManagement)),
+        skipped(registered(QString::fromUtf16(FormNames::UserManagement)),
+                u"reads nothing on opening; it shows the logged-in user's own details"_s),
         pictureManager(),
     };
     QStringList failures;

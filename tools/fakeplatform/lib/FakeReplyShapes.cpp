@@ -13,16 +13,22 @@ bool isTextual(FieldType type)
 
 // The table rebuilt cell by cell: `column` (or none, -1) retyped, nulled or left out, at most
 // `rows` rows, and `huge` in the first text field of every row when given.
-enum class Change { None, Drop, Retype, Null };
+enum class Change { None, Drop, Rename, Retype, Null };
 
 RemoteDataSet rebuild(const RemoteDataSet &rows, int column, Change change, qsizetype rowLimit, bool huge)
 {
     QList<RemoteField> fields;
     int hugeColumn = -1;
+    // A table's only field is renamed rather than dropped: a table without fields has no rows, and
+    // the rows without the field are what a reader must not trip over.
+    if (change == Change::Drop && rows.fieldCount() == 1)
+        change = Change::Rename;
     for (int c = 0; c < rows.fieldCount(); ++c) {
         RemoteField field = rows.field(c);
         if (c == column && change == Change::Drop)
             continue;
+        if (c == column && change == Change::Rename)
+            field.name = u"Not"_s + field.name;
         if (c == column && change == Change::Retype)
             field.type = isTextual(field.type) ? FieldType::Integer : FieldType::Text;
         if (huge && hugeColumn < 0 && field.type == FieldType::Text)
