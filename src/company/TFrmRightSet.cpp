@@ -126,7 +126,8 @@ bool TFrmRightSet::FormOpen()
 bool TFrmRightSet::LoadUsers()
 {
     RemoteValue reply;
-    if (!CompanyReads::ReadOrSay(BusinessName, RightsTree::UsersLines(), reply))
+    if (!CompanyReads::ReadOrSay(BusinessName, RightsTree::UsersLines(), reply,
+                                 {{u"Dataset0"_s, {u"showname"_s, u"StaffName"_s}}}))
         return false;
     CompanyReads::CopyTable(reply, u"Dataset0"_s, *kUserList);
     FShowing = true;
@@ -148,7 +149,9 @@ bool TFrmRightSet::LoadRights()
     if (FUserRow < 0)
         return false;
     RemoteValue reply;
-    if (!CompanyReads::ReadOrSay(BusinessName, RightsTree::RightsLines(SelectedUserKey()), reply))
+    if (!CompanyReads::ReadOrSay(
+            BusinessName, RightsTree::RightsLines(SelectedUserKey()), reply,
+            {{u"Dataset0"_s, {u"DocEntry"_s, u"Name"_s, u"ParentID"_s}}, {u"Dataset1"_s, {u"DaGupID"_s}}}))
         return false;
     MemTable groups;
     MemTable rights;

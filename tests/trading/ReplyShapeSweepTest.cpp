@@ -244,7 +244,8 @@ protected:
                         show(form);
                     return form;
                 },
-                show};
+                show,
+                {}};
     }
 
     // Runs `work`; an exception that leaves it is the failure it names.
@@ -393,7 +394,7 @@ Screen pictureManager()
         }
         return nullptr;
     };
-    return {u"TFrmImageManage"_s, open, [](QWidget *form) { static_cast<TFrmImageManage *>(form)->Refresh(); }};
+    return {u"TFrmImageManage"_s, open, [](QWidget *form) { static_cast<TFrmImageManage *>(form)->Refresh(); }, {}};
 }
 
 TEST_F(ReplyShapeSweepTest, EveryScreenTakesAReplyOfAnotherShapeAsAFailedRead)
