@@ -1,8 +1,8 @@
+#include "core/ProgramApplication.h"
 #include "core/ScreenModule.h"
 #include "core/uConst.h"
 #include "core/uMain.h"
 #include "platform/remote/client/ServerAddress.h"
-#include "platform/ui/ScreenGate.h"
 #include "platform/ui/ToolkitTexts.h"
 
 #include <QApplication>
@@ -13,7 +13,8 @@ using namespace Qt::StringLiterals;
 
 int main(int argc, char **argv)
 {
-    GatedApplication app(argc, argv);
+    // An exception a handler let escape ends the operation, not the program.
+    ProgramApplication app(argc, argv);
     // The program speaks Chinese, standard buttons and dialogs of the toolkit included.
     ToolkitTexts::install();
     // The forms are laid out for "宋体". Where it is missing, a TrueType CJK face comes before the

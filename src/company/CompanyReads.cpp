@@ -9,13 +9,19 @@ using namespace Qt::StringLiterals;
 
 namespace CompanyReads {
 
-bool ReadOrSay(const QString &business, const QStringList &lines, RemoteValue &reply)
+bool ReadOrSay(const QString &business, const QStringList &lines, RemoteValue &reply, const QList<ReplyNeed> &needs)
 {
     if (!dmRemoteAccess) {
         TdmRemoteAccess::ShowQueryError();
         return false;
     }
-    return dmRemoteAccess->ReadTable(business, lines, reply);
+    if (!dmRemoteAccess->ReadTable(business, lines, reply))
+        return false;
+    if (!replyHas(reply, needs)) {
+        TdmRemoteAccess::ShowQueryError();
+        return false;
+    }
+    return true;
 }
 
 void CopyTable(const RemoteValue &reply, const QString &dataSetName, MemTable &table)

@@ -2,11 +2,12 @@
 // Small helpers the company screens share: their reads through the gateway, copying reply tables,
 // and the rights they ask for.
 
+#include "platform/remote/ReplyNeeds.h"
+
 #include <QString>
 #include <QStringList>
 
 class MemTable;
-class RemoteValue;
 
 namespace CompanyReads {
 
@@ -14,8 +15,11 @@ namespace CompanyReads {
 inline constexpr char16_t RightStaff[] = u"D2ED6320-19DB-46DB-8468-35A945ABCD3E";
 
 // The gateway's table read of the business name with these request lines, as given (nothing is
-// added); a failure, also for want of a gateway, shows the query-failure message.
-bool ReadOrSay(const QString &business, const QStringList &lines, RemoteValue &reply);
+// added); a failure, also for want of a gateway, shows the query-failure message. A reply that
+// lacks one of the tables or fields the screen reads (needs) is a failed read too: said the same
+// way, and answered false before the screen changed anything.
+bool ReadOrSay(const QString &business, const QStringList &lines, RemoteValue &reply,
+               const QList<ReplyNeed> &needs = {});
 // Copies a reply table into the table; a reply without that table (or without fields) empties it.
 void CopyTable(const RemoteValue &reply, const QString &dataSetName, MemTable &table);
 // The rights check of the logged-in user (refused when there is none).

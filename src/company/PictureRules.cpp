@@ -30,6 +30,46 @@ QStringList LinksLines(const QString &DocID, const QString &DocID2, const QStrin
             u"ResultDataset=1"_s};
 }
 
+bool LinksUsable(const RemoteValue &reply, bool secondPage)
+{
+    const auto usable = [&reply](QStringView table) {
+        const RemoteValue value = reply.value(table);
+        return value.isDataSet() && value.toDataSet().hasFields({u"FileID"});
+    };
+    return usable(u"Dataset0") && (!secondPage || usable(u"Dataset1"));
+}
+
+QStringList FileIds(const RemoteValue &reply, const QString &table)
+{
+    const RemoteDataSet links = replyTable(reply, table);
+    const int column = links.fieldIndex(u"FileID");
+    QStringList ids;
+    if (column < 0)
+        return ids;
+    ids.reserve(links.rowCount());
+    for (qsizetype row = 0; row < links.rowCount(); ++row)
+        ids << links.value(row, column).asText();
+    return ids;
+}
+
+PictureRows CheckPictureRows(const RemoteValue &reply)
+{
+    if (reply.value(u"ResultCount").toInteger() <= 1)
+        return PictureRows::None;
+    const RemoteValue small = reply.value(u"Dataset0");
+    const RemoteValue large = reply.value(u"Dataset1");
+    if (!small.isDataSet() || !large.isDataSet())
+        return PictureRows::Unusable;
+    const RemoteDataSet thumbnails = small.toDataSet();
+    if (thumbnails.rowCount() == 0)
+        return PictureRows::None;
+    if (!thumbnails.hasFields({u"DocEntry", u"CorpKind", u"FilGrpID", u"Name", u"LinkNum"})
+        || !large.toDataSet().hasFields(
+            {u"LinkNum", u"DocEntry", u"Remark", u"name", u"FileSize", u"Credate", u"CreManName", u"CorpID"}))
+        return PictureRows::Unusable;
+    return PictureRows::Usable;
+}
+
 QStringList Page1Lines(const QString &ImageGroup, const QString &ImgGrp2, const QStringList &fileIds)
 {
     QStringList lines{QString(u"FilGrpID="_s + ImageGroup), QString(u"FilGrpID2="_s + ImgGrp2), u"FilGrpID3="_s};

@@ -3,6 +3,8 @@
 // request lines of "GetImageListSP", the marks of the picture groups, the owner lists, and the
 // size rule of uploaded pictures.
 
+#include "platform/remote/RemoteValue.h"
+
 #include <QColor>
 #include <QImage>
 #include <QList>
@@ -38,6 +40,16 @@ QStringList Page2Lines(const QStringList &fileIds);
 QStringList AttachLines(const QString &largeId, const QString &smallId, const QString &linkNum, const QString &docId,
                         const QString &group);
 QStringList RemarkLines(const QString &imageID, const QString &remark);
+
+// Whether a link reply can be shown: "Dataset0", and "Dataset1" when the second page is asked
+// for, each a table with "FileID". A reply that cannot is a failed read.
+bool LinksUsable(const RemoteValue &reply, bool secondPage);
+// The "FileID"s of a link table of the reply, in order (none when it has no such table or field).
+QStringList FileIds(const RemoteValue &reply, const QString &table);
+// What a reply of picture rows holds: no pictures (fewer than two tables announced, or no
+// thumbnail rows), pictures with every field a page shows, or something else.
+enum class PictureRows { None, Usable, Unusable };
+PictureRows CheckPictureRows(const RemoteValue &reply);
 
 // The caption prefix of a page-1 thumbnail of this group ("(询)", "(采)", "(退)" or empty).
 QString Mark(const QString &group);

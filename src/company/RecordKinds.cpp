@@ -47,6 +47,8 @@ RecordKind BankAccount()
     kind.companyField = u"DocEntry"_s;
     kind.newStatus = CompanyRowStatus;
     kind.listAction = u"3"_s;
+    kind.listFields = {u"DatarowID"_s, u"DocEntry"_s, u"AcctBank"_s, u"AcctSub"_s, u"AcctNum"_s,
+                       u"AcctName"_s,  u"Remark"_s,   u"Credate"_s,  u"Status"_s,  u"creMan"_s};
     return kind;
 }
 
@@ -56,6 +58,7 @@ RecordKind DeliveryAddress()
     kind.businessName = u"GetCompanyDlvAddress"_s;
     kind.tableCode = u"BCPL4"_s;
     kind.listAction = u"31"_s;
+    kind.listFields = {u"DatarowID"_s, u"IsDef"_s, u"Linkman"_s, u"LinkPhone"_s, u"TelPhone"_s, u"ShowAddress"_s};
     return kind;
 }
 

@@ -3,6 +3,7 @@
 // code and key field of each, and what a new record gets besides the user's entries.
 
 #include <QString>
+#include <QStringList>
 
 struct RecordKind
 {
@@ -16,6 +17,8 @@ struct RecordKind
     QString newStatus;
     // "DataAction" of the company's list (empty: the list screen reads otherwise).
     QString listAction;
+    // The fields of the list's rows that the list shows or uses: a reply without one is a failed read.
+    QStringList listFields;
     // "DataAction" that asks the server to number a new record (empty: not numbered), and the
     // information shown when that fails (the service number follows it).
     QString numberAction;

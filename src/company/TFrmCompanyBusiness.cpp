@@ -130,7 +130,8 @@ bool TFrmCompanyBusiness::GetSupplierBusiness()
         return false;
     RemoteValue reply;
     if (!CompanyReads::ReadOrSay(QString::fromUtf16(BusinessScope::BusinessName),
-                                 {u"DataAction=4"_s, u"ResultDataset=1"_s, u"DocEntry="_s + FNowSupplyID}, reply))
+                                 {u"DataAction=4"_s, u"ResultDataset=1"_s, u"DocEntry="_s + FNowSupplyID}, reply,
+                                 {{u"Dataset0"_s, {u"TypeID"_s, u"FSTName"_s, u"Flag"_s, u"Source"_s}}}))
         return false;
     CompanyReads::CopyTable(reply, u"Dataset0"_s, *kbmtblCar);
     ShowLines();

@@ -176,7 +176,8 @@ void TFrmCompanyDepartment::RefreshDepartments()
     whileDisabled({actRefresh, actMenuRefreshDepart}, [this] {
         const QString focus = FocusedDepartment();
         RemoteValue reply;
-        if (!CompanyReads::ReadOrSay(u"GetCompanyDepartMent"_s, {u"DataAction=3"_s, u"ResultDataset=1"_s}, reply))
+        if (!CompanyReads::ReadOrSay(u"GetCompanyDepartMent"_s, {u"DataAction=3"_s, u"ResultDataset=1"_s}, reply,
+                                     {{u"Dataset0"_s, {u"DocEntry"_s, u"Name"_s, u"ParentID"_s}}}))
             return;
         CompanyReads::CopyTable(reply, u"Dataset0"_s, *kbmtblDepart);
         ShowTree(focus);
@@ -201,7 +202,12 @@ bool TFrmCompanyDepartment::LoadStaff()
     FDepPaxParem = lines.mid(1, lines.size() - 3);
     FpaxparemCount = int(FDepPaxParem.size());
     RemoteValue reply;
-    if (!CompanyReads::ReadOrSay(u"GetCompanyStaffKH"_s, lines, reply))
+    if (!CompanyReads::ReadOrSay(
+            u"GetCompanyStaffKH"_s, lines, reply,
+            {{u"Dataset0"_s,
+              {u"DocEntry"_s,  u"DocNum"_s,  u"CDocNum"_s, u"Name"_s,    u"Sex"_s,     u"DepID"_s, u"AreaCode"_s,
+               u"Telephone"_s, u"ExtsNum"_s, u"Mobile1"_s, u"Mobile2"_s, u"Mobile3"_s, u"QQ"_s,    u"Email"_s,
+               u"PostCode"_s,  u"Address"_s, u"Credate"_s, u"CorpID"_s,  u"Status"_s,  u"creMan"_s}}}))
         return false;
     CompanyReads::CopyTable(reply, u"Dataset0"_s, *kbmtblStaff);
     return true;

@@ -232,6 +232,14 @@ QStringList TFrmCompanyWellRegister::LoadLines() const
     return {u"DataAction=2"_s};
 }
 
+QList<ReplyNeed> TFrmCompanyWellRegister::LoadNeeds() const
+{
+    return {{u"Dataset0"_s,
+             {u"DefPlatePrf"_s, u"Address"_s, u"PostCode"_s, u"Legalper"_s, u"Website"_s, u"Email"_s, u"AcctBank"_s,
+              u"AcctSub"_s, u"AcctName"_s, u"AcctNum"_s, u"Remark"_s}},
+            {u"Dataset1"_s, {u"BlName"_s, u"BlAddr"_s, u"BlBank"_s, u"BlBkNum"_s, u"BlTpNum"_s, u"BlPhone"_s}}};
+}
+
 void TFrmCompanyWellRegister::LoadReply(const RemoteValue &reply)
 {
     TFrmRecordDetail::LoadReply(reply);

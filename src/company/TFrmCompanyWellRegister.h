@@ -86,6 +86,7 @@ public:
 
 protected:
     QStringList LoadLines() const override;
+    QList<ReplyNeed> LoadNeeds() const override;
     void LoadReply(const RemoteValue &reply) override;
     QList<SavedTable> SavedTables() const override;
     std::optional<EntryProblem> CheckEntries() const override;

@@ -210,7 +210,9 @@ void TFrmCorpAccount::FormShow()
 bool TFrmCorpAccount::ReadBalances()
 {
     RemoteValue reply;
-    if (!CompanyReads::ReadOrSay(BusinessName, CorpAccount::BalanceLines(FNowSupplyID), reply))
+    if (!CompanyReads::ReadOrSay(
+            BusinessName, CorpAccount::BalanceLines(FNowSupplyID), reply,
+            {{u"Dataset0"_s, {u"BlcMny"_s}}, {u"Dataset1"_s, {u"TmpBL"_s}}, {u"Dataset2"_s, {u"TmpBL"_s}}}))
         return false;
     const struct
     {
@@ -237,8 +239,11 @@ bool TFrmCorpAccount::Query()
     // A query asked for while this one waits (other dates) is the one shown.
     const quint64 read = ++FQueries;
     RemoteValue reply;
-    if (!CompanyReads::ReadOrSay(BusinessName,
-                                 CorpAccount::MovementLines(dtpStart->date(), dtpEnd->date(), FNowSupplyID), reply)
+    if (!CompanyReads::ReadOrSay(
+            BusinessName, CorpAccount::MovementLines(dtpStart->date(), dtpEnd->date(), FNowSupplyID), reply,
+            {{u"Dataset0"_s,
+              {u"CreDate"_s, u"EventDate"_s, u"EventKind"_s, u"Debits"_s, u"Credits"_s, u"CDKind"_s, u"balance"_s,
+               u"OrdMoney1"_s, u"GwhMny1"_s, u"EventBak"_s, u"LnkDocKd"_s, u"AprMan"_s, u"IsClose"_s}}})
         || read != FQueries)
         return false;
     CompanyReads::CopyTable(reply, u"Dataset0"_s, *kbmtblBCPL12);

@@ -44,15 +44,6 @@ QListWidget *newList(const QString &name, QWidget *parent)
     return list;
 }
 
-QStringList fileIdsOf(const MemTable &links)
-{
-    QStringList ids;
-    ids.reserve(links.recordCount());
-    for (int i = 0; i < links.recordCount(); ++i)
-        ids << links.row(i).asString(u"FileID");
-    return ids;
-}
-
 bool copyTable(const RemoteValue &reply, const QString &name, MemTable &table)
 {
     try {
@@ -155,27 +146,39 @@ void TFrmImageManage::Refresh()
     auto enable = qScopeGuard([this] { btnRefresh->setEnabled(true); });
     pgcImages->setCurrentIndex(0);
 
+    // Every reply is read and checked before anything shown changes: a reply of another shape
+    // leaves the pictures of the visit before.
+    const bool secondPage = ImageGroup == QStringView(PictureGroups::PurchasePart);
     RemoteValue links;
     if (!Read(PictureRules::LinksLines(DocID, DocID2, ImageGroup, ImgGrp2), links))
         return;
-    copyTable(links, u"Dataset0"_s, *kbmtblLink);
-    RemoteValue page1;
-    if (Read(PictureRules::Page1Lines(ImageGroup, ImgGrp2, fileIdsOf(*kbmtblLink)), page1))
-        LoadPictures(0, page1);
-
-    bool showTabs = false;
-    if (ImageGroup == QStringView(PictureGroups::PurchasePart)) {
-        copyTable(links, u"Dataset1"_s, *kbmtblLink2);
-        if (kbmtblLink2->recordCount() > 0) {
-            RemoteValue page2;
-            if (Read(PictureRules::Page2Lines(fileIdsOf(*kbmtblLink2)), page2))
-                LoadPictures(1, page2);
-            showTabs = true;
-        } else {
-            ClearPage(1);
-        }
+    if (!PictureRules::LinksUsable(links, secondPage)) {
+        TdmRemoteAccess::ShowQueryError();
+        return;
     }
-    pgcImages->tabBar()->setVisible(showTabs);
+    RemoteValue page1;
+    if (!Read(PictureRules::Page1Lines(ImageGroup, ImgGrp2, PictureRules::FileIds(links, u"Dataset0"_s)), page1))
+        return;
+    const QStringList secondIds = secondPage ? PictureRules::FileIds(links, u"Dataset1"_s) : QStringList();
+    RemoteValue page2;
+    if (!secondIds.isEmpty() && !Read(PictureRules::Page2Lines(secondIds), page2))
+        return;
+    if (PictureRules::CheckPictureRows(page1) == PictureRules::PictureRows::Unusable
+        || (!secondIds.isEmpty() && PictureRules::CheckPictureRows(page2) == PictureRules::PictureRows::Unusable)) {
+        TdmRemoteAccess::ShowQueryError();
+        return;
+    }
+
+    copyTable(links, u"Dataset0"_s, *kbmtblLink);
+    LoadPictures(0, page1);
+    if (secondPage) {
+        copyTable(links, u"Dataset1"_s, *kbmtblLink2);
+        if (secondIds.isEmpty())
+            ClearPage(1);
+        else
+            LoadPictures(1, page2);
+    }
+    pgcImages->tabBar()->setVisible(!secondIds.isEmpty());
 }
 
 void TFrmImageManage::ClearPage(int page)
@@ -190,9 +193,8 @@ void TFrmImageManage::LoadPictures(int page, const RemoteValue &reply)
 {
     MemTable &small = page == 0 ? *kbmtblSmall : *kbmtblSmall2;
     MemTable &large = page == 0 ? *kbmtblLarge : *kbmtblLarge2;
-    const RemoteDataSet smallRows = replyTable(reply, u"Dataset0");
     // No pictures (any more): the lists show none, not what an earlier visit showed.
-    if (smallRows.rowCount() == 0 || reply.value(u"ResultCount").toInteger() <= 1) {
+    if (PictureRules::CheckPictureRows(reply) == PictureRules::PictureRows::None) {
         ClearPage(page);
         return;
     }

@@ -74,6 +74,10 @@ bool TFrmRecordDetail::GetDetail()
     RemoteValue reply;
     if (!dmRemoteAccess->ReadTable(FKind.businessName, lines, reply))
         return false;
+    if (!replyHas(reply, LoadNeeds())) {
+        TdmRemoteAccess::ShowQueryError();
+        return false;
+    }
     FAppended = false;
     FNumbered = false;
     LoadReply(reply);

@@ -11,6 +11,7 @@
 #include "RecordKinds.h"
 #include "core/TFrmBase.h"
 #include "core/uConst.h"
+#include "platform/remote/ReplyNeeds.h"
 
 #include <QList>
 #include <QString>
@@ -86,6 +87,8 @@ protected:
     virtual QStringList LoadLines() const;
     // Copies the loaded reply into the record's table(s).
     virtual void LoadReply(const RemoteValue &reply);
+    // The tables and fields of the loaded reply that the dialog shows: without one, the load failed.
+    virtual QList<ReplyNeed> LoadNeeds() const { return {}; }
     // Loads a reply table with the change log off, so that loaded rows never become changes.
     static void LoadTable(const RemoteValue &reply, const QString &dataSetName, MemTable &table);
 

@@ -110,11 +110,12 @@ bool TFrmRecordList::LoadList()
     RemoteValue reply;
     if (!dmRemoteAccess->ReadTable(FKind.businessName, lines, reply))
         return false;
-    const RemoteDataSet rows = replyTable(reply, u"Dataset0");
-    if (rows.fieldCount() > 0)
-        uTools::DataSetToMemTable(rows, *kbmtblManage);
-    else
-        kbmtblManage->empty();
+    // A list without its table or a field it shows is a failed read: the rows shown stay.
+    if (!replyHas(reply, {{u"Dataset0"_s, FKind.listFields}})) {
+        TdmRemoteAccess::ShowQueryError();
+        return false;
+    }
+    uTools::DataSetToMemTable(replyTable(reply, u"Dataset0"), *kbmtblManage);
     return true;
 }
 

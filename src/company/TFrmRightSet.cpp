@@ -126,7 +126,8 @@ bool TFrmRightSet::FormOpen()
 bool TFrmRightSet::LoadUsers()
 {
     RemoteValue reply;
-    if (!CompanyReads::ReadOrSay(BusinessName, RightsTree::UsersLines(), reply))
+    if (!CompanyReads::ReadOrSay(BusinessName, RightsTree::UsersLines(), reply,
+                                 {{u"Dataset0"_s, {u"showname"_s, u"StaffName"_s}}}))
         return false;
     CompanyReads::CopyTable(reply, u"Dataset0"_s, *kUserList);
     FShowing = true;
@@ -153,7 +154,9 @@ bool TFrmRightSet::LoadRights()
     FRightsUserKey.clear();
     SetEditing(false);
     RemoteValue reply;
-    if (!CompanyReads::ReadOrSay(BusinessName, RightsTree::RightsLines(userKey), reply))
+    if (!CompanyReads::ReadOrSay(
+            BusinessName, RightsTree::RightsLines(userKey), reply,
+            {{u"Dataset0"_s, {u"DocEntry"_s, u"Name"_s, u"ParentID"_s}}, {u"Dataset1"_s, {u"DaGupID"_s}}}))
         return false;
     // The user went on to another user while this read waited: that user's read shows its own rights.
     if (SelectedUserKey() != userKey)

@@ -92,7 +92,8 @@ bool TFrmSetHintUser::LoadRecipients()
 {
     SetEditing(false);
     RemoteValue reply;
-    if (!CompanyReads::ReadOrSay(BusinessName, HintRecipients::LoadLines(cbbKind->currentIndex()), reply))
+    if (!CompanyReads::ReadOrSay(BusinessName, HintRecipients::LoadLines(cbbKind->currentIndex()), reply,
+                                 {{u"Dataset0"_s, {u"LoginName"_s, u"ShowName"_s}}}))
         return false;
     MemTable users;
     MemTable recipients;

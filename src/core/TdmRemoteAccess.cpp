@@ -237,6 +237,7 @@ bool TdmRemoteAccess::GetData(const QString &ParamName, const QList<RemoteValue>
     }
     if (businessName.isEmpty())
         throw EProgramError(EmptyBusinessName);
+    FLastBusiness = businessName;
 
     return RunSessionCall(
         1, u"GetData"_s,

@@ -67,6 +67,9 @@ public:
     bool ReadTable(const QString &ParamBusiness, const QStringList &ParamLines, RemoteValue &QuickValue);
     // The query-error message, also for a reply that came but lacks what the screen is built from.
     static void ShowQueryError();
+    // The business of the read or write in progress, else of the last one (empty before any):
+    // what the program's log names when an operation failed in a way nobody handled.
+    QString LastBusiness() const { return FLastBusiness; }
     // Writes one parameter list; "ResultDataset=0" is added.
     bool UpdateTable(const QStringList &ParamPax, const QString &ParamBusiness);
     // Writes several table deltas in one request. A null value in ParamValue stands for a missing delta.
@@ -134,6 +137,7 @@ private:
     bool ExecuteLogin(const QString &corp, const QString &user, const QString &password, RemoteValue &reply,
                       bool &transportFailed, QString &transportError);
 
+    QString FLastBusiness;
     mutable QNetworkAccessManager *FrtchtpclntServer = nullptr;
     QUrl m_serverUrl;
     std::chrono::milliseconds m_callTimeout{0};

@@ -283,4 +283,19 @@ QString PartNoText(const QString &typed)
     return kept.toUpper();
 }
 
+QList<ReplyNeed> ListNeeds()
+{
+    return {{u"Dataset0"_s,
+             {u"DocEntry"_s, u"DocNum"_s, u"CustName"_s, u"CarTypeName"_s, u"VIN"_s, u"DstbStat"_s, u"BillType"_s,
+              u"CmplDate"_s}}};
+}
+
+QList<ReplyNeed> DetailNeeds()
+{
+    return {{u"Dataset0"_s,
+             {u"DocEntry"_s, u"DstbStat"_s, u"InqStats"_s, u"CstQlt"_s, u"PartName"_s, u"CstPartNO"_s, u"PartNO"_s,
+              u"Remark"_s}},
+            {u"Dataset1"_s, {u"DocEntry"_s, u"Name"_s, u"Value"_s}}};
+}
+
 } // namespace DistributionRules

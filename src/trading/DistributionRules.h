@@ -3,6 +3,8 @@
 // writes, the labels derived from an enquiry, the texts of a part line's columns and the reading of
 // a distribution's reply.
 
+#include "platform/remote/ReplyNeeds.h"
+
 #include <QDate>
 #include <QHash>
 #include <QList>
@@ -68,6 +70,9 @@ QHash<QString, LineTexts> FillPartColumns(const MemTable &parts, const MemTable 
 QStringList ListLines(const QString &docKind, const QString &disStatus, const QString &searchKey,
                       const QStringList &queryLines);
 QStringList DetailLines(const QString &orderId);
+// What the enquiry list and an enquiry's lines read of their replies.
+QList<ReplyNeed> ListNeeds();
+QList<ReplyNeed> DetailNeeds();
 QStringList DistributeLines(const QString &orderId, const QString &enqMan, const QString &linkId,
                             const QStringList &partIds);
 QStringList PriceLines(const QString &partId);

@@ -50,6 +50,9 @@ PendingParts::Result PendingParts::Fill(const RemoteValue &reply, const Tables &
     const RemoteDataSet priceCounts = replyTable(reply, u"Dataset5");
     // A reply without what the list is built from is a failed read: the tables stay as they were.
     const bool complete = lines.hasFields({u"DatarowID", u"DocEntry", u"InquiryID", u"CarImg", u"PartImg", u"PrcNum"})
+                          && lines.hasFields({u"VIN", u"CarName", u"QVPartName", u"PartNo", u"CstPartNO", u"PartDsc",
+                                              u"Num", u"CstQlt", u"Credate"})
+                          && reply.value(u"Dataset1").isDataSet() && config.hasFields({u"DocEntry", u"Name", u"Value"})
                           && docImages.hasFields({u"DocID"}) && partImages.hasFields({u"DocID"})
                           && priceCounts.hasFields({u"DstrID", u"PrcNum"});
     if (!complete)

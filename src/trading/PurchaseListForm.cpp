@@ -206,6 +206,11 @@ bool PurchaseListForm::ReadList()
         || read != m_listReads)
         return false;
     progress.setPosition(50);
+    // A list without what it shows is a failed read: the lines shown stay.
+    if (!replyHas(reply, PurchaseRules::ListNeeds(IsStockList()))) {
+        TdmRemoteAccess::ShowQueryError();
+        return false;
+    }
     const QString current = kbmtblList->recordCount() > 0 && kbmtblList->findField(u"DatarowId") >= 0
                                 ? kbmtblList->asString(u"DatarowId")
                                 : QString();

@@ -80,6 +80,8 @@ protected:
     virtual void ChatClicked(int row) = 0;
     // After a read: the row to go back to (the purchase screen keeps its place).
     virtual bool KeepsPlace() const { return false; }
+    // The stock list reads other figures of its lines than the purchase list.
+    virtual bool IsStockList() const { return false; }
     void ClearSearch(bool startTicked, int daysBack);
 
     DataGrid *grdList = nullptr;

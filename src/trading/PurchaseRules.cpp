@@ -197,4 +197,19 @@ StockView StockViewOf(int SelStatus)
     return view;
 }
 
+QList<ReplyNeed> ListNeeds(bool stock)
+{
+    QStringList lines{u"DatarowId"_s,  u"InqPartID"_s, u"carname"_s, u"PartNO"_s,
+                      u"QVPartName"_s, u"Quality"_s,   u"num"_s,     u"odday"_s};
+    if (stock)
+        lines << u"kadate"_s << u"KPrice"_s << u"KRate"_s << u"KRtPric"_s << u"KRtMny"_s << u"KPriceBak"_s;
+    else
+        lines << u"CGRemark"_s << u"SendTime"_s << u"QltBak"_s << u"InPrice"_s << u"DsctRate"_s << u"Price"_s
+              << u"remark"_s << u"odstat"_s << u"spprice"_s;
+    return {{u"Dataset0"_s, lines},
+            {u"Dataset1"_s, {u"DocEntry"_s, u"ShowName"_s}},
+            {u"Dataset2"_s, {u"DocEntry"_s, u"Name"_s, u"Value"_s}},
+            {u"Dataset3"_s, {u"InqPartID"_s, u"Remark"_s}}};
+}
+
 } // namespace PurchaseRules

@@ -4,6 +4,7 @@
 // accept-or-refuse dialog.
 
 #include "platform/remote/RemoteTypes.h"
+#include "platform/remote/ReplyNeeds.h"
 
 #include <QColor>
 #include <QDate>
@@ -16,6 +17,8 @@ namespace PurchaseRules {
 
 // The business name of every call of both screens.
 inline constexpr char16_t Business[] = u"GetPurchaseKCPriceSP";
+// What a purchase list (stock: the stock list) reads of its reply.
+QList<ReplyNeed> ListNeeds(bool stock);
 // The platform's own company: the other side of the purchase and stock conversations.
 inline constexpr char16_t PlatformCorp[] = u"F92E806A-EE5D-40ED-AABA-343031C95E28";
 

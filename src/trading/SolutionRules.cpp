@@ -76,6 +76,19 @@ QStringList DetailLines(const QString &orderId)
     return {u"DataAction=2"_s, u"DocEntry="_s + orderId, u"ResultDataset=1"_s};
 }
 
+QList<ReplyNeed> ListNeeds()
+{
+    return {{u"Dataset0"_s, {u"DocEntry"_s, u"CustName"_s, u"CarTypeName"_s, u"DocNum"_s, u"CarType"_s, u"CorpID"_s}}};
+}
+
+QList<ReplyNeed> DetailNeeds()
+{
+    return {{u"Dataset0"_s,
+             {u"VIN"_s, u"DocNum"_s, u"CmplDate"_s, u"ExpEdDat"_s, u"InqLmTim"_s, u"DstbStat"_s, u"BillType"_s}},
+            {u"Dataset1"_s,
+             {u"NextKind"_s, u"SerialNo"_s, u"PartImg"_s, u"PartName"_s, u"CstPartNO"_s, u"CstQlt"_s, u"Remark"_s}}};
+}
+
 QStringList ContactLines(const QString &orderId)
 {
     return {u"DataAction=8"_s, u"DocEntry="_s + orderId, u"ResultDataset=1"_s};

@@ -3,6 +3,8 @@
 // reads and writes, the text of a line kind, the controls the lock state allows, the button
 // column for a number of ticked lines, the counts sent on release and the rows a link key marks.
 
+#include "platform/remote/ReplyNeeds.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -38,6 +40,9 @@ QString InvoiceText(const QString &billType);
 
 QStringList ListLines(const QString &searchKey);
 QStringList DetailLines(const QString &orderId);
+// What the order list and an order's details read of their replies.
+QList<ReplyNeed> ListNeeds();
+QList<ReplyNeed> DetailNeeds();
 QStringList ContactLines(const QString &orderId);
 
 // Keys of the ticked unprocessed lines ("sele" true), in table order.

@@ -6,6 +6,7 @@
 #include "core/uConst.h"
 #include "core/uTools.h"
 #include "platform/memtable/MemTable.h"
+#include "platform/remote/ReplyNeeds.h"
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/ProgressWindow.h"
 #include "platform/ui/ServerText.h"
@@ -255,6 +256,11 @@ void TFrmCarTypeViewOrigin::LoadOrigins()
     RemoteValue reply;
     if (!Read(OriginLines(), reply))
         return;
+    // The origins, brands and spellings come together: without one of them nothing changes.
+    if (!replyHas(reply, {{u"Dataset0"_s, {u"Origin"_s, u"Brand"_s}}, {u"Dataset1"_s, {}}, {u"Dataset2"_s, {}}})) {
+        TdmRemoteAccess::ShowQueryError();
+        return;
+    }
     try {
         kbmtblOrigin->copyFromDataSet(replyTable(reply, u"Dataset0"));
         kbmtblBrand->copyFromDataSet(replyTable(reply, u"Dataset1"));

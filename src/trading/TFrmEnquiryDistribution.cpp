@@ -266,7 +266,7 @@ bool TFrmEnquiryDistribution::LoadOrderList()
     if (request != m_listRequest || !read)
         return false;
     const RemoteDataSet list = replyTable(reply, u"Dataset0"_s);
-    if (list.fieldIndex(u"DocEntry") < 0) {
+    if (!replyHas(reply, ListNeeds())) {
         // A reply without the list's key cannot be shown; what is shown stays.
         MessageBoxes::showMessage(G(ReadFailure));
         return false;
@@ -358,7 +358,7 @@ bool TFrmEnquiryDistribution::LoadOrderDetail()
     if (!read)
         return false;
     const RemoteDataSet parts = replyTable(reply, u"Dataset0"_s);
-    if (parts.fieldIndex(u"DocEntry") < 0 || parts.fieldIndex(u"DstbStat") < 0 || parts.fieldIndex(u"InqStats") < 0) {
+    if (!replyHas(reply, DetailNeeds())) {
         MessageBoxes::showMessage(G(ReadFailure));
         return false;
     }

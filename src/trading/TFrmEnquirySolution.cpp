@@ -180,13 +180,12 @@ void TFrmEnquirySolution::LoadOrderList()
     const bool answered = SolutionCalls::ReadOrSay(QString::fromUtf16(Business), ListLines(edtSearch->text()), reply);
     if (read != FListReads || !answered)
         return;
-    const RemoteDataSet rows = replyTable(reply, u"Dataset0"_s);
-    for (const char16_t *field : {u"DocEntry", u"CustName", u"CarTypeName", u"DocNum", u"CarType", u"CorpID"}) {
-        if (rows.fieldIndex(field) < 0 && rows.fieldCount() > 0) {
-            MessageBoxes::showError(QString::fromUtf16(ReadFailedText));
-            return;
-        }
+    // A list without its table or a field it shows is a failed read: the cards shown stay.
+    if (!replyHas(reply, ListNeeds())) {
+        MessageBoxes::showError(QString::fromUtf16(ReadFailedText));
+        return;
     }
+    const RemoteDataSet rows = replyTable(reply, u"Dataset0"_s);
     const QSignalBlocker quiet(lstOrders);
     try {
         kbmtblOrderList->copyFromDataSet(rows);
@@ -275,6 +274,11 @@ void TFrmEnquirySolution::LoadOrderDetail()
         return;
     }
     progress.setPosition(80);
+    // Details without what they show are a failed read, and the details shown stay.
+    if (!replyHas(reply, DetailNeeds())) {
+        MessageBoxes::showError(QString::fromUtf16(ReadFailedText));
+        return;
+    }
     try {
         kbmtblChkCarType->copyFromDataSet(replyTable(reply, u"Dataset7"_s));
         kbmtblConfig->copyFromDataSet(replyTable(reply, u"Dataset2"_s));

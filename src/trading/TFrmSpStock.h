@@ -26,6 +26,7 @@ public:
 
 protected:
     QStringList ListLines() const override;
+    bool IsStockList() const override { return true; }
     void CellDoubleClicked(const QString &column) override;
     void ChatClicked(int row) override;
 

@@ -159,7 +159,16 @@ TEST_F(ImageManageTest, AFileIdThatIsNoKeyIsNeverFetchedNorWritten)
                                                     {u"Name"_s, FieldType::Text, 100},
                                                     {u"LinkNum"_s, FieldType::Text, 36}},
                                                    {{u"../x"_s, p.group, u"1"_s, u"坏"_s, p.linkNum}}));
-    reply.insert(u"Dataset1"_s, FakeReplies::table({{u"LinkNum"_s, FieldType::Text, 36}}, {{p.linkNum}}));
+    reply.insert(u"Dataset1"_s,
+                 FakeReplies::table({{u"LinkNum"_s, FieldType::Text, 36},
+                                     {u"DocEntry"_s, FieldType::Text, 36},
+                                     {u"Remark"_s, FieldType::Text, 500},
+                                     {u"Credate"_s, FieldType::DateTime, 0},
+                                     {u"name"_s, FieldType::Text, 100},
+                                     {u"CreManName"_s, FieldType::Text, 50},
+                                     {u"FileSize"_s, FieldType::Integer, 0},
+                                     {u"CorpID"_s, FieldType::Text, 36}},
+                                    {{p.linkNum, u"../y"_s, QString(), QVariant(), u"坏"_s, QString(), 0, QString()}}));
     reply.insert(u"ResultCount"_s, RemoteValue(qint64(2)));
     server.queueReply(FakeRoute::business(u"GetImageListSP"_s).where(u"DataAction"_s, u"2"_s), reply);
 

@@ -16,7 +16,7 @@ public:
 
     static RemoteValue listReply()
     {
-        const QList<RemoteField> fields{
+        QList<RemoteField> fields{
             {u"DatarowId"_s, FieldType::Text, 36},  {u"DstbID"_s, FieldType::Text, 36},
             {u"DocEntry"_s, FieldType::Text, 36},   {u"InqPartID"_s, FieldType::Text, 36},
             {u"PurchaseID"_s, FieldType::Text, 36}, {u"DocNum"_s, FieldType::Text, 20},
@@ -27,7 +27,14 @@ public:
             {u"odday"_s, FieldType::Text, 4},       {u"SPReplyMan"_s, FieldType::Text, 36},
             {u"StockMan"_s, FieldType::Text, 36},   {u"sele"_s, FieldType::Boolean, 0},
         };
-        const auto line = [](int n, const QString &part, const QString &odstat, const QString &replyMan) {
+        // Columns both lists show that these tests do not look at: present, and null.
+        const QStringList shownOnly{u"PartNO"_s,   u"CGRemark"_s, u"SendTime"_s, u"InPrice"_s,
+                                    u"DsctRate"_s, u"spprice"_s,  u"kadate"_s,   u"KPrice"_s,
+                                    u"KRate"_s,    u"KRtPric"_s,  u"KRtMny"_s,   u"KPriceBak"_s};
+        for (const QString &name : shownOnly)
+            fields.append({name, FieldType::Text, 20});
+        const auto line = [count = shownOnly.size()](int n, const QString &part, const QString &odstat,
+                                                     const QString &replyMan) {
             const QString k = QString::number(n);
             const QString days = odstat == u"1"_s ? u"5"_s : u"0"_s;
             return QVariantList{QString(u"ROW-"_s + k),
@@ -47,7 +54,8 @@ public:
                                 days,
                                 replyMan,
                                 replyMan,
-                                false};
+                                false}
+                   + QVariantList(count);
         };
         RemoteDataSet users = FakeReplies::table(
             {{u"DocEntry"_s, FieldType::Text, 36}, {u"ShowName"_s, FieldType::Text, 20}}, {{u"U-1"_s, u"陈丽"_s}});

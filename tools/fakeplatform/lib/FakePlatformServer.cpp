@@ -177,6 +177,7 @@ struct FakePlatformServer::State
     QList<Script> scripts;
     QList<Delay> delays;
     QList<Handler> handlers;
+    FakeReplyFilter replyFilter;
     QList<FakeUser> users;
     bool sessionCheck = false;
     // Live session keys and whom each was issued to.
@@ -291,6 +292,10 @@ struct FakePlatformServer::State
         }
         if (Handler *handler = best(handlers, request, [](const Handler &) { return true; })) {
             decision.handler = handler->handler;
+            if (replyFilter)
+                decision.handler = [inner = handler->handler, filter = replyFilter](const FakeRequest &call) {
+                    return filter(call, inner(call));
+                };
             return decision;
         }
         decision.action.value = defaultAnswer(request);
@@ -983,6 +988,12 @@ void FakePlatformServer::setDelay(const FakeRoute &route, std::chrono::milliseco
 {
     QMutexLocker lock(&m_state->mutex);
     m_state->delays.append({route, delay, times});
+}
+
+void FakePlatformServer::setReplyFilter(FakeReplyFilter filter)
+{
+    QMutexLocker lock(&m_state->mutex);
+    m_state->replyFilter = std::move(filter);
 }
 
 void FakePlatformServer::clearScript()

@@ -96,6 +96,9 @@ public:
     int openStreams() const;
     // Holds back the answers to matching calls; times < 0: every one from now on.
     void setDelay(const FakeRoute &route, std::chrono::milliseconds delay, int times = -1);
+    // Passes what every handler answers through this filter before it is sent (null: none), so
+    // that a test can change the shape of the replies of a whole installed world at once.
+    void setReplyFilter(FakeReplyFilter filter);
     // Forgets queued actions, delays and handlers (not users, sessions or the record).
     void clearScript();
 

@@ -57,6 +57,9 @@ struct FakeRoute
 // server's thread: guard anything it shares with the test.
 using FakeHandler = std::function<RemoteValue(const FakeRequest &request)>;
 
+// Changes what a handler answered before it is sent (a test's view of a server of another shape).
+using FakeReplyFilter = std::function<RemoteValue(const FakeRequest &request, const RemoteValue &reply)>;
+
 // A user the default "Login" knows.
 struct FakeUser
 {

@@ -1,0 +1,20 @@
+#pragma once
+// What a screen reads of a reply, checked before it changes anything: a reply that came but
+// lacks a table or a field the screen shows or uses is a failed read, not a half-filled screen.
+
+#include "RemoteValue.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// One table of a reply ("Dataset0") and the fields read from it.
+struct ReplyNeed
+{
+    QString table;
+    QStringList fields;
+};
+
+// Whether every table is in the reply as a dataset with every one of its fields (names compared
+// without regard to case).
+bool replyHas(const RemoteValue &reply, const QList<ReplyNeed> &needs);
