@@ -96,7 +96,7 @@ bool TFrmUserInfoManage::RefreshList()
     const bool read = CompanyReads::ReadOrSay(
         QString::fromUtf16(UserRules::BusinessName),
         UserRules::ListLines(dmRemoteAccess ? dmRemoteAccess->CorpGUID : QString()), reply,
-        {{u"Dataset0"_s, {u"DocNum"_s, u"Name"_s, u"StaffName"_s, u"ShowName"_s, u"Remark"_s}}});
+        {{u"Dataset0"_s, {u"DocNum"_s, u"Name"_s, u"StaffName"_s, u"ShowName"_s, u"Enabled"_s, u"Remark"_s}}});
     if (read)
         CompanyReads::CopyTable(reply, u"Dataset0"_s, *kbmtblManage);
     btnRefresh->setEnabled(true);

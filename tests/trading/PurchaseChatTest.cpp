@@ -21,20 +21,6 @@ protected:
     void SetUp() override
     {
         PurchaseTest::SetUp();
-        const auto list = [](const FakeRequest &) {
-            return FakeReplies::dataSets(
-                {FakeReplies::table({{u"DatarowId"_s, FieldType::Text, 36},
-                                     {u"PurchaseID"_s, FieldType::Text, 36},
-                                     {u"DocNum"_s, FieldType::Text, 20},
-                                     {u"ChatGUID"_s, FieldType::Text, 36},
-                                     {u"CreMan"_s, FieldType::Text, 36},
-                                     {u"sele"_s, FieldType::Boolean, 0}},
-                                    {{u"ROW-1"_s, u"PUR-1"_s, u"CG001"_s, u"CHAT-1"_s, u"MAN-1"_s, false},
-                                     {u"ROW-2"_s, u"PUR-2"_s, u"CG002"_s, u"CHAT-2"_s, u"MAN-2"_s, false}})});
-        };
-        const FakeRoute route = FakeRoute::business(u"GetPurchaseKCPriceSP"_s);
-        server.setHandler(route.where(u"DataAction"_s, u"1"_s), list);
-        server.setHandler(route.where(u"DataAction"_s, u"4"_s), list);
         Messaging::setClient(&messaging);
     }
     void TearDown() override
@@ -74,7 +60,7 @@ TEST_F(PurchaseChatTest, EachScreensChatButtonOpensTheLinesConversationAtItsLeve
         SCOPED_TRACE(c.button);
         messaging.calls.clear();
         const std::unique_ptr<PurchaseListForm> screen = c.open();
-        ASSERT_EQ(screen->List()->recordCount(), 2);
+        ASSERT_EQ(screen->List()->recordCount(), 3);
         emit screen->Grid()->buttonClicked(1, u"Chat"_s);
         EXPECT_EQ(messaging.calls, QStringList{u"Chat|CHAT-2|"_s + platform + u"|MAN-2|PUR-2|"_s
                                                + QString::number(c.lever) + u"|2|"_s + platform + u"|CG002"_s});

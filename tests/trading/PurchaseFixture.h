@@ -26,6 +26,7 @@ public:
             {u"remark"_s, FieldType::Text, 50},     {u"odstat"_s, FieldType::Text, 2},
             {u"odday"_s, FieldType::Text, 4},       {u"SPReplyMan"_s, FieldType::Text, 36},
             {u"StockMan"_s, FieldType::Text, 36},   {u"sele"_s, FieldType::Boolean, 0},
+            {u"ChatGUID"_s, FieldType::Text, 36},   {u"CreMan"_s, FieldType::Text, 36},
         };
         // Columns both lists show that these tests do not look at: present, and null.
         const QStringList shownOnly{u"PartNO"_s,   u"CGRemark"_s, u"SendTime"_s, u"InPrice"_s,
@@ -54,7 +55,9 @@ public:
                                 days,
                                 replyMan,
                                 replyMan,
-                                false}
+                                false,
+                                QString(u"CHAT-"_s + k),
+                                QString(u"MAN-"_s + k)}
                    + QVariantList(count);
         };
         RemoteDataSet users = FakeReplies::table(
