@@ -5,6 +5,7 @@
 #include "core/TdmRemoteAccess.h"
 #include "core/uConst.h"
 #include "core/uDistrictFiles.h"
+#include "core/uTools.h"
 #include "platform/memtable/MemTable.h"
 #include "platform/remote/RemoteValue.h"
 #include "platform/ui/MessageBoxService.h"
@@ -53,8 +54,10 @@ QLineEdit *Box(QWidget *parent, const QString &name, const QString &hint, int ma
     box->setObjectName(name);
     box->setPlaceholderText(hint);
     box->setMaxLength(maxLength);
-    if (!allowed.isEmpty())
+    if (!allowed.isEmpty()) {
         box->setValidator(new QRegularExpressionValidator(QRegularExpression(allowed), box));
+        uTools::BeepOnRefusedKeys(box);
+    }
     return box;
 }
 
