@@ -30,7 +30,7 @@ const QMap<QString, int> &NotParameterLists()
 // (which read line breaks rather than make them).
 int BareLineEnds(const QString &text)
 {
-    static const QRegularExpression literal(uR"((?:\bu|\bL|QStringLiteral\()?"\\r\\n")"_s);
+    static const QRegularExpression literal(uR"("\\r\\n")"_s);
     int count = 0;
     for (QString line : text.split(u'\n')) {
         const qsizetype comment = line.indexOf(u"//"_s);
@@ -38,7 +38,8 @@ int BareLineEnds(const QString &text)
             line.truncate(comment);
         if (line.contains(u".replace("_s) || line.contains(u".split("_s))
             continue;
-        count += int(line.count(literal));
+        for (auto match = literal.globalMatch(line); match.hasNext(); match.next())
+            ++count;
     }
     return count;
 }

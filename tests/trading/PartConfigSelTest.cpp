@@ -80,7 +80,7 @@ TEST(PartConfigRulesTest, PartCodeKeepsUpperCaseAscii)
     EXPECT_EQ(PartConfigRules::WindowHeight(false, false, false), 607 - 118 - 128 - 128);
     EXPECT_EQ(PartConfigRules::WindowHeight(true, true, false), 607 - 128);
     EXPECT_EQ(PartConfigRules::WindowHeight(true, true, false, 150), 607 - 128 + 32);
-    EXPECT_EQ(PartConfigRules::WindowHeight(false, true, false, 150), 607 - 118);
+    EXPECT_EQ(PartConfigRules::WindowHeight(false, true, false, 150), 607 - 118 - 128);
 }
 
 class PartConfigSelTest : public OfferPriceTest

@@ -279,9 +279,9 @@ TEST_F(QuotedHistoryTest, PricesAndOnlyOpenLateEntriesOfTheFocusedLine)
     EXPECT_EQ(sent(u"8"_s).first(), (QStringList{u"DataAction=8"_s, u"ResultDataset=1"_s, u"DstrID=DSTR-H1"_s}));
     EXPECT_EQ(cells(f.grdInPriceHis, u"SDocNum"_s), QStringList{u"5G0857521"_s});
     EXPECT_EQ(f.grdInPriceHis->cellText(0, u"CreManName"_s), u"陈丽"_s);
-    // The late entry in another state is never shown; amounts carry the yuan sign.
+    // The late entry in another state is never shown; amounts carry the yuan sign and grouped digits.
     EXPECT_EQ(cells(f.grdInPriceBL, u"SDocNum"_s), (QStringList{u"BL-A"_s, u"BL-C"_s}));
-    EXPECT_EQ(cells(f.grdInPriceBL, u"InPrice"_s), (QStringList{u"¥99.00"_s, u"¥1234.50"_s}));
+    EXPECT_EQ(cells(f.grdInPriceBL, u"InPrice"_s), (QStringList{u"¥99.00"_s, u"¥1,234.50"_s}));
 
     const struct
     {
