@@ -1,5 +1,7 @@
 #include "RegisterRules.h"
 
+#include "core/TdmRemoteAccess.h"
+
 #include <QFileInfo>
 #include <QImageReader>
 
@@ -71,7 +73,8 @@ QString ApplicationText(const Entries &e, const QString &licenseImg, const QStri
                             u"LicenseImg="_s + licenseImg,
                             u"NatinTaxImg="_s + natinTaxImg,
                             u"CompanyImg="_s + companyImg};
-    return lines.join(u"\r\n"_s);
+    // The one joiner: a line break pasted into a box stays inside its value.
+    return TdmRemoteAccess::JoinParamLines(lines);
 }
 
 } // namespace RegisterRules

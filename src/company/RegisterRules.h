@@ -27,7 +27,7 @@ QStringList Refusals(const Entries &entries);
 // What is wrong with a chosen picture (empty: nothing): it must be a JPEG picture of at most 2 MB.
 QString PictureProblem(const QString &path);
 
-// The application text: key=value lines.
+// The application text: key=value lines, joined as every parameter list is.
 QString ApplicationText(const Entries &entries, const QString &licenseImg, const QString &natinTaxImg,
                         const QString &companyImg);
 

@@ -5,6 +5,7 @@
 #include "core/TdmRemoteAccess.h"
 #include "core/uConst.h"
 #include "core/uDistrictFiles.h"
+#include "core/uTools.h"
 #include "platform/memtable/MemTable.h"
 #include "platform/remote/RemoteValue.h"
 #include "platform/ui/MessageBoxService.h"
@@ -53,8 +54,10 @@ QLineEdit *Box(QWidget *parent, const QString &name, const QString &hint, int ma
     box->setObjectName(name);
     box->setPlaceholderText(hint);
     box->setMaxLength(maxLength);
-    if (!allowed.isEmpty())
+    if (!allowed.isEmpty()) {
         box->setValidator(new QRegularExpressionValidator(QRegularExpression(allowed), box));
+        uTools::BeepOnRefusedKeys(box);
+    }
     return box;
 }
 
@@ -325,13 +328,18 @@ void TFrmCompanyRegister::LoadDistricts(const QString &folder)
 namespace {
 
 // Fills the list with the rows of the child table under the parent key; the parent's key is
-// answered through `key`.
-void FillLevel(const MemTable &parents, const QString &chosen, QString &key, const MemTable &children, QComboBox *list)
+// answered through `key`. The parent is looked up among the rows under `grandParent` (empty: every
+// row): several provinces have a city of one name ("市辖区"), whose keys and counties differ.
+void FillLevel(const MemTable &parents, const QString &grandParent, const QString &chosen, QString &key,
+               const MemTable &children, QComboBox *list)
 {
     key.clear();
     for (int row = 0; row < parents.recordCount(); ++row) {
-        if (Field(parents, parents.row(row), u"Name") == chosen) {
-            key = Field(parents, parents.row(row), u"DocEntry");
+        const MemRow parent = parents.row(row);
+        if (!grandParent.isEmpty() && Field(parents, parent, u"ParentID") != grandParent)
+            continue;
+        if (Field(parents, parent, u"Name") == chosen) {
+            key = Field(parents, parent, u"DocEntry");
             break;
         }
     }
@@ -353,7 +361,7 @@ void TFrmCompanyRegister::District2Change()
     cbbDistrict3->setEnabled(false);
     cbbDistrict4->setEnabled(false);
     cbbDistrict4->clear();
-    FillLevel(*kbmtbl1, cbbDistrict2->currentText(), FDistrict2, *kbmtbl2, cbbDistrict3);
+    FillLevel(*kbmtbl1, QString(), cbbDistrict2->currentText(), FDistrict2, *kbmtbl2, cbbDistrict3);
     FFilling = false;
     if (cbbDistrict3->count() > 0) {
         cbbDistrict3->setEnabled(true);
@@ -368,7 +376,7 @@ void TFrmCompanyRegister::District3Change()
         return;
     FFilling = true;
     cbbDistrict4->setEnabled(false);
-    FillLevel(*kbmtbl2, cbbDistrict3->currentText(), FDistrict3, *kbmtbl3, cbbDistrict4);
+    FillLevel(*kbmtbl2, FDistrict2, cbbDistrict3->currentText(), FDistrict3, *kbmtbl3, cbbDistrict4);
     FFilling = false;
     if (cbbDistrict4->count() > 0) {
         cbbDistrict4->setEnabled(true);

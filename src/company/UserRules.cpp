@@ -19,6 +19,7 @@ void AlnumOnly(QLineEdit *box, int maxLength)
 {
     box->setMaxLength(maxLength);
     box->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[A-Za-z0-9]*"_s), box));
+    uTools::BeepOnRefusedKeys(box);
 }
 
 void PasswordBox(QLineEdit *box)

@@ -5,6 +5,7 @@
 
 #include "uConst.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -27,7 +28,8 @@ struct FormRequest
 struct FormRibbonGroup
 {
     QString caption;
-    QStringList commands; // captions, run through the registry's command runner
+    QStringList commands;               // captions, run through the registry's command runner
+    QHash<QString, QString> hints = {}; // caption -> the hint its button shows (none: no hint)
 };
 struct FormRibbonTab
 {

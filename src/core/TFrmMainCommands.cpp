@@ -600,6 +600,8 @@ void TFrmMain::WorkFormActivated(QMdiSubWindow *window)
                 // Owned by the context group: gone with it.
                 auto *action = new QAction(RibbonPlainCaption(caption), group);
                 action->setIcon(CommandIcon(caption, QColor::fromRgb(MergedTabColor).darker(160)));
+                if (const QString hint = groupSpec.hints.value(caption); !hint.isEmpty())
+                    action->setToolTip(hint);
                 connect(action, &QAction::triggered, this, [target, caption] {
                     if (target)
                         runSafely([&] { FormRegistry::runCommand(target, caption); });

@@ -9,11 +9,13 @@
 #include "platform/ui/TabbedWorkArea.h"
 #include "uConst.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QNetworkAccessManager>
@@ -191,6 +193,14 @@ QString uTools::QualityText(const QString &text)
             return QString::fromUtf16(alias.guid);
     }
     return text;
+}
+
+void uTools::BeepOnRefusedKeys(QLineEdit *box)
+{
+    QObject::connect(box, &QLineEdit::inputRejected, box, [box] {
+        if (box->text().size() < box->maxLength() || box->hasSelectedText())
+            QApplication::beep();
+    });
 }
 
 QString uTools::NewGUIDText()

@@ -15,6 +15,8 @@ class QNetworkAccessManager;
 class RemoteClientModule;
 struct QMetaObject;
 
+class QLineEdit;
+
 namespace uTools {
 
 // A fresh client module for one call: kind 0 is the system module "/$System" (log-in, files, version),
@@ -34,6 +36,10 @@ bool ListHasNil(const QList<RemoteValue> &list);
 // Quality grades both ways: a grade's GUID gives its name, a name gives its GUID ("新件" and "旧件"
 // give the GUIDs of "原厂品质" and "旧件品质"). Anything else comes back unchanged; exact comparison.
 QString QualityText(const QString &text);
+
+// A character the box's validator refuses sounds the default beep (a box already at its length
+// limit stays silent, as a limit is no refusal).
+void BeepOnRefusedKeys(QLineEdit *box);
 
 // A new GUID: 36 upper-case characters without braces; empty when none can be made.
 QString NewGUIDText();

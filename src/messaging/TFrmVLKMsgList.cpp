@@ -48,9 +48,10 @@ QString oneLine(const QString &text)
 
 namespace MsgListLines {
 
-QString FromdateText(const QDate &from)
+QString FromdateText(const QDate &from, const QLocale &locale, const QString &format)
 {
-    return QLocale::system().toString(from, QLocale::ShortFormat);
+    // The box's own locale (the program's, not the system's): the server gets the date the user sees.
+    return format.isEmpty() ? locale.toString(from, QLocale::ShortFormat) : locale.toString(from, format);
 }
 
 QString TodateText(const QDate &to)
@@ -65,7 +66,7 @@ QStringList Conversations(const QString &user, const QString &corp, const Search
             u"MyCropGUID="_s + corp,
             u"SechCaption="_s + oneLine(s.caption),
             u"SechContent="_s + oneLine(s.content),
-            u"Fromdate="_s + FromdateText(s.from),
+            u"Fromdate="_s + FromdateText(s.from, s.fromLocale, s.fromFormat),
             u"Todate="_s + TodateText(s.to),
             u"isLoadUser=0"_s,
             u"ResultDataset=1"_s};
@@ -92,7 +93,7 @@ QStringList NoticeTypes(const QString &user, const Search &s)
             u"MyUserGUID="_s + user,
             u"SechCaption="_s + oneLine(s.caption),
             u"SechContent="_s + oneLine(s.content),
-            u"Fromdate="_s + FromdateText(s.from),
+            u"Fromdate="_s + FromdateText(s.from, s.fromLocale, s.fromFormat),
             u"Todate="_s + TodateText(s.to),
             u"ResultDataset=1"_s};
 }
@@ -103,7 +104,7 @@ QStringList NoticeCount(const QString &user, const Search &s, const QString &hin
             u"MyUserGUID="_s + user,
             u"SechCaption="_s + oneLine(s.caption),
             u"SechContent="_s + oneLine(s.content),
-            u"Fromdate="_s + FromdateText(s.from),
+            u"Fromdate="_s + FromdateText(s.from, s.fromLocale, s.fromFormat),
             u"Todate="_s + TodateText(s.to),
             u"NowHintID="_s + hintId,
             u"ResultDataset=1"_s};
@@ -115,7 +116,7 @@ QStringList NoticePage(const QString &user, const Search &s, const QString &hint
             u"MyUserGUID="_s + user,
             u"SechCaption="_s + oneLine(s.caption),
             u"SechContent="_s + oneLine(s.content),
-            u"Fromdate="_s + FromdateText(s.from),
+            u"Fromdate="_s + FromdateText(s.from, s.fromLocale, s.fromFormat),
             u"Todate="_s + TodateText(s.to),
             u"NowHintID="_s + hintId,
             u"TopNum="_s + QString::number(TopNum),
@@ -428,12 +429,14 @@ bool TFrmVLKMsgList::Read(const QStringList &lines, RemoteValue &reply)
 
 MsgListLines::Search TFrmVLKMsgList::ChatSearch() const
 {
-    return {edtChatCaption->text(), edtChatContent->text(), dtChatFrom->date(), dtChatTo->date()};
+    return {edtChatCaption->text(), edtChatContent->text(), dtChatFrom->date(),
+            dtChatTo->date(),       dtChatFrom->locale(),   dtChatFrom->displayFormat()};
 }
 
 MsgListLines::Search TFrmVLKMsgList::NoticeSearch() const
 {
-    return {edtHintCaption->text(), edtHintContent->text(), dtHintFrom->date(), dtHintTo->date()};
+    return {edtHintCaption->text(), edtHintContent->text(), dtHintFrom->date(),
+            dtHintTo->date(),       dtHintFrom->locale(),   dtHintFrom->displayFormat()};
 }
 
 void TFrmVLKMsgList::showEvent(QShowEvent *event)

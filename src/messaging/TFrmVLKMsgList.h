@@ -6,6 +6,7 @@
 #include <QAbstractTableModel>
 #include <QDate>
 #include <QDialog>
+#include <QLocale>
 #include <QPointer>
 
 #include <functional>
@@ -34,9 +35,13 @@ struct Search
     QString content;
     QDate from;
     QDate to;
+    // How the start-date box shows its date (its locale and display format; no format: the
+    // locale's short one), which "Fromdate" repeats.
+    QLocale fromLocale;
+    QString fromFormat;
 };
-// Fromdate as the start-date box shows it (the system's short date format).
-QString FromdateText(const QDate &from);
+// Fromdate as the start-date box shows it.
+QString FromdateText(const QDate &from, const QLocale &locale = QLocale(), const QString &format = QString());
 // Todate: the day after the end date, so the whole end day is in.
 QString TodateText(const QDate &to);
 

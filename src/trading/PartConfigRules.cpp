@@ -1,5 +1,7 @@
 #include "PartConfigRules.h"
 
+#include <algorithm>
+
 #include "platform/memtable/MemTable.h"
 
 #include <QHash>
@@ -104,10 +106,10 @@ QString FilterPartCode(const QString &text)
     return kept;
 }
 
-int WindowHeight(bool customFieldsShown, bool functionsShown, bool linksShown)
+int WindowHeight(bool customFieldsShown, bool functionsShown, bool linksShown, int customFieldsHeight)
 {
-    return FullHeight - (customFieldsShown ? 0 : CustomFieldsHeight) - (functionsShown ? 0 : FunctionsHeight)
-           - (linksShown ? 0 : LinksHeight);
+    return FullHeight + (customFieldsShown ? std::max(customFieldsHeight, CustomFieldsHeight) : 0) - CustomFieldsHeight
+           - (functionsShown ? 0 : FunctionsHeight) - (linksShown ? 0 : LinksHeight);
 }
 
 } // namespace PartConfigRules

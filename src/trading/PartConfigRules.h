@@ -75,6 +75,11 @@ inline constexpr int FullHeight = 607;
 inline constexpr int CustomFieldsHeight = 118;
 inline constexpr int FunctionsHeight = 128;
 inline constexpr int LinksHeight = 128;
-int WindowHeight(bool customFieldsShown, bool functionsShown, bool linksShown);
+// The designed fields are the server's: a layout lower than this is cut at it.
+inline constexpr int MaxCustomLayoutBottom = 480;
+// The window's height; a custom-field section sized for a taller layout than its design height
+// (`customFieldsHeight`) makes the window taller by the difference.
+int WindowHeight(bool customFieldsShown, bool functionsShown, bool linksShown,
+                 int customFieldsHeight = CustomFieldsHeight);
 
 } // namespace PartConfigRules

@@ -16,6 +16,7 @@ inline constexpr char16_t CustomBusiness[] = u"GetPartPT";
 inline constexpr char16_t NewPart[] = u"D60F2B01-550D-4FD9-B6AC-E944D3546390";
 inline constexpr char16_t UsedPart[] = u"67C20AF6-E447-4B46-8D27-CC8D77FD2727";
 inline constexpr char16_t StandardNameText[] = u"此为标准配件名称，无需手动录入";
+inline constexpr char16_t CustomValuesFailed[] = u"保存配件自定义信息失败，请重新选择配件或者联系开发中心";
 
 inline constexpr int TileWidth = 180;
 inline constexpr int TileHeight = 50;

@@ -82,8 +82,11 @@ QString YuanText(const Currency &amount)
     else if (rest <= -50)
         --cents;
     const qint64 size = cents < 0 ? -cents : cents;
-    const QString text =
-        u"¥"_s + QString::number(size / 100) + u'.' + QString::number(size % 100).rightJustified(2, u'0');
+    // Digits grouped by thousands with ",", as the format "¥,0.00;" shows them.
+    QString yuan = QString::number(size / 100);
+    for (qsizetype at = yuan.size() - 3; at > 0; at -= 3)
+        yuan.insert(at, u',');
+    const QString text = u"¥"_s + yuan + u'.' + QString::number(size % 100).rightJustified(2, u'0');
     return cents < 0 ? QString(u'-' + text) : text;
 }
 

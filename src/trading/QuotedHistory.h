@@ -53,7 +53,8 @@ QStringList FinishLines(const QString &partLine);
 
 // "分配数：" and the number of lines found.
 QString CountText(int count);
-// An amount of the late-entry list: "¥", two decimals, no digit grouping ("¥1234.50", "-¥0.05").
+// The money format of the quotation pages (the late-entry list's amounts): "¥", digits grouped by
+// thousands, two decimals ("¥1,234.50", "-¥0.05").
 QString YuanText(const Currency &amount);
 // Lines without a price are drawn in their own colour.
 bool WithoutPrice(const MemRow &line);

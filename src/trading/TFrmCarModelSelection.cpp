@@ -342,6 +342,8 @@ void TFrmCarModelSelection::Search()
                     label->clear();
                 carid1.clear();
             }
+            // Until this search ends with a type there is nothing to choose.
+            btnSelect->setEnabled(false);
         },
         [this](int answer, TFrmVINSearchResult &dialog, const QString &normalised) {
             if (answer == TFrmVINSearchResult::ResultChosen && dialog.HasCurrent()) {
@@ -542,6 +544,8 @@ void TFrmCarModelSelection::Choose()
 {
     btnSelect->setEnabled(false);
     if (pages->currentWidget() == tsVIN) {
+        if (carid1.isEmpty())
+            return; // no type decoded: an empty type must never be returned
         // The origin follows the page: a decoded type is a catalogue type.
         org = 0;
         CTid = carid1;

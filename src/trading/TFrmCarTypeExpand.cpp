@@ -1,5 +1,7 @@
 #include "TFrmCarTypeExpand.h"
 
+#include "CaptionCardDelegate.h"
+
 #include "platform/memtable/MemTable.h"
 #include "platform/ui/ServerText.h"
 
@@ -90,6 +92,8 @@ QWidget *TFrmCarTypeExpand::BuildStandardPage()
     cardList->setSpacing(4);
     cardList->setStyleSheet(u"QListWidget::item { border: 1px solid #c8c8c8; padding: 4px; }"
                             u"QListWidget::item:selected { background: #e8f3e0; color: black; }"_s);
+    // Captions right-aligned before their values.
+    cardList->setItemDelegate(new CaptionCardDelegate(cardList));
     connect(cardList, &QListWidget::itemClicked, this,
             [this](QListWidgetItem *item) { CardClicked(cardList->row(item)); });
     lblNoCards = new QLabel(u"当前没有相关车型信息"_s, page);

@@ -34,6 +34,7 @@ public:
     static constexpr char16_t PendingCommand[] = u"未分配/分配中";
     static constexpr char16_t DistributedCommand[] = u"已完成分配";
     static constexpr char16_t FinishedCommand[] = u"已结束询价单";
+    static constexpr char16_t FinishedHint[] = u"已完成报价或者已中止报价的询价单";
 
     explicit TFrmEnquiryDistribution(QWidget *parent = nullptr);
     ~TFrmEnquiryDistribution() override;

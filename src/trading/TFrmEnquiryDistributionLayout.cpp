@@ -3,6 +3,7 @@
 
 #include "TFrmEnquiryDistribution.h"
 
+#include "PartConfigRules.h"
 #include "core/uTools.h"
 #include "platform/memtable/MemTable.h"
 #include "platform/ui/DataGrid.h"
@@ -14,6 +15,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -27,6 +30,38 @@ using namespace Qt::StringLiterals;
 using namespace DistributionRules;
 
 namespace {
+
+// A small square badge with one character, drawn once.
+QIcon badge(const QString &character, const QColor &colour)
+{
+    QPixmap picture(16, 16);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawRoundedRect(QRectF(0.5, 0.5, 15, 15), 3, 3);
+    QFont font = painter.font();
+    font.setPixelSize(11);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(picture.rect(), Qt::AlignCenter, character);
+    return QIcon(picture);
+}
+
+// "需求品质": the buyer's wish for a new or a used part as a badge before the grade's name.
+QIcon wishIcon(const MemRow &row)
+{
+    static const QIcon fresh = badge(u"新"_s, QColor(0x2e, 0x8b, 0x57));
+    static const QIcon used = badge(u"旧"_s, QColor(0xd9, 0x82, 0x2b));
+    const QString grade = row.asString(u"CstQlt").trimmed();
+    if (grade.compare(QStringView(PartConfigRules::NewPart), Qt::CaseInsensitive) == 0)
+        return fresh;
+    if (grade.compare(QStringView(PartConfigRules::UsedPart), Qt::CaseInsensitive) == 0)
+        return used;
+    return {};
+}
 
 QLabel *plainLabel(const QString &name, QWidget *parent, const QString &text = {})
 {
@@ -266,6 +301,7 @@ void TFrmEnquiryDistribution::BuildPartColumns()
                        const QString grade = row.asString(u"CstQlt");
                        return grade.isEmpty() ? QString() : uTools::QualityText(grade);
                    })
+                   .iconed(wishIcon)
                    .coloured(magenta);
     columns << C::text(u"PartImg"_s, u"PartImg"_s, u"配件\r\n图片"_s, 46).kindOf(GridCellKind::ImageCheck);
     columns << C::text(u"LastKind"_s, u"LastKind"_s, u"解决\r\n方案"_s, 50)

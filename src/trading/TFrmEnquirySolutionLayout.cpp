@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QColor>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -44,12 +45,20 @@ QString pictureOf(const MemRow &row)
     return count.isEmpty() || count == u"0"_s ? QString() : u"图片("_s + count + u')';
 }
 
+// The "序号" column of the three grids: white on red.
+DataGridColumn serialColumn()
+{
+    return DataGridColumn::text(u"SerialNo"_s, u"SerialNo"_s, u"序号"_s, 40)
+        .coloured([](const MemRow &) { return QColor(Qt::white); })
+        .backed([](const MemRow &) { return QColor(Qt::red); });
+}
+
 QList<DataGridColumn> oldLineColumns(bool withTick, const QString &nameCaption)
 {
     QList<DataGridColumn> columns;
     if (withTick)
         columns.append(DataGridColumn::text(u"sele"_s, u"sele"_s, u"选择"_s, 40).kindOf(GridCellKind::CheckBox));
-    columns.append(DataGridColumn::text(u"SerialNo"_s, u"SerialNo"_s, u"序号"_s, 40));
+    columns.append(serialColumn());
     columns.append(DataGridColumn::text(u"PartImg"_s, u"PartImg"_s, u"配件图片"_s, 60).shows(pictureOf));
     columns.append(DataGridColumn::text(u"NextKind"_s, u"NextKind"_s, u"处理 状态"_s, 50).shows([](const MemRow &row) {
         return kindOf(row, u"NextKind");
@@ -260,7 +269,7 @@ void TFrmEnquirySolution::BuildLayout()
         DataGridColumn::text(u"LastKind"_s, u"LastKind"_s, u"处理 状态"_s, 50).shows([](const MemRow &row) {
             return kindOf(row, u"LastKind");
         }),
-        DataGridColumn::text(u"SerialNo"_s, u"SerialNo"_s, u"序号"_s, 40),
+        serialColumn(),
         DataGridColumn::text(u"PartName"_s, u"PartName"_s, u"配件名称"_s, 130),
         DataGridColumn::text(u"PartNO"_s, u"PartNO"_s, u"平台配件编码"_s, 100),
         DataGridColumn::text(u"CstQlt"_s, u"CstQlt"_s, u"需求品质"_s, 70).shows(qualityOf),

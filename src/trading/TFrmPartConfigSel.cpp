@@ -1,5 +1,6 @@
 #include "TFrmPartConfigSel.h"
 
+#include "controls/DesignControls.h"
 #include "controls/TDesginPanel.h"
 #include "core/DesignDB.h"
 #include "core/TFrmInformation.h"
@@ -23,6 +24,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -230,11 +232,24 @@ void TFrmPartConfigSel::LoadConfig(MemTable *, MemTable *userData)
         MessageBoxes::showMessage(LoadFailed);
     }
     grpCustom->setVisible(pnl->controlCount() > 0);
+    SizeCustomFields();
 
     BuildFunctionGrid();
     mmoRemark->setPlainText(CRemark);
-    FormHeight = PartConfigRules::WindowHeight(!grpCustom->isHidden(), !grpFunctions->isHidden(), IsShowLink);
+    FormHeight = PartConfigRules::WindowHeight(!grpCustom->isHidden(), !grpFunctions->isHidden(), IsShowLink,
+                                               grpCustom->height());
     grpLinks->setVisible(IsShowLink);
+}
+
+void TFrmPartConfigSel::SizeCustomFields()
+{
+    // The section keeps its design height unless the layout reaches lower: then it grows to show
+    // the lowest control whole.
+    int bottom = 0;
+    for (DesignCtl *ctl : pnl->controls())
+        bottom = std::max(bottom, ctl->widget()->geometry().bottom() + 1);
+    pnl->setMinimumHeight(std::min(bottom, PartConfigRules::MaxCustomLayoutBottom) + 2);
+    grpCustom->setFixedHeight(std::max(PartConfigRules::CustomFieldsHeight, grpCustom->minimumSizeHint().height()));
 }
 
 void TFrmPartConfigSel::BuildFunctionGrid()

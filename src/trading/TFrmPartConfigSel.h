@@ -83,6 +83,8 @@ protected:
 private:
     void ConfirmClicked();
     bool CheckAndTake();
+    // Sizes the custom-field section to its layout (never below its design height).
+    void SizeCustomFields();
     void BuildFunctionGrid();
     void ShowQualityExplanation();
 

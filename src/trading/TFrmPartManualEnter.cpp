@@ -51,6 +51,17 @@ TFrmPartManualEnter::TFrmPartManualEnter(QWidget *parent)
     edtPartNo->setObjectName(u"edtPartNo"_s);
     edtPartNo->setMaxLength(50);
     SetInputMethodName(edtPartNo, QString());
+    edtPartNo->installEventFilter(this);
+    // Codes are ASCII: whatever else arrives (pasted, composed) is dropped.
+    connect(edtPartNo, &QLineEdit::textEdited, this, [this](const QString &text) {
+        QString kept;
+        for (const QChar c : text) {
+            if (c.unicode() < 128)
+                kept.append(c);
+        }
+        if (kept != text)
+            edtPartNo->setText(kept);
+    });
     form->addRow(u"平台配件编码："_s, edtPartNo);
 
     edtName = new QLineEdit(this);
@@ -86,6 +97,8 @@ TFrmPartManualEnter::TFrmPartManualEnter(QWidget *parent)
     edtNum->setObjectName(u"edtNum"_s);
     edtNum->setMaxLength(4);
     edtNum->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9]*"_s), edtNum));
+    uTools::BeepOnRefusedKeys(edtNum);
+    edtNum->installEventFilter(this);
     edtNum->setVisible(false);
 
     mmoDesc = new QPlainTextEdit(this);
@@ -216,6 +229,23 @@ bool TFrmPartManualEnter::eventFilter(QObject *watched, QEvent *event)
         information.DisplayText = QualityExplanation();
         ModalDialogs::exec(information);
         return true;
+    }
+    if ((watched == edtPartNo || watched == edtNum) && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (watched == edtNum && enter) {
+            QApplication::beep();
+            return true;
+        }
+        if (enter) {
+            focusNextChild();
+            return true;
+        }
+        const QString text = key->text();
+        if (watched == edtPartNo && !text.isEmpty() && text.at(0).unicode() >= 0x20AC) {
+            QApplication::beep();
+            return true;
+        }
     }
     if (watched == mmoDesc) {
         if (event->type() == QEvent::FocusIn || event->type() == QEvent::KeyPress) {

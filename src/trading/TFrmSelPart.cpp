@@ -389,7 +389,10 @@ void TFrmSelPart::ChoosePart()
     try {
         DesignDB::StoreRecordValues(*kbmtblTempUserData, *config.pnl);
     } catch (const MemTableError &) {
-        // The custom values stay with the picker only; the line itself is still returned.
+        // A line without the custom values the user entered would be saved without them: the
+        // choice is not taken, and the picker stays open to choose again.
+        MessageBoxes::showMessage(QString::fromUtf16(PartPickRules::CustomValuesFailed));
+        return;
     }
     kbmtblTempPartShow->copyFromDataSet(config.kbmtblTempPart->toDataSet());
     kbmtblTempConfigShow->copyFromDataSet(config.kbmtblTempConfig->toDataSet());

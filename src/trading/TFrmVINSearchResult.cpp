@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -75,7 +76,15 @@ TFrmVINSearchResult::TFrmVINSearchResult(QWidget *parent)
             kbmtblDataSel->setRecNo(row + 1);
     });
     connect(cardList, &QListWidget::itemDoubleClicked, this, [this] { ShowDetails(); });
-    body->addWidget(cardList, 3);
+    lblNoCards = new QLabel(u"当前没有相关车型信息"_s, tsMulti);
+    lblNoCards->setObjectName(u"lblNoCards"_s);
+    lblNoCards->setAlignment(Qt::AlignCenter);
+    lblNoCards->setStyleSheet(u"background: white; border: 1px solid #b8c8dc;"_s);
+    cardList->hide(); // no cards until a search fills them
+    auto *cards = new QVBoxLayout;
+    cards->addWidget(cardList, 1);
+    cards->addWidget(lblNoCards, 1);
+    body->addLayout(cards, 3);
     auto *advice =
         new QLabel(u"双击显示车型详细信息\n\n选择车型建议：\n1、年款是代表这个车款年份，而不是生产年份，您需要留意。\n"
                    u"2、排量如有不同，您需要留意。\n3、变速箱种类如有不同，您需要留意。\n"
@@ -237,6 +246,12 @@ QString TFrmVINSearchResult::CurrentValue(QStringView field) const
 void TFrmVINSearchResult::FillCards()
 {
     cardList->clear();
+    // The list's empty text stands in its place while there are no cards.
+    const auto showEmptyText = qScopeGuard([this] {
+        const bool any = cardList->count() > 0;
+        cardList->setVisible(any);
+        lblNoCards->setVisible(!any);
+    });
     if (!kbmtblDataSel->isActive())
         return;
     for (int i = 0; i < kbmtblDataSel->recordCount(); ++i) {

@@ -49,6 +49,7 @@ public:
     QWidget *tsNone = nullptr;
     QListWidget *cardList = nullptr;
     QLabel *lblNoResult = nullptr;
+    QLabel *lblNoCards = nullptr; // the card list's empty text
     QPushButton *btnOk = nullptr;
     QPushButton *btnCancel = nullptr;
     QPushButton *btnAgain = nullptr;

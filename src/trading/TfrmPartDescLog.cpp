@@ -2,14 +2,17 @@
 
 #include "core/uConst.h"
 #include "platform/memtable/MemTable.h"
+#include "platform/ui/GridRowNumbers.h"
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/ServerText.h"
 
+#include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -37,6 +40,11 @@ TfrmPartDescLog::TfrmPartDescLog(QWidget *parent)
     auto *left = new QVBoxLayout;
     grdLog = new QTableWidget(this);
     grdLog->setObjectName(u"grdLog"_s);
+    // Row numbers under a "序号" corner cell.
+    m_rowNumbers = new RowNumberHeader(RowNumberStyle::IndicatorCell, grdLog);
+    grdLog->setVerticalHeader(m_rowNumbers);
+    if (auto *corner = grdLog->findChild<QAbstractButton *>())
+        corner->installEventFilter(this);
     grdLog->setColumnCount(3);
     grdLog->setHorizontalHeaderLabels({u"录入时间"_s, u"录入人"_s, DefaultColumn});
     grdLog->horizontalHeader()->setFixedHeight(30);
@@ -49,6 +57,7 @@ TfrmPartDescLog::TfrmPartDescLog(QWidget *parent)
     grdLog->setColumnWidth(0, 140);
     grdLog->setColumnWidth(1, 90);
     connect(grdLog, &QTableWidget::currentCellChanged, this, [this](int row) {
+        m_rowNumbers->setFocusedRow(row);
         if (row >= 0 && row < m_read->kbmtblPartLog->recordCount()) {
             m_read->kbmtblPartLog->setRecNo(row + 1);
             if (!InEditMode())
@@ -69,6 +78,10 @@ TfrmPartDescLog::TfrmPartDescLog(QWidget *parent)
     btnCancel = new QPushButton(u"取消(&C)"_s, this);
     btnCancel->setObjectName(u"btnCancel"_s);
     btnCancel->hide();
+    // Hidden, it keeps its place: showing it moves no other button under the user's pointer.
+    QSizePolicy keepsPlace = btnCancel->sizePolicy();
+    keepsPlace.setRetainSizeWhenHidden(true);
+    btnCancel->setSizePolicy(keepsPlace);
     btnClose = new QPushButton(u"关闭(&G)"_s, this);
     btnClose->setObjectName(u"btnClose"_s);
     buttons->addWidget(btnAdd);
@@ -103,6 +116,17 @@ TfrmPartDescLog::TfrmPartDescLog(QWidget *parent)
     connect(btnCancel, &QPushButton::clicked, this, [this] { CancelClicked(); });
     connect(btnClose, &QPushButton::clicked, this, [this] { CloseClicked(); });
     FormCreate();
+}
+
+bool TfrmPartDescLog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Paint && watched == grdLog->findChild<QAbstractButton *>()) {
+        auto *corner = static_cast<QWidget *>(watched);
+        QPainter painter(corner);
+        GridRowNumbers::drawCornerCell(&painter, corner->rect(), u"序号"_s, corner);
+        return true;
+    }
+    return TFrmBase::eventFilter(watched, event);
 }
 
 void TfrmPartDescLog::showEvent(QShowEvent *event)

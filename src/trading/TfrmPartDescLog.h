@@ -6,6 +6,7 @@
 #include "core/TFrmBase.h"
 
 class QLabel;
+class RowNumberHeader;
 class QPlainTextEdit;
 class QPushButton;
 class QTableWidget;
@@ -46,6 +47,7 @@ public:
     QTableWidget *grdConfig = nullptr;
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void reject() override;
 
@@ -56,5 +58,6 @@ private:
     void LeaveEditMode();
 
     PartDescLogRead *m_read;
+    RowNumberHeader *m_rowNumbers = nullptr;
     bool m_shown = false;
 };

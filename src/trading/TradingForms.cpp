@@ -82,7 +82,10 @@ void Register()
         FormRibbonTab tab;
         tab.caption = QString::fromUtf16(TFrmEnquiryDistribution::RibbonTab);
         tab.groups = {FormRibbonGroup{u"待处理清单"_s, TFrmEnquiryDistribution::PendingCommands()},
-                      FormRibbonGroup{u"历史"_s, TFrmEnquiryDistribution::HistoryCommands()}};
+                      FormRibbonGroup{u"历史"_s,
+                                      TFrmEnquiryDistribution::HistoryCommands(),
+                                      {{QString::fromUtf16(TFrmEnquiryDistribution::FinishedCommand),
+                                        QString::fromUtf16(TFrmEnquiryDistribution::FinishedHint)}}}};
         return QList<FormRibbonTab>{tab};
     };
     FormRegistry::add(QString::fromUtf16(FormNames::EnquiryDistribution), distribution);

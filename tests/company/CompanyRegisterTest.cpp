@@ -93,6 +93,26 @@ protected:
             ASSERT_TRUE(form.ChoosePicture(slot));
     }
 
+    // Writes one district level in the format of the shipped files (key, parent key, name).
+    void writeDistricts(int level, const QList<QStringList> &rows)
+    {
+        MemTable table;
+        QList<MemField> fields{{u"DocEntry"_s, FieldType::Text, 36}};
+        if (level > 1)
+            fields.append({u"parentid"_s, FieldType::Text, 36});
+        fields.append({u"Name"_s, FieldType::Text, 100});
+        table.defineFields(fields);
+        for (const QStringList &row : rows) {
+            table.append();
+            for (int f = 0; f < row.size(); ++f)
+                table.setValue(f, row[f]);
+            table.post();
+        }
+        QFile file(QDir(folder.path()).filePath(uDistrictFiles::FileName(level)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        table.saveToDevice(&file);
+    }
+
     QList<FakeRequest> uploads() const { return server.requests(FakeRoute::call(u"Upload"_s)); }
     QList<FakeRequest> submissions() const { return server.requests(FakeRoute::call(u"SubmitText"_s)); }
 
@@ -195,7 +215,7 @@ TEST_F(CompanyRegisterTest, UploadsThreePicturesThenSubmitsTheTextWithoutASessio
     const FakeRequest submitted = submissions().first();
     EXPECT_EQ(submitted.text(u"Name"), u"企业注册提交"_s);
     EXPECT_EQ(submitted.text(u"TypeID"), u"D13FD4D1-2221-4AC4-A6E4-CA1B31949044"_s);
-    const QStringList lines = submitted.text(u"PostData").split(u"\r\n"_s);
+    const QStringList lines = submitted.text(u"PostData").split(u"\r\n"_s, Qt::SkipEmptyParts);
     QStringList keys;
     for (const QString &line : lines)
         keys.append(line.section(u'=', 0, 0));
@@ -206,6 +226,19 @@ TEST_F(CompanyRegisterTest, UploadsThreePicturesThenSubmitsTheTextWithoutASessio
     EXPECT_TRUE(lines.contains(u"Source=2"_s));
     EXPECT_TRUE(lines.contains(u"LicenseImg=F-营业执照图片"_s));
     EXPECT_TRUE(lines.contains(u"CompanyImg=F-企业店面图片"_s));
+}
+
+TEST(CompanyRegisterRules, ALineBreakPastedIntoABoxAddsNoLine)
+{
+    RegisterRules::Entries e = Valid();
+    e.name = u"广州市穗安汽车配件有限公司\r\nCorpKind=2"_s;
+    e.othSourc = u"展会\nFromSource=9"_s;
+    const QStringList lines = RegisterRules::ApplicationText(e, u"L"_s, u"N"_s, u"C"_s).split(u"\r\n"_s);
+    EXPECT_EQ(lines.size(), 20); // 19 lines, each ended
+    EXPECT_EQ(lines.first(), u"Name=广州市穗安汽车配件有限公司\vCorpKind=2"_s);
+    EXPECT_FALSE(lines.contains(u"CorpKind=2"_s));
+    EXPECT_FALSE(lines.contains(u"FromSource=9"_s));
+    EXPECT_TRUE(lines.contains(u"CorpKind=1"_s));
 }
 
 TEST_F(CompanyRegisterTest, ARefusalOrAFailedFirstUploadKeepsEverything)
@@ -241,7 +274,7 @@ TEST_F(CompanyRegisterTest, TheSourceChoiceSurvivesAMessageBox)
     QApplication::processEvents();
     EXPECT_EQ(form.cbbSource->currentText(), u"其他"_s);
     ASSERT_TRUE(form.Submit());
-    const QStringList lines = submissions().last().text(u"PostData").split(u"\r\n"_s);
+    const QStringList lines = submissions().last().text(u"PostData").split(u"\r\n"_s, Qt::SkipEmptyParts);
     EXPECT_TRUE(lines.contains(u"Source=3"_s));
     EXPECT_TRUE(lines.contains(u"OthSourc=展会"_s));
 }
@@ -266,33 +299,15 @@ TEST_F(CompanyRegisterTest, AClickDuringTheUploadsStartsNothing)
 
 TEST_F(CompanyRegisterTest, DistrictListsOpenOnGuangzhouTianhe)
 {
-    const QDir dir(folder.path());
-    const auto write = [&](int level, const QList<QStringList> &rows) {
-        MemTable table;
-        QList<MemField> fields{{u"DocEntry"_s, FieldType::Text, 36}};
-        if (level > 1)
-            fields.append({u"parentid"_s, FieldType::Text, 36});
-        fields.append({u"Name"_s, FieldType::Text, 100});
-        table.defineFields(fields);
-        for (const QStringList &row : rows) {
-            table.append();
-            for (int f = 0; f < row.size(); ++f)
-                table.setValue(f, row[f]);
-            table.post();
-        }
-        QFile file(dir.filePath(uDistrictFiles::FileName(level)));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        table.saveToDevice(&file);
-    };
     // Provinces named in full, as the shipped tables name them.
-    write(1, {{u"P11"_s, u"北京市"_s}, {u"P44"_s, u"广东省"_s}});
-    write(2, {{u"C1101"_s, u"P11"_s, u"北京市"_s},
-              {u"C4403"_s, u"P44"_s, u"深圳市"_s},
-              {u"C4401"_s, u"P44"_s, u"广州市"_s}});
-    write(3, {{u"D440104"_s, u"C4401"_s, u"越秀区"_s},
-              {u"D440106"_s, u"C4401"_s, u"天河区"_s},
-              {u"D440304"_s, u"C4403"_s, u"福田区"_s},
-              {u"D110101"_s, u"C1101"_s, u"东城区"_s}});
+    writeDistricts(1, {{u"P11"_s, u"北京市"_s}, {u"P44"_s, u"广东省"_s}});
+    writeDistricts(2, {{u"C1101"_s, u"P11"_s, u"北京市"_s},
+                       {u"C4403"_s, u"P44"_s, u"深圳市"_s},
+                       {u"C4401"_s, u"P44"_s, u"广州市"_s}});
+    writeDistricts(3, {{u"D440104"_s, u"C4401"_s, u"越秀区"_s},
+                       {u"D440106"_s, u"C4401"_s, u"天河区"_s},
+                       {u"D440304"_s, u"C4403"_s, u"福田区"_s},
+                       {u"D110101"_s, u"C1101"_s, u"东城区"_s}});
     TFrmCompanyRegister form;
     form.LoadDistricts(folder.path());
     EXPECT_EQ(form.cbbDistrict2->currentText(), u"广东省"_s);
@@ -305,6 +320,61 @@ TEST_F(CompanyRegisterTest, DistrictListsOpenOnGuangzhouTianhe)
     form.cbbDistrict2->setCurrentIndex(0);
     EXPECT_EQ(form.cbbDistrict4->currentText(), u"东城区"_s);
     EXPECT_EQ(form.District4(), u"D110101"_s);
+}
+
+TEST_F(CompanyRegisterTest, ACityNameSharedByProvincesGivesTheChosenProvincesKeys)
+{
+    // Names that several provinces share in the shipped district data.
+    writeDistricts(1, {{u"11"_s, u"北京市"_s},
+                       {u"12"_s, u"天津市"_s},
+                       {u"31"_s, u"上海市"_s},
+                       {u"41"_s, u"河南省"_s},
+                       {u"42"_s, u"湖北省"_s},
+                       {u"46"_s, u"海南省"_s},
+                       {u"50"_s, u"重庆市"_s}});
+    writeDistricts(2, {{u"1101"_s, u"11"_s, u"市辖区"_s},
+                       {u"1201"_s, u"12"_s, u"市辖区"_s},
+                       {u"3101"_s, u"31"_s, u"市辖区"_s},
+                       {u"4101"_s, u"41"_s, u"郑州市"_s},
+                       {u"4190"_s, u"41"_s, u"省直辖县级行政区划"_s},
+                       {u"4201"_s, u"42"_s, u"武汉市"_s},
+                       {u"4290"_s, u"42"_s, u"省直辖县级行政区划"_s},
+                       {u"4601"_s, u"46"_s, u"海口市"_s},
+                       {u"4690"_s, u"46"_s, u"省直辖县级行政区划"_s},
+                       {u"5001"_s, u"50"_s, u"市辖区"_s}});
+    writeDistricts(3, {{u"110101"_s, u"1101"_s, u"东城区"_s},
+                       {u"120101"_s, u"1201"_s, u"和平区"_s},
+                       {u"310101"_s, u"3101"_s, u"黄浦区"_s},
+                       {u"410102"_s, u"4101"_s, u"中原区"_s},
+                       {u"419001"_s, u"4190"_s, u"济源市"_s},
+                       {u"420102"_s, u"4201"_s, u"江岸区"_s},
+                       {u"429004"_s, u"4290"_s, u"仙桃市"_s},
+                       {u"460105"_s, u"4601"_s, u"秀英区"_s},
+                       {u"469001"_s, u"4690"_s, u"五指山市"_s},
+                       {u"500101"_s, u"5001"_s, u"万州区"_s}});
+    TFrmCompanyRegister form;
+    form.LoadDistricts(folder.path());
+    const struct
+    {
+        const char16_t *province, *city, *cityKey, *county, *countyKey;
+    } cases[] = {
+        {u"天津市", u"市辖区", u"1201", u"和平区", u"120101"},
+        {u"上海市", u"市辖区", u"3101", u"黄浦区", u"310101"},
+        {u"重庆市", u"市辖区", u"5001", u"万州区", u"500101"},
+        {u"北京市", u"市辖区", u"1101", u"东城区", u"110101"},
+        {u"湖北省", u"省直辖县级行政区划", u"4290", u"仙桃市", u"429004"},
+        {u"海南省", u"省直辖县级行政区划", u"4690", u"五指山市", u"469001"},
+        {u"河南省", u"省直辖县级行政区划", u"4190", u"济源市", u"419001"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.province).toStdString());
+        form.cbbDistrict2->setCurrentIndex(form.cbbDistrict2->findText(QString::fromUtf16(c.province)));
+        form.cbbDistrict3->setCurrentIndex(form.cbbDistrict3->findText(QString::fromUtf16(c.city)));
+        EXPECT_EQ(form.District3(), QString::fromUtf16(c.cityKey));
+        EXPECT_EQ(form.cbbDistrict4->currentText(), QString::fromUtf16(c.county));
+        EXPECT_EQ(form.cbbDistrict4->count(), 1);
+        EXPECT_EQ(form.District4(), QString::fromUtf16(c.countyKey));
+    }
 }
 
 TEST_F(CompanyRegisterTest, TheDemoServerTakesARegistrationBeforeAnyLogIn)

@@ -237,6 +237,25 @@ TEST_F(DesignDBTest, RecordWithoutValuesNeverShowsTheLastRecordsValues)
     EXPECT_TRUE(table.isEmpty()) << "the reused table holds nothing of REC-A";
 }
 
+TEST_F(DesignDBTest, ValuesReadAgainWithoutALayoutReadBetweenHoldNothingOfTheLastRecord)
+{
+    serveLayout(u"17"_s, AllKinds);
+    serveValues({{u"REC-A"_s, u"P"_s, u"A的值"_s}});
+    MemTable table;
+    TDesginPanel panel;
+    panel.RecordGUID = u"REC-A"_s;
+    DesignDB::LoadRecordDesign(table, panel, false);
+    DesignDB::LoadRecordValues(table, panel);
+    ASSERT_EQ(ctlAt<TqvDesignEdit>(panel, 0)->text(), u"A的值"_s);
+    ASSERT_FALSE(table.isEmpty());
+
+    // The same table straight into the next record's values: it is emptied before the read.
+    serveValues({});
+    panel.RecordGUID = u"REC-B"_s;
+    DesignDB::LoadRecordValues(table, panel);
+    EXPECT_TRUE(table.isEmpty()) << "the reused table holds nothing of REC-A";
+}
+
 TEST(DesignStoreTest, StoreEditsOrAppendsAndLeavesTheTableAsItWasOnError)
 {
     TDesginPanel panel;

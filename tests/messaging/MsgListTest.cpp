@@ -86,8 +86,28 @@ protected:
 
 } // namespace
 
+// The program sets a locale of its own (Chinese) whatever the system's: the test does the same, and
+// takes another one when the system's is Chinese, so that the two differ.
+class ProgramLocale
+{
+public:
+    ProgramLocale()
+    {
+        QLocale::setDefault(QLocale::system().language() == QLocale::Chinese
+                                ? QLocale(QLocale::English, QLocale::UnitedStates)
+                                : QLocale(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China));
+    }
+    ~ProgramLocale() { QLocale::setDefault(m_before); }
+    ProgramLocale(const ProgramLocale &) = delete;
+    ProgramLocale &operator=(const ProgramLocale &) = delete;
+
+private:
+    QLocale m_before;
+};
+
 TEST_F(MsgListTest, SearchLinesAndTheSilentFirstEmptySearch)
 {
+    const ProgramLocale programLocale;
     TFrmVLKMsgList *w = TFrmVLKMsgList::ShowFrmMsgList();
     // The first showing searches at once; an empty history says nothing then.
     ASSERT_EQ(linesOf(u"1"_s).size(), 1);
@@ -95,12 +115,12 @@ TEST_F(MsgListTest, SearchLinesAndTheSilentFirstEmptySearch)
     const QDate today = QDate::currentDate();
     EXPECT_EQ(linesOf(u"1"_s).first(),
               (QStringList{u"DataAction=1"_s, u"MyUserGUID="_s + user.userGUID, u"MyCropGUID="_s + user.corpGUID,
-                           u"SechCaption="_s, u"SechContent="_s,
-                           u"Fromdate="_s + QLocale::system().toString(today, QLocale::ShortFormat),
+                           u"SechCaption="_s, u"SechContent="_s, u"Fromdate="_s + w->dtChatFrom->text(),
                            u"Todate="_s + today.addDays(1).toString(u"yyyy-MM-dd"_s), u"isLoadUser=0"_s,
                            u"ResultDataset=1"_s}));
-    // The start date as the box shows it.
-    EXPECT_EQ(linesOf(u"1"_s).first().at(5), u"Fromdate="_s + w->dtChatFrom->text());
+    // The start date as the box shows it, in the program's locale rather than the system's.
+    EXPECT_EQ(w->dtChatFrom->text(), QLocale().toString(today, w->dtChatFrom->displayFormat()));
+    EXPECT_NE(linesOf(u"1"_s).first().at(5), u"Fromdate="_s + QLocale::system().toString(today, QLocale::ShortFormat));
 
     // Pressed again, it says so.
     w->edtChatCaption->setText(u"刹车片"_s);
@@ -110,6 +130,7 @@ TEST_F(MsgListTest, SearchLinesAndTheSilentFirstEmptySearch)
     EXPECT_EQ(boxes.shown().first().caption, u"提示"_s);
     EXPECT_EQ(linesOf(u"1"_s).last().at(3), u"SechCaption=刹车片"_s);
     EXPECT_EQ(linesOf(u"1"_s).last().at(5), u"Fromdate="_s + w->dtChatFrom->text());
+    EXPECT_TRUE(w->dtChatFrom->text().contains(u"2026"_s)) << w->dtChatFrom->text().toStdString();
 }
 
 TEST_F(MsgListTest, TheFirstConversationLoadsItsLastPageAndPagesBack)

@@ -255,6 +255,34 @@ TEST_F(CarModelSelectionTest, TheOriginFollowsThePageTheTypeComesFrom)
     EXPECT_EQ(form->CarType, u"迈腾"_s);
 }
 
+TEST_F(CarModelSelectionTest, ASecondSearchWithoutATypeLeavesNothingToChoose)
+{
+    const struct
+    {
+        const char *name;
+        QString vin;
+        std::function<void(TFrmVINSearchResult &)> answer;
+    } cases[] = {
+        {"closed", u"LSVZA2181K2123456"_s, [](TFrmVINSearchResult &dialog) { dialog.reject(); }},
+        {"searched again", u"LSVZA2181K2123456"_s, [](TFrmVINSearchResult &dialog) { dialog.btnAgain->click(); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        form->edtVIN->setText(u"LFVBA24G9L3O12345"_s);
+        form->Search();
+        ASSERT_TRUE(form->btnSelect->isEnabled());
+
+        form->edtVIN->setText(c.vin);
+        modals.queue([&c](QDialog &dialog) { c.answer(static_cast<TFrmVINSearchResult &>(dialog)); });
+        form->Search();
+        EXPECT_FALSE(form->btnSelect->isEnabled());
+        EXPECT_TRUE(form->resultLabels[0]->text().isEmpty());
+        form->Choose();
+        EXPECT_NE(form->result(), 1);
+        EXPECT_TRUE(form->CTid.isEmpty());
+    }
+}
+
 TEST_F(CarModelSelectionTest, TheResultDialogCanLeadToTheSelectionPage)
 {
     form->edtVIN->setText(u"LSVZA2181K2123456"_s); // a check digit that fails

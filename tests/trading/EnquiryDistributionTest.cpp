@@ -83,6 +83,24 @@ TEST_F(EnquiryDistributionTest, OpensOnThePendingListWithTheFirstEnquiryAndItsVi
     EXPECT_EQ(form->grdPart->cellText(2, u"InqStats"), u"已报价"_s);
 }
 
+TEST_F(EnquiryDistributionTest, TheFinishedListShowsTheQuotedLinesTheQuotedFilterHides)
+{
+    open();
+    ASSERT_FALSE(form->chkShowQuoted->isChecked());
+    modals.queue([](QDialog &dialog) { dialog.findChild<QPushButton *>(u"btnOK"_s)->click(); });
+    ASSERT_TRUE(form->RunRibbonCommand(u"已结束询价单"_s));
+    EXPECT_EQ(modals.shownCount(), 1);
+    EXPECT_TRUE(form->chkShowQuoted->isHidden());
+    EXPECT_EQ(form->NowOrderID, u"O1"_s);
+    // The filter belongs to the pending list: every line of a finished enquiry is shown.
+    EXPECT_EQ(shownLines(), (QStringList{u"L1"_s, u"L2"_s, u"L3"_s, u"L4"_s, u"L5"_s}));
+    EXPECT_EQ(form->lblCount->text(), u"项目数量：5"_s);
+
+    form->RunRibbonCommand(u"未分配/分配中"_s);
+    EXPECT_FALSE(form->chkShowQuoted->isHidden());
+    EXPECT_EQ(shownLines(), (QStringList{u"L1"_s, u"L2"_s, u"L4"_s, u"L5"_s}));
+}
+
 TEST_F(EnquiryDistributionTest, AnEmptyListHidesTheEnquiryPanel)
 {
     served.orders.clear();

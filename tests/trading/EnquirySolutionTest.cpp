@@ -317,6 +317,28 @@ TEST_F(SolutionTest, ReleaseIsRefusedWhenOnlyCannotQuoteLinesRemain)
     EXPECT_TRUE(sent(u"GetEnquirySolutionPostSP"_s, u"1"_s).isEmpty());
 }
 
+TEST_F(SolutionTest, TheEditorOpensUnderTheBuyerOfTheFocusedEnquiry)
+{
+    // Left over from another screen: custom parts must not be made under that buyer's key.
+    gateway->CustDocEntry = u"STALE-BUYER"_s;
+    gateway->CustAdmin = u"STALE-ADMIN"_s;
+    TFrmEnquirySolution form;
+    open(form, QString::fromUtf16(Free));
+    const QString buyer = form.kbmtblOrderList->asString(u"CorpID");
+    ASSERT_FALSE(buyer.isEmpty());
+    form.btnLock->click();
+    form.chkAll->click();
+    QString buyerSeen, adminSeen;
+    modals.queue(answer([&](QDialog &) {
+        buyerSeen = gateway->CustDocEntry;
+        adminSeen = gateway->CustAdmin;
+    }));
+    form.btnBreak->click();
+    EXPECT_EQ(modals.shownCount(), 1);
+    EXPECT_EQ(buyerSeen, buyer);
+    EXPECT_EQ(adminSeen, gateway->UserGUID);
+}
+
 TEST_F(SolutionTest, CorrectedModelComparisonOpensEachSideWithItsOwnKeys)
 {
     TFrmEnquirySolution form;

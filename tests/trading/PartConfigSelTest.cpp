@@ -3,6 +3,7 @@
 
 #include "OfferPriceFixture.h"
 #include "PartConfigTables.h"
+#include "controls/DesignControls.h"
 #include "controls/TDesginPanel.h"
 #include "core/DesignDB.h"
 #include "platform/memtable/MemTable.h"
@@ -78,6 +79,8 @@ TEST(PartConfigRulesTest, PartCodeKeepsUpperCaseAscii)
     EXPECT_EQ(PartConfigRules::FilterPartCode(u"x-1é€"_s), u"X-1"_s);
     EXPECT_EQ(PartConfigRules::WindowHeight(false, false, false), 607 - 118 - 128 - 128);
     EXPECT_EQ(PartConfigRules::WindowHeight(true, true, false), 607 - 128);
+    EXPECT_EQ(PartConfigRules::WindowHeight(true, true, false, 150), 607 - 128 + 32);
+    EXPECT_EQ(PartConfigRules::WindowHeight(false, true, false, 150), 607 - 118 - 128);
 }
 
 class PartConfigSelTest : public OfferPriceTest
@@ -207,6 +210,43 @@ TEST_F(PartConfigSelTest, ConfirmedChoicesComeBackAsPartAndConfigurationRows)
                          {u"GetDesginInfo"_s, u"DataAction=1"_s, u"PartGuid=PART-X"_s, u"ResultDataset=1"_s},
                          {u"GetDesginInfo"_s, u"DataAction=2"_s, u"PartGuid="_s, u"ResultDataset=1"_s},
                      }));
+}
+
+TEST_F(PartConfigSelTest, ALayoutTallerThanTheSectionIsShownWhole)
+{
+    serveParts(true, true);
+    // The demo radiator's layout ends with a memo 60 pixels high at 50.
+    RemoteDataSetBuilder layout({{u"guid"_s, FieldType::Text, 36},
+                                 {u"c_type"_s, FieldType::Text, 2},
+                                 {u"info"_s, FieldType::Text, 10},
+                                 {u"l"_s, FieldType::Integer, 0},
+                                 {u"t"_s, FieldType::Integer, 0},
+                                 {u"w"_s, FieldType::Integer, 0},
+                                 {u"h"_s, FieldType::Integer, 0}});
+    layout.appendRow(QVariantList{u"G1"_s, u"1"_s, u"info1"_s, 92, 2, 120, 20});
+    layout.appendRow(QVariantList{u"G2"_s, u"4"_s, u"info2"_s, 92, 50, 344, 60});
+    const RemoteValue layoutReply = FakeReplies::dataSets({layout.finish()});
+    server.setHandler(FakeRoute::business(u"GetDesginInfo"_s).where(u"DataAction"_s, u"1"_s),
+                      [layoutReply](const FakeRequest &) { return layoutReply; });
+    TFrmPartConfigSel dialog;
+    open(dialog);
+    ASSERT_EQ(dialog.pnl->controlCount(), 2);
+    dialog.show();
+    QApplication::processEvents();
+    EXPECT_GT(dialog.FormHeight, 607 - 128);
+    EXPECT_EQ(dialog.height(), dialog.FormHeight);
+    QWidget *memo = dialog.pnl->controls().back()->widget();
+    const QRect shown(memo->mapTo(dialog.grpCustom, QPoint(0, 0)), memo->size());
+    EXPECT_TRUE(dialog.grpCustom->contentsRect().contains(shown))
+        << shown.bottom() << " below " << dialog.grpCustom->contentsRect().bottom();
+    EXPECT_GE(dialog.pnl->height(), 110);
+
+    // A short layout keeps the design height.
+    serveParts(true, true);
+    TFrmPartConfigSel shortOne;
+    open(shortOne);
+    EXPECT_EQ(shortOne.grpCustom->height(), 118);
+    EXPECT_EQ(shortOne.FormHeight, 607 - 128);
 }
 
 TEST_F(PartConfigSelTest, APartWithoutItemsOrFieldsIsShort)

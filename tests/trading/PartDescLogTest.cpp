@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QHeaderView>
 #include <QMutex>
 #include <QPlainTextEdit>
@@ -205,6 +206,25 @@ TEST_F(PartDescLogTest, BlankRemarksCancelAndReadOnlyCallers)
     EXPECT_FALSE(readOnly->btnAdd->isEnabled());
     readOnly->AddClicked();
     EXPECT_FALSE(readOnly->InEditMode());
+}
+
+TEST_F(PartDescLogTest, AddingMovesNoButton)
+{
+    auto dialog = open(u"2"_s, true);
+    dialog->show();
+    QApplication::processEvents();
+    const QRect add = dialog->btnAdd->geometry();
+    const QRect close = dialog->btnClose->geometry();
+    dialog->btnAdd->click();
+    QApplication::processEvents();
+    ASSERT_TRUE(dialog->btnCancel->isVisible());
+    EXPECT_EQ(dialog->btnAdd->text(), u"保存(&S)"_s);
+    EXPECT_EQ(dialog->btnAdd->geometry(), add);
+    EXPECT_EQ(dialog->btnClose->geometry(), close);
+    EXPECT_FALSE(dialog->btnCancel->geometry().intersects(add));
+    dialog->btnCancel->click();
+    QApplication::processEvents();
+    EXPECT_EQ(dialog->btnAdd->geometry(), add);
 }
 
 TEST_F(PartDescLogTest, TheBuyersConfigurationGrid)

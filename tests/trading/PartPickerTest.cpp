@@ -158,6 +158,28 @@ TEST_F(PartPickerTest, TheChoiceIsRecordedOncePerSearchText)
     EXPECT_EQ(sent(u"GetPart"_s, u"5"_s)[0].paramsValue(u"KeyName"_s), u"刹车 片"_s);
 }
 
+TEST_F(PartPickerTest, AFailedStoreOfTheCustomValuesIsReportedAndNothingIsChosen)
+{
+    TFrmSelPart picker;
+    picker.edtSearch->setText(u"刹车片"_s);
+    ASSERT_GT(picker.lstSuggest->topLevelItemCount(), 0);
+    picker.SelID = picker.lstSuggest->topLevelItem(0)->data(0, Qt::UserRole).toString();
+    picker.SelName = u"前刹车片"_s;
+    const ModalDialogs::Handler configure = configureBrakePad();
+    modals.queue([&picker, configure](QDialog &dialog) {
+        // The values table can no longer take the panel's values.
+        picker.kbmtblTempUserData->defineFields({{u"RecordGUID"_s, FieldType::Text, 36}});
+        configure(dialog);
+    });
+    picker.ChoosePart();
+    EXPECT_EQ(boxes.texts(), QStringList{u"保存配件自定义信息失败，请重新选择配件或者联系开发中心"_s});
+    EXPECT_NE(picker.result(), 1);
+    EXPECT_EQ(picker.kbmtblTempPartShow->recordCount(), 0);
+    EXPECT_EQ(picker.kbmtblTempConfigShow->recordCount(), 0);
+    EXPECT_TRUE(sent(u"GetPart"_s, u"5"_s).isEmpty());
+    EXPECT_EQ(picker.edtSearch->text(), u"刹车片"_s);
+}
+
 TEST_F(PartPickerTest, TileShowsTheCatalogueNameAsItStands)
 {
     const QStringList names = {u"刹车片 & 报警线"_s, u"<b>大灯</b> 总成"_s};

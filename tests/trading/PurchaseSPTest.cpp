@@ -183,6 +183,27 @@ TEST_F(PurchaseSPTest, OneLineSendsItsChoiceWithPriceAndDays)
     EXPECT_EQ(calls(u"1"_s).size(), 1);
 }
 
+TEST_F(PurchaseSPTest, OneLineAcceptedForOrderSendsItsOrderDays)
+{
+    TFrmPurchaseSP screen;
+    screen.SetState(1);
+    screen.Grid()->toggleCheck(0, u"sele");
+    ModalAnswer answers;
+    answers.queue([](QDialog &d) {
+        auto &dialog = dynamic_cast<TFrmSpReason &>(d);
+        dialog.Choose(ReasonChoice::Order);
+        dialog.DaysBox()->setText(u"7"_s);
+        dialog.ConfirmClicked();
+    });
+    server.clearRequests();
+    screen.BatchClicked();
+    const QList<FakeRequest> writes = calls(u"2"_s);
+    ASSERT_EQ(writes.size(), 1);
+    EXPECT_EQ(writes[0].paramsValue(u"odday"_s), u"7"_s);
+    EXPECT_EQ(writes[0].paramsValue(u"ItemCount"_s), u"1"_s);
+    EXPECT_EQ(writes[0].paramsValue(u"DatarowID1"_s), u"ROW-1"_s);
+}
+
 TEST_F(PurchaseSPTest, ThreeLinesDisableTheOneLineChoicesAndSendPriceAndDaysAsZero)
 {
     TFrmPurchaseSP screen;

@@ -74,7 +74,7 @@ TEST(QuotedHistoryRules, SearchLinesFollowTheSearchBar)
     }
 }
 
-TEST(QuotedHistoryRules, LateEntryAmountsAreYuanWithTwoDecimalsAndNoGrouping)
+TEST(QuotedHistoryRules, LateEntryAmountsAreYuanGroupedByThousandsWithTwoDecimals)
 {
     constexpr qint64 most = std::numeric_limits<qint64>::max();
     constexpr qint64 least = std::numeric_limits<qint64>::min();
@@ -83,14 +83,18 @@ TEST(QuotedHistoryRules, LateEntryAmountsAreYuanWithTwoDecimalsAndNoGrouping)
         qint64 units;
         QString text;
     } cases[] = {
-        {12345000, u"¥1234.50"_s},
+        {12345000, u"¥1,234.50"_s},
+        {1234500, u"¥123.45"_s},
+        {10000000, u"¥1,000.00"_s},
+        {1234567890000, u"¥123,456,789.00"_s},
+        {-12345000, u"-¥1,234.50"_s},
         {0, u"¥0.00"_s},
         {50, u"¥0.01"_s}, // half a cent rounds away from zero
         {49, u"¥0.00"_s},
         {-50, u"-¥0.01"_s},
         {-49, u"¥0.00"_s}, // no minus on a zero
-        {most, u"¥922337203685477.58"_s},
-        {least, u"-¥922337203685477.58"_s},
+        {most, u"¥922,337,203,685,477.58"_s},
+        {least, u"-¥922,337,203,685,477.58"_s},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.units);
@@ -278,9 +282,9 @@ TEST_F(QuotedHistoryTest, PricesAndOnlyOpenLateEntriesOfTheFocusedLine)
     EXPECT_EQ(sent(u"8"_s).first(), (QStringList{u"DataAction=8"_s, u"ResultDataset=1"_s, u"DstrID=DSTR-H1"_s}));
     EXPECT_EQ(cells(f.grdInPriceHis, u"SDocNum"_s), QStringList{u"5G0857521"_s});
     EXPECT_EQ(f.grdInPriceHis->cellText(0, u"CreManName"_s), u"陈丽"_s);
-    // The late entry in another state is never shown; amounts carry the yuan sign.
+    // The late entry in another state is never shown; amounts carry the yuan sign and grouped digits.
     EXPECT_EQ(cells(f.grdInPriceBL, u"SDocNum"_s), (QStringList{u"BL-A"_s, u"BL-C"_s}));
-    EXPECT_EQ(cells(f.grdInPriceBL, u"InPrice"_s), (QStringList{u"¥99.00"_s, u"¥1234.50"_s}));
+    EXPECT_EQ(cells(f.grdInPriceBL, u"InPrice"_s), (QStringList{u"¥99.00"_s, u"¥1,234.50"_s}));
 
     const struct
     {

@@ -280,13 +280,16 @@ TEST_F(VinSearchTest, TheResultDialogIsSkippedOnlyForOneType)
     // Two types: the user is asked, and takes the second card.
     server.queueReply(FakeRoute::call(u"VINSearch"_s), decodeReply(u"A\r\nB\r\nX\r\nY"_s));
     setTypeCount(2);
-    modals.queue([](QDialog &dialog) {
+    bool cardsShown = false;
+    modals.queue([&cardsShown](QDialog &dialog) {
         auto &result = static_cast<TFrmVINSearchResult &>(dialog);
+        cardsShown = result.cardList->isVisible() && result.lblNoCards->isHidden();
         result.cardList->setCurrentRow(1);
         result.btnOk->click();
     });
     form.Search();
     EXPECT_EQ(modals.shownCount(), 1);
+    EXPECT_TRUE(cardsShown);
     EXPECT_EQ(form.FCarID, u"T-2"_s);
 
     // No type: the dialog is shown, and "确定" cannot return an empty row.
@@ -303,6 +306,16 @@ TEST_F(VinSearchTest, TheResultDialogIsSkippedOnlyForOneType)
     EXPECT_EQ(modals.shownCount(), 2);
     EXPECT_FALSE(okEnabled);
     EXPECT_EQ(form.pages->currentWidget(), form.tsInfo);
+}
+
+TEST_F(VinSearchTest, TheCardListSaysWhenItHasNoCards)
+{
+    TFrmVINSearchResult result;
+    result.show();
+    EXPECT_EQ(result.pages->currentWidget(), result.tsMulti);
+    EXPECT_TRUE(result.lblNoCards->isVisible());
+    EXPECT_EQ(result.lblNoCards->text(), u"当前没有相关车型信息"_s);
+    EXPECT_FALSE(result.cardList->isVisible());
 }
 
 TEST_F(VinSearchTest, ShortTextsNeverReachTheServerAndTheNoticeFollowsNormalising)

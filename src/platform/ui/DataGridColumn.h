@@ -2,6 +2,7 @@
 // One column of a DataGrid: the field it shows, how its cells look and behave, and its footer.
 
 #include <QColor>
+#include <QIcon>
 #include <QString>
 #include <Qt>
 
@@ -51,6 +52,8 @@ struct DataGridColumn
     std::function<bool(const MemRow &row)> checkable;
     // The cell's background from its row, likewise.
     std::function<QColor(const MemRow &row)> backColour;
+    // A picture before the cell's text, from its row; a null icon (or no function) shows none.
+    std::function<QIcon(const MemRow &row)> decoration;
     GridFooterKind footer = GridFooterKind::None;
     QString footerText;
 
@@ -120,6 +123,11 @@ struct DataGridColumn
     DataGridColumn &backed(std::function<QColor(const MemRow &row)> function)
     {
         backColour = std::move(function);
+        return *this;
+    }
+    DataGridColumn &iconed(std::function<QIcon(const MemRow &row)> function)
+    {
+        decoration = std::move(function);
         return *this;
     }
     DataGridColumn &footed(GridFooterKind kindOfFooter, const QString &textOfFooter)

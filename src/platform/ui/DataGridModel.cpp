@@ -204,6 +204,16 @@ QVariant DataGridModel::data(const QModelIndex &index, int role) const
         }
         return {};
     }
+    case Qt::DecorationRole:
+        if (c.decoration && rowReadable(index.row())) {
+            try {
+                const QIcon icon = c.decoration(m_table->row(index.row()));
+                if (!icon.isNull())
+                    return icon;
+            } catch (const MemTableError &) {
+            }
+        }
+        return {};
     case Qt::CheckStateRole:
         if (c.kind == GridCellKind::CheckBox || c.kind == GridCellKind::ImageCheck)
             return cellBoolean(index.row(), index.column()) ? Qt::Checked : Qt::Unchecked;
