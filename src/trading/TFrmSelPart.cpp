@@ -10,6 +10,7 @@
 #include "platform/remote/RemoteValue.h"
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/ModalDialogs.h"
+#include "platform/ui/ScreenGate.h"
 #include "platform/ui/ServerText.h"
 
 #include <QFrame>
@@ -62,6 +63,8 @@ TFrmSelPart::TFrmSelPart(QWidget *parent)
     auto *searchRow = new QHBoxLayout;
     searchRow->addWidget(new QLabel(u"配件名称："_s, this));
     edtSearch = new QLineEdit(this);
+    // Typing goes on while suggestions are read: the picker drops replies for text typed over.
+    ScreenGate::setOptedOut(edtSearch);
     edtSearch->setObjectName(u"edtSearch"_s);
     edtSearch->setMaxLength(100);
     edtSearch->installEventFilter(this);

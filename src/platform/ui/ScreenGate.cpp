@@ -254,6 +254,24 @@ void installWaitHook()
                                      [](void *scope) { delete static_cast<ScreenGate::CallScope *>(scope); }});
 }
 
+// The screen of an object; through opted-out parts too when honourOptOut is off.
+QWidget *findScreen(QObject *object, bool honourOptOut)
+{
+    QWidget *found = nullptr;
+    for (QWidget *widget = widgetOf(object); widget; widget = widget->parentWidget()) {
+        if (honourOptOut && widget->property(OptedOutProperty).toBool())
+            return nullptr;
+        if (widget->property(ScreenProperty).toBool())
+            found = widget;
+        if (widget->isWindow() && !isPassingWindow(widget)) {
+            if (!found && qobject_cast<QDialog *>(widget))
+                found = widget;
+            break;
+        }
+    }
+    return found;
+}
+
 } // namespace
 
 GatedApplication::GatedApplication(int &argc, char **argv)
@@ -281,6 +299,13 @@ bool GatedApplication::notify(QObject *receiver, QEvent *event)
         break;
     case EventKind::Input: {
         QWidget *screen = ScreenGate::screenOf(receiver);
+        if (QWidget *owner = screen ? nullptr : ScreenGate::owningScreen(receiver)) {
+            // Input in an opted-out part is never dropped and makes nothing busy, but its handlers
+            // still act for the screen around it: a closing they ask for is the screen's own, and
+            // the calls they start hold its closing like a timer's.
+            const FramePush frame(owner, false);
+            return QApplication::notify(receiver, event);
+        }
         if (screen && ScreenGate::isBusy(screen)) {
             // Esc of a dialog is its closing: held like the window's own close.
             if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape
@@ -335,19 +360,12 @@ bool isOptedOut(const QWidget *widget)
 
 QWidget *screenOf(QObject *object)
 {
-    QWidget *found = nullptr;
-    for (QWidget *widget = widgetOf(object); widget; widget = widget->parentWidget()) {
-        if (widget->property(OptedOutProperty).toBool())
-            return nullptr;
-        if (widget->property(ScreenProperty).toBool())
-            found = widget;
-        if (widget->isWindow() && !isPassingWindow(widget)) {
-            if (!found && qobject_cast<QDialog *>(widget))
-                found = widget;
-            break;
-        }
-    }
-    return found;
+    return findScreen(object, true);
+}
+
+QWidget *owningScreen(QObject *object)
+{
+    return findScreen(object, false);
 }
 
 bool isBusy(const QWidget *screen)

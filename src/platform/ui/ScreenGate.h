@@ -58,6 +58,8 @@ bool isOptedOut(const QWidget *widget);
 // The screen the object belongs to (a widget, or an object owned by one), or nullptr; nullptr too
 // for anything inside an opted-out widget.
 QWidget *screenOf(QObject *object);
+// The screen the object is part of, opted out or not: whose closing a handler there belongs to.
+QWidget *owningScreen(QObject *object);
 // True while a call started by input on this screen waits.
 bool isBusy(const QWidget *screen);
 // True while any call this screen's handlers started waits (closing it is then held).
