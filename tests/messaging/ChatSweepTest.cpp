@@ -3,12 +3,10 @@
 // while the page's send waits sends nothing more, typing meanwhile stays for the next message, and
 // the window's other buttons are pressed twice like those of every other screen.
 
-#include "DemoPlatform.h"
-#include "support/GatewayFixture.h"
+#include "DemoLoginFixture.h"
 #include "support/HeldReply.h"
 #include "support/ScreenSweep.h"
 
-#include "controls/qvPublic.h"
 #include "messaging/TFrmVLKChat.h"
 #include "messaging/TIVLK.h"
 #include "messaging/Tchartpanel.h"
@@ -28,17 +26,14 @@ namespace {
 const QString SalesGroup = u"2C8F6A93-E1D4-4B05-97A2-6F0D3B8E1C74"_s;
 const QString SalesGroupChat = u"74B9E2D0-1A5C-4F36-9E87-C3D0B6A1F529"_s;
 
-class ChatSweepTest : public GatewayTest
+class ChatSweepTest : public DemoLoginTest
 {
 protected:
     void SetUp() override
     {
-        GatewayTest::SetUp();
-        DemoPlatform::install(server);
-        const DemoLogin demo = DemoPlatform::demoLogin();
-        ASSERT_TRUE(gateway->UserLoginOperate(demo.corpAccount, demo.user, demo.password));
-        ASSERT_TRUE(cache.isValid());
-        qvPublic::SetCacheFolder(cache.path() + u'/');
+        DemoLoginTest::SetUp();
+        if (HasFatalFailure())
+            return;
         client = std::make_unique<TIVLK>(server.baseUrl());
         Messaging::setClient(client.get());
         Tchartpanel::Openfiledialog = [](QWidget *, const QString &, const QString &) { return QString(); };
@@ -47,7 +42,7 @@ protected:
     {
         Tchartpanel::Openfiledialog = {};
         client.reset();
-        GatewayTest::TearDown();
+        DemoLoginTest::TearDown();
     }
 
     Trztabsheet *openGroup()
@@ -68,7 +63,6 @@ protected:
     }
     qsizetype sends() const { return server.requests(FakeRoute::business(u"VLK_SendMsg"_s)).size(); }
 
-    QTemporaryDir cache;
     std::unique_ptr<TIVLK> client;
 };
 

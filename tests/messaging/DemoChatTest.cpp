@@ -1,10 +1,8 @@
 // A conversation with the platform's service staff on the demo company, through the real gateway:
 // found in the contact list, opened, a two-line text and a picture sent, a file uploaded.
 
-#include "DemoPlatform.h"
-#include "support/GatewayFixture.h"
+#include "DemoLoginFixture.h"
 
-#include "controls/qvPublic.h"
 #include "messaging/Tchartpanel.h"
 #include "messaging/Trzpagecontrol.h"
 #include "messaging/Trztabsheet.h"
@@ -22,17 +20,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class DemoChatTest : public GatewayTest
+class DemoChatTest : public DemoLoginTest
 {
 protected:
     void SetUp() override
     {
-        GatewayTest::SetUp();
-        DemoPlatform::install(server);
-        const DemoLogin demo = DemoPlatform::demoLogin();
-        ASSERT_TRUE(gateway->UserLoginOperate(demo.corpAccount, demo.user, demo.password));
-        ASSERT_TRUE(cache.isValid());
-        qvPublic::SetCacheFolder(cache.path() + u'/');
+        DemoLoginTest::SetUp();
+        if (HasFatalFailure())
+            return;
         window = std::make_unique<QWidget>();
         window->resize(960, 640);
         control = new Trzpagecontrol(window.get());
@@ -80,7 +75,7 @@ protected:
     void TearDown() override
     {
         window.reset();
-        GatewayTest::TearDown();
+        DemoLoginTest::TearDown();
     }
 
     // Finds the service conversation in the contact list and opens it as the chat window does.
@@ -116,7 +111,6 @@ protected:
             window->grab().save(dir + u'/' + name);
     }
 
-    QTemporaryDir cache;
     std::unique_ptr<QWidget> window;
     Trzpagecontrol *control = nullptr;
     int posted = 0;

@@ -2,12 +2,10 @@
 // conversation reopened from the history window lands in the chat window, and a shared file of a
 // chat page is saved through the chat window's own client.
 
-#include "DemoPlatform.h"
-#include "support/GatewayFixture.h"
+#include "DemoLoginFixture.h"
 
 #include "controls/TqvBand.h"
 #include "controls/TqvPanelGrid.h"
-#include "controls/qvPublic.h"
 #include "messaging/TFrmVLKChat.h"
 #include "messaging/TFrmVLKMsgList.h"
 #include "messaging/TIVLK.h"
@@ -25,17 +23,14 @@ namespace {
 const QString SalesGroup = u"2C8F6A93-E1D4-4B05-97A2-6F0D3B8E1C74"_s;
 const QString SalesGroupChat = u"74B9E2D0-1A5C-4F36-9E87-C3D0B6A1F529"_s;
 
-class DemoChatWindowTest : public GatewayTest
+class DemoChatWindowTest : public DemoLoginTest
 {
 protected:
     void SetUp() override
     {
-        GatewayTest::SetUp();
-        DemoPlatform::install(server);
-        const DemoLogin demo = DemoPlatform::demoLogin();
-        ASSERT_TRUE(gateway->UserLoginOperate(demo.corpAccount, demo.user, demo.password));
-        ASSERT_TRUE(cache.isValid());
-        qvPublic::SetCacheFolder(cache.path() + u'/');
+        DemoLoginTest::SetUp();
+        if (HasFatalFailure())
+            return;
         client = std::make_unique<TIVLK>(server.baseUrl());
         Messaging::setClient(client.get());
         savedDialog = Trztabsheet::Savefiledialog;
@@ -46,7 +41,7 @@ protected:
         Trztabsheet::Savefiledialog = savedDialog;
         delete TFrmVLKMsgList::Current();
         client.reset();
-        GatewayTest::TearDown();
+        DemoLoginTest::TearDown();
     }
 
     Trzpagecontrol &pages() { return *client->ChatWindow()->rzpgcntrlChat; }
@@ -58,7 +53,6 @@ protected:
         return names;
     }
 
-    QTemporaryDir cache;
     std::unique_ptr<TIVLK> client;
     decltype(Trztabsheet::Savefiledialog) savedDialog;
 };

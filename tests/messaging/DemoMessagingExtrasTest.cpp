@@ -3,15 +3,13 @@
 // paged back over the last months; the history window. With VARNO_SHOTS_DIR set the windows are
 // saved as pictures; on an X11 display the capture grabs the real screen.
 
-#include "DemoPlatform.h"
-#include "support/GatewayFixture.h"
+#include "DemoLoginFixture.h"
 #include "support/ModalAnswer.h"
 
 #include "controls/TQvSpeedButton.h"
 #include "controls/TqvBand.h"
 #include "controls/TqvDBLable.h"
 #include "controls/TqvPanelGrid.h"
-#include "controls/qvPublic.h"
 #include "messaging/HistoryPaging.h"
 #include "messaging/TFrmVLKMsgList.h"
 #include "messaging/Tchartpanel.h"
@@ -40,17 +38,14 @@ namespace {
 const QString WangFang = u"5E9D2B48-71C3-4A6F-8D05-B2C7E19A3F64"_s;
 const QString SalesGroup = u"2C8F6A93-E1D4-4B05-97A2-6F0D3B8E1C74"_s;
 
-class DemoMessagingExtrasTest : public GatewayTest
+class DemoMessagingExtrasTest : public DemoLoginTest
 {
 protected:
     void SetUp() override
     {
-        GatewayTest::SetUp();
-        DemoPlatform::install(server);
-        const DemoLogin demo = DemoPlatform::demoLogin();
-        ASSERT_TRUE(gateway->UserLoginOperate(demo.corpAccount, demo.user, demo.password));
-        ASSERT_TRUE(cache.isValid());
-        qvPublic::SetCacheFolder(cache.path() + u'/');
+        DemoLoginTest::SetUp();
+        if (HasFatalFailure())
+            return;
         window = std::make_unique<QWidget>();
         window->resize(960, 640);
         window->setWindowTitle(u"PompoVellik"_s);
@@ -98,7 +93,7 @@ protected:
         delete TFrmVLKMsgList::Current();
         delete TfrmQvShowPIC::Current();
         window.reset();
-        GatewayTest::TearDown();
+        DemoLoginTest::TearDown();
     }
 
     Trztabsheet *openChat(const QString &chatCorp, const QString &chatGuid, int type, int level,
@@ -133,7 +128,6 @@ protected:
         return nullptr;
     }
 
-    QTemporaryDir cache;
     std::unique_ptr<QWidget> window;
     Trzpagecontrol *control = nullptr;
     TfrmCutPicRZ *capture = nullptr;
