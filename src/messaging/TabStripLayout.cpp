@@ -23,6 +23,52 @@ QSize tabSizeFor(const Settings &settings, const QSize &content)
     return QSize(w + 6, h + 6);
 }
 
+QSize contentSize(const Settings &settings, const Content &content)
+{
+    // A caption is at least one letter wide and one line tall unless the tab size is fixed.
+    QSize caption = content.caption;
+    if (settings.tabWidth <= 0)
+        caption.setWidth(std::max(caption.width(), content.minCaptionWidth));
+    if (settings.tabHeight <= 0)
+        caption.setHeight(std::max(caption.height(), content.fontHeight));
+    if (content.verticalText)
+        caption.transpose();
+    // On screen: the caption and the image side by side, stacked or on top of each other.
+    int w = caption.width();
+    int h = caption.height();
+    const QSize image = content.image;
+    if (!image.isEmpty()) {
+        switch (content.imagePosition) {
+        case ImagePosition::Left:
+        case ImagePosition::Right:
+            w += image.width() + content.imageMargin;
+            h = std::max(h, image.height());
+            break;
+        case ImagePosition::Top:
+        case ImagePosition::Bottom:
+            h += image.height() + content.imageMargin;
+            w = std::max(w, image.width());
+            break;
+        case ImagePosition::Back:
+            w = std::max(w, image.width());
+            h = std::max(h, image.height());
+            break;
+        case ImagePosition::Stretch:
+            break;
+        }
+    }
+    // The active tab's close button sits at the far end of the caption where the caption runs along
+    // the strip.
+    if (content.activeClose) {
+        if (!content.verticalText && !content.sideTabs)
+            w += 20;
+        else if (content.verticalText && content.sideTabs)
+            h += 20;
+    }
+    // Side tabs: the screen's height runs along the strip.
+    return content.sideTabs ? QSize(h, w) : QSize(w, h);
+}
+
 int overlap(const Settings &settings, int rowThickness)
 {
     switch (settings.shape) {

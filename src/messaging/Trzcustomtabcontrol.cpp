@@ -182,7 +182,11 @@ void Trzcustomtabcontrol::Settabenabled(int index, bool enabled)
 {
     if (index >= 0 && index < Tabcount() && m_tabs[index].Fenabled != enabled) {
         m_tabs[index].Fenabled = enabled;
-        update();
+        // A disabled image may have another size.
+        if (m_tabs.at(index).Fdisabledindex >= 0)
+            Requestrelayout();
+        else
+            update();
     }
 }
 
@@ -364,16 +368,51 @@ QSize Trzcustomtabcontrol::contentSize(int index) const
     int w = 0;
     for (const QString &line : lines)
         w = std::max(w, fm.horizontalAdvance(line));
-    int h = int(lines.size()) * fm.height();
-    if (m_tabWidth <= 0) {
-        const bool wide = m_tabStyle == Tsroundcorners || m_tabStyle == Tssquarecorners;
-        w = std::max(w, fm.horizontalAdvance(wide ? QStringLiteral("AAA") : QStringLiteral("A")));
-    }
-    if (m_tabHeight <= 0)
-        h = std::max(h, fm.height());
-    if (m_showActiveClose)
-        w += 20;
-    return QSize(w, h);
+    TabStripLayout::Content c;
+    c.caption = QSize(w, int(lines.size()) * fm.height());
+    const bool wide = m_tabStyle == Tsroundcorners || m_tabStyle == Tssquarecorners;
+    c.minCaptionWidth = fm.horizontalAdvance(wide ? QStringLiteral("AAA") : QStringLiteral("A"));
+    c.fontHeight = fm.height();
+    c.verticalText = m_textOrientation == Orvertical;
+    c.sideTabs = sideTabs();
+    c.image = tabImage(index).size();
+    c.imagePosition = TabStripLayout::ImagePosition(m_imagePosition);
+    c.imageMargin = m_imageMargin;
+    c.activeClose = m_showActiveClose;
+    return TabStripLayout::contentSize(layoutSettings(), c);
+}
+
+QPixmap Trzcustomtabcontrol::tabImage(int index) const
+{
+    const Trztabdata &tab = m_tabs.at(index);
+    int image = tab.Fimageindex;
+    if (!tab.Fenabled && tab.Fdisabledindex >= 0 && tab.Fdisabledindex < m_images.size())
+        image = tab.Fdisabledindex;
+    if (image < 0 || image >= m_images.size())
+        return QPixmap();
+    return m_images.at(image);
+}
+
+void Trzcustomtabcontrol::SetImages(const QList<QPixmap> &images)
+{
+    m_images = images;
+    Requestrelayout();
+}
+
+void Trzcustomtabcontrol::Settabimageindex(int index, int imageIndex)
+{
+    if (index < 0 || index >= Tabcount() || m_tabs.at(index).Fimageindex == imageIndex)
+        return;
+    m_tabs[index].Fimageindex = imageIndex;
+    Requestrelayout();
+}
+
+void Trzcustomtabcontrol::Settabdisabledindex(int index, int imageIndex)
+{
+    if (index < 0 || index >= Tabcount() || m_tabs.at(index).Fdisabledindex == imageIndex)
+        return;
+    m_tabs[index].Fdisabledindex = imageIndex;
+    Requestrelayout();
 }
 
 TabStripLayout::Settings Trzcustomtabcontrol::layoutSettings() const
@@ -913,12 +952,11 @@ void Trzcustomtabcontrol::drawTab(QPainter &painter, int index)
     painter.setPen(text);
     QString caption = tab.Fcaption;
     caption.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    if (m_orientation == Toleft || m_orientation == Toright) {
-        // Side tabs run along their length: the caption is turned with them (upwards on the left,
-        // downwards on the right).
+    if (m_textOrientation == Orvertical) {
+        // Vertical text reads upwards, on right-side tabs downwards.
         painter.save();
         painter.translate(QRectF(textRect).center());
-        painter.rotate(m_orientation == Toleft ? -90 : 90);
+        painter.rotate(m_orientation == Toright ? 90 : -90);
         const QRectF turned(-textRect.height() / 2.0, -textRect.width() / 2.0, textRect.height(), textRect.width());
         painter.drawText(turned, Qt::AlignCenter | Qt::TextShowMnemonic, caption);
         painter.restore();

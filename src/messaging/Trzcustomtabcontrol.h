@@ -10,11 +10,13 @@
 
 #include <QList>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QPointer>
 #include <QRect>
 #include <QString>
 #include <QWidget>
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 
@@ -83,6 +85,8 @@ public:
     enum TTabSequence { Tsstandard, Tsreverse };
     enum TGradientAlign { gpLeftToRight, gpRightToLeft, gpTopToBottom, gpBottomToTop };
     enum THotTrackStyle { Htstab, Htstext, Htstabbar };
+    enum TTextOrientation { Orhorizontal, Orvertical };
+    enum TImagePosition { Ipleft, Iptop, Ipright, Ipbottom, Ipback, Ipstretch };
     // The painted parts a point can fall on (tests and the mouse handling use it).
     enum class Part { None, Tab, ActiveTabClose, WindowClose, MaxWin, MinWin, Menu, ScrollBack, ScrollForward };
 
@@ -157,6 +161,17 @@ public:
     void SetMargin(int v) { setLayoutProp(m_margin, v); }
     bool Boldcurrenttab() const { return m_boldCurrentTab; }
     void SetBoldcurrenttab(bool v) { setLayoutProp(m_boldCurrentTab, v); }
+    TTextOrientation Textorientation() const { return m_textOrientation; }
+    void SetTextorientation(TTextOrientation v) { setLayoutProp(m_textOrientation, v); }
+    // The tab images; a tab shows the one its image index names.
+    const QList<QPixmap> &Images() const { return m_images; }
+    void SetImages(const QList<QPixmap> &images);
+    void Settabimageindex(int index, int imageIndex);
+    void Settabdisabledindex(int index, int imageIndex);
+    TImagePosition Imageposition() const { return m_imagePosition; }
+    void SetImageposition(TImagePosition v) { setLayoutProp(m_imagePosition, v); }
+    int Imagemargin() const { return m_imageMargin; }
+    void SetImagemargin(int v) { setLayoutProp(m_imageMargin, std::max(0, v)); }
     bool Softcorners() const { return m_softCorners; }
     void SetSoftcorners(bool v) { setPaintProp(m_softCorners, v); }
 
@@ -306,6 +321,9 @@ private:
             calc();
     }
     QSize contentSize(int index) const;
+    // The picture a tab shows: its disabled image while disabled when it has one. Null when none.
+    QPixmap tabImage(int index) const;
+    bool sideTabs() const { return m_orientation == Toleft || m_orientation == Toright; }
     TabStripLayout::Settings layoutSettings() const;
     int buttonSide() const;
     int rowThickness() const { return m_fixedDimension; }
@@ -363,6 +381,10 @@ private:
     int m_margin = 0;
     bool m_boldCurrentTab = false;
     bool m_softCorners = false;
+    TTextOrientation m_textOrientation = Orhorizontal;
+    QList<QPixmap> m_images;
+    TImagePosition m_imagePosition = Ipleft;
+    int m_imageMargin = 2;
     BgrColor m_color = QvColors::BtnFace;
     BgrColor m_backgroundColor = QvColors::BtnFace;
     bool m_parentBackgroundColor = true;

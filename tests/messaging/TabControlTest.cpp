@@ -434,3 +434,56 @@ TEST(TabControlTest, EveryStyleAndSidePaintsItsActiveTab)
     if (!dir.isEmpty())
         sheet.save(dir + u"/0-tab-styles.png");
 }
+
+namespace {
+// The box round the pixels of a tab that differ clearly from the tab's face at its corner.
+QRect inkBox(const QImage &image, const QRect &tab, QColor text)
+{
+    QRect box;
+    for (int y = tab.top(); y <= tab.bottom(); ++y)
+        for (int x = tab.left(); x <= tab.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - text.red()) + std::abs(c.green() - text.green()) + std::abs(c.blue() - text.blue())
+                < 60)
+                box |= QRect(x, y, 1, 1);
+        }
+    return box;
+}
+} // namespace
+
+TEST(TabControlTest, TextOrientationTurnsTheCaptionAndTheTab)
+{
+    struct Case
+    {
+        Trzcustomtabcontrol::TTabOrientation side;
+        Trzcustomtabcontrol::TTextOrientation text;
+        bool tallInk; // the caption's ink is taller than wide
+    };
+    const Case cases[] = {
+        {Trzcustomtabcontrol::Totop, Trzcustomtabcontrol::Orhorizontal, false},
+        {Trzcustomtabcontrol::Totop, Trzcustomtabcontrol::Orvertical, true},
+        {Trzcustomtabcontrol::Toleft, Trzcustomtabcontrol::Orhorizontal, false},
+        {Trzcustomtabcontrol::Toleft, Trzcustomtabcontrol::Orvertical, true},
+        {Trzcustomtabcontrol::Toright, Trzcustomtabcontrol::Orvertical, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.side) * 10 + int(c.text));
+        Trzcustomtabcontrol control;
+        control.resize(400, 400);
+        control.SetTabstyle(Trzcustomtabcontrol::Tssquarecorners);
+        control.SetUsegradients(false);
+        control.SetTextcolorselected(0x000000);
+        control.SetTextcolorunselected(0x000000);
+        control.SetTaborientation(c.side);
+        control.SetTextorientation(c.text);
+        control.Addtab(QStringLiteral("WWWWWWWW"));
+        control.Addtab(QStringLiteral("x"));
+        control.SetTabindex(1);
+        const QRect tab = control.Tabrect(0);
+        // The tab follows its caption: long across the text's reading direction.
+        EXPECT_EQ(tab.height() > tab.width(), c.tallInk) << tab.width() << "x" << tab.height();
+        const QRect ink = inkBox(control.grab().toImage(), tab.adjusted(2, 2, -2, -2), Qt::black);
+        ASSERT_FALSE(ink.isNull());
+        EXPECT_EQ(ink.height() > ink.width(), c.tallInk) << ink.width() << "x" << ink.height();
+    }
+}
