@@ -47,6 +47,21 @@ struct Content
 // The content size of one tab, in the top orientation (width along the strip).
 QSize contentSize(const Settings &settings, const Content &content);
 
+// Alignment along one screen axis: left/top, centre, right/bottom.
+enum class Align { Near, Centre, Far };
+
+struct Placement
+{
+    QRect image;   // null: no image
+    QRect caption; // the caption's box on screen (turned text: already turned)
+};
+
+// Where the image and the caption of a tab go inside its content area (screen coordinates). A left
+// or right image takes a column of its own at that side, a top or bottom image a row; the caption is
+// aligned in what is left. A back image is aligned in the whole area, a stretched one fills it.
+Placement place(const QRect &area, const QSize &caption, const QSize &image, ImagePosition position, int margin,
+                Align imageH, Align imageV, Align textH, Align textV);
+
 struct Input
 {
     Settings settings;

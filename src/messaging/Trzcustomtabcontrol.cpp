@@ -3,6 +3,7 @@
 #include "TabStripLayout.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -382,6 +383,66 @@ QSize Trzcustomtabcontrol::contentSize(int index) const
     return TabStripLayout::contentSize(layoutSettings(), c);
 }
 
+QStringList Trzcustomtabcontrol::captionLines(int index, QSize *reading) const
+{
+    QFont f = font();
+    if (m_boldCurrentTab && index == m_tabIndex)
+        f.setBold(true);
+    const QFontMetrics fm(f);
+    QString caption = m_tabs.at(index).Fcaption;
+    caption.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const QStringList lines = caption.split(u'\n');
+    if (reading) {
+        int w = 0;
+        for (const QString &line : lines)
+            w = std::max(w, fm.horizontalAdvance(Stripaccelerator(line)));
+        *reading = QSize(w, int(lines.size()) * fm.height());
+    }
+    return lines;
+}
+
+QRect Trzcustomtabcontrol::captionArea(int index)
+{
+    QRect area = Tabrect(index);
+    if (index == m_tabIndex && m_showActiveClose) {
+        const QRect close = Partrect(Part::ActiveTabClose);
+        if (sideTabs())
+            area.setBottom(close.top() - 1);
+        else if (m_sequence == Tsreverse)
+            area.setLeft(close.right() + 1);
+        else
+            area.setRight(close.left() - 1);
+    }
+    // The slanted or cut ends of the outline hold no content.
+    const int across = std::max(0, m_fixedDimension - 6);
+    const int ends = std::max(0, TabStripLayout::tabSizeFor(layoutSettings(), QSize(0, across)).width() - 6) / 2;
+    area.adjust(3, 3, -3, -3);
+    if (sideTabs())
+        area.adjust(0, ends, 0, -ends);
+    else
+        area.adjust(ends, 0, -ends, 0);
+    if (area.width() < 0)
+        area.setWidth(0);
+    if (area.height() < 0)
+        area.setHeight(0);
+    return area;
+}
+
+TabStripLayout::Placement Trzcustomtabcontrol::Tabcontentplacement(int index)
+{
+    ensureCalc();
+    if (index < 0 || index >= Tabcount() || Tabrect(index).isNull())
+        return {};
+    QSize reading;
+    captionLines(index, &reading);
+    if (m_textOrientation == Orvertical)
+        reading.transpose();
+    return TabStripLayout::place(
+        captionArea(index), reading, tabImage(index).size(), TabStripLayout::ImagePosition(m_imagePosition),
+        m_imageMargin, TabStripLayout::Align(m_imageAlignment), TabStripLayout::Align(m_imageAlignmentVertical),
+        TabStripLayout::Align(m_textAlignment), TabStripLayout::Align(m_textAlignmentVertical));
+}
+
 QPixmap Trzcustomtabcontrol::tabImage(int index) const
 {
     const Trztabdata &tab = m_tabs.at(index);
@@ -759,6 +820,9 @@ QMenu *Trzcustomtabcontrol::Buildtabmenu()
         action->setCheckable(true);
         action->setChecked(i == m_tabIndex);
         action->setToolTip(m_tabs.at(i).Fhint);
+        const QPixmap image = tabImage(i);
+        if (!image.isNull())
+            action->setIcon(QIcon(image));
         connect(action, &QAction::triggered, this, [this, i] {
             SetTabindex(i);
             if (m_tabIndex == i && Ontabclick)
@@ -923,16 +987,14 @@ void Trzcustomtabcontrol::drawTab(QPainter &painter, int index)
         }
         painter.fillRect(b, active ? qvColor(m_highlightBar) : qvColor(m_hotTrackColor));
     }
-    // Caption.
-    QRect textRect = Tabrect(index);
-    if (active && m_showActiveClose) {
-        const QRect close = Partrect(Part::ActiveTabClose);
-        if (m_orientation == Toleft || m_orientation == Toright)
-            textRect.setBottom(close.top() - 1);
-        else if (m_sequence == Tsreverse)
-            textRect.setLeft(close.right() + 1);
-        else
-            textRect.setRight(close.left() - 1);
+    // Image and caption.
+    const TabStripLayout::Placement place = Tabcontentplacement(index);
+    const QPixmap image = tabImage(index);
+    if (!image.isNull()) {
+        // A disabled tab without an image of its own for that shows its image greyed.
+        const bool greyed = !tab.Fenabled && (tab.Fdisabledindex < 0 || tab.Fdisabledindex >= m_images.size());
+        const QPixmap shown = greyed ? QIcon(image).pixmap(image.size(), QIcon::Disabled) : image;
+        painter.drawPixmap(place.image, shown);
     }
     QFont f = font();
     if (m_boldCurrentTab && active)
@@ -950,18 +1012,21 @@ void Trzcustomtabcontrol::drawTab(QPainter &painter, int index)
             text = asked;
     }
     painter.setPen(text);
-    QString caption = tab.Fcaption;
-    caption.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const QString caption = captionLines(index, nullptr).join(u'\n');
+    const int lineAlign = m_textAlignment == Haleft    ? Qt::AlignLeft
+                          : m_textAlignment == Haright ? Qt::AlignRight
+                                                       : Qt::AlignHCenter;
     if (m_textOrientation == Orvertical) {
         // Vertical text reads upwards, on right-side tabs downwards.
+        const QRect box = place.caption;
         painter.save();
-        painter.translate(QRectF(textRect).center());
+        painter.translate(QRectF(box).center());
         painter.rotate(m_orientation == Toright ? 90 : -90);
-        const QRectF turned(-textRect.height() / 2.0, -textRect.width() / 2.0, textRect.height(), textRect.width());
-        painter.drawText(turned, Qt::AlignCenter | Qt::TextShowMnemonic, caption);
+        const QRectF turned(-box.height() / 2.0, -box.width() / 2.0, box.height(), box.width());
+        painter.drawText(turned, lineAlign | Qt::AlignVCenter | Qt::TextShowMnemonic, caption);
         painter.restore();
     } else {
-        painter.drawText(textRect, Qt::AlignCenter | Qt::TextShowMnemonic, caption);
+        painter.drawText(place.caption, lineAlign | Qt::AlignVCenter | Qt::TextShowMnemonic, caption);
     }
     if (active && m_showActiveClose) {
         const QRect close = Partrect(Part::ActiveTabClose);
@@ -971,7 +1036,7 @@ void Trzcustomtabcontrol::drawTab(QPainter &painter, int index)
     }
     if (active && hasFocus() && m_showFocusRect) {
         painter.setPen(QPen(text, 1, Qt::DotLine));
-        painter.drawRect(textRect.adjusted(2, 2, -3, -3));
+        painter.drawRect(place.caption.adjusted(-2, -2, 1, 1).intersected(Tabrect(index).adjusted(1, 1, -2, -2)));
     }
 }
 

@@ -87,6 +87,8 @@ public:
     enum THotTrackStyle { Htstab, Htstext, Htstabbar };
     enum TTextOrientation { Orhorizontal, Orvertical };
     enum TImagePosition { Ipleft, Iptop, Ipright, Ipbottom, Ipback, Ipstretch };
+    enum THorzAlignment { Haleft, Hacenter, Haright };
+    enum TVertAlignment { Vatop, Vacenter, Vabottom };
     // The painted parts a point can fall on (tests and the mouse handling use it).
     enum class Part { None, Tab, ActiveTabClose, WindowClose, MaxWin, MinWin, Menu, ScrollBack, ScrollForward };
 
@@ -172,6 +174,16 @@ public:
     void SetImageposition(TImagePosition v) { setLayoutProp(m_imagePosition, v); }
     int Imagemargin() const { return m_imageMargin; }
     void SetImagemargin(int v) { setLayoutProp(m_imageMargin, std::max(0, v)); }
+    THorzAlignment Imagealignment() const { return m_imageAlignment; }
+    void SetImagealignment(THorzAlignment v) { setPaintProp(m_imageAlignment, v); }
+    TVertAlignment Imagealignmentvertical() const { return m_imageAlignmentVertical; }
+    void SetImagealignmentvertical(TVertAlignment v) { setPaintProp(m_imageAlignmentVertical, v); }
+    THorzAlignment Textalignment() const { return m_textAlignment; }
+    void SetTextalignment(THorzAlignment v) { setPaintProp(m_textAlignment, v); }
+    TVertAlignment Textalignmentvertical() const { return m_textAlignmentVertical; }
+    void SetTextalignmentvertical(TVertAlignment v) { setPaintProp(m_textAlignmentVertical, v); }
+    // Where a tab's image and caption are painted, on screen (tests use it).
+    TabStripLayout::Placement Tabcontentplacement(int index);
     bool Softcorners() const { return m_softCorners; }
     void SetSoftcorners(bool v) { setPaintProp(m_softCorners, v); }
 
@@ -323,6 +335,9 @@ private:
     QSize contentSize(int index) const;
     // The picture a tab shows: its disabled image while disabled when it has one. Null when none.
     QPixmap tabImage(int index) const;
+    // The caption's lines as shown, and their box as they read (before any turn).
+    QStringList captionLines(int index, QSize *reading) const;
+    QRect captionArea(int index);
     bool sideTabs() const { return m_orientation == Toleft || m_orientation == Toright; }
     TabStripLayout::Settings layoutSettings() const;
     int buttonSide() const;
@@ -385,6 +400,10 @@ private:
     QList<QPixmap> m_images;
     TImagePosition m_imagePosition = Ipleft;
     int m_imageMargin = 2;
+    THorzAlignment m_imageAlignment = Hacenter;
+    TVertAlignment m_imageAlignmentVertical = Vacenter;
+    THorzAlignment m_textAlignment = Hacenter;
+    TVertAlignment m_textAlignmentVertical = Vacenter;
     BgrColor m_color = QvColors::BtnFace;
     BgrColor m_backgroundColor = QvColors::BtnFace;
     bool m_parentBackgroundColor = true;

@@ -487,3 +487,71 @@ TEST(TabControlTest, TextOrientationTurnsTheCaptionAndTheTab)
         EXPECT_EQ(ink.height() > ink.width(), c.tallInk) << ink.width() << "x" << ink.height();
     }
 }
+
+TEST(TabControlTest, TabImagesArePlacedPaintedAndListed)
+{
+    QPixmap red(12, 12), blue(12, 12);
+    red.fill(Qt::red);
+    blue.fill(Qt::blue);
+    Strip s(3);
+    s.control.SetShowmenubutton(true);
+    const int plainWidth = s.control.Tabrect(0).width();
+    s.control.SetImages({red, blue});
+    s.control.Settabimageindex(0, 0);
+    s.control.Settabimageindex(1, 0);
+    s.control.Settabdisabledindex(1, 1);
+    s.control.Settabimageindex(2, 7); // beyond the list: no image
+    s.control.SetTabindex(2);
+    // The common tab size makes room for the image beside the caption.
+    EXPECT_EQ(s.control.Tabrect(0).width(), plainWidth + 12 + 2);
+
+    struct Case
+    {
+        Trzcustomtabcontrol::TImagePosition position;
+        bool imageBeforeCaption;
+    };
+    for (const Case &c : {Case{Trzcustomtabcontrol::Ipleft, true}, Case{Trzcustomtabcontrol::Ipright, false}}) {
+        SCOPED_TRACE(int(c.position));
+        s.control.SetImageposition(c.position);
+        const TabStripLayout::Placement p = s.control.Tabcontentplacement(0);
+        ASSERT_EQ(p.image.size(), QSize(12, 12));
+        EXPECT_TRUE(s.control.Tabrect(0).contains(p.image));
+        EXPECT_EQ(p.image.right() < p.caption.left(), c.imageBeforeCaption);
+        EXPECT_EQ(p.caption.right() < p.image.left(), !c.imageBeforeCaption);
+        const QImage shot = s.control.grab().toImage();
+        EXPECT_EQ(shot.pixelColor(p.image.center()), QColor(Qt::red));
+    }
+    EXPECT_TRUE(s.control.Tabcontentplacement(2).image.isNull());
+
+    // A disabled tab shows its disabled image, in the strip and in the menu.
+    s.control.Settabenabled(1, false);
+    const TabStripLayout::Placement disabled = s.control.Tabcontentplacement(1);
+    EXPECT_EQ(s.control.grab().toImage().pixelColor(disabled.image.center()), QColor(Qt::blue));
+    std::unique_ptr<QMenu> menu(s.control.Buildtabmenu());
+    ASSERT_EQ(menu->actions().size(), 3);
+    EXPECT_EQ(menu->actions().at(1)->icon().pixmap(12, 12).toImage().pixelColor(6, 6), QColor(Qt::blue));
+    EXPECT_EQ(menu->actions().at(0)->icon().pixmap(12, 12).toImage().pixelColor(6, 6), QColor(Qt::red));
+    EXPECT_TRUE(menu->actions().at(2)->icon().isNull());
+}
+
+TEST(TabControlTest, CaptionFollowsTheTextAlignment)
+{
+    Trzcustomtabcontrol control;
+    control.resize(400, 120);
+    control.SetTabstyle(Trzcustomtabcontrol::Tssquarecorners);
+    control.SetTabwidth(150);
+    control.SetTabheight(40);
+    control.Addtab(QStringLiteral("ab"));
+    control.SetTabindex(0);
+    const QRect tab = control.Tabrect(0);
+    control.SetTextalignment(Trzcustomtabcontrol::Haleft);
+    control.SetTextalignmentvertical(Trzcustomtabcontrol::Vatop);
+    const QRect nearBox = control.Tabcontentplacement(0).caption;
+    control.SetTextalignment(Trzcustomtabcontrol::Haright);
+    control.SetTextalignmentvertical(Trzcustomtabcontrol::Vabottom);
+    const QRect farBox = control.Tabcontentplacement(0).caption;
+    EXPECT_LT(nearBox.left() - tab.left(), 10);
+    EXPECT_LT(tab.right() - farBox.right(), 10);
+    EXPECT_LT(nearBox.bottom(), farBox.top());
+    EXPECT_EQ(nearBox.size(), farBox.size());
+}

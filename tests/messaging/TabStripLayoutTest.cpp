@@ -253,3 +253,45 @@ TEST(TabStripLayoutTest, ContentMinimumUnlessTheTabSizeIsFixed)
     content.imagePosition = ImagePosition::Left;
     EXPECT_EQ(contentSize(Settings(), content), QSize(24, 13));
 }
+
+TEST(TabStripLayoutTest, ImageAndCaptionPlacement)
+{
+    // Area 100×40 at (10,5); caption 30×13; image 16×20; margin 2.
+    using IP = ImagePosition;
+    const QRect area(10, 5, 100, 40);
+    struct Case
+    {
+        const char *name;
+        IP position;
+        Align imageH, imageV, textH, textV;
+        QRect image, caption;
+    };
+    const Case cases[] = {
+        {"left, all centred", IP::Left, Align::Centre, Align::Centre, Align::Centre, Align::Centre,
+         QRect(10, 15, 16, 20), QRect(28 + (82 - 30) / 2, 18, 30, 13)},
+        {"left, image at the top, text at the near end", IP::Left, Align::Centre, Align::Near, Align::Near, Align::Far,
+         QRect(10, 5, 16, 20), QRect(28, 32, 30, 13)},
+        {"right, image at the bottom", IP::Right, Align::Near, Align::Far, Align::Far, Align::Centre,
+         QRect(94, 25, 16, 20), QRect(62, 18, 30, 13)},
+        {"top, image right", IP::Top, Align::Far, Align::Near, Align::Centre, Align::Near, QRect(94, 5, 16, 20),
+         QRect(45, 27, 30, 13)},
+        {"bottom, image left", IP::Bottom, Align::Near, Align::Near, Align::Centre, Align::Centre,
+         QRect(10, 25, 16, 20), QRect(45, 5 + (18 - 13) / 2, 30, 13)},
+        {"back, both centred", IP::Back, Align::Centre, Align::Centre, Align::Centre, Align::Centre,
+         QRect(52, 15, 16, 20), QRect(45, 18, 30, 13)},
+        {"stretched over the area", IP::Stretch, Align::Near, Align::Near, Align::Centre, Align::Centre, area,
+         QRect(45, 18, 30, 13)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Placement p =
+            place(area, QSize(30, 13), QSize(16, 20), c.position, 2, c.imageH, c.imageV, c.textH, c.textV);
+        EXPECT_EQ(p.image, c.image);
+        EXPECT_EQ(p.caption, c.caption);
+    }
+    // No image: the caption has the whole area; a caption wider than the area keeps to it.
+    const Placement none =
+        place(area, QSize(300, 13), QSize(), IP::Left, 2, Align::Centre, Align::Centre, Align::Centre, Align::Centre);
+    EXPECT_TRUE(none.image.isNull());
+    EXPECT_EQ(none.caption, QRect(10, 18, 100, 13));
+}
