@@ -694,6 +694,30 @@ QPainterPath Trzcustomtabcontrol::rawPath(int index) const
         poly << QPointF(x0, y1) << QPointF(x0, y0) << QPointF(x1, y0) << QPointF(x1, y1);
         break;
     }
+    if (m_softCorners) {
+        // The sharp top ends of the slants get a small corner point each.
+        auto soften = [&poly](int at, bool slantOnRight) {
+            const QPointF p = poly.at(at);
+            const QPointF a = slantOnRight ? QPointF(p.x() - 3, p.y()) : QPointF(p.x() - 1, p.y() + 1);
+            const QPointF b = slantOnRight ? QPointF(p.x() + 1, p.y() + 1) : QPointF(p.x() + 3, p.y());
+            poly.replace(at, a);
+            poly.insert(at + 1, b);
+        };
+        switch (m_tabStyle) {
+        case Tssingleslant:
+            soften(3, true);
+            break;
+        case Tsdoubleslant:
+            soften(2, true);
+            soften(1, false);
+            break;
+        case Tsbackslant:
+            soften(1, false);
+            break;
+        default:
+            break;
+        }
+    }
     if (poly.size() < 4)
         throw Erztabcontrolerror(QStringLiteral("Incorrect number of points in tab shape"));
     QPainterPath path;
@@ -940,12 +964,10 @@ void Trzcustomtabcontrol::paintBackground(QPainter &painter)
     }
 }
 
-void Trzcustomtabcontrol::drawTab(QPainter &painter, int index)
+void Trzcustomtabcontrol::paintTabFace(QPainter &painter, int index, const QPainterPath &path, bool hot)
 {
     const Trztabdata &tab = m_tabs.at(index);
     const bool active = index == m_tabIndex;
-    const bool hot = m_hotTrack && index == m_hotTrackIndex && !active;
-    const QPainterPath path = toWidget().map(rawPath(index));
     QColor base = m_useColoredTabs ? lighten(qvColor(tab.Fcolor), 30) : qvColor(m_tabUnselected);
     if (active) {
         painter.fillPath(path, qvColor(m_useColoredTabs ? tab.Fcolor : m_color));
@@ -965,6 +987,19 @@ void Trzcustomtabcontrol::drawTab(QPainter &painter, int index)
             base = lighten(qvColor(m_hotTrackColor), 60);
         painter.fillPath(path, base);
     }
+}
+
+void Trzcustomtabcontrol::drawTab(QPainter &painter, int index)
+{
+    const Trztabdata &tab = m_tabs.at(index);
+    const bool active = index == m_tabIndex;
+    const bool hot = m_hotTrack && index == m_hotTrackIndex && !active;
+    const QPainterPath path = toWidget().map(rawPath(index));
+    bool faceHandled = false;
+    if (Onpainttabbackground)
+        Onpainttabbackground(painter, index, path.boundingRect().toAlignedRect(), faceHandled);
+    if (!faceHandled)
+        paintTabFace(painter, index, path, hot);
     painter.setPen(qvColor(m_flatColor));
     painter.drawPath(path);
     if (m_hotTrackStyle == Htstabbar && (hot || active)) {
@@ -1123,12 +1158,26 @@ void Trzcustomtabcontrol::paintEvent(QPaintEvent *)
     bool handled = false;
     if (Onpaintbackground)
         Onpaintbackground(painter, rect(), handled);
+    if (!handled && m_transparent && parentWidget() && !m_paintingParent) {
+        // The parent's own painting, without its children (this strip is one of them).
+        m_paintingParent = true;
+        QPixmap behind(size());
+        behind.fill(Qt::transparent);
+        parentWidget()->render(&behind, QPoint(), QRegion(geometry()), QWidget::DrawWindowBackground);
+        m_paintingParent = false;
+        painter.drawPixmap(0, 0, behind);
+        handled = true;
+    }
     if (!handled)
         paintBackground(painter);
     // Page area.
     const QRect area = Pagearea();
     int active = m_tabIndex >= 0 && Tabindexinview(m_tabIndex) ? m_tabIndex : -1;
-    painter.fillRect(area, qvColor(active >= 0 && m_useColoredTabs ? m_tabs.at(active).Fcolor : m_color));
+    bool cardHandled = false;
+    if (Onpaintcardbackground)
+        Onpaintcardbackground(painter, 0, area, cardHandled);
+    if (!cardHandled)
+        painter.fillRect(area, qvColor(active >= 0 && m_useColoredTabs ? m_tabs.at(active).Fcolor : m_color));
     Paintpagearea(painter, area);
     // Tabs: the far ones first, the active one last (it overlaps its neighbours).
     for (int i = Tabcount() - 1; i >= 0; --i)

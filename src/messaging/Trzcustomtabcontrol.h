@@ -185,7 +185,11 @@ public:
     // Where a tab's image and caption are painted, on screen (tests use it).
     TabStripLayout::Placement Tabcontentplacement(int index);
     bool Softcorners() const { return m_softCorners; }
-    void SetSoftcorners(bool v) { setPaintProp(m_softCorners, v); }
+    // The outlines change: the cached ones go with the relayout.
+    void SetSoftcorners(bool v) { setLayoutProp(m_softCorners, v); }
+    // The parent's image shows behind the tabs instead of the background colour.
+    bool Transparent() const { return m_transparent; }
+    void SetTransparent(bool v) { setPaintProp(m_transparent, v); }
 
     BgrColor Color() const { return m_color; }
     void SetColor(BgrColor v) { setPaintProp(m_color, v); }
@@ -272,6 +276,9 @@ public:
     enum TTabState { Tshottrack, Tsselected, Tsunselected, Tsdisabled };
     std::function<void(int Atabindex, TTabState Astyle, QColor &Acolor, bool &Handled)> Ongettextcolor;
     std::function<void(QPainter &Acanvas, const QRect &Arect, bool &Handled)> Onpaintbackground;
+    // The page area next to a row (this strip paints row 0's) and one tab's face.
+    std::function<void(QPainter &Acanvas, int Arow, const QRect &Arect, bool &Handled)> Onpaintcardbackground;
+    std::function<void(QPainter &Acanvas, int Atabindex, const QRect &Arect, bool &Handled)> Onpainttabbackground;
     std::function<void(QWidget *Sender)> Onfrmclose;
     std::function<void(QWidget *Sender)> Onmaxwin;
     std::function<void(QWidget *Sender)> Onminwin;
@@ -338,6 +345,7 @@ private:
     // The caption's lines as shown, and their box as they read (before any turn).
     QStringList captionLines(int index, QSize *reading) const;
     QRect captionArea(int index);
+    void paintTabFace(QPainter &painter, int index, const QPainterPath &path, bool hot);
     bool sideTabs() const { return m_orientation == Toleft || m_orientation == Toright; }
     TabStripLayout::Settings layoutSettings() const;
     int buttonSide() const;
@@ -396,6 +404,8 @@ private:
     int m_margin = 0;
     bool m_boldCurrentTab = false;
     bool m_softCorners = false;
+    bool m_transparent = false;
+    bool m_paintingParent = false;
     TTextOrientation m_textOrientation = Orhorizontal;
     QList<QPixmap> m_images;
     TImagePosition m_imagePosition = Ipleft;

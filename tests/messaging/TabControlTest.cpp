@@ -555,3 +555,99 @@ TEST(TabControlTest, CaptionFollowsTheTextAlignment)
     EXPECT_LT(nearBox.bottom(), farBox.top());
     EXPECT_EQ(nearBox.size(), farBox.size());
 }
+
+TEST(TabControlTest, PaintHooksReplaceOnlyWhenTheyHandle)
+{
+    for (bool handle : {false, true}) {
+        SCOPED_TRACE(handle);
+        Strip s(2);
+        s.control.SetColor(0xFFFFFF);
+        s.control.SetTabcolorunselected(0xFFFFFF);
+        s.control.SetTabindex(0);
+        QList<int> faces;
+        QList<int> rows;
+        s.control.Onpainttabbackground = [&](QPainter &canvas, int tab, const QRect &rect, bool &handled) {
+            faces.append(tab);
+            canvas.fillRect(rect, Qt::magenta);
+            handled = handle;
+        };
+        s.control.Onpaintcardbackground = [&](QPainter &canvas, int row, const QRect &rect, bool &handled) {
+            rows.append(row);
+            canvas.fillRect(rect, Qt::cyan);
+            handled = handle;
+        };
+        const QImage shot = s.control.grab().toImage();
+        EXPECT_EQ(faces, QList<int>({1, 0})); // the active tab last
+        EXPECT_EQ(rows, QList<int>({0}));
+        // A spot of the face away from the caption, and the middle of the page area.
+        const QRect tab = s.control.Tabrect(1);
+        const QPoint face(tab.left() + 4, tab.bottom() - 2);
+        EXPECT_EQ(shot.pixelColor(face), handle ? QColor(Qt::magenta) : QColor(Qt::white));
+        EXPECT_EQ(shot.pixelColor(s.control.Pagearea().center()), handle ? QColor(Qt::cyan) : QColor(Qt::white));
+        // The caption is still painted over a handled face.
+        bool ink = false;
+        for (int y = tab.top() + 3; y < tab.bottom() - 2; ++y)
+            for (int x = tab.left() + 3; x < tab.right() - 2; ++x)
+                ink = ink || shot.pixelColor(x, y).lightness() < 100;
+        EXPECT_TRUE(ink);
+    }
+}
+
+TEST(TabControlTest, TransparentStripShowsItsParent)
+{
+    QWidget parent;
+    parent.resize(420, 140);
+    QPalette pal = parent.palette();
+    pal.setColor(QPalette::Window, QColor(0, 128, 0));
+    parent.setPalette(pal);
+    parent.setAutoFillBackground(true);
+    auto *control = new Trzcustomtabcontrol(&parent);
+    control->setGeometry(10, 10, 400, 120);
+    control->SetParentbackgroundcolor(false);
+    control->SetBackgroundcolor(0x0000FF);
+    control->SetEndcolor(0x0000FF);
+    control->Addtab(QStringLiteral("a"));
+    const QPoint empty(390, 3); // beyond the tabs, above the page area
+    EXPECT_EQ(control->grab().toImage().pixelColor(empty), QColor(Qt::red));
+    control->SetTransparent(true);
+    EXPECT_EQ(control->grab().toImage().pixelColor(empty), QColor(0, 128, 0));
+}
+
+TEST(TabControlTest, SoftCornersRoundTheSlants)
+{
+    struct Case
+    {
+        Trzcustomtabcontrol::TTabStyle style;
+        bool slantOnRight;
+        bool slantOnLeft;
+    };
+    const Case cases[] = {{Trzcustomtabcontrol::Tssingleslant, true, false},
+                          {Trzcustomtabcontrol::Tsdoubleslant, true, true},
+                          {Trzcustomtabcontrol::Tsbackslant, false, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.style));
+        Trzcustomtabcontrol control;
+        control.resize(600, 100);
+        control.SetTabstyle(c.style);
+        control.Addtab(QStringLiteral("abc"));
+        control.Addtab(QStringLiteral("def"));
+        control.SetTabindex(0);
+        const QRect r = control.Tabrect(1);
+        const qreal h = r.height();
+        // Just inside the sharp top end of each slant.
+        const QPointF right(r.left() + r.width() - h - 0.5, r.top() + 0.3);
+        const QPointF left(r.left() + h + 0.5, r.top() + 0.3);
+        const QPainterPath hard = control.Tabpath(1);
+        control.SetSoftcorners(true);
+        const QPainterPath soft = control.Tabpath(1);
+        if (c.slantOnRight) {
+            EXPECT_TRUE(hard.contains(right));
+            EXPECT_FALSE(soft.contains(right));
+        }
+        if (c.slantOnLeft) {
+            EXPECT_TRUE(hard.contains(left));
+            EXPECT_FALSE(soft.contains(left));
+        }
+        EXPECT_TRUE(soft.contains(QRectF(r).center()));
+    }
+}
