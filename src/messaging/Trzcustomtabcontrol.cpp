@@ -964,17 +964,34 @@ void Trzcustomtabcontrol::paintBackground(QPainter &painter)
     }
 }
 
+QColor Trzcustomtabcontrol::hotColor() const
+{
+    const QColor c = qvColor(m_hotTrackColor);
+    if (m_hotTrackColorType == Htctcomplement)
+        return QColor(255 - c.red(), 255 - c.green(), 255 - c.blue());
+    return c;
+}
+
+QColor Trzcustomtabcontrol::frameColor() const
+{
+    const QColor c = qvColor(m_flatColor);
+    return m_flatColorAdjustment >= 0 ? lighten(c, m_flatColorAdjustment) : darken(c, -m_flatColorAdjustment);
+}
+
 void Trzcustomtabcontrol::paintTabFace(QPainter &painter, int index, const QPainterPath &path, bool hot)
 {
     const Trztabdata &tab = m_tabs.at(index);
     const bool active = index == m_tabIndex;
     QColor base = m_useColoredTabs ? lighten(qvColor(tab.Fcolor), 30) : qvColor(m_tabUnselected);
+    const bool shaded = hot && m_hotTrackStyle == Htstab;
+    // The hot tab's shade: the tab's own colours darker, or the hot-track colour lightened.
+    const bool fromProperty = m_hotTrackColorSource == Htcsproperty;
     if (active) {
         painter.fillPath(path, qvColor(m_useColoredTabs ? tab.Fcolor : m_color));
     } else if (m_useGradients) {
         QColor end = m_useColoredTabs ? darken(qvColor(tab.Fcolor), 30) : qvColor(m_tabShadow);
-        if (hot && m_hotTrackStyle == Htstab)
-            end = darken(end, 30);
+        if (shaded)
+            end = fromProperty ? lighten(hotColor(), 60) : darken(end, 30);
         const QRectF b = path.boundingRect();
         QLinearGradient g(b.topLeft(), b.bottomLeft());
         g.setColorAt(0, base);
@@ -983,8 +1000,8 @@ void Trzcustomtabcontrol::paintTabFace(QPainter &painter, int index, const QPain
     } else if (tab.Fmsghint) {
         painter.fillPath(path, qvColor(UnreadFill));
     } else {
-        if (hot && m_hotTrackStyle == Htstab)
-            base = lighten(qvColor(m_hotTrackColor), 60);
+        if (shaded)
+            base = fromProperty ? lighten(hotColor(), 60) : darken(base, 30);
         painter.fillPath(path, base);
     }
 }
@@ -1020,7 +1037,7 @@ void Trzcustomtabcontrol::drawTab(QPainter &painter, int index)
             b = QRect(r.right() - bar + 1, r.top(), bar, r.height());
             break;
         }
-        painter.fillRect(b, active ? qvColor(m_highlightBar) : qvColor(m_hotTrackColor));
+        painter.fillRect(b, active ? qvColor(m_highlightBar) : hotColor());
     }
     // Image and caption.
     const TabStripLayout::Placement place = Tabcontentplacement(index);
@@ -1037,7 +1054,7 @@ void Trzcustomtabcontrol::drawTab(QPainter &painter, int index)
     painter.setFont(f);
     QColor text = qvColor(!tab.Fenabled ? m_textDisabled : active ? m_textSelected : m_textUnselected);
     if (hot && m_hotTrackStyle == Htstext)
-        text = qvColor(m_hotTrackColor);
+        text = hotColor();
     if (Ongettextcolor) {
         bool handled = false;
         const TTabState state = !tab.Fenabled ? Tsdisabled : active ? Tsselected : hot ? Tshottrack : Tsunselected;
@@ -1093,7 +1110,9 @@ void Trzcustomtabcontrol::drawButton(QPainter &painter, Part part)
     }
     const bool pressed = m_pressedPart == part && r.contains(mapFromGlobal(QCursor::pos()));
     const bool over = underMouse() && r.contains(mapFromGlobal(QCursor::pos()));
-    QColor base = enabled ? qvColor(m_buttonColor) : lighten(palette().color(QPalette::Dark), 30);
+    QColor base = enabled                           ? qvColor(m_buttonColor)
+                  : m_buttonColorDisabled != Clnone ? qvColor(m_buttonColorDisabled)
+                                                    : lighten(palette().color(QPalette::Dark), 30);
     if (enabled && m_useGradients) {
         QColor top = lighten(base, 20), bottom = darken(base, 20);
         if (pressed) {
@@ -1107,12 +1126,17 @@ void Trzcustomtabcontrol::drawButton(QPainter &painter, Part part)
         g.setColorAt(0, top);
         g.setColorAt(1, bottom);
         painter.fillRect(r, g);
-        painter.setPen(qvColor(m_flatColor));
+        painter.setPen(frameColor());
         painter.drawRect(r.adjusted(0, 0, -1, -1));
     } else {
         painter.fillRect(r, pressed ? darken(base, 30) : over ? lighten(base, 30) : base);
     }
-    painter.setPen(QPen(enabled ? palette().color(QPalette::ButtonText) : palette().color(QPalette::Mid), 2));
+    QColor symbol = enabled ? palette().color(QPalette::ButtonText) : palette().color(QPalette::Mid);
+    if (enabled && m_buttonSymbolColor != Clnone)
+        symbol = qvColor(m_buttonSymbolColor);
+    else if (!enabled && m_buttonSymbolColorDisabled != Clnone)
+        symbol = qvColor(m_buttonSymbolColorDisabled);
+    painter.setPen(QPen(symbol, 2));
     const QRect g = r.adjusted(5, 5, -5, -5);
     switch (part) {
     case Part::WindowClose:
@@ -1186,7 +1210,7 @@ void Trzcustomtabcontrol::paintEvent(QPaintEvent *)
     if (active >= 0)
         drawTab(painter, active);
     if (m_showCardFrame && !m_tabs.isEmpty()) {
-        painter.setPen(qvColor(m_flatColor));
+        painter.setPen(frameColor());
         const QRect frame = area.adjusted(-1, -1, 0, 0);
         if (m_showFullFrame)
             painter.drawRect(frame);
@@ -1268,6 +1292,12 @@ void Trzcustomtabcontrol::mousePressEvent(QMouseEvent *event)
         }
         return;
     }
+    // A drag from a tab moves the window too, unless it reorders the tabs.
+    if (!m_lockMove && window()) {
+        m_movePending = true;
+        m_donwPoint = event->globalPosition().toPoint();
+        m_windowAtPress = window()->pos();
+    }
     if (!m_tabs.at(tab).Fenabled)
         return;
     if (tab == m_tabIndex) {
@@ -1284,6 +1314,19 @@ void Trzcustomtabcontrol::mousePressEvent(QMouseEvent *event)
 void Trzcustomtabcontrol::mouseMoveEvent(QMouseEvent *event)
 {
     const QPoint pos = event->position().toPoint();
+    if (m_movePending && (event->buttons() & Qt::LeftButton)) {
+        const QPoint global = event->globalPosition().toPoint();
+        if ((global - m_donwPoint).manhattanLength() >= QApplication::startDragDistance()) {
+            m_movePending = false;
+            if (m_allowTabDragging && m_pressedTab >= 0) {
+                bool allow = true;
+                if (Ontabdragging)
+                    Ontabdragging(m_pressedTab, allow);
+                m_dragging = allow;
+            }
+            m_canMove = !m_dragging;
+        }
+    }
     if (m_canMove && window()) {
         window()->move(m_windowAtPress + (event->globalPosition().toPoint() - m_donwPoint));
         return;
@@ -1319,6 +1362,7 @@ void Trzcustomtabcontrol::mouseReleaseEvent(QMouseEvent *event)
     const QPoint pos = event->position().toPoint();
     m_scrollTimer->stop();
     m_canMove = false;
+    m_movePending = false;
     if (m_pressedPart != Part::None) {
         const Part pressed = m_pressedPart;
         m_pressedPart = Part::None;

@@ -87,6 +87,10 @@ public:
     enum THotTrackStyle { Htstab, Htstext, Htstabbar };
     enum TTextOrientation { Orhorizontal, Orvertical };
     enum TImagePosition { Ipleft, Iptop, Ipright, Ipbottom, Ipback, Ipstretch };
+    enum THotTrackColorSource { Htcstabcolor, Htcsproperty };
+    enum THotTrackColorType { Htctactual, Htctcomplement };
+    // "No colour": the small buttons then derive theirs.
+    static constexpr BgrColor Clnone = 0x1FFFFFFF;
     enum THorzAlignment { Haleft, Hacenter, Haright };
     enum TVertAlignment { Vatop, Vacenter, Vabottom };
     // The painted parts a point can fall on (tests and the mouse handling use it).
@@ -237,6 +241,19 @@ public:
     void SetHottrackcolor(BgrColor v) { setPaintProp(m_hotTrackColor, v); }
     THotTrackStyle Hottrackstyle() const { return m_hotTrackStyle; }
     void SetHottrackstyle(THotTrackStyle v) { setPaintProp(m_hotTrackStyle, v); }
+    THotTrackColorSource Hottrackcolorsource() const { return m_hotTrackColorSource; }
+    void SetHottrackcolorsource(THotTrackColorSource v) { setPaintProp(m_hotTrackColorSource, v); }
+    THotTrackColorType Hottrackcolortype() const { return m_hotTrackColorType; }
+    void SetHottrackcolortype(THotTrackColorType v) { setPaintProp(m_hotTrackColorType, v); }
+    BgrColor Buttoncolordisabled() const { return m_buttonColorDisabled; }
+    void SetButtoncolordisabled(BgrColor v) { setPaintProp(m_buttonColorDisabled, v); }
+    BgrColor Buttonsymbolcolor() const { return m_buttonSymbolColor; }
+    void SetButtonsymbolcolor(BgrColor v) { setPaintProp(m_buttonSymbolColor, v); }
+    BgrColor Buttonsymbolcolordisabled() const { return m_buttonSymbolColorDisabled; }
+    void SetButtonsymbolcolordisabled(BgrColor v) { setPaintProp(m_buttonSymbolColorDisabled, v); }
+    // Lightens (above 0) or darkens (below 0) the frame colour.
+    int Flatcoloradjustment() const { return m_flatColorAdjustment; }
+    void SetFlatcoloradjustment(int v) { setPaintProp(m_flatColorAdjustment, v); }
     int Hottrackindex() const { return m_hotTrackIndex; }
     BgrColor Dragindicatorcolor() const { return m_dragIndicatorColor; }
     void SetDragindicatorcolor(BgrColor v) { setPaintProp(m_dragIndicatorColor, v); }
@@ -345,6 +362,8 @@ private:
     // The caption's lines as shown, and their box as they read (before any turn).
     QStringList captionLines(int index, QSize *reading) const;
     QRect captionArea(int index);
+    QColor hotColor() const;
+    QColor frameColor() const;
     void paintTabFace(QPainter &painter, int index, const QPainterPath &path, bool hot);
     bool sideTabs() const { return m_orientation == Toleft || m_orientation == Toright; }
     TabStripLayout::Settings layoutSettings() const;
@@ -436,6 +455,13 @@ private:
     bool m_hotTrack = true;
     BgrColor m_hotTrackColor = 1350640;
     THotTrackStyle m_hotTrackStyle = Htstab;
+    THotTrackColorSource m_hotTrackColorSource = Htcstabcolor;
+    THotTrackColorType m_hotTrackColorType = Htctactual;
+    BgrColor m_buttonColorDisabled = Clnone;
+    BgrColor m_buttonSymbolColor = Clnone;
+    BgrColor m_buttonSymbolColorDisabled = Clnone;
+    int m_flatColorAdjustment = 0;
+    bool m_movePending = false; // pressed on a tab: the first drag decides between tab and window
     BgrColor m_dragIndicatorColor = 5263440;
     bool m_showCloseButton = false;
     bool m_showMaxWinButton = false;

@@ -651,3 +651,131 @@ TEST(TabControlTest, SoftCornersRoundTheSlants)
         EXPECT_TRUE(soft.contains(QRectF(r).center()));
     }
 }
+
+namespace {
+void hover(QWidget *w, QPoint at)
+{
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(w->mapToGlobal(at)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(w, &move);
+}
+} // namespace
+
+TEST(TabControlTest, HotTrackStylesAndColourSources)
+{
+    using T = Trzcustomtabcontrol;
+    // Hot-track colour 1350640 is red 240, green 155, blue 20; faces are white.
+    struct Case
+    {
+        const char *name;
+        T::THotTrackStyle style;
+        T::THotTrackColorSource source;
+        T::THotTrackColorType type;
+        QColor face; // the face away from the caption
+        QColor bar;  // the outer edge's middle
+    };
+    const QColor white(255, 255, 255);
+    const Case cases[] = {
+        {"shaded from the tab colour", T::Htstab, T::Htcstabcolor, T::Htctactual, QColor(225, 225, 225), QColor()},
+        {"shaded from the property", T::Htstab, T::Htcsproperty, T::Htctactual, QColor(255, 215, 80), QColor()},
+        {"shaded from the complement", T::Htstab, T::Htcsproperty, T::Htctcomplement, QColor(75, 160, 255), QColor()},
+        {"text only", T::Htstext, T::Htcstabcolor, T::Htctactual, white, QColor()},
+        {"bar", T::Htstabbar, T::Htcsproperty, T::Htctactual, white, QColor(240, 155, 20)},
+        {"bar in the complement", T::Htstabbar, T::Htcsproperty, T::Htctcomplement, white, QColor(15, 100, 235)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Strip s(2);
+        s.control.SetColor(0xFFFFFF);
+        s.control.SetTabcolorunselected(0xFFFFFF);
+        s.control.SetHottrackstyle(c.style);
+        s.control.SetHottrackcolorsource(c.source);
+        s.control.SetHottrackcolortype(c.type);
+        s.control.SetTabindex(0);
+        const QRect tab = s.control.Tabrect(1);
+        hover(&s.control, tab.center());
+        ASSERT_EQ(s.control.Hottrackindex(), 1);
+        const QImage shot = s.control.grab().toImage();
+        EXPECT_EQ(shot.pixelColor(tab.left() + 4, tab.bottom() - 2), c.face);
+        if (c.bar.isValid()) {
+            EXPECT_EQ(shot.pixelColor(tab.center().x(), tab.top() + 2), c.bar);
+        }
+        // Text style: the caption takes the hot-track colour.
+        // (below the 6-pixel bar)
+        QRect caption = s.control.Tabcontentplacement(1).caption;
+        caption.setTop(std::max(caption.top(), tab.top() + 6));
+        ASSERT_FALSE(caption.isEmpty());
+        const bool hotInk = !inkBox(shot, caption, QColor(240, 155, 20)).isNull();
+        EXPECT_EQ(hotInk, c.style == T::Htstext);
+    }
+}
+
+TEST(TabControlTest, SmallButtonAndFrameColours)
+{
+    Strip s(12);
+    s.control.SetTabindex(0);
+    using P = Trzcustomtabcontrol::Part;
+    const QRect back = s.control.Partrect(P::ScrollBack); // disabled: the first tab is in view
+    const QRect forward = s.control.Partrect(P::ScrollForward);
+    ASSERT_FALSE(back.isNull());
+    QImage shot = s.control.grab().toImage();
+    const QColor derivedFace = shot.pixelColor(back.topLeft() + QPoint(1, 1));
+    s.control.SetButtoncolordisabled(0x00FF00);
+    s.control.SetButtonsymbolcolor(0xFF0000);
+    s.control.SetButtonsymbolcolordisabled(0x0000FF);
+    shot = s.control.grab().toImage();
+    EXPECT_NE(derivedFace, QColor(0, 255, 0));
+    EXPECT_EQ(shot.pixelColor(back.topLeft() + QPoint(1, 1)), QColor(0, 255, 0));
+    EXPECT_EQ(shot.pixelColor(back.center()), QColor(255, 0, 0));
+    EXPECT_EQ(shot.pixelColor(forward.center()), QColor(0, 0, 255));
+
+    // The page frame in the frame colour, adjusted.
+    s.control.SetFlatcolor(0x646464);
+    const QRect area = s.control.Pagearea();
+    const QPoint edge(area.left() - 1, area.center().y());
+    for (auto [adjust, grey] : {std::pair{0, 100}, std::pair{40, 140}, std::pair{-40, 60}}) {
+        s.control.SetFlatcoloradjustment(adjust);
+        EXPECT_EQ(s.control.grab().toImage().pixelColor(edge), QColor(grey, grey, grey)) << adjust;
+    }
+}
+
+TEST(TabControlTest, DraggingFromATabMovesTheWindowUnlessItReordersTabs)
+{
+    struct Case
+    {
+        const char *name;
+        bool allowTabDragging;
+        bool refuseTabDrag;
+        bool lockMove;
+        bool windowMoves;
+    };
+    const Case cases[] = {
+        {"no tab reordering", false, false, false, true},
+        {"tab reordering wins", true, false, false, false},
+        {"tab drag refused", true, true, false, true},
+        {"locked", false, false, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        window.resize(500, 300);
+        auto *strip = new Trzcustomtabcontrol(&window);
+        strip->setGeometry(0, 0, 500, 100);
+        strip->Addtab(QStringLiteral("甲"));
+        strip->Addtab(QStringLiteral("乙"));
+        strip->SetAllowtabdragging(c.allowTabDragging);
+        strip->SetLockmove(c.lockMove);
+        strip->Ontabdragging = [&](int, bool &allow) { allow = !c.refuseTabDrag; };
+        window.show();
+        const QPoint before = window.pos();
+        const QPoint at = strip->Tabrect(1).center();
+        QTest::mousePress(strip, Qt::LeftButton, {}, at);
+        EXPECT_EQ(strip->Tabindex(), 1); // the press still selects
+        const QPoint delta(40, 30);
+        QMouseEvent move(QEvent::MouseMove, QPointF(at + delta), QPointF(strip->mapToGlobal(at) + delta), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(strip, &move);
+        QTest::mouseRelease(strip, Qt::LeftButton, {}, at);
+        EXPECT_EQ(window.pos(), c.windowMoves ? before + delta : before);
+    }
+}
