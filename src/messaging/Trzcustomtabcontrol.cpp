@@ -404,7 +404,10 @@ QStringList Trzcustomtabcontrol::captionLines(int index, QSize *reading) const
 QRect Trzcustomtabcontrol::captionArea(int index)
 {
     QRect area = Tabrect(index);
-    if (index == m_tabIndex && m_showActiveClose) {
+    // The close button takes its room from the caption only where the caption runs along the strip
+    // (that is where the tab was made longer for it).
+    const bool alongStrip = (m_textOrientation == Orvertical) == sideTabs();
+    if (index == m_tabIndex && m_showActiveClose && alongStrip) {
         const QRect close = Partrect(Part::ActiveTabClose);
         if (sideTabs())
             area.setBottom(close.top() - 1);
