@@ -23,6 +23,120 @@ QSize tabSizeFor(const Settings &settings, const QSize &content)
     return QSize(w + 6, h + 6);
 }
 
+QSize contentSize(const Settings &settings, const Content &content)
+{
+    // A caption is at least one letter wide and one line tall unless the tab size is fixed.
+    QSize caption = content.caption;
+    if (settings.tabWidth <= 0)
+        caption.setWidth(std::max(caption.width(), content.minCaptionWidth));
+    if (settings.tabHeight <= 0)
+        caption.setHeight(std::max(caption.height(), content.fontHeight));
+    if (content.verticalText)
+        caption.transpose();
+    // On screen: the caption and the image side by side, stacked or on top of each other.
+    int w = caption.width();
+    int h = caption.height();
+    const QSize image = content.image;
+    if (!image.isEmpty()) {
+        switch (content.imagePosition) {
+        case ImagePosition::Left:
+        case ImagePosition::Right:
+            w += image.width() + content.imageMargin;
+            h = std::max(h, image.height());
+            break;
+        case ImagePosition::Top:
+        case ImagePosition::Bottom:
+            h += image.height() + content.imageMargin;
+            w = std::max(w, image.width());
+            break;
+        case ImagePosition::Back:
+            w = std::max(w, image.width());
+            h = std::max(h, image.height());
+            break;
+        case ImagePosition::Stretch:
+            break;
+        }
+    }
+    // The active tab's close button sits at the far end of the caption where the caption runs along
+    // the strip.
+    if (content.activeClose) {
+        if (!content.verticalText && !content.sideTabs)
+            w += 20;
+        else if (content.verticalText && content.sideTabs)
+            h += 20;
+    }
+    // Side tabs: the screen's height runs along the strip.
+    return content.sideTabs ? QSize(h, w) : QSize(w, h);
+}
+
+namespace {
+
+int alignedStart(int start, int room, int size, Align align)
+{
+    switch (align) {
+    case Align::Near:
+        return start;
+    case Align::Centre:
+        return start + (room - size) / 2;
+    case Align::Far:
+        return start + room - size;
+    }
+    return start;
+}
+
+QRect aligned(const QRect &area, const QSize &size, Align h, Align v)
+{
+    // A box larger than the area keeps to the area.
+    const QSize s = size.boundedTo(area.size());
+    return QRect(alignedStart(area.left(), area.width(), s.width(), h),
+                 alignedStart(area.top(), area.height(), s.height(), v), s.width(), s.height());
+}
+
+} // namespace
+
+Placement place(const QRect &area, const QSize &caption, const QSize &image, ImagePosition position, int margin,
+                Align imageH, Align imageV, Align textH, Align textV)
+{
+    Placement out;
+    QRect textArea = area;
+    if (!image.isEmpty()) {
+        switch (position) {
+        case ImagePosition::Left:
+            out.image =
+                aligned(QRect(area.left(), area.top(), image.width(), area.height()), image, Align::Near, imageV);
+            textArea.setLeft(area.left() + image.width() + margin);
+            break;
+        case ImagePosition::Right:
+            out.image = aligned(QRect(area.right() - image.width() + 1, area.top(), image.width(), area.height()),
+                                image, Align::Near, imageV);
+            textArea.setRight(area.right() - image.width() - margin);
+            break;
+        case ImagePosition::Top:
+            out.image =
+                aligned(QRect(area.left(), area.top(), area.width(), image.height()), image, imageH, Align::Near);
+            textArea.setTop(area.top() + image.height() + margin);
+            break;
+        case ImagePosition::Bottom:
+            out.image = aligned(QRect(area.left(), area.bottom() - image.height() + 1, area.width(), image.height()),
+                                image, imageH, Align::Near);
+            textArea.setBottom(area.bottom() - image.height() - margin);
+            break;
+        case ImagePosition::Back:
+            out.image = aligned(area, image, imageH, imageV);
+            break;
+        case ImagePosition::Stretch:
+            out.image = area;
+            break;
+        }
+    }
+    if (textArea.width() < 0)
+        textArea.setWidth(0);
+    if (textArea.height() < 0)
+        textArea.setHeight(0);
+    out.caption = aligned(textArea, caption, textH, textV);
+    return out;
+}
+
 int overlap(const Settings &settings, int rowThickness)
 {
     switch (settings.shape) {

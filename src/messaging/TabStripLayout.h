@@ -26,6 +26,42 @@ struct Settings
     int margin = 0;
 };
 
+// Where a tab's image sits beside its caption.
+enum class ImagePosition { Left, Top, Right, Bottom, Back, Stretch };
+
+// What one tab's content is made of. The caption is measured as it reads (before any turn); the image
+// as it is shown.
+struct Content
+{
+    QSize caption;           // widest line × the lines' height
+    int minCaptionWidth = 0; // "A" or "AAA" in the tab font
+    int fontHeight = 0;
+    bool verticalText = false; // turned a quarter
+    bool sideTabs = false;     // tabs on the left or right
+    QSize image;               // empty: no image
+    ImagePosition imagePosition = ImagePosition::Left;
+    int imageMargin = 2;
+    bool activeClose = false; // room for the close button of the active tab
+};
+
+// The content size of one tab, in the top orientation (width along the strip).
+QSize contentSize(const Settings &settings, const Content &content);
+
+// Alignment along one screen axis: left/top, centre, right/bottom.
+enum class Align { Near, Centre, Far };
+
+struct Placement
+{
+    QRect image;   // null: no image
+    QRect caption; // the caption's box on screen (turned text: already turned)
+};
+
+// Where the image and the caption of a tab go inside its content area (screen coordinates). A left
+// or right image takes a column of its own at that side, a top or bottom image a row; the caption is
+// aligned in what is left. A back image is aligned in the whole area, a stretched one fills it.
+Placement place(const QRect &area, const QSize &caption, const QSize &image, ImagePosition position, int margin,
+                Align imageH, Align imageV, Align textH, Align textV);
+
 struct Input
 {
     Settings settings;

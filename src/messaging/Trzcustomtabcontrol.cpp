@@ -3,6 +3,7 @@
 #include "TabStripLayout.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -182,7 +183,11 @@ void Trzcustomtabcontrol::Settabenabled(int index, bool enabled)
 {
     if (index >= 0 && index < Tabcount() && m_tabs[index].Fenabled != enabled) {
         m_tabs[index].Fenabled = enabled;
-        update();
+        // A disabled image may have another size.
+        if (m_tabs.at(index).Fdisabledindex >= 0)
+            Requestrelayout();
+        else
+            update();
     }
 }
 
@@ -364,16 +369,114 @@ QSize Trzcustomtabcontrol::contentSize(int index) const
     int w = 0;
     for (const QString &line : lines)
         w = std::max(w, fm.horizontalAdvance(line));
-    int h = int(lines.size()) * fm.height();
-    if (m_tabWidth <= 0) {
-        const bool wide = m_tabStyle == Tsroundcorners || m_tabStyle == Tssquarecorners;
-        w = std::max(w, fm.horizontalAdvance(wide ? QStringLiteral("AAA") : QStringLiteral("A")));
+    TabStripLayout::Content c;
+    c.caption = QSize(w, int(lines.size()) * fm.height());
+    const bool wide = m_tabStyle == Tsroundcorners || m_tabStyle == Tssquarecorners;
+    c.minCaptionWidth = fm.horizontalAdvance(wide ? QStringLiteral("AAA") : QStringLiteral("A"));
+    c.fontHeight = fm.height();
+    c.verticalText = m_textOrientation == Orvertical;
+    c.sideTabs = sideTabs();
+    c.image = tabImage(index).size();
+    c.imagePosition = TabStripLayout::ImagePosition(m_imagePosition);
+    c.imageMargin = m_imageMargin;
+    c.activeClose = m_showActiveClose;
+    return TabStripLayout::contentSize(layoutSettings(), c);
+}
+
+QStringList Trzcustomtabcontrol::captionLines(int index, QSize *reading) const
+{
+    QFont f = font();
+    if (m_boldCurrentTab && index == m_tabIndex)
+        f.setBold(true);
+    const QFontMetrics fm(f);
+    QString caption = m_tabs.at(index).Fcaption;
+    caption.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const QStringList lines = caption.split(u'\n');
+    if (reading) {
+        int w = 0;
+        for (const QString &line : lines)
+            w = std::max(w, fm.horizontalAdvance(Stripaccelerator(line)));
+        *reading = QSize(w, int(lines.size()) * fm.height());
     }
-    if (m_tabHeight <= 0)
-        h = std::max(h, fm.height());
-    if (m_showActiveClose)
-        w += 20;
-    return QSize(w, h);
+    return lines;
+}
+
+QRect Trzcustomtabcontrol::captionArea(int index)
+{
+    QRect area = Tabrect(index);
+    // The close button takes its room from the caption only where the caption runs along the strip
+    // (that is where the tab was made longer for it).
+    const bool alongStrip = (m_textOrientation == Orvertical) == sideTabs();
+    if (index == m_tabIndex && m_showActiveClose && alongStrip) {
+        const QRect close = Partrect(Part::ActiveTabClose);
+        if (sideTabs())
+            area.setBottom(close.top() - 1);
+        else if (m_sequence == Tsreverse)
+            area.setLeft(close.right() + 1);
+        else
+            area.setRight(close.left() - 1);
+    }
+    // The slanted or cut ends of the outline hold no content.
+    const int across = std::max(0, m_fixedDimension - 6);
+    const int ends = std::max(0, TabStripLayout::tabSizeFor(layoutSettings(), QSize(0, across)).width() - 6) / 2;
+    area.adjust(3, 3, -3, -3);
+    if (sideTabs())
+        area.adjust(0, ends, 0, -ends);
+    else
+        area.adjust(ends, 0, -ends, 0);
+    if (area.width() < 0)
+        area.setWidth(0);
+    if (area.height() < 0)
+        area.setHeight(0);
+    return area;
+}
+
+TabStripLayout::Placement Trzcustomtabcontrol::Tabcontentplacement(int index)
+{
+    ensureCalc();
+    if (index < 0 || index >= Tabcount() || Tabrect(index).isNull())
+        return {};
+    QSize reading;
+    captionLines(index, &reading);
+    if (m_textOrientation == Orvertical)
+        reading.transpose();
+    return TabStripLayout::place(
+        captionArea(index), reading, tabImage(index).size(), TabStripLayout::ImagePosition(m_imagePosition),
+        m_imageMargin, TabStripLayout::Align(m_imageAlignment), TabStripLayout::Align(m_imageAlignmentVertical),
+        TabStripLayout::Align(m_textAlignment), TabStripLayout::Align(m_textAlignmentVertical));
+}
+
+QPixmap Trzcustomtabcontrol::tabImage(int index) const
+{
+    const Trztabdata &tab = m_tabs.at(index);
+    int image = tab.Fimageindex;
+    if (!tab.Fenabled && tab.Fdisabledindex >= 0 && tab.Fdisabledindex < m_images.size())
+        image = tab.Fdisabledindex;
+    if (image < 0 || image >= m_images.size())
+        return QPixmap();
+    return m_images.at(image);
+}
+
+void Trzcustomtabcontrol::SetImages(const QList<QPixmap> &images)
+{
+    m_images = images;
+    Requestrelayout();
+}
+
+void Trzcustomtabcontrol::Settabimageindex(int index, int imageIndex)
+{
+    if (index < 0 || index >= Tabcount() || m_tabs.at(index).Fimageindex == imageIndex)
+        return;
+    m_tabs[index].Fimageindex = imageIndex;
+    Requestrelayout();
+}
+
+void Trzcustomtabcontrol::Settabdisabledindex(int index, int imageIndex)
+{
+    if (index < 0 || index >= Tabcount() || m_tabs.at(index).Fdisabledindex == imageIndex)
+        return;
+    m_tabs[index].Fdisabledindex = imageIndex;
+    Requestrelayout();
 }
 
 TabStripLayout::Settings Trzcustomtabcontrol::layoutSettings() const
@@ -594,6 +697,30 @@ QPainterPath Trzcustomtabcontrol::rawPath(int index) const
         poly << QPointF(x0, y1) << QPointF(x0, y0) << QPointF(x1, y0) << QPointF(x1, y1);
         break;
     }
+    if (m_softCorners) {
+        // The sharp top ends of the slants get a small corner point each.
+        auto soften = [&poly](int at, bool slantOnRight) {
+            const QPointF p = poly.at(at);
+            const QPointF a = slantOnRight ? QPointF(p.x() - 3, p.y()) : QPointF(p.x() - 1, p.y() + 1);
+            const QPointF b = slantOnRight ? QPointF(p.x() + 1, p.y() + 1) : QPointF(p.x() + 3, p.y());
+            poly.replace(at, a);
+            poly.insert(at + 1, b);
+        };
+        switch (m_tabStyle) {
+        case Tssingleslant:
+            soften(3, true);
+            break;
+        case Tsdoubleslant:
+            soften(2, true);
+            soften(1, false);
+            break;
+        case Tsbackslant:
+            soften(1, false);
+            break;
+        default:
+            break;
+        }
+    }
     if (poly.size() < 4)
         throw Erztabcontrolerror(QStringLiteral("Incorrect number of points in tab shape"));
     QPainterPath path;
@@ -720,6 +847,9 @@ QMenu *Trzcustomtabcontrol::Buildtabmenu()
         action->setCheckable(true);
         action->setChecked(i == m_tabIndex);
         action->setToolTip(m_tabs.at(i).Fhint);
+        const QPixmap image = tabImage(i);
+        if (!image.isNull())
+            action->setIcon(QIcon(image));
         connect(action, &QAction::triggered, this, [this, i] {
             SetTabindex(i);
             if (m_tabIndex == i && Ontabclick)
@@ -837,19 +967,34 @@ void Trzcustomtabcontrol::paintBackground(QPainter &painter)
     }
 }
 
-void Trzcustomtabcontrol::drawTab(QPainter &painter, int index)
+QColor Trzcustomtabcontrol::hotColor() const
+{
+    const QColor c = qvColor(m_hotTrackColor);
+    if (m_hotTrackColorType == Htctcomplement)
+        return QColor(255 - c.red(), 255 - c.green(), 255 - c.blue());
+    return c;
+}
+
+QColor Trzcustomtabcontrol::frameColor() const
+{
+    const QColor c = qvColor(m_flatColor);
+    return m_flatColorAdjustment >= 0 ? lighten(c, m_flatColorAdjustment) : darken(c, -m_flatColorAdjustment);
+}
+
+void Trzcustomtabcontrol::paintTabFace(QPainter &painter, int index, const QPainterPath &path, bool hot)
 {
     const Trztabdata &tab = m_tabs.at(index);
     const bool active = index == m_tabIndex;
-    const bool hot = m_hotTrack && index == m_hotTrackIndex && !active;
-    const QPainterPath path = toWidget().map(rawPath(index));
     QColor base = m_useColoredTabs ? lighten(qvColor(tab.Fcolor), 30) : qvColor(m_tabUnselected);
+    const bool shaded = hot && m_hotTrackStyle == Htstab;
+    // The hot tab's shade: the tab's own colours darker, or the hot-track colour lightened.
+    const bool fromProperty = m_hotTrackColorSource == Htcsproperty;
     if (active) {
         painter.fillPath(path, qvColor(m_useColoredTabs ? tab.Fcolor : m_color));
     } else if (m_useGradients) {
         QColor end = m_useColoredTabs ? darken(qvColor(tab.Fcolor), 30) : qvColor(m_tabShadow);
-        if (hot && m_hotTrackStyle == Htstab)
-            end = darken(end, 30);
+        if (shaded)
+            end = fromProperty ? lighten(hotColor(), 60) : darken(end, 30);
         const QRectF b = path.boundingRect();
         QLinearGradient g(b.topLeft(), b.bottomLeft());
         g.setColorAt(0, base);
@@ -858,10 +1003,23 @@ void Trzcustomtabcontrol::drawTab(QPainter &painter, int index)
     } else if (tab.Fmsghint) {
         painter.fillPath(path, qvColor(UnreadFill));
     } else {
-        if (hot && m_hotTrackStyle == Htstab)
-            base = lighten(qvColor(m_hotTrackColor), 60);
+        if (shaded)
+            base = fromProperty ? lighten(hotColor(), 60) : darken(base, 30);
         painter.fillPath(path, base);
     }
+}
+
+void Trzcustomtabcontrol::drawTab(QPainter &painter, int index)
+{
+    const Trztabdata &tab = m_tabs.at(index);
+    const bool active = index == m_tabIndex;
+    const bool hot = m_hotTrack && index == m_hotTrackIndex && !active;
+    const QPainterPath path = toWidget().map(rawPath(index));
+    bool faceHandled = false;
+    if (Onpainttabbackground)
+        Onpainttabbackground(painter, index, path.boundingRect().toAlignedRect(), faceHandled);
+    if (!faceHandled)
+        paintTabFace(painter, index, path, hot);
     painter.setPen(qvColor(m_flatColor));
     painter.drawPath(path);
     if (m_hotTrackStyle == Htstabbar && (hot || active)) {
@@ -882,18 +1040,16 @@ void Trzcustomtabcontrol::drawTab(QPainter &painter, int index)
             b = QRect(r.right() - bar + 1, r.top(), bar, r.height());
             break;
         }
-        painter.fillRect(b, active ? qvColor(m_highlightBar) : qvColor(m_hotTrackColor));
+        painter.fillRect(b, active ? qvColor(m_highlightBar) : hotColor());
     }
-    // Caption.
-    QRect textRect = Tabrect(index);
-    if (active && m_showActiveClose) {
-        const QRect close = Partrect(Part::ActiveTabClose);
-        if (m_orientation == Toleft || m_orientation == Toright)
-            textRect.setBottom(close.top() - 1);
-        else if (m_sequence == Tsreverse)
-            textRect.setLeft(close.right() + 1);
-        else
-            textRect.setRight(close.left() - 1);
+    // Image and caption.
+    const TabStripLayout::Placement place = Tabcontentplacement(index);
+    const QPixmap image = tabImage(index);
+    if (!image.isNull()) {
+        // A disabled tab without an image of its own for that shows its image greyed.
+        const bool greyed = !tab.Fenabled && (tab.Fdisabledindex < 0 || tab.Fdisabledindex >= m_images.size());
+        const QPixmap shown = greyed ? QIcon(image).pixmap(image.size(), QIcon::Disabled) : image;
+        painter.drawPixmap(place.image, shown);
     }
     QFont f = font();
     if (m_boldCurrentTab && active)
@@ -901,7 +1057,7 @@ void Trzcustomtabcontrol::drawTab(QPainter &painter, int index)
     painter.setFont(f);
     QColor text = qvColor(!tab.Fenabled ? m_textDisabled : active ? m_textSelected : m_textUnselected);
     if (hot && m_hotTrackStyle == Htstext)
-        text = qvColor(m_hotTrackColor);
+        text = hotColor();
     if (Ongettextcolor) {
         bool handled = false;
         const TTabState state = !tab.Fenabled ? Tsdisabled : active ? Tsselected : hot ? Tshottrack : Tsunselected;
@@ -911,19 +1067,21 @@ void Trzcustomtabcontrol::drawTab(QPainter &painter, int index)
             text = asked;
     }
     painter.setPen(text);
-    QString caption = tab.Fcaption;
-    caption.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    if (m_orientation == Toleft || m_orientation == Toright) {
-        // Side tabs run along their length: the caption is turned with them (upwards on the left,
-        // downwards on the right).
+    const QString caption = captionLines(index, nullptr).join(u'\n');
+    const int lineAlign = m_textAlignment == Haleft    ? Qt::AlignLeft
+                          : m_textAlignment == Haright ? Qt::AlignRight
+                                                       : Qt::AlignHCenter;
+    if (m_textOrientation == Orvertical) {
+        // Vertical text reads upwards, on right-side tabs downwards.
+        const QRect box = place.caption;
         painter.save();
-        painter.translate(QRectF(textRect).center());
-        painter.rotate(m_orientation == Toleft ? -90 : 90);
-        const QRectF turned(-textRect.height() / 2.0, -textRect.width() / 2.0, textRect.height(), textRect.width());
-        painter.drawText(turned, Qt::AlignCenter | Qt::TextShowMnemonic, caption);
+        painter.translate(QRectF(box).center());
+        painter.rotate(m_orientation == Toright ? 90 : -90);
+        const QRectF turned(-box.height() / 2.0, -box.width() / 2.0, box.height(), box.width());
+        painter.drawText(turned, lineAlign | Qt::AlignVCenter | Qt::TextShowMnemonic, caption);
         painter.restore();
     } else {
-        painter.drawText(textRect, Qt::AlignCenter | Qt::TextShowMnemonic, caption);
+        painter.drawText(place.caption, lineAlign | Qt::AlignVCenter | Qt::TextShowMnemonic, caption);
     }
     if (active && m_showActiveClose) {
         const QRect close = Partrect(Part::ActiveTabClose);
@@ -933,7 +1091,7 @@ void Trzcustomtabcontrol::drawTab(QPainter &painter, int index)
     }
     if (active && hasFocus() && m_showFocusRect) {
         painter.setPen(QPen(text, 1, Qt::DotLine));
-        painter.drawRect(textRect.adjusted(2, 2, -3, -3));
+        painter.drawRect(place.caption.adjusted(-2, -2, 1, 1).intersected(Tabrect(index).adjusted(1, 1, -2, -2)));
     }
 }
 
@@ -955,7 +1113,9 @@ void Trzcustomtabcontrol::drawButton(QPainter &painter, Part part)
     }
     const bool pressed = m_pressedPart == part && r.contains(mapFromGlobal(QCursor::pos()));
     const bool over = underMouse() && r.contains(mapFromGlobal(QCursor::pos()));
-    QColor base = enabled ? qvColor(m_buttonColor) : lighten(palette().color(QPalette::Dark), 30);
+    QColor base = enabled                           ? qvColor(m_buttonColor)
+                  : m_buttonColorDisabled != Clnone ? qvColor(m_buttonColorDisabled)
+                                                    : lighten(palette().color(QPalette::Dark), 30);
     if (enabled && m_useGradients) {
         QColor top = lighten(base, 20), bottom = darken(base, 20);
         if (pressed) {
@@ -969,12 +1129,17 @@ void Trzcustomtabcontrol::drawButton(QPainter &painter, Part part)
         g.setColorAt(0, top);
         g.setColorAt(1, bottom);
         painter.fillRect(r, g);
-        painter.setPen(qvColor(m_flatColor));
+        painter.setPen(frameColor());
         painter.drawRect(r.adjusted(0, 0, -1, -1));
     } else {
         painter.fillRect(r, pressed ? darken(base, 30) : over ? lighten(base, 30) : base);
     }
-    painter.setPen(QPen(enabled ? palette().color(QPalette::ButtonText) : palette().color(QPalette::Mid), 2));
+    QColor symbol = enabled ? palette().color(QPalette::ButtonText) : palette().color(QPalette::Mid);
+    if (enabled && m_buttonSymbolColor != Clnone)
+        symbol = qvColor(m_buttonSymbolColor);
+    else if (!enabled && m_buttonSymbolColorDisabled != Clnone)
+        symbol = qvColor(m_buttonSymbolColorDisabled);
+    painter.setPen(QPen(symbol, 2));
     const QRect g = r.adjusted(5, 5, -5, -5);
     switch (part) {
     case Part::WindowClose:
@@ -1020,12 +1185,26 @@ void Trzcustomtabcontrol::paintEvent(QPaintEvent *)
     bool handled = false;
     if (Onpaintbackground)
         Onpaintbackground(painter, rect(), handled);
+    if (!handled && m_transparent && parentWidget() && !m_paintingParent) {
+        // The parent's own painting, without its children (this strip is one of them).
+        m_paintingParent = true;
+        QPixmap behind(size());
+        behind.fill(Qt::transparent);
+        parentWidget()->render(&behind, QPoint(), QRegion(geometry()), QWidget::DrawWindowBackground);
+        m_paintingParent = false;
+        painter.drawPixmap(0, 0, behind);
+        handled = true;
+    }
     if (!handled)
         paintBackground(painter);
     // Page area.
     const QRect area = Pagearea();
     int active = m_tabIndex >= 0 && Tabindexinview(m_tabIndex) ? m_tabIndex : -1;
-    painter.fillRect(area, qvColor(active >= 0 && m_useColoredTabs ? m_tabs.at(active).Fcolor : m_color));
+    bool cardHandled = false;
+    if (Onpaintcardbackground)
+        Onpaintcardbackground(painter, 0, area, cardHandled);
+    if (!cardHandled)
+        painter.fillRect(area, qvColor(active >= 0 && m_useColoredTabs ? m_tabs.at(active).Fcolor : m_color));
     Paintpagearea(painter, area);
     // Tabs: the far ones first, the active one last (it overlaps its neighbours).
     for (int i = Tabcount() - 1; i >= 0; --i)
@@ -1034,7 +1213,7 @@ void Trzcustomtabcontrol::paintEvent(QPaintEvent *)
     if (active >= 0)
         drawTab(painter, active);
     if (m_showCardFrame && !m_tabs.isEmpty()) {
-        painter.setPen(qvColor(m_flatColor));
+        painter.setPen(frameColor());
         const QRect frame = area.adjusted(-1, -1, 0, 0);
         if (m_showFullFrame)
             painter.drawRect(frame);
@@ -1116,6 +1295,12 @@ void Trzcustomtabcontrol::mousePressEvent(QMouseEvent *event)
         }
         return;
     }
+    // A drag from a tab moves the window too, unless it reorders the tabs.
+    if (!m_lockMove && window()) {
+        m_movePending = true;
+        m_donwPoint = event->globalPosition().toPoint();
+        m_windowAtPress = window()->pos();
+    }
     if (!m_tabs.at(tab).Fenabled)
         return;
     if (tab == m_tabIndex) {
@@ -1132,6 +1317,19 @@ void Trzcustomtabcontrol::mousePressEvent(QMouseEvent *event)
 void Trzcustomtabcontrol::mouseMoveEvent(QMouseEvent *event)
 {
     const QPoint pos = event->position().toPoint();
+    if (m_movePending && (event->buttons() & Qt::LeftButton)) {
+        const QPoint global = event->globalPosition().toPoint();
+        if ((global - m_donwPoint).manhattanLength() >= QApplication::startDragDistance()) {
+            m_movePending = false;
+            if (m_allowTabDragging && m_pressedTab >= 0) {
+                bool allow = true;
+                if (Ontabdragging)
+                    Ontabdragging(m_pressedTab, allow);
+                m_dragging = allow;
+            }
+            m_canMove = !m_dragging;
+        }
+    }
     if (m_canMove && window()) {
         window()->move(m_windowAtPress + (event->globalPosition().toPoint() - m_donwPoint));
         return;
@@ -1167,6 +1365,7 @@ void Trzcustomtabcontrol::mouseReleaseEvent(QMouseEvent *event)
     const QPoint pos = event->position().toPoint();
     m_scrollTimer->stop();
     m_canMove = false;
+    m_movePending = false;
     if (m_pressedPart != Part::None) {
         const Part pressed = m_pressedPart;
         m_pressedPart = Part::None;

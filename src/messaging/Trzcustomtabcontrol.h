@@ -10,11 +10,13 @@
 
 #include <QList>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QPointer>
 #include <QRect>
 #include <QString>
 #include <QWidget>
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 
@@ -83,6 +85,14 @@ public:
     enum TTabSequence { Tsstandard, Tsreverse };
     enum TGradientAlign { gpLeftToRight, gpRightToLeft, gpTopToBottom, gpBottomToTop };
     enum THotTrackStyle { Htstab, Htstext, Htstabbar };
+    enum TTextOrientation { Orhorizontal, Orvertical };
+    enum TImagePosition { Ipleft, Iptop, Ipright, Ipbottom, Ipback, Ipstretch };
+    enum THotTrackColorSource { Htcstabcolor, Htcsproperty };
+    enum THotTrackColorType { Htctactual, Htctcomplement };
+    // "No colour": the small buttons then derive theirs.
+    static constexpr BgrColor Clnone = 0x1FFFFFFF;
+    enum THorzAlignment { Haleft, Hacenter, Haright };
+    enum TVertAlignment { Vatop, Vacenter, Vabottom };
     // The painted parts a point can fall on (tests and the mouse handling use it).
     enum class Part { None, Tab, ActiveTabClose, WindowClose, MaxWin, MinWin, Menu, ScrollBack, ScrollForward };
 
@@ -157,8 +167,33 @@ public:
     void SetMargin(int v) { setLayoutProp(m_margin, v); }
     bool Boldcurrenttab() const { return m_boldCurrentTab; }
     void SetBoldcurrenttab(bool v) { setLayoutProp(m_boldCurrentTab, v); }
+    TTextOrientation Textorientation() const { return m_textOrientation; }
+    void SetTextorientation(TTextOrientation v) { setLayoutProp(m_textOrientation, v); }
+    // The tab images; a tab shows the one its image index names.
+    const QList<QPixmap> &Images() const { return m_images; }
+    void SetImages(const QList<QPixmap> &images);
+    void Settabimageindex(int index, int imageIndex);
+    void Settabdisabledindex(int index, int imageIndex);
+    TImagePosition Imageposition() const { return m_imagePosition; }
+    void SetImageposition(TImagePosition v) { setLayoutProp(m_imagePosition, v); }
+    int Imagemargin() const { return m_imageMargin; }
+    void SetImagemargin(int v) { setLayoutProp(m_imageMargin, std::max(0, v)); }
+    THorzAlignment Imagealignment() const { return m_imageAlignment; }
+    void SetImagealignment(THorzAlignment v) { setPaintProp(m_imageAlignment, v); }
+    TVertAlignment Imagealignmentvertical() const { return m_imageAlignmentVertical; }
+    void SetImagealignmentvertical(TVertAlignment v) { setPaintProp(m_imageAlignmentVertical, v); }
+    THorzAlignment Textalignment() const { return m_textAlignment; }
+    void SetTextalignment(THorzAlignment v) { setPaintProp(m_textAlignment, v); }
+    TVertAlignment Textalignmentvertical() const { return m_textAlignmentVertical; }
+    void SetTextalignmentvertical(TVertAlignment v) { setPaintProp(m_textAlignmentVertical, v); }
+    // Where a tab's image and caption are painted, on screen (tests use it).
+    TabStripLayout::Placement Tabcontentplacement(int index);
     bool Softcorners() const { return m_softCorners; }
-    void SetSoftcorners(bool v) { setPaintProp(m_softCorners, v); }
+    // The outlines change: the cached ones go with the relayout.
+    void SetSoftcorners(bool v) { setLayoutProp(m_softCorners, v); }
+    // The parent's image shows behind the tabs instead of the background colour.
+    bool Transparent() const { return m_transparent; }
+    void SetTransparent(bool v) { setPaintProp(m_transparent, v); }
 
     BgrColor Color() const { return m_color; }
     void SetColor(BgrColor v) { setPaintProp(m_color, v); }
@@ -206,6 +241,19 @@ public:
     void SetHottrackcolor(BgrColor v) { setPaintProp(m_hotTrackColor, v); }
     THotTrackStyle Hottrackstyle() const { return m_hotTrackStyle; }
     void SetHottrackstyle(THotTrackStyle v) { setPaintProp(m_hotTrackStyle, v); }
+    THotTrackColorSource Hottrackcolorsource() const { return m_hotTrackColorSource; }
+    void SetHottrackcolorsource(THotTrackColorSource v) { setPaintProp(m_hotTrackColorSource, v); }
+    THotTrackColorType Hottrackcolortype() const { return m_hotTrackColorType; }
+    void SetHottrackcolortype(THotTrackColorType v) { setPaintProp(m_hotTrackColorType, v); }
+    BgrColor Buttoncolordisabled() const { return m_buttonColorDisabled; }
+    void SetButtoncolordisabled(BgrColor v) { setPaintProp(m_buttonColorDisabled, v); }
+    BgrColor Buttonsymbolcolor() const { return m_buttonSymbolColor; }
+    void SetButtonsymbolcolor(BgrColor v) { setPaintProp(m_buttonSymbolColor, v); }
+    BgrColor Buttonsymbolcolordisabled() const { return m_buttonSymbolColorDisabled; }
+    void SetButtonsymbolcolordisabled(BgrColor v) { setPaintProp(m_buttonSymbolColorDisabled, v); }
+    // Lightens (above 0) or darkens (below 0) the frame colour.
+    int Flatcoloradjustment() const { return m_flatColorAdjustment; }
+    void SetFlatcoloradjustment(int v) { setPaintProp(m_flatColorAdjustment, v); }
     int Hottrackindex() const { return m_hotTrackIndex; }
     BgrColor Dragindicatorcolor() const { return m_dragIndicatorColor; }
     void SetDragindicatorcolor(BgrColor v) { setPaintProp(m_dragIndicatorColor, v); }
@@ -245,6 +293,9 @@ public:
     enum TTabState { Tshottrack, Tsselected, Tsunselected, Tsdisabled };
     std::function<void(int Atabindex, TTabState Astyle, QColor &Acolor, bool &Handled)> Ongettextcolor;
     std::function<void(QPainter &Acanvas, const QRect &Arect, bool &Handled)> Onpaintbackground;
+    // The page area next to a row (this strip paints row 0's) and one tab's face.
+    std::function<void(QPainter &Acanvas, int Arow, const QRect &Arect, bool &Handled)> Onpaintcardbackground;
+    std::function<void(QPainter &Acanvas, int Atabindex, const QRect &Arect, bool &Handled)> Onpainttabbackground;
     std::function<void(QWidget *Sender)> Onfrmclose;
     std::function<void(QWidget *Sender)> Onmaxwin;
     std::function<void(QWidget *Sender)> Onminwin;
@@ -306,6 +357,15 @@ private:
             calc();
     }
     QSize contentSize(int index) const;
+    // The picture a tab shows: its disabled image while disabled when it has one. Null when none.
+    QPixmap tabImage(int index) const;
+    // The caption's lines as shown, and their box as they read (before any turn).
+    QStringList captionLines(int index, QSize *reading) const;
+    QRect captionArea(int index);
+    QColor hotColor() const;
+    QColor frameColor() const;
+    void paintTabFace(QPainter &painter, int index, const QPainterPath &path, bool hot);
+    bool sideTabs() const { return m_orientation == Toleft || m_orientation == Toright; }
     TabStripLayout::Settings layoutSettings() const;
     int buttonSide() const;
     int rowThickness() const { return m_fixedDimension; }
@@ -363,6 +423,16 @@ private:
     int m_margin = 0;
     bool m_boldCurrentTab = false;
     bool m_softCorners = false;
+    bool m_transparent = false;
+    bool m_paintingParent = false;
+    TTextOrientation m_textOrientation = Orhorizontal;
+    QList<QPixmap> m_images;
+    TImagePosition m_imagePosition = Ipleft;
+    int m_imageMargin = 2;
+    THorzAlignment m_imageAlignment = Hacenter;
+    TVertAlignment m_imageAlignmentVertical = Vacenter;
+    THorzAlignment m_textAlignment = Hacenter;
+    TVertAlignment m_textAlignmentVertical = Vacenter;
     BgrColor m_color = QvColors::BtnFace;
     BgrColor m_backgroundColor = QvColors::BtnFace;
     bool m_parentBackgroundColor = true;
@@ -385,6 +455,13 @@ private:
     bool m_hotTrack = true;
     BgrColor m_hotTrackColor = 1350640;
     THotTrackStyle m_hotTrackStyle = Htstab;
+    THotTrackColorSource m_hotTrackColorSource = Htcstabcolor;
+    THotTrackColorType m_hotTrackColorType = Htctactual;
+    BgrColor m_buttonColorDisabled = Clnone;
+    BgrColor m_buttonSymbolColor = Clnone;
+    BgrColor m_buttonSymbolColorDisabled = Clnone;
+    int m_flatColorAdjustment = 0;
+    bool m_movePending = false; // pressed on a tab: the first drag decides between tab and window
     BgrColor m_dragIndicatorColor = 5263440;
     bool m_showCloseButton = false;
     bool m_showMaxWinButton = false;

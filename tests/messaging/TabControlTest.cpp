@@ -434,3 +434,348 @@ TEST(TabControlTest, EveryStyleAndSidePaintsItsActiveTab)
     if (!dir.isEmpty())
         sheet.save(dir + u"/0-tab-styles.png");
 }
+
+namespace {
+// The box round the pixels of a tab that differ clearly from the tab's face at its corner.
+QRect inkBox(const QImage &image, const QRect &tab, QColor text)
+{
+    QRect box;
+    for (int y = tab.top(); y <= tab.bottom(); ++y)
+        for (int x = tab.left(); x <= tab.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - text.red()) + std::abs(c.green() - text.green()) + std::abs(c.blue() - text.blue())
+                < 60)
+                box |= QRect(x, y, 1, 1);
+        }
+    return box;
+}
+} // namespace
+
+TEST(TabControlTest, TextOrientationTurnsTheCaptionAndTheTab)
+{
+    struct Case
+    {
+        Trzcustomtabcontrol::TTabOrientation side;
+        Trzcustomtabcontrol::TTextOrientation text;
+        bool tallInk; // the caption's ink is taller than wide
+    };
+    const Case cases[] = {
+        {Trzcustomtabcontrol::Totop, Trzcustomtabcontrol::Orhorizontal, false},
+        {Trzcustomtabcontrol::Totop, Trzcustomtabcontrol::Orvertical, true},
+        {Trzcustomtabcontrol::Toleft, Trzcustomtabcontrol::Orhorizontal, false},
+        {Trzcustomtabcontrol::Toleft, Trzcustomtabcontrol::Orvertical, true},
+        {Trzcustomtabcontrol::Toright, Trzcustomtabcontrol::Orvertical, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.side) * 10 + int(c.text));
+        Trzcustomtabcontrol control;
+        control.resize(400, 400);
+        control.SetTabstyle(Trzcustomtabcontrol::Tssquarecorners);
+        control.SetUsegradients(false);
+        control.SetTextcolorselected(0x000000);
+        control.SetTextcolorunselected(0x000000);
+        control.SetTaborientation(c.side);
+        control.SetTextorientation(c.text);
+        control.Addtab(QStringLiteral("WWWWWWWW"));
+        control.Addtab(QStringLiteral("x"));
+        control.SetTabindex(1);
+        const QRect tab = control.Tabrect(0);
+        // The tab follows its caption: long across the text's reading direction.
+        EXPECT_EQ(tab.height() > tab.width(), c.tallInk) << tab.width() << "x" << tab.height();
+        const QRect ink = inkBox(control.grab().toImage(), tab.adjusted(2, 2, -2, -2), Qt::black);
+        ASSERT_FALSE(ink.isNull());
+        EXPECT_EQ(ink.height() > ink.width(), c.tallInk) << ink.width() << "x" << ink.height();
+    }
+}
+
+TEST(TabControlTest, TabImagesArePlacedPaintedAndListed)
+{
+    QPixmap red(12, 12), blue(12, 12);
+    red.fill(Qt::red);
+    blue.fill(Qt::blue);
+    Strip s(3);
+    s.control.SetShowmenubutton(true);
+    const int plainWidth = s.control.Tabrect(0).width();
+    s.control.SetImages({red, blue});
+    s.control.Settabimageindex(0, 0);
+    s.control.Settabimageindex(1, 0);
+    s.control.Settabdisabledindex(1, 1);
+    s.control.Settabimageindex(2, 7); // beyond the list: no image
+    s.control.SetTabindex(2);
+    // The common tab size makes room for the image beside the caption.
+    EXPECT_EQ(s.control.Tabrect(0).width(), plainWidth + 12 + 2);
+
+    struct Case
+    {
+        Trzcustomtabcontrol::TImagePosition position;
+        bool imageBeforeCaption;
+    };
+    for (const Case &c : {Case{Trzcustomtabcontrol::Ipleft, true}, Case{Trzcustomtabcontrol::Ipright, false}}) {
+        SCOPED_TRACE(int(c.position));
+        s.control.SetImageposition(c.position);
+        const TabStripLayout::Placement p = s.control.Tabcontentplacement(0);
+        ASSERT_EQ(p.image.size(), QSize(12, 12));
+        EXPECT_TRUE(s.control.Tabrect(0).contains(p.image));
+        EXPECT_EQ(p.image.right() < p.caption.left(), c.imageBeforeCaption);
+        EXPECT_EQ(p.caption.right() < p.image.left(), !c.imageBeforeCaption);
+        const QImage shot = s.control.grab().toImage();
+        EXPECT_EQ(shot.pixelColor(p.image.center()), QColor(Qt::red));
+    }
+    EXPECT_TRUE(s.control.Tabcontentplacement(2).image.isNull());
+
+    // A disabled tab shows its disabled image, in the strip and in the menu.
+    s.control.Settabenabled(1, false);
+    const TabStripLayout::Placement disabled = s.control.Tabcontentplacement(1);
+    EXPECT_EQ(s.control.grab().toImage().pixelColor(disabled.image.center()), QColor(Qt::blue));
+    std::unique_ptr<QMenu> menu(s.control.Buildtabmenu());
+    ASSERT_EQ(menu->actions().size(), 3);
+    EXPECT_EQ(menu->actions().at(1)->icon().pixmap(12, 12).toImage().pixelColor(6, 6), QColor(Qt::blue));
+    EXPECT_EQ(menu->actions().at(0)->icon().pixmap(12, 12).toImage().pixelColor(6, 6), QColor(Qt::red));
+    EXPECT_TRUE(menu->actions().at(2)->icon().isNull());
+}
+
+TEST(TabControlTest, CaptionFollowsTheTextAlignment)
+{
+    Trzcustomtabcontrol control;
+    control.resize(400, 120);
+    control.SetTabstyle(Trzcustomtabcontrol::Tssquarecorners);
+    control.SetTabwidth(150);
+    control.SetTabheight(40);
+    control.Addtab(QStringLiteral("ab"));
+    control.SetTabindex(0);
+    const QRect tab = control.Tabrect(0);
+    control.SetTextalignment(Trzcustomtabcontrol::Haleft);
+    control.SetTextalignmentvertical(Trzcustomtabcontrol::Vatop);
+    const QRect nearBox = control.Tabcontentplacement(0).caption;
+    control.SetTextalignment(Trzcustomtabcontrol::Haright);
+    control.SetTextalignmentvertical(Trzcustomtabcontrol::Vabottom);
+    const QRect farBox = control.Tabcontentplacement(0).caption;
+    EXPECT_LT(nearBox.left() - tab.left(), 10);
+    EXPECT_LT(tab.right() - farBox.right(), 10);
+    EXPECT_LT(nearBox.bottom(), farBox.top());
+    EXPECT_EQ(nearBox.size(), farBox.size());
+}
+
+TEST(TabControlTest, PaintHooksReplaceOnlyWhenTheyHandle)
+{
+    for (bool handle : {false, true}) {
+        SCOPED_TRACE(handle);
+        Strip s(2);
+        s.control.SetColor(0xFFFFFF);
+        s.control.SetTabcolorunselected(0xFFFFFF);
+        s.control.SetTabindex(0);
+        QList<int> faces;
+        QList<int> rows;
+        s.control.Onpainttabbackground = [&](QPainter &canvas, int tab, const QRect &rect, bool &handled) {
+            faces.append(tab);
+            canvas.fillRect(rect, Qt::magenta);
+            handled = handle;
+        };
+        s.control.Onpaintcardbackground = [&](QPainter &canvas, int row, const QRect &rect, bool &handled) {
+            rows.append(row);
+            canvas.fillRect(rect, Qt::cyan);
+            handled = handle;
+        };
+        const QImage shot = s.control.grab().toImage();
+        EXPECT_EQ(faces, QList<int>({1, 0})); // the active tab last
+        EXPECT_EQ(rows, QList<int>({0}));
+        // A spot of the face away from the caption, and the middle of the page area.
+        const QRect tab = s.control.Tabrect(1);
+        const QPoint face(tab.left() + 4, tab.bottom() - 2);
+        EXPECT_EQ(shot.pixelColor(face), handle ? QColor(Qt::magenta) : QColor(Qt::white));
+        EXPECT_EQ(shot.pixelColor(s.control.Pagearea().center()), handle ? QColor(Qt::cyan) : QColor(Qt::white));
+        // The caption is still painted over a handled face.
+        bool ink = false;
+        for (int y = tab.top() + 3; y < tab.bottom() - 2; ++y)
+            for (int x = tab.left() + 3; x < tab.right() - 2; ++x)
+                ink = ink || shot.pixelColor(x, y).lightness() < 100;
+        EXPECT_TRUE(ink);
+    }
+}
+
+TEST(TabControlTest, TransparentStripShowsItsParent)
+{
+    QWidget parent;
+    parent.resize(420, 140);
+    QPalette pal = parent.palette();
+    pal.setColor(QPalette::Window, QColor(0, 128, 0));
+    parent.setPalette(pal);
+    parent.setAutoFillBackground(true);
+    auto *control = new Trzcustomtabcontrol(&parent);
+    control->setGeometry(10, 10, 400, 120);
+    control->SetParentbackgroundcolor(false);
+    control->SetBackgroundcolor(0x0000FF);
+    control->SetEndcolor(0x0000FF);
+    control->Addtab(QStringLiteral("a"));
+    const QPoint empty(390, 3); // beyond the tabs, above the page area
+    EXPECT_EQ(control->grab().toImage().pixelColor(empty), QColor(Qt::red));
+    control->SetTransparent(true);
+    EXPECT_EQ(control->grab().toImage().pixelColor(empty), QColor(0, 128, 0));
+}
+
+TEST(TabControlTest, SoftCornersRoundTheSlants)
+{
+    struct Case
+    {
+        Trzcustomtabcontrol::TTabStyle style;
+        bool slantOnRight;
+        bool slantOnLeft;
+    };
+    const Case cases[] = {{Trzcustomtabcontrol::Tssingleslant, true, false},
+                          {Trzcustomtabcontrol::Tsdoubleslant, true, true},
+                          {Trzcustomtabcontrol::Tsbackslant, false, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.style));
+        Trzcustomtabcontrol control;
+        control.resize(600, 100);
+        control.SetTabstyle(c.style);
+        control.Addtab(QStringLiteral("abc"));
+        control.Addtab(QStringLiteral("def"));
+        control.SetTabindex(0);
+        const QRect r = control.Tabrect(1);
+        const qreal h = r.height();
+        // Just inside the sharp top end of each slant.
+        const QPointF right(r.left() + r.width() - h - 0.5, r.top() + 0.3);
+        const QPointF left(r.left() + h + 0.5, r.top() + 0.3);
+        const QPainterPath hard = control.Tabpath(1);
+        control.SetSoftcorners(true);
+        const QPainterPath soft = control.Tabpath(1);
+        if (c.slantOnRight) {
+            EXPECT_TRUE(hard.contains(right));
+            EXPECT_FALSE(soft.contains(right));
+        }
+        if (c.slantOnLeft) {
+            EXPECT_TRUE(hard.contains(left));
+            EXPECT_FALSE(soft.contains(left));
+        }
+        EXPECT_TRUE(soft.contains(QRectF(r).center()));
+    }
+}
+
+namespace {
+void hover(QWidget *w, QPoint at)
+{
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(w->mapToGlobal(at)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(w, &move);
+}
+} // namespace
+
+TEST(TabControlTest, HotTrackStylesAndColourSources)
+{
+    using T = Trzcustomtabcontrol;
+    // Hot-track colour 1350640 is red 240, green 155, blue 20; faces are white.
+    struct Case
+    {
+        const char *name;
+        T::THotTrackStyle style;
+        T::THotTrackColorSource source;
+        T::THotTrackColorType type;
+        QColor face; // the face away from the caption
+        QColor bar;  // the outer edge's middle
+    };
+    const QColor white(255, 255, 255);
+    const Case cases[] = {
+        {"shaded from the tab colour", T::Htstab, T::Htcstabcolor, T::Htctactual, QColor(225, 225, 225), QColor()},
+        {"shaded from the property", T::Htstab, T::Htcsproperty, T::Htctactual, QColor(255, 215, 80), QColor()},
+        {"shaded from the complement", T::Htstab, T::Htcsproperty, T::Htctcomplement, QColor(75, 160, 255), QColor()},
+        {"text only", T::Htstext, T::Htcstabcolor, T::Htctactual, white, QColor()},
+        {"bar", T::Htstabbar, T::Htcsproperty, T::Htctactual, white, QColor(240, 155, 20)},
+        {"bar in the complement", T::Htstabbar, T::Htcsproperty, T::Htctcomplement, white, QColor(15, 100, 235)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Strip s(2);
+        s.control.SetColor(0xFFFFFF);
+        s.control.SetTabcolorunselected(0xFFFFFF);
+        s.control.SetHottrackstyle(c.style);
+        s.control.SetHottrackcolorsource(c.source);
+        s.control.SetHottrackcolortype(c.type);
+        s.control.SetTabindex(0);
+        const QRect tab = s.control.Tabrect(1);
+        hover(&s.control, tab.center());
+        ASSERT_EQ(s.control.Hottrackindex(), 1);
+        const QImage shot = s.control.grab().toImage();
+        EXPECT_EQ(shot.pixelColor(tab.left() + 4, tab.bottom() - 2), c.face);
+        if (c.bar.isValid()) {
+            EXPECT_EQ(shot.pixelColor(tab.center().x(), tab.top() + 2), c.bar);
+        }
+        // Text style: the caption takes the hot-track colour.
+        // (below the 6-pixel bar)
+        QRect caption = s.control.Tabcontentplacement(1).caption;
+        caption.setTop(std::max(caption.top(), tab.top() + 6));
+        ASSERT_FALSE(caption.isEmpty());
+        const bool hotInk = !inkBox(shot, caption, QColor(240, 155, 20)).isNull();
+        EXPECT_EQ(hotInk, c.style == T::Htstext);
+    }
+}
+
+TEST(TabControlTest, SmallButtonAndFrameColours)
+{
+    Strip s(12);
+    s.control.SetTabindex(0);
+    using P = Trzcustomtabcontrol::Part;
+    const QRect back = s.control.Partrect(P::ScrollBack); // disabled: the first tab is in view
+    const QRect forward = s.control.Partrect(P::ScrollForward);
+    ASSERT_FALSE(back.isNull());
+    QImage shot = s.control.grab().toImage();
+    const QColor derivedFace = shot.pixelColor(back.topLeft() + QPoint(1, 1));
+    s.control.SetButtoncolordisabled(0x00FF00);
+    s.control.SetButtonsymbolcolor(0xFF0000);
+    s.control.SetButtonsymbolcolordisabled(0x0000FF);
+    shot = s.control.grab().toImage();
+    EXPECT_NE(derivedFace, QColor(0, 255, 0));
+    EXPECT_EQ(shot.pixelColor(back.topLeft() + QPoint(1, 1)), QColor(0, 255, 0));
+    EXPECT_EQ(shot.pixelColor(back.center()), QColor(255, 0, 0));
+    EXPECT_EQ(shot.pixelColor(forward.center()), QColor(0, 0, 255));
+
+    // The page frame in the frame colour, adjusted.
+    s.control.SetFlatcolor(0x646464);
+    const QRect area = s.control.Pagearea();
+    const QPoint edge(area.left() - 1, area.center().y());
+    for (auto [adjust, grey] : {std::pair{0, 100}, std::pair{40, 140}, std::pair{-40, 60}}) {
+        s.control.SetFlatcoloradjustment(adjust);
+        EXPECT_EQ(s.control.grab().toImage().pixelColor(edge), QColor(grey, grey, grey)) << adjust;
+    }
+}
+
+TEST(TabControlTest, DraggingFromATabMovesTheWindowUnlessItReordersTabs)
+{
+    struct Case
+    {
+        const char *name;
+        bool allowTabDragging;
+        bool refuseTabDrag;
+        bool lockMove;
+        bool windowMoves;
+    };
+    const Case cases[] = {
+        {"no tab reordering", false, false, false, true},
+        {"tab reordering wins", true, false, false, false},
+        {"tab drag refused", true, true, false, true},
+        {"locked", false, false, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        window.resize(500, 300);
+        auto *strip = new Trzcustomtabcontrol(&window);
+        strip->setGeometry(0, 0, 500, 100);
+        strip->Addtab(QStringLiteral("甲"));
+        strip->Addtab(QStringLiteral("乙"));
+        strip->SetAllowtabdragging(c.allowTabDragging);
+        strip->SetLockmove(c.lockMove);
+        strip->Ontabdragging = [&](int, bool &allow) { allow = !c.refuseTabDrag; };
+        window.show();
+        const QPoint before = window.pos();
+        const QPoint at = strip->Tabrect(1).center();
+        QTest::mousePress(strip, Qt::LeftButton, {}, at);
+        EXPECT_EQ(strip->Tabindex(), 1); // the press still selects
+        const QPoint delta(40, 30);
+        QMouseEvent move(QEvent::MouseMove, QPointF(at + delta), QPointF(strip->mapToGlobal(at) + delta), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(strip, &move);
+        QTest::mouseRelease(strip, Qt::LeftButton, {}, at);
+        EXPECT_EQ(window.pos(), c.windowMoves ? before + delta : before);
+    }
+}

@@ -185,3 +185,113 @@ TEST(TabStripLayoutTest, EmptyStrip)
     in.settings.tabHeight = 30;
     EXPECT_EQ(buttonSide(in.settings, 13, 30), 28);
 }
+
+TEST(TabStripLayoutTest, ContentCombinesCaptionAndImageBySideAndTextDirection)
+{
+    // Caption 40×13 as it reads, image 16×20, margin 2, "A" 8 wide, font 13 tall.
+    using IP = ImagePosition;
+    struct Case
+    {
+        const char *name;
+        IP position;
+        bool vertical;
+        bool side;
+        bool activeClose;
+        QSize expected; // width along the strip
+    };
+    const Case cases[] = {
+        {"left of the caption", IP::Left, false, false, false, QSize(58, 20)},
+        {"right of the caption", IP::Right, false, false, false, QSize(58, 20)},
+        {"above the caption", IP::Top, false, false, false, QSize(40, 35)},
+        {"below the caption", IP::Bottom, false, false, false, QSize(40, 35)},
+        {"behind the caption", IP::Back, false, false, false, QSize(40, 20)},
+        {"stretched under the caption", IP::Stretch, false, false, false, QSize(40, 13)},
+        {"close button on a top tab", IP::Stretch, false, false, true, QSize(60, 13)},
+        // Turned text on top tabs: 13×40 on screen, the image still beside it on screen.
+        {"vertical text, image left", IP::Left, true, false, false, QSize(31, 40)},
+        {"vertical text, image above", IP::Top, true, false, false, QSize(16, 62)},
+        {"vertical text on top: no close room", IP::Stretch, true, false, true, QSize(13, 40)},
+        // Side tabs: the screen's height runs along the strip.
+        {"upright text on a side tab", IP::Stretch, false, true, false, QSize(13, 40)},
+        {"upright text, image above, side tab", IP::Top, false, true, false, QSize(35, 40)},
+        {"upright text on a side tab: no close room", IP::Stretch, false, true, true, QSize(13, 40)},
+        {"vertical text on a side tab", IP::Stretch, true, true, false, QSize(40, 13)},
+        {"vertical text on a side tab, image left", IP::Left, true, true, false, QSize(40, 31)},
+        {"vertical text on a side tab, close room", IP::Stretch, true, true, true, QSize(60, 13)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Content content;
+        content.caption = QSize(40, 13);
+        content.minCaptionWidth = 8;
+        content.fontHeight = 13;
+        content.verticalText = c.vertical;
+        content.sideTabs = c.side;
+        content.image = QSize(16, 20);
+        content.imagePosition = c.position;
+        content.imageMargin = 2;
+        content.activeClose = c.activeClose;
+        EXPECT_EQ(contentSize(Settings(), content), c.expected);
+    }
+}
+
+TEST(TabStripLayoutTest, ContentMinimumUnlessTheTabSizeIsFixed)
+{
+    Content content;
+    content.caption = QSize(3, 0); // an empty-looking caption
+    content.minCaptionWidth = 24;
+    content.fontHeight = 13;
+    EXPECT_EQ(contentSize(Settings(), content), QSize(24, 13));
+    Settings fixedWidth;
+    fixedWidth.tabWidth = 50;
+    EXPECT_EQ(contentSize(fixedWidth, content), QSize(3, 13));
+    Settings fixedHeight;
+    fixedHeight.tabHeight = 25;
+    EXPECT_EQ(contentSize(fixedHeight, content), QSize(24, 0));
+    // No image: nothing added for the margin.
+    content.imageMargin = 10;
+    content.imagePosition = ImagePosition::Left;
+    EXPECT_EQ(contentSize(Settings(), content), QSize(24, 13));
+}
+
+TEST(TabStripLayoutTest, ImageAndCaptionPlacement)
+{
+    // Area 100×40 at (10,5); caption 30×13; image 16×20; margin 2.
+    using IP = ImagePosition;
+    const QRect area(10, 5, 100, 40);
+    struct Case
+    {
+        const char *name;
+        IP position;
+        Align imageH, imageV, textH, textV;
+        QRect image, caption;
+    };
+    const Case cases[] = {
+        {"left, all centred", IP::Left, Align::Centre, Align::Centre, Align::Centre, Align::Centre,
+         QRect(10, 15, 16, 20), QRect(28 + (82 - 30) / 2, 18, 30, 13)},
+        {"left, image at the top, text at the near end", IP::Left, Align::Centre, Align::Near, Align::Near, Align::Far,
+         QRect(10, 5, 16, 20), QRect(28, 32, 30, 13)},
+        {"right, image at the bottom", IP::Right, Align::Near, Align::Far, Align::Far, Align::Centre,
+         QRect(94, 25, 16, 20), QRect(62, 18, 30, 13)},
+        {"top, image right", IP::Top, Align::Far, Align::Near, Align::Centre, Align::Near, QRect(94, 5, 16, 20),
+         QRect(45, 27, 30, 13)},
+        {"bottom, image left", IP::Bottom, Align::Near, Align::Near, Align::Centre, Align::Centre,
+         QRect(10, 25, 16, 20), QRect(45, 5 + (18 - 13) / 2, 30, 13)},
+        {"back, both centred", IP::Back, Align::Centre, Align::Centre, Align::Centre, Align::Centre,
+         QRect(52, 15, 16, 20), QRect(45, 18, 30, 13)},
+        {"stretched over the area", IP::Stretch, Align::Near, Align::Near, Align::Centre, Align::Centre, area,
+         QRect(45, 18, 30, 13)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Placement p =
+            place(area, QSize(30, 13), QSize(16, 20), c.position, 2, c.imageH, c.imageV, c.textH, c.textV);
+        EXPECT_EQ(p.image, c.image);
+        EXPECT_EQ(p.caption, c.caption);
+    }
+    // No image: the caption has the whole area; a caption wider than the area keeps to it.
+    const Placement none =
+        place(area, QSize(300, 13), QSize(), IP::Left, 2, Align::Centre, Align::Centre, Align::Centre, Align::Centre);
+    EXPECT_TRUE(none.image.isNull());
+    EXPECT_EQ(none.caption, QRect(10, 18, 100, 13));
+}
