@@ -308,7 +308,7 @@ void seedHistory(ChatState &s, const QList<DemoEnquiryRecord> &enquiries)
     }
 }
 
-void seed(ChatState &s, const QList<DemoEnquiryRecord> &enquiries)
+void fillStartingChats(ChatState &s, const QList<DemoEnquiryRecord> &enquiries)
 {
     const QString corp = s.company.corpGUID;
     // The demo company's users, with the telephone numbers of their staff records.
@@ -768,7 +768,7 @@ void installDemoChat(FakePlatformServer &server, const std::shared_ptr<DemoState
     auto s = std::make_shared<ChatState>();
     s->company = demo->company;
     // The quotation area, installed before this one, has listed its enquiries.
-    seed(*s, demo->enquiries);
+    fillStartingChats(*s, demo->enquiries);
 
     server.setHandler(FakeRoute::business(u"ChatDoMYclNew"_s), [s](const FakeRequest &request) {
         const QString me = userOf(*s, request);

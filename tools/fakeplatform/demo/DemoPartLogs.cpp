@@ -48,15 +48,15 @@ QList<LogEntry> &logOf(PartLogs &logs, const QString &kind, const QString &part,
     const QString key = kind + u'/' + part;
     auto found = logs.entries.find(key);
     if (found == logs.entries.end()) {
-        QList<LogEntry> seed;
+        QList<LogEntry> firstEntries;
         const QDateTime start = QDateTime::currentDateTime().addDays(-1);
         if (kind == u"1"_s)
-            seed << LogEntry{start, writer, u"询价时备注：车辆已到店，请尽快报价。\v需要发票。"_s};
+            firstEntries << LogEntry{start, writer, u"询价时备注：车辆已到店，请尽快报价。\v需要发票。"_s};
         else if (kind == u"2"_s)
-            seed << LogEntry{start, writer, u"采购要求：原厂包装，随货附合格证。"_s};
+            firstEntries << LogEntry{start, writer, u"采购要求：原厂包装，随货附合格证。"_s};
         else
-            seed << LogEntry{start, writer, u"退货原因：到货后发现型号不符，孔位对不上。"_s};
-        found = logs.entries.insert(key, seed);
+            firstEntries << LogEntry{start, writer, u"退货原因：到货后发现型号不符，孔位对不上。"_s};
+        found = logs.entries.insert(key, firstEntries);
     }
     return *found;
 }
