@@ -103,3 +103,10 @@ void TqvDesignMemo::setValue(const QString &text)
     shown.replace(QChar(0x0B), QChar(u'\n'));
     setPlainText(shown);
 }
+
+QString TqvDesignMemo::layoutCaption() const
+{
+    QString text = toPlainText();
+    text.replace(QChar(u'\n'), QChar(0x0B));
+    return text;
+}

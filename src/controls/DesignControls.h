@@ -30,8 +30,9 @@ public:
     virtual QString value() const = 0;
     // Shows a stored value.
     virtual void setValue(const QString &text) = 0;
-    // The caption kept in the layout (labels and tick boxes; empty for the others).
-    virtual QString layoutCaption() const { return QString(); }
+    // The text a layout line keeps as "c_caption": the caption of a label or tick box, the text of
+    // an edit box, drop-down list or memo.
+    virtual QString layoutCaption() const = 0;
 
     // Design mode: an overlay covers the control while on.
     bool UsesModel() const { return !DPanel.isNull(); }
@@ -51,6 +52,7 @@ public:
     int CtlType() const override { return CtlEdit; }
     QString value() const override { return text(); }
     void setValue(const QString &text) override { setText(text); }
+    QString layoutCaption() const override { return text(); }
 };
 
 class TqvDesignComboBox : public QComboBox, public DesignCtl
@@ -64,6 +66,8 @@ public:
     // value until the user chooses one, so that saving untouched values loses nothing.
     QString value() const override;
     void setValue(const QString &text) override;
+    // What the box shows (the chosen entry or the typed text).
+    QString layoutCaption() const override { return currentText(); }
 
     // 1 editable drop-down, 2 drop-down list; other values leave the style as it is.
     int cbbType() const { return m_cbbType; }
@@ -98,4 +102,6 @@ public:
     QString value() const override { return toPlainText(); }
     // Stored texts carry their line breaks as U+000B.
     void setValue(const QString &text) override;
+    // One layout line per control: its line breaks as U+000B, as stored texts carry them.
+    QString layoutCaption() const override;
 };

@@ -228,10 +228,14 @@ TNewCtlDataList TDesginPanel::NewCtl(int ctlType)
     case CtlEdit:
         w->setGeometry(0, top, 100, 20);
         break;
-    case CtlComboBox:
-        static_cast<TqvDesignComboBox *>(ctl)->addItem(u"可配置"_s);
+    case CtlComboBox: {
+        auto *combo = static_cast<TqvDesignComboBox *>(ctl);
+        combo->addItem(u"可配置"_s);
+        // An entry to choose from, not a choice made: the box starts empty, as one from a layout.
+        combo->setCurrentIndex(-1);
         w->setGeometry(0, top, 110, 20);
         break;
+    }
     case CtlLabel:
         static_cast<TqvDesignLable *>(ctl)->setText(u"标签:"_s);
         w->setGeometry(0, top, 60, 20);

@@ -99,6 +99,8 @@ int TFrmDesignInfo::ShowInfo(int CtlType, QWidget *ctl, QWidget *_Glass, const Q
     spnWidth->setValue(ctl->width());
     cbbType->setCurrentIndex(qBound(0, CtlType - 1, 3));
     btnSave->setGeometry(width() - 90, height() - 32, 80, 26);
+    if (FPlaceAbove)
+        move(FPlaceAbove->x(), FPlaceAbove->y() - height());
     show();
     return 0;
 }

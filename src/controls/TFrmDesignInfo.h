@@ -3,7 +3,10 @@
 // one control. Stays on top and is shown without waiting.
 
 #include <QDialog>
+#include <QPoint>
 #include <QPointer>
+
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -21,6 +24,9 @@ public:
 
     // Fills the dialog for the control and shows it; nothing is shown for an edit box.
     int ShowInfo(int CtlType, QWidget *ctl, QWidget *_Glass, const QString &partGuid);
+    // Where ShowInfo puts the dialog once it has its size: its left edge at the point and its
+    // bottom edge on it (the mouse of the double click that opened it).
+    void PlaceAbove(const QPoint &point) { FPlaceAbove = point; }
     // "保存": the edited properties into the control and its overlay; closes the dialog.
     void Save();
 
@@ -42,4 +48,7 @@ public:
     QSpinBox *spnWidth = nullptr;
     QComboBox *cbbType = nullptr;
     QPushButton *btnSave = nullptr;
+
+private:
+    std::optional<QPoint> FPlaceAbove;
 };

@@ -149,9 +149,12 @@ void TGlass::mouseDoubleClickEvent(QMouseEvent *event)
     movetype = MoveWhole;
     auto *dialog = new TFrmDesignInfo(window());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    const QPoint cursor = event->globalPosition().toPoint();
-    dialog->move(cursor.x(), cursor.y() - dialog->height());
+    // Placed by ShowInfo once it has the size of this control's kind.
+    dialog->PlaceAbove(event->globalPosition().toPoint());
     dialog->ShowInfo(CtlType, CTL, this, u"00000001"_s);
+    // An edit box has nothing to set: the dialog is never shown, so it would never close either.
+    if (!dialog->isVisible())
+        delete dialog;
 }
 
 void TGlass::leaveEvent(QEvent *event)

@@ -2,6 +2,8 @@
 
 #include "platform/memtable/MemTable.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace CarBrowserRules {
@@ -32,6 +34,13 @@ int PageCount(int total, int pageSize)
     if (total <= 0 || pageSize <= 0)
         return 0;
     return total / pageSize + (total % pageSize ? 1 : 0);
+}
+
+int CountFromCut(qint64 cut, int pageSize)
+{
+    if (cut <= 0 || pageSize <= 0)
+        return 0;
+    return int(std::min<qint64>(cut, qint64(MaxPages) * pageSize));
 }
 
 std::pair<int, int> TileRowIds(int row, int page, int perRow, int perPage)

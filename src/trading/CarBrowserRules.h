@@ -31,6 +31,10 @@ QStringList ModelPageLines(const QString &origin, const QString &brand, int page
 
 // Pages for a total: total div size, plus one for a remainder.
 int PageCount(int total, int pageSize);
+// The page box never offers more pages than this, whatever total a server names.
+inline constexpr int MaxPages = 1000;
+// The total a server's "cut" names, bounded to what the page box can offer: 0 to MaxPages pages.
+int CountFromCut(qint64 cut, int pageSize);
 // The "rowid" range of tile row `row` of page `page`: [first, last].
 std::pair<int, int> TileRowIds(int row, int page, int perRow, int perPage);
 // Tile rows for this many rows on the page.

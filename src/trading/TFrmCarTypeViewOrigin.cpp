@@ -38,8 +38,8 @@ const char *const KindProperty = "browserKind";
 const QString OriginKind = u"origin"_s;
 const QString BrandKind = u"brand"_s;
 const QString SaleKind = u"sale"_s;
-// Four brand tiles (or three model tiles) and their margins.
-constexpr int TilesWidth = 1000;
+// Space below the last tile row.
+constexpr int TilesBottomMargin = 24;
 
 } // namespace
 
@@ -147,7 +147,8 @@ QWidget *TFrmCarTypeViewOrigin::BuildTilePage(const QString &name, QLabel *&head
 
     area = new QScrollArea(page);
     area->setObjectName(name + u"Tiles"_s);
-    area->setWidgetResizable(false);
+    // The tiles take the view's width, so a vertical scroll bar never forces a horizontal one.
+    area->setWidgetResizable(true);
     area->setFocusPolicy(Qt::StrongFocus);
     area->setWidget(new QWidget);
     area->viewport()->installEventFilter(this);
@@ -296,7 +297,7 @@ bool TFrmCarTypeViewOrigin::ReadBrandPage(int page)
         return false;
     }
     kbmtblBrand->copyFromDataSet(brands);
-    pCountBrand = int(count.value(0, cut).toInteger());
+    pCountBrand = CountFromCut(count.value(0, cut).toInteger(), BrandsPerPage);
     return true;
 }
 
@@ -329,6 +330,7 @@ void TFrmCarTypeViewOrigin::OriginClicked(const QString &origin)
     progress.setPosition(30);
     FillPageBox(cmbBrandPage, brandPager, PageCount(pCountBrand, BrandsPerPage));
     BuildBrandTiles(0);
+    FBrandPageShown = 0;
     progress.setPosition(80);
     lblBrandHeader->setText(pOrigin);
     pages->setCurrentWidget(tsBrand);
@@ -340,6 +342,7 @@ void TFrmCarTypeViewOrigin::BuildBrandTiles(int page)
     myBrandArray = TileRowNames(*kbmtblBrand, u"Brand", page, BrandsPerRow, BrandsPerPage);
     auto *tiles = new QWidget;
     int bottom = 0;
+    int right = 0;
     for (int i = 0; i < myBrandArray.size(); ++i) {
         for (int j = 0; j < myBrandArray[i].size(); ++j) {
             const QString brand = myBrandArray[i][j];
@@ -368,11 +371,17 @@ void TFrmCarTypeViewOrigin::BuildBrandTiles(int page)
             Clickable(picture, brand, BrandKind);
             Clickable(name, brand, BrandKind);
             bottom = std::max(bottom, tile->geometry().bottom());
+            right = std::max(right, tile->geometry().right());
         }
     }
-    tiles->resize(TilesWidth, bottom + 24);
-    delete scrBrand->takeWidget();
-    scrBrand->setWidget(tiles);
+    PlaceTiles(scrBrand, tiles, right, bottom);
+}
+
+void TFrmCarTypeViewOrigin::PlaceTiles(QScrollArea *area, QWidget *tiles, int right, int bottom)
+{
+    tiles->setMinimumSize(right + 1, bottom + 1 + TilesBottomMargin);
+    delete area->takeWidget();
+    area->setWidget(tiles);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -396,7 +405,7 @@ bool TFrmCarTypeViewOrigin::ReadModelPage(int page)
     kbmtblCarType->copyFromDataSet(models);
     kbmtblCarTypeSale->clearFilter();
     kbmtblCarTypeSale->copyFromDataSet(sales);
-    pCountCar = int(count.value(0, cut).toInteger());
+    pCountCar = CountFromCut(count.value(0, cut).toInteger(), ModelsPerPage);
     return true;
 }
 
@@ -414,6 +423,7 @@ void TFrmCarTypeViewOrigin::BrandClicked(const QString &brand)
     progress.setPosition(30);
     FillPageBox(cmbModelPage, modelPager, PageCount(pCountCar, ModelsPerPage));
     BuildModelTiles(0);
+    FModelPageShown = 0;
     progress.setPosition(80);
     lblModelHeader->setText(pOrigin + u" / "_s + pBrand);
     pages->setCurrentWidget(tsModel);
@@ -425,6 +435,7 @@ void TFrmCarTypeViewOrigin::BuildModelTiles(int page)
     myCarTypeArray = TileRowNames(*kbmtblCarType, u"CarType", page, ModelsPerRow, ModelsPerPage);
     auto *tiles = new QWidget;
     int bottom = 0;
+    int right = 0;
     for (int i = 0; i < myCarTypeArray.size(); ++i) {
         for (int j = 0; j < myCarTypeArray[i].size(); ++j) {
             const QString model = myCarTypeArray[i][j];
@@ -465,12 +476,11 @@ void TFrmCarTypeViewOrigin::BuildModelTiles(int page)
                 Clickable(sale, model + u"|"_s + row.asString(u"DocEntry"), SaleKind);
             }
             bottom = std::max(bottom, tile->geometry().bottom());
+            right = std::max(right, tile->geometry().right());
         }
     }
     kbmtblCarTypeSale->clearFilter();
-    tiles->resize(TilesWidth, bottom + 24);
-    delete scrModel->takeWidget();
-    scrModel->setWidget(tiles);
+    PlaceTiles(scrModel, tiles, right, bottom);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -555,15 +565,23 @@ void TFrmCarTypeViewOrigin::PageSelected(bool brands, int index)
     if (index < 0)
         return;
     ProgressWindow progress(brands ? u"正在加载品牌数据"_s : u"正在加载车型数据"_s, 100, this);
-    if (brands) {
-        if (ReadBrandPage(index))
+    const quint64 read = FPageReads + 1;
+    const bool ok = brands ? ReadBrandPage(index) : ReadModelPage(index);
+    int &shown = brands ? FBrandPageShown : FModelPageShown;
+    QComboBox *box = brands ? cmbBrandPage : cmbModelPage;
+    if (ok) {
+        if (brands)
             BuildBrandTiles(index);
-        scrBrand->setFocus();
-    } else {
-        if (ReadModelPage(index))
+        else
             BuildModelTiles(index);
-        scrModel->setFocus();
+        shown = index;
+    } else if (FPageReads == read) {
+        // The tiles are still those of the page shown before: the box says so again. (A page
+        // asked for meanwhile has set the box itself.)
+        const QSignalBlocker quiet(box);
+        box->setCurrentIndex(shown < box->count() ? shown : -1);
     }
+    (brands ? scrBrand : scrModel)->setFocus();
 }
 
 bool TFrmCarTypeViewOrigin::eventFilter(QObject *watched, QEvent *event)

@@ -81,9 +81,14 @@ private:
     bool ReadBrandPage(int page);
     bool ReadModelPage(int page);
     quint64 FPageReads = 0; // the latest brand or model page asked for
+    // The pages whose tiles are shown: a page box whose read failed goes back to them.
+    int FBrandPageShown = 0;
+    int FModelPageShown = 0;
     void FillPageBox(QComboBox *box, QWidget *pager, int pages);
     void BuildBrandTiles(int page);
     void BuildModelTiles(int page);
+    // Puts the tiles into the area: as wide as its view, never narrower than the tiles reach.
+    static void PlaceTiles(QScrollArea *area, QWidget *tiles, int right, int bottom);
     void ShowSaleRow(int row);
     void FillAttributes();
     void PageSelected(bool brands, int index);

@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QSpinBox>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 using namespace DesignTest;
@@ -240,6 +241,76 @@ TEST_F(DesignModeTest, PropertyDialogKeepsInfoUnlessAnEntryIsPicked)
     TFrmDesignInfo editDialog;
     editDialog.ShowInfo(CtlEdit, ctl(0), glass(0), u"00000001"_s);
     EXPECT_FALSE(editDialog.isVisible());
+}
+
+TEST_F(DesignModeTest, LayoutLinesKeepTheTextOfEditsDropDownsAndMemos)
+{
+    static_cast<TqvDesignEdit *>(ctl(0))->setText(u"O'Neil"_s);
+    static_cast<TqvDesignComboBox *>(ctl(1))->setCurrentIndex(1);
+    static_cast<TqvDesignMemo *>(ctl(3))->setPlainText(u"第一行\n第二行"_s);
+    const TctlData data = panel.CommitDesgin();
+    ASSERT_EQ(data._ctlData.size(), 5);
+    EXPECT_EQ(data._ctlData[0], u"PartGUID='P''1',l=10,t=26,h=20,w=100,c_type=1,c_caption='O''Neil'"_s);
+    EXPECT_EQ(data._ctlData[1],
+              u"PartGUID='P''1',l=200,t=74,h=20,w=110,c_type=2,c_caption='b',c_values='its;b',c_sValue=2"_s);
+    // The memo's line break travels as the system's U+000B, so the line stays one line.
+    EXPECT_EQ(data._ctlData[3], u"PartGUID='P''1',l=150,t=122,h=100,w=150,c_type=4,c_caption='第一行\v第二行'"_s);
+
+    // A new control's list carries its text the same way; a new drop-down list offers its entry
+    // without having chosen it.
+    panel.BeginDesgin();
+    const TNewCtlDataList combo = panel.NewCtl(CtlComboBox);
+    auto *box = static_cast<TqvDesignComboBox *>(ctl(5));
+    EXPECT_EQ(box->currentIndex(), -1);
+    EXPECT_EQ(box->entries(), QStringList{u"可配置"_s});
+    EXPECT_EQ(combo.ValuesList.at(7), u"''"_s);
+    panel.NewCtl(CtlEdit);
+    static_cast<TqvDesignEdit *>(ctl(6))->setText(u"2.0T"_s);
+    box->setEditText(u"手写"_s);
+    const TctlData again = panel.CommitDesgin();
+    EXPECT_TRUE(again._ctlData[5].contains(u",c_type=2,c_caption='手写',c_values='可配置',"_s))
+        << again._ctlData[5].toStdString();
+    EXPECT_TRUE(again._ctlData[6].endsWith(u",c_type=1,c_caption='2.0T'"_s)) << again._ctlData[6].toStdString();
+}
+
+TEST_F(DesignModeTest, DoubleClickOpensThePropertyDialogAboveTheMouseOrNoneForAnEditBox)
+{
+    panel.move(100, 300);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    const auto dialogs = [this] { return panel.findChildren<TFrmDesignInfo *>(); };
+
+    // An edit box has no properties to set: nothing is shown, and nothing is left behind.
+    QTest::mouseDClick(glass(0), Qt::LeftButton, Qt::NoModifier, QPoint(30, 10));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dialogs().isEmpty());
+
+    // A drop-down list's dialog is placed with its own height: its bottom edge on the mouse.
+    const QPoint at(30, 10);
+    QTest::mouseDClick(glass(1), Qt::LeftButton, Qt::NoModifier, at);
+    ASSERT_EQ(dialogs().size(), 1);
+    QPointer<TFrmDesignInfo> dialog = dialogs().first();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->height(), 233);
+    const QPoint mouse = glass(1)->mapToGlobal(at);
+    EXPECT_EQ(dialog->pos(), QPoint(mouse.x(), mouse.y() - 233));
+    EXPECT_FALSE(dialog->mmoEntries->isHidden());
+
+    // Closed, it is freed.
+    dialog->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dialog.isNull());
+
+    // A label's dialog is the short one, placed the same way.
+    QTest::mouseDClick(glass(2), Qt::LeftButton, Qt::NoModifier, at);
+    ASSERT_EQ(dialogs().size(), 1);
+    dialog = dialogs().first();
+    EXPECT_EQ(dialog->height(), 118);
+    const QPoint labelMouse = glass(2)->mapToGlobal(at);
+    EXPECT_EQ(dialog->pos(), QPoint(labelMouse.x(), labelMouse.y() - 118));
+    dialog->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dialog.isNull());
 }
 
 } // namespace

@@ -15,13 +15,20 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <QComboBox>
+#include <QFrame>
 #include <QLabel>
 #include <QListWidget>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 using namespace CarBrowserRules;
@@ -248,6 +255,145 @@ TEST_F(CarTypeViewOriginTest, AModelWithoutSaleModelsAndFailedReads)
     form.OriginClicked(u"日本"_s);
     EXPECT_EQ(boxes.texts(), QStringList{u"品牌数据维护中"_s});
     EXPECT_EQ(form.pOrigin, u"德国"_s);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The page box after a failed read, the server's count, and the width of the tile pages.
+
+// A pager button of the brand page (brands) or of the model page.
+QToolButton *pagerButton(TFrmCarTypeViewOrigin &form, bool brands, PagerButton button)
+{
+    return form.findChild<QToolButton *>((brands ? u"tsBrand"_s : u"tsModel"_s) + QString::number(int(button)));
+}
+
+// A brand page of three brands whose count table names `cut`.
+RemoteValue brandPageWithCut(qint64 cut)
+{
+    return FakeReplies::dataSets(
+        {FakeReplies::table({{u"Brand"_s, FieldType::Text, 50}, {u"rowid"_s, FieldType::Integer, 0}},
+                            {{u"红旗"_s, 1}, {u"长城"_s, 2}, {u"吉利"_s, 3}}),
+         FakeReplies::table({{u"cut"_s, FieldType::Integer, 0}}, {{cut}})});
+}
+
+TEST(CarBrowserRulesTest, TheServersCountIsBoundedToThePagesTheBoxOffers)
+{
+    const struct
+    {
+        qint64 cut;
+        int pageSize, count;
+    } cases[] = {{-7, 100, 0},
+                 {0, 100, 0},
+                 {101, 100, 101},
+                 {qint64(MaxPages) * 100, 100, MaxPages * 100},
+                 {qint64(MaxPages) * 100 + 1, 100, MaxPages * 100},
+                 {5'000'000'000'000, 100, MaxPages * 100},
+                 {std::numeric_limits<qint64>::max(), 30, MaxPages * 30}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(CountFromCut(c.cut, c.pageSize), c.count) << c.cut;
+        EXPECT_LE(PageCount(CountFromCut(c.cut, c.pageSize), c.pageSize), MaxPages) << c.cut;
+    }
+}
+
+TEST_F(CarTypeViewOriginTest, AFailedPageReadPutsThePageBoxBackOnTheShownPage)
+{
+    serveModels({u"朗逸"_s, u"途观L"_s}, 1);
+    TFrmCarTypeViewOrigin form;
+    form.show();
+    form.OriginClicked(u"中国"_s);
+    ASSERT_EQ(form.cmbBrandPage->count(), 2);
+    const FakeRoute brandPages = FakeRoute::business(u"GetDataForMainUI"_s).where(u"DataAction"_s, u"6"_s);
+
+    // "下一页" whose read the server refuses: the box shows page 1 again, beside page 1's tiles.
+    server.queueReply(brandPages, FakeReplies::result(false));
+    QTest::mouseClick(pagerButton(form, true, PagerButton::Next), Qt::LeftButton);
+    EXPECT_EQ(boxes.texts(), QStringList{uConst::QueryErrorText()});
+    EXPECT_EQ(server.requests(brandPages).last().paramsValue(u"PageNo"_s), u"1"_s);
+    EXPECT_EQ(form.cmbBrandPage->currentText(), u"1"_s);
+    EXPECT_EQ(labelTexts(form.scrBrand, u"brandName"_s).size(), 100);
+
+    // Page 2 chosen in the box by hand, answered with an error text: the same.
+    boxes.clear();
+    server.queueError(brandPages, u"品牌数据维护中"_s);
+    form.cmbBrandPage->setFocus();
+    QTest::keyClick(form.cmbBrandPage, Qt::Key_Down);
+    EXPECT_EQ(boxes.texts(), QStringList{u"品牌数据维护中"_s});
+    EXPECT_EQ(form.cmbBrandPage->currentText(), u"1"_s);
+
+    // Once the server answers, the box and the tiles move on together.
+    boxes.clear();
+    QTest::mouseClick(pagerButton(form, true, PagerButton::Last), Qt::LeftButton);
+    EXPECT_TRUE(boxes.texts().isEmpty());
+    EXPECT_EQ(form.cmbBrandPage->currentText(), u"2"_s);
+    EXPECT_EQ(labelTexts(form.scrBrand, u"brandName"_s), QStringList{u"品牌101"_s});
+
+    // A failure on the second page goes back to the second page, not to the first.
+    server.queueReply(brandPages, FakeReplies::result(false));
+    QTest::mouseClick(pagerButton(form, true, PagerButton::First), Qt::LeftButton);
+    EXPECT_EQ(form.cmbBrandPage->currentText(), u"2"_s);
+    EXPECT_EQ(labelTexts(form.scrBrand, u"brandName"_s), QStringList{u"品牌101"_s});
+
+    // The model pager follows the same rule.
+    QStringList many;
+    for (int i = 1; i <= 31; ++i)
+        many << u"车型%1"_s.arg(i);
+    serveModels(many, 0);
+    form.BrandClicked(u"红旗"_s);
+    ASSERT_EQ(form.cmbModelPage->count(), 2);
+    boxes.clear();
+    server.queueReply(FakeRoute::business(u"GetDataForMainUI"_s).where(u"DataAction"_s, u"7"_s),
+                      FakeReplies::result(false));
+    QTest::mouseClick(pagerButton(form, false, PagerButton::Next), Qt::LeftButton);
+    EXPECT_EQ(boxes.texts(), QStringList{uConst::QueryErrorText()});
+    EXPECT_EQ(form.cmbModelPage->currentText(), u"1"_s);
+    EXPECT_EQ(labelTexts(form.scrModel, u"modelName"_s).size(), 30);
+}
+
+TEST_F(CarTypeViewOriginTest, TheCountAServerSendsIsBoundedBeforeItFillsThePageBox)
+{
+    TFrmCarTypeViewOrigin form;
+    const FakeRoute brandPages = FakeRoute::business(u"GetDataForMainUI"_s).where(u"DataAction"_s, u"6"_s);
+    server.queueReply(brandPages, brandPageWithCut(10'000'000));
+    form.OriginClicked(u"中国"_s);
+    EXPECT_FALSE(form.brandPager->isHidden());
+    EXPECT_EQ(form.cmbBrandPage->count(), MaxPages);
+    EXPECT_EQ(form.pCountBrand, MaxPages * BrandsPerPage);
+    EXPECT_EQ(labelTexts(form.scrBrand, u"brandName"_s), (QStringList{u"红旗"_s, u"长城"_s, u"吉利"_s}));
+
+    // A negative count is no count: one page, no pager, the tiles the page brought.
+    server.queueReply(brandPages, brandPageWithCut(-40));
+    form.OriginClicked(u"日本"_s);
+    EXPECT_TRUE(form.brandPager->isHidden());
+    EXPECT_EQ(form.cmbBrandPage->count(), 0);
+    EXPECT_EQ(labelTexts(form.scrBrand, u"brandName"_s).size(), 3);
+}
+
+TEST_F(CarTypeViewOriginTest, TilePagesScrollDownButNeverSideways)
+{
+    QStringList many;
+    for (int i = 1; i <= 30; ++i)
+        many << u"车型%1"_s.arg(i);
+    serveModels(many, 2);
+    TFrmCarTypeViewOrigin form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.OriginClicked(u"中国"_s);
+    form.BrandClicked(u"品牌1"_s);
+    for (QScrollArea *area : {form.scrBrand, form.scrModel}) {
+        SCOPED_TRACE(area->objectName().toStdString());
+        form.pages->setCurrentWidget(area == form.scrBrand ? form.tsBrand : form.tsModel);
+        // What the event loop does before the user sees the page.
+        QCoreApplication::processEvents();
+        // Many tile rows: the page scrolls down, and the tiles still fit across the view.
+        EXPECT_TRUE(area->verticalScrollBar()->isVisible());
+        EXPECT_GT(area->verticalScrollBar()->maximum(), 0);
+        EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+        EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0);
+        int right = 0;
+        for (QFrame *tile : area->widget()->findChildren<QFrame *>(QRegularExpression(u"^(brand|model)Tile$"_s)))
+            right = std::max(right, tile->geometry().right());
+        EXPECT_GT(right, 900);
+        EXPECT_LT(right, area->viewport()->width());
+    }
 }
 
 } // namespace
