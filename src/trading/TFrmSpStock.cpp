@@ -124,7 +124,8 @@ void TFrmSpStock::BatchClicked()
 
 void TFrmSpStock::CellDoubleClicked(const QString &column)
 {
-    if (OpenCommonColumn(column) || column == u"Chat"_s || column == u"sele"_s)
+    // The tick column is a plain column here: its double click moves the line on as well.
+    if (OpenCommonColumn(column) || column == u"Chat"_s)
         return;
     if (!PurchaseRules::StockViewOf(SelStatus).advanceOnDoubleClick)
         return;

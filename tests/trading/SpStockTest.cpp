@@ -3,11 +3,14 @@
 #include "PurchaseFixture.h"
 
 #include "platform/ui/DataGrid.h"
+#include "support/HeldReply.h"
 #include "trading/TFrmSpStock.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QTableView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -126,6 +129,50 @@ TEST_F(SpStockTest, AFailedAdvanceIsShownAndTheListReadAgain)
     ASSERT_EQ(boxes.shown().size(), 2);
     EXPECT_EQ(boxes.shown()[1].text, u"备货状态设置失败，请稍后重试或者联系Tollan：400-830-6688"_s);
     EXPECT_EQ(calls(u"4"_s).size(), 1);
+}
+
+TEST_F(SpStockTest, DoubleClickOnTheTickColumnAdvancesTheLineToo)
+{
+    TFrmSpStock screen;
+    screen.resize(1400, 600);
+    screen.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+    screen.SetState(1);
+    ASSERT_TRUE(screen.ColumnShown(u"sele"_s));
+    QWidget *cells = screen.Grid()->view()->viewport();
+    const QRect tick = screen.Grid()->cellRect(1, u"sele");
+    ASSERT_FALSE(tick.isEmpty());
+
+    // Answered No: nothing is sent.
+    server.clearRequests();
+    boxes.queueAnswer(QMessageBox::No);
+    RealInput::doubleClick(cells, tick.center());
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown()[0].caption, u"提醒"_s);
+    EXPECT_EQ(boxes.shown()[0].text, u"您确定要将配件【刹车片】设置为【备货中】吗？"_s);
+    EXPECT_TRUE(calls(u"3"_s).isEmpty());
+
+    // Answered Yes: the double-clicked line moves on, and the list is read again.
+    boxes.clear();
+    boxes.queueAnswer(QMessageBox::Yes);
+    RealInput::doubleClick(cells, tick.center());
+    ASSERT_EQ(boxes.shown().size(), 1);
+    ASSERT_EQ(calls(u"3"_s).size(), 1);
+    EXPECT_EQ(calls(u"3"_s)[0].paramsLines, QStringList({u"DatarowId1=ROW-2"_s, u"count=1"_s, u"DataAction=3"_s,
+                                                         u"ResultDataset=0"_s, u"spstock=1"_s}));
+    EXPECT_EQ(calls(u"4"_s).size(), 1);
+
+    // In state 2 it moves the line to "完成备货".
+    screen.SetState(2);
+    server.clearRequests();
+    boxes.clear();
+    boxes.queueAnswer(QMessageBox::Yes);
+    RealInput::doubleClick(cells, screen.Grid()->cellRect(0, u"sele").center());
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown()[0].text, u"您确定要将配件【左前大灯】设置为【完成备货】吗？"_s);
+    ASSERT_EQ(calls(u"3"_s).size(), 1);
+    EXPECT_EQ(calls(u"3"_s)[0].paramsLines, QStringList({u"DatarowId1=ROW-1"_s, u"count=1"_s, u"DataAction=3"_s,
+                                                         u"ResultDataset=0"_s, u"spstock=2"_s}));
 }
 
 } // namespace
