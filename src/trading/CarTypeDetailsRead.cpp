@@ -71,14 +71,12 @@ CarTypeDetailsRead::Page CarTypeDetailsRead::getcartype()
         }
         kbmtblCarType->copyFromDataSet(types.toDataSet());
         kbmtblCarType->first();
+        // A reply without the attribute tables leaves those held: they are found by the type's
+        // "DocEntry", so the attributes of another type never show beside this one.
         bool counted = false;
         if (reply.value(u"ResultCount").toInteger(&counted) > 1 && counted) {
             kbmtblCarTypeExpand->copyFromDataSet(reply.value(u"Dataset1").toDataSet());
             kbmFLDCH->copyFromDataSet(reply.value(u"Dataset2").toDataSet());
-        } else {
-            // Attributes of an earlier type must not show beside this one.
-            kbmtblCarTypeExpand->defineFields({});
-            kbmFLDCH->defineFields({});
         }
     } catch (const MemTableError &) {
         return Page::Unchanged;

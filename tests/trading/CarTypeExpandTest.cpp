@@ -267,4 +267,28 @@ TEST_F(CarTypeExpandTest, TheOtherScreensOpenTheDialogModally)
     EXPECT_EQ(sent().size(), 2);
 }
 
+TEST_F(CarTypeExpandTest, AReplyWithoutAttributeTablesKeepsThoseHeldForTheirOwnType)
+{
+    TFrmCarTypeExpand dialog;
+    dialog.cartypeid = u"CAR-7"_s;
+    dialog.getcartype();
+    ASSERT_EQ(dialog.grdAttributes->rowCount(), 7);
+
+    // The same type again, answered with "ResultCount" 1: its attributes are still the ones held.
+    resultCount = 1;
+    dialog.getcartype();
+    ASSERT_EQ(dialog.grdAttributes->rowCount(), 7);
+    EXPECT_EQ(rowTexts(dialog.grdAttributes, 4), (QStringList{u"ABS防抱死"_s, u"有"_s, u"电动天窗"_s, u"无"_s}));
+
+    // Another type answered so: the attributes held belong to other types, and none show.
+    {
+        QMutexLocker locked(&lock);
+        types = {u"T-9"_s};
+    }
+    dialog.getcartype();
+    ASSERT_EQ(dialog.cardList->count(), 1);
+    EXPECT_EQ(dialog.grdAttributes->rowCount(), 4);
+    EXPECT_EQ(rowTexts(dialog.grdAttributes, 0).at(1), u"朗逸"_s);
+}
+
 } // namespace
