@@ -55,7 +55,7 @@ QStringList FileIds(const RemoteValue &reply, const QString &table)
 PictureRows CheckPictureRows(const RemoteValue &reply)
 {
     if (reply.value(u"ResultCount").toInteger() <= 1)
-        return PictureRows::None;
+        return PictureRows::ThumbnailsOnly;
     const RemoteValue small = reply.value(u"Dataset0");
     const RemoteValue large = reply.value(u"Dataset1");
     if (!small.isDataSet() || !large.isDataSet())

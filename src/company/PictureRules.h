@@ -46,9 +46,11 @@ QStringList RemarkLines(const QString &imageID, const QString &remark);
 bool LinksUsable(const RemoteValue &reply, bool secondPage);
 // The "FileID"s of a link table of the reply, in order (none when it has no such table or field).
 QStringList FileIds(const RemoteValue &reply, const QString &table);
-// What a reply of picture rows holds: no pictures (fewer than two tables announced, or no
-// thumbnail rows), pictures with every field a page shows, or something else.
-enum class PictureRows { None, Usable, Unusable };
+// What a reply of picture rows holds. With "ResultCount" 1 or less the server sent no large
+// pictures to build the lists from: thumbnail rows at most (ThumbnailsOnly), and the lists stay as
+// they are. Otherwise: no thumbnail rows (None), pictures with every field a page shows (Usable),
+// or something else (Unusable).
+enum class PictureRows { ThumbnailsOnly, None, Usable, Unusable };
 PictureRows CheckPictureRows(const RemoteValue &reply);
 
 // The caption prefix of a page-1 thumbnail of this group ("(询)", "(采)", "(退)" or empty).

@@ -193,10 +193,19 @@ void TFrmImageManage::LoadPictures(int page, const RemoteValue &reply)
 {
     MemTable &small = page == 0 ? *kbmtblSmall : *kbmtblSmall2;
     MemTable &large = page == 0 ? *kbmtblLarge : *kbmtblLarge2;
-    // No pictures (any more): the lists show none, not what an earlier visit showed.
-    if (PictureRules::CheckPictureRows(reply) == PictureRules::PictureRows::None) {
+    switch (PictureRules::CheckPictureRows(reply)) {
+    case PictureRules::PictureRows::ThumbnailsOnly:
+        // Nothing to build the lists from: they, and the pictures they open, stay as they are.
+        copyTable(reply, u"Dataset0"_s, small);
+        return;
+    case PictureRules::PictureRows::None:
+        // The server answered in full and the document has no pictures (any more): the lists show
+        // none, rather than pictures that can no longer be opened or remarked.
         ClearPage(page);
         return;
+    case PictureRules::PictureRows::Usable:
+    case PictureRules::PictureRows::Unusable:
+        break;
     }
     if (!copyTable(reply, u"Dataset0"_s, small) || !copyTable(reply, u"Dataset1"_s, large)) {
         ClearPage(page);

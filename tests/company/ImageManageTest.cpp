@@ -298,4 +298,55 @@ TEST(ImageDetailRules, HiddenTextHasNoLeadingZerosAndTheWatermarkIsCentredOnce)
     EXPECT_TRUE(changedNearCentre);
 }
 
+TEST_F(ImageManageTest, APictureReplyWithoutLargePicturesLeavesTheListsAsTheyAre)
+{
+    const FakePicture p =
+        storePicture(Doc, QString::fromUtf16(PictureGroups::Vehicle), 1, u"车头"_s, QString(), u"左侧划痕"_s);
+    TFrmImageManage manager;
+    manager.resize(900, 560);
+    manager.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&manager));
+    open(manager, QString::fromUtf16(PictureGroups::Vehicle));
+    QListWidget *supplier = manager.ListOf(0, PictureRules::Supplier);
+    ASSERT_EQ(captions(supplier), QStringList{u"车头"_s});
+
+    const FakeRoute pictureRows = FakeRoute::business(u"GetImageListSP"_s).where(u"DataAction"_s, u"2"_s);
+    const auto thumbnails = [&p](qint64 resultCount, bool withRow) {
+        RemoteRecord reply;
+        reply.insert(u"Result"_s, true);
+        QList<QVariantList> rows;
+        if (withRow)
+            rows << QVariantList{p.smallId, p.group, u"1"_s, u"车头"_s, p.linkNum};
+        reply.insert(u"Dataset0"_s, FakeReplies::table({{u"DocEntry"_s, FieldType::Text, 36},
+                                                        {u"FilGrpID"_s, FieldType::Text, 36},
+                                                        {u"CorpKind"_s, FieldType::Text, 4},
+                                                        {u"Name"_s, FieldType::Text, 100},
+                                                        {u"LinkNum"_s, FieldType::Text, 36}},
+                                                       rows));
+        reply.insert(u"ResultCount"_s, RemoteValue(resultCount));
+        return RemoteValue(reply);
+    };
+    // "ResultCount" 1 with thumbnail rows, then with none: the list keeps its picture, which still
+    // shows its remark when clicked.
+    for (const bool withRow : {true, false}) {
+        SCOPED_TRACE(withRow);
+        server.queueReply(pictureRows, thumbnails(1, withRow));
+        QTest::mouseClick(manager.findChild<QPushButton *>(u"btnRefresh"_s), Qt::LeftButton);
+        EXPECT_TRUE(boxes.shown().isEmpty());
+        ASSERT_EQ(captions(supplier), QStringList{u"车头"_s});
+        manager.RemarkMemo()->clear();
+        QTest::mouseClick(supplier->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          supplier->visualItemRect(supplier->item(0)).center());
+        EXPECT_EQ(manager.RemarkMemo()->toPlainText(), u"左侧划痕"_s);
+    }
+
+    // A full answer without pictures: the document has none any more, and the list says so.
+    RemoteRecord none = thumbnails(2, false).toRecord();
+    none.insert(u"Dataset1"_s, FakeReplies::table({{u"LinkNum"_s, FieldType::Text, 36}}, {}));
+    server.queueReply(pictureRows, RemoteValue(none));
+    QTest::mouseClick(manager.findChild<QPushButton *>(u"btnRefresh"_s), Qt::LeftButton);
+    EXPECT_TRUE(boxes.shown().isEmpty());
+    EXPECT_EQ(supplier->count(), 0);
+}
+
 } // namespace
