@@ -91,7 +91,15 @@ TFrmEnquiryDistribution::TFrmEnquiryDistribution(QWidget *parent)
     grdPart->setTable(kbmtblPart);
     grdPrice->setTable(kbmtblBuyPrice);
     pnlRight->hide();
+    Wire();
+    resize(1280, 760);
+    FormCreate();
+}
 
+TFrmEnquiryDistribution::~TFrmEnquiryDistribution() = default;
+
+void TFrmEnquiryDistribution::Wire()
+{
     connect(edtSearch, &QLineEdit::returnPressed, this, &TFrmEnquiryDistribution::RefreshList);
     connect(btnRefreshOrder, &QPushButton::clicked, this, &TFrmEnquiryDistribution::RefreshList);
     connect(btnRefreshHistory, &QPushButton::clicked, this, &TFrmEnquiryDistribution::RefreshList);
@@ -127,11 +135,7 @@ TFrmEnquiryDistribution::TFrmEnquiryDistribution(QWidget *parent)
     connect(btnContact, &QToolButton::clicked, this, &TFrmEnquiryDistribution::OpenContact);
     connect(imgOrigin, &QToolButton::clicked, this, &TFrmEnquiryDistribution::OpenSolutionHistory);
     connect(tmrRfrPart, &QTimer::timeout, this, &TFrmEnquiryDistribution::RefreshTimerTick);
-    resize(1280, 760);
-    FormCreate();
 }
-
-TFrmEnquiryDistribution::~TFrmEnquiryDistribution() = default;
 
 QStringList TFrmEnquiryDistribution::PendingCommands()
 {

@@ -5,27 +5,29 @@
 //
 // Every command acts on the focused enquiry card and the lines shown for it: a right click on a card
 // focuses that card (and loads its lines) before its pop-up menu opens.
+//
+// Layout in TFrmEnquiryDistributionLayout.cpp (its widgets, part by part, in
+// TFrmEnquiryDistributionParts.h).
 
 #include "DistributionRules.h"
+#include "TFrmEnquiryDistributionParts.h"
 
 #include "core/TFrmBase.h"
 
 #include <QHash>
 #include <QStringList>
 
-class DataGrid;
 class MemTable;
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QMenu;
-class QPushButton;
-class QStackedWidget;
+class QLayout;
 class QTimer;
-class QToolButton;
+class QWidget;
 class RemoteValue;
 
-class TFrmEnquiryDistribution : public TFrmBase
+class TFrmEnquiryDistribution : public TFrmBase,
+                                public DistributionListPart,
+                                public DistributionHeaderPart,
+                                public DistributionCommandStrip,
+                                public DistributionLinesPart
 {
     Q_OBJECT
 
@@ -96,48 +98,26 @@ public:
     MemTable *kbmtblResult = nullptr;
 
     // --- Components
-    QStackedWidget *pgcSearch = nullptr;
-    QLineEdit *edtSearch = nullptr;
-    QPushButton *btnRefreshOrder = nullptr;
-    QPushButton *btnRefreshHistory = nullptr;
-    DataGrid *grdOrder = nullptr;
-    QMenu *pmOrder = nullptr;
+    // The right panel: everything about the focused enquiry, hidden while none is listed.
     QWidget *pnlRight = nullptr;
-    QLabel *lblBillType = nullptr;
-    QLineEdit *edtCarTypeName = nullptr;
-    QLineEdit *edtVIN = nullptr;
-    QLabel *lblCmplDate = nullptr;
-    QLabel *lblAgent = nullptr;
-    QLabel *lblState = nullptr;
-    QLabel *lblContact = nullptr;
-    QToolButton *btnContact = nullptr;
-    QLabel *lblCount = nullptr;
-    QToolButton *imgCarPicture = nullptr;
-    QToolButton *imgOrigin = nullptr;
-    QToolButton *imgCorrected = nullptr;
-    QPushButton *btnCarImage = nullptr;
-    QPushButton *btnCarInfo = nullptr;
-    QPushButton *btnSolution = nullptr;
-    QPushButton *btnDistribute = nullptr;
-    QPushButton *btnCorrect = nullptr;
-    QPushButton *btnRefreshPart = nullptr;
-    QCheckBox *chkShowQuoted = nullptr;
-    QCheckBox *chkAll = nullptr;
-    DataGrid *grdPart = nullptr;
-    QMenu *pmPart = nullptr;
-    QStackedWidget *pgcBottom = nullptr;
-    QWidget *tsPrice = nullptr;
-    QWidget *tsRefusal = nullptr;
-    DataGrid *grdPrice = nullptr;
-    QLabel *lblBrkReson = nullptr;
     QTimer *tmrRfrPart = nullptr;
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The layout, part by part (TFrmEnquiryDistributionLayout.cpp), and the signals of every part.
     void BuildLayout();
+    QWidget *BuildList(QWidget *parent);
+    QWidget *BuildSearch(QWidget *parent);
+    QLayout *BuildHeader();
+    QLayout *BuildStateRow();
+    QLayout *BuildCommandStrip();
+    QWidget *BuildLines();
+    QWidget *BuildPrices(QWidget *parent);
+    QWidget *BuildRefusal(QWidget *parent);
     void BuildPartColumns();
+    void Wire();
     void SetListMode(const QString &docKind, const QString &disStatus, bool finished);
     void RefreshOrderList();
     void OrderFocused();

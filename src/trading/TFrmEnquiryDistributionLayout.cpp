@@ -102,15 +102,61 @@ void TFrmEnquiryDistribution::BuildLayout()
     auto *layout = new QHBoxLayout(this);
     auto *splitter = new QSplitter(Qt::Horizontal, this);
     layout->addWidget(splitter);
+    splitter->addWidget(BuildList(splitter));
 
-    // Left: the search strip and the cards.
-    auto *left = new QWidget(splitter);
+    // Right: the enquiry panel.
+    pnlRight = new QWidget(splitter);
+    pnlRight->setObjectName(u"pnlRight"_s);
+    auto *right = new QVBoxLayout(pnlRight);
+    right->setContentsMargins(0, 0, 0, 0);
+    right->addLayout(BuildHeader());
+    right->addLayout(BuildStateRow());
+    right->addLayout(BuildCommandStrip());
+    right->addWidget(BuildLines(), 1);
+    splitter->addWidget(pnlRight);
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({280, 1000});
+
+    tmrRfrPart = new QTimer(this);
+    tmrRfrPart->setObjectName(u"tmrRfrPart"_s);
+    tmrRfrPart->setInterval(100);
+}
+
+// Left: the search strip and the cards.
+QWidget *TFrmEnquiryDistribution::BuildList(QWidget *parent)
+{
+    auto *left = new QWidget(parent);
     // The cards keep their width when the panel at the right is hidden (no enquiry listed).
     left->setMinimumWidth(220);
     left->setMaximumWidth(360);
     auto *leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
-    pgcSearch = new QStackedWidget(left);
+    leftLayout->addWidget(BuildSearch(left));
+
+    grdOrder = new DataGrid(left);
+    grdOrder->setObjectName(u"grdOrder"_s);
+    grdOrder->setEmptyText(u"没有符合条件的数据"_s);
+    grdOrder->setRowLines(3);
+    grdOrder->setColumns({DataGridColumn::text(u"Card"_s, u"DocNum"_s, QString(), 260)
+                              .notSortable()
+                              .shows([](const MemRow &row) -> QString {
+                                  return row.asString(u"CustName") + u'\n' + row.asString(u"CarTypeName") + u'\n'
+                                         + row.asString(u"DocNum");
+                              })});
+    grdOrder->view()->horizontalHeader()->hide();
+    grdOrder->view()->horizontalHeader()->setStretchLastSection(true);
+    grdOrder->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+    pmOrder = new QMenu(this);
+    pmOrder->addAction(u"查看客户信息"_s, this, &TFrmEnquiryDistribution::ShowCustomerInfo);
+    leftLayout->addWidget(grdOrder, 1);
+    return left;
+}
+
+// The search page of the open lists and the refresh page of the history, one shown at a time.
+QWidget *TFrmEnquiryDistribution::BuildSearch(QWidget *parent)
+{
+    pgcSearch = new QStackedWidget(parent);
     pgcSearch->setObjectName(u"pgcSearch"_s);
     pgcSearch->setFixedHeight(60);
     auto *searchPage = new QWidget(pgcSearch);
@@ -130,31 +176,11 @@ void TFrmEnquiryDistribution::BuildLayout()
     historyLayout->addWidget(btnRefreshHistory);
     pgcSearch->addWidget(searchPage);
     pgcSearch->addWidget(historyPage);
-    leftLayout->addWidget(pgcSearch);
+    return pgcSearch;
+}
 
-    grdOrder = new DataGrid(left);
-    grdOrder->setObjectName(u"grdOrder"_s);
-    grdOrder->setEmptyText(u"没有符合条件的数据"_s);
-    grdOrder->setRowLines(3);
-    grdOrder->setColumns({DataGridColumn::text(u"Card"_s, u"DocNum"_s, QString(), 260)
-                              .notSortable()
-                              .shows([](const MemRow &row) -> QString {
-                                  return row.asString(u"CustName") + u'\n' + row.asString(u"CarTypeName") + u'\n'
-                                         + row.asString(u"DocNum");
-                              })});
-    grdOrder->view()->horizontalHeader()->hide();
-    grdOrder->view()->horizontalHeader()->setStretchLastSection(true);
-    grdOrder->view()->setContextMenuPolicy(Qt::CustomContextMenu);
-    pmOrder = new QMenu(this);
-    pmOrder->addAction(u"查看客户信息"_s, this, &TFrmEnquiryDistribution::ShowCustomerInfo);
-    leftLayout->addWidget(grdOrder, 1);
-    splitter->addWidget(left);
-
-    // Right: the enquiry panel.
-    pnlRight = new QWidget(splitter);
-    pnlRight->setObjectName(u"pnlRight"_s);
-    auto *right = new QVBoxLayout(pnlRight);
-    right->setContentsMargins(0, 0, 0, 0);
+QLayout *TFrmEnquiryDistribution::BuildHeader()
+{
     auto *header1 = new QHBoxLayout;
     lblBillType = plainLabel(u"lblBillType"_s, pnlRight, u"开票类型："_s);
     edtCarTypeName = readOnlyBox(u"edtCarTypeName"_s, pnlRight);
@@ -171,8 +197,12 @@ void TFrmEnquiryDistribution::BuildLayout()
     header1->addWidget(new QLabel(u"提交时间："_s, pnlRight));
     header1->addWidget(lblCmplDate);
     header1->addWidget(lblAgent);
-    right->addLayout(header1);
+    return header1;
+}
 
+// The state, the contact, the line count and the picture, origin and correction links.
+QLayout *TFrmEnquiryDistribution::BuildStateRow()
+{
     auto *header2 = new QHBoxLayout;
     lblState = plainLabel(u"lblState"_s, pnlRight, u"单据状态："_s);
     lblContact = plainLabel(u"lblContact"_s, pnlRight, u"联系客户："_s);
@@ -191,8 +221,11 @@ void TFrmEnquiryDistribution::BuildLayout()
     header2->addWidget(imgOrigin);
     header2->addWidget(imgCorrected);
     header2->addStretch(1);
-    right->addLayout(header2);
+    return header2;
+}
 
+QLayout *TFrmEnquiryDistribution::BuildCommandStrip()
+{
     auto *commands = new QHBoxLayout;
     btnCarImage = button(u"btnCarImage"_s, u"车型图片(&3)"_s, pnlRight);
     btnCarInfo = button(u"btnCarInfo"_s, u"车型信息(&4)"_s, pnlRight);
@@ -212,8 +245,12 @@ void TFrmEnquiryDistribution::BuildLayout()
     commands->addWidget(btnRefreshPart);
     commands->addWidget(chkShowQuoted);
     commands->addWidget(chkAll);
-    right->addLayout(commands);
+    return commands;
+}
 
+// The part lines over, under a splitter, the prices or the refusal of the focused line.
+QWidget *TFrmEnquiryDistribution::BuildLines()
+{
     auto *lower = new QSplitter(Qt::Vertical, pnlRight);
     grdPart = new DataGrid(lower);
     grdPart->setObjectName(u"grdPart"_s);
@@ -228,7 +265,17 @@ void TFrmEnquiryDistribution::BuildLayout()
 
     pgcBottom = new QStackedWidget(lower);
     pgcBottom->setObjectName(u"pgcBottom"_s);
-    tsPrice = new QWidget(pgcBottom);
+    pgcBottom->addWidget(BuildPrices(pgcBottom));
+    pgcBottom->addWidget(BuildRefusal(pgcBottom));
+    lower->addWidget(pgcBottom);
+    lower->setStretchFactor(0, 3);
+    lower->setStretchFactor(1, 1);
+    return lower;
+}
+
+QWidget *TFrmEnquiryDistribution::BuildPrices(QWidget *parent)
+{
+    tsPrice = new QWidget(parent);
     auto *priceLayout = new QVBoxLayout(tsPrice);
     priceLayout->setContentsMargins(0, 0, 0, 0);
     priceLayout->addWidget(new QLabel(u"售价信息"_s, tsPrice));
@@ -256,26 +303,18 @@ void TFrmEnquiryDistribution::BuildLayout()
         C::text(u"EndDate"_s, u"EndDate"_s, u"提交时间"_s, 130),
     });
     priceLayout->addWidget(grdPrice, 1);
-    tsRefusal = new QWidget(pgcBottom);
+    return tsPrice;
+}
+
+QWidget *TFrmEnquiryDistribution::BuildRefusal(QWidget *parent)
+{
+    tsRefusal = new QWidget(parent);
     auto *refusalLayout = new QHBoxLayout(tsRefusal);
     refusalLayout->addWidget(new QLabel(u"无法报价原因："_s, tsRefusal));
     lblBrkReson = plainLabel(u"lblBrkReson"_s, tsRefusal);
     lblBrkReson->setWordWrap(true);
     refusalLayout->addWidget(lblBrkReson, 1);
-    pgcBottom->addWidget(tsPrice);
-    pgcBottom->addWidget(tsRefusal);
-    lower->addWidget(pgcBottom);
-    lower->setStretchFactor(0, 3);
-    lower->setStretchFactor(1, 1);
-    right->addWidget(lower, 1);
-    splitter->addWidget(pnlRight);
-    splitter->setStretchFactor(0, 0);
-    splitter->setStretchFactor(1, 1);
-    splitter->setSizes({280, 1000});
-
-    tmrRfrPart = new QTimer(this);
-    tmrRfrPart->setObjectName(u"tmrRfrPart"_s);
-    tmrRfrPart->setInterval(100);
+    return tsRefusal;
 }
 
 void TFrmEnquiryDistribution::BuildPartColumns()

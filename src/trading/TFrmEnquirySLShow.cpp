@@ -29,6 +29,43 @@ QString text(const MemTable &table, QStringView name)
     return table.isActive() && table.findField(name) >= 0 && table.recordCount() > 0 ? table.asString(name) : QString();
 }
 
+// The columns of one side. Rows linked to the line clicked (the key in selected) show white on the
+// highlight colour, their "序号" white on red.
+QList<DataGridColumn> linkedColumns(const QString *selected, QStringView linkField, QStringView kindField,
+                                    const QString &numberCaption, const QString &numberField)
+{
+    const auto isLinked = [selected, linkField](const MemRow &row) {
+        return !selected->isEmpty() && !row.isNull(linkField) && row.asString(linkField) == *selected;
+    };
+    const auto white = [isLinked](const MemRow &row) { return isLinked(row) ? QColor(Qt::white) : QColor(); };
+    const auto highlight = [isLinked](const MemRow &row) {
+        return isLinked(row) ? QPalette().color(QPalette::Highlight) : QColor();
+    };
+    const auto red = [isLinked](const MemRow &row) { return isLinked(row) ? QColor(Qt::red) : QColor(); };
+    using C = DataGridColumn;
+    const QString kindName = kindField.toString();
+    QList<DataGridColumn> columns;
+    columns << C::text(u"Kind"_s, kindName, u"处理 状态"_s, 70)
+                   .shows([kindName](const MemRow &row) {
+                       return DistributionRules::SolutionKindText(row.isNull(kindName) ? QString()
+                                                                                       : row.asString(kindName));
+                   })
+                   .coloured(white)
+                   .backed(highlight);
+    columns << C::text(u"SerialNo"_s, u"SerialNo"_s, u"序号"_s, 40).coloured(white).backed(red);
+    columns << C::text(u"PartName"_s, u"PartName"_s, u"配件名称"_s, 130).coloured(white).backed(highlight);
+    columns << C::text(numberField, numberField, numberCaption, 110).coloured(white).backed(highlight);
+    columns << C::text(u"CstQlt"_s, u"CstQlt"_s, u"需求品质"_s, 80)
+                   .shows([](const MemRow &row) {
+                       const QString grade = row.asString(u"CstQlt");
+                       return grade.isEmpty() ? QString() : uTools::QualityText(grade);
+                   })
+                   .coloured(white)
+                   .backed(highlight);
+    columns << C::text(u"Remark"_s, u"Remark"_s, u"配件描述"_s, 160).coloured(white).backed(highlight).fills();
+    return columns;
+}
+
 } // namespace
 
 TFrmEnquirySLShow::TFrmEnquirySLShow(QWidget *parent)
@@ -43,6 +80,17 @@ TFrmEnquirySLShow::TFrmEnquirySLShow(QWidget *parent)
     kbmtblConfig = new MemTable(this);
 
     auto *layout = new QVBoxLayout(this);
+    layout->addLayout(BuildHeader());
+    layout->addLayout(BuildGrids(), 1);
+    layout->addWidget(BuildReason());
+    layout->addLayout(BuildButtons());
+    Wire();
+    resize(1100, 520);
+    FormCreate();
+}
+
+QBoxLayout *TFrmEnquirySLShow::BuildHeader()
+{
     auto *header = new QHBoxLayout;
     const auto label = [this](const QString &name) {
         auto *l = new QLabel(this);
@@ -66,52 +114,17 @@ TFrmEnquirySLShow::TFrmEnquirySLShow(QWidget *parent)
     header->addWidget(lblCmplDate);
     header->addWidget(lblAgent);
     header->addStretch(1);
-    layout->addLayout(header);
+    return header;
+}
 
-    // Linked rows: white on the highlight colour; their "序号" white on red.
-    const auto linked = [this](QStringView linkField) {
-        return [this, linkField](const MemRow &row) {
-            return !m_seleLinkID.isEmpty() && !row.isNull(linkField) && row.asString(linkField) == m_seleLinkID;
-        };
-    };
-    const auto columnsOf = [&](QStringView linkField, QStringView kindField, const QString &numberCaption,
-                               const QString &numberField) {
-        const auto isLinked = linked(linkField);
-        const auto white = [isLinked](const MemRow &row) { return isLinked(row) ? QColor(Qt::white) : QColor(); };
-        const auto highlight = [isLinked](const MemRow &row) {
-            return isLinked(row) ? QPalette().color(QPalette::Highlight) : QColor();
-        };
-        const auto red = [isLinked](const MemRow &row) { return isLinked(row) ? QColor(Qt::red) : QColor(); };
-        using C = DataGridColumn;
-        const QString kindName = kindField.toString();
-        QList<DataGridColumn> columns;
-        columns << C::text(u"Kind"_s, kindName, u"处理 状态"_s, 70)
-                       .shows([kindName](const MemRow &row) {
-                           return DistributionRules::SolutionKindText(row.isNull(kindName) ? QString()
-                                                                                           : row.asString(kindName));
-                       })
-                       .coloured(white)
-                       .backed(highlight);
-        columns << C::text(u"SerialNo"_s, u"SerialNo"_s, u"序号"_s, 40).coloured(white).backed(red);
-        columns << C::text(u"PartName"_s, u"PartName"_s, u"配件名称"_s, 130).coloured(white).backed(highlight);
-        columns << C::text(numberField, numberField, numberCaption, 110).coloured(white).backed(highlight);
-        columns << C::text(u"CstQlt"_s, u"CstQlt"_s, u"需求品质"_s, 80)
-                       .shows([](const MemRow &row) {
-                           const QString grade = row.asString(u"CstQlt");
-                           return grade.isEmpty() ? QString() : uTools::QualityText(grade);
-                       })
-                       .coloured(white)
-                       .backed(highlight);
-        columns << C::text(u"Remark"_s, u"Remark"_s, u"配件描述"_s, 160).coloured(white).backed(highlight).fills();
-        return columns;
-    };
-
+QBoxLayout *TFrmEnquirySLShow::BuildGrids()
+{
     auto *grids = new QHBoxLayout;
     auto *oldBox = new QGroupBox(u"  原 单 信 息   "_s, this);
     auto *oldLayout = new QVBoxLayout(oldBox);
     grdPart = new DataGrid(oldBox);
     grdPart->setObjectName(u"grdPart"_s);
-    grdPart->setColumns(columnsOf(u"NextLkID", u"NextKind", u"客户配件编码"_s, u"CstPartNO"_s));
+    grdPart->setColumns(linkedColumns(&m_seleLinkID, u"NextLkID", u"NextKind", u"客户配件编码"_s, u"CstPartNO"_s));
     grdPart->setTable(kbmtblPart);
     grdPart->view()->verticalHeader()->hide(); // "序号" is a column of its own
     oldLayout->addWidget(grdPart);
@@ -119,14 +132,17 @@ TFrmEnquirySLShow::TFrmEnquirySLShow(QWidget *parent)
     auto *newLayout = new QVBoxLayout(newBox);
     grdPartSL = new DataGrid(newBox);
     grdPartSL->setObjectName(u"grdPartSL"_s);
-    grdPartSL->setColumns(columnsOf(u"LastLkID", u"LastKind", u"平台配件编码"_s, u"PartNO"_s));
+    grdPartSL->setColumns(linkedColumns(&m_seleLinkID, u"LastLkID", u"LastKind", u"平台配件编码"_s, u"PartNO"_s));
     grdPartSL->setTable(kbmtblPartSL);
     grdPartSL->view()->verticalHeader()->hide();
     newLayout->addWidget(grdPartSL);
     grids->addWidget(oldBox, 1);
     grids->addWidget(newBox, 1);
-    layout->addLayout(grids, 1);
+    return grids;
+}
 
+QWidget *TFrmEnquirySLShow::BuildReason()
+{
     pnlReason = new QWidget(this);
     pnlReason->setObjectName(u"pnlReason"_s);
     auto *reason = new QHBoxLayout(pnlReason);
@@ -138,20 +154,24 @@ TFrmEnquirySLShow::TFrmEnquirySLShow(QWidget *parent)
     mmoReason->setMaximumHeight(60);
     reason->addWidget(mmoReason, 1);
     pnlReason->hide();
-    layout->addWidget(pnlReason);
+    return pnlReason;
+}
 
+QBoxLayout *TFrmEnquirySLShow::BuildButtons()
+{
     auto *bottom = new QHBoxLayout;
     btnClose = new QPushButton(u"关闭"_s, this);
     btnClose->setObjectName(u"btnClose"_s);
     bottom->addStretch(1);
     bottom->addWidget(btnClose);
-    layout->addLayout(bottom);
+    return bottom;
+}
 
+void TFrmEnquirySLShow::Wire()
+{
     connect(btnClose, &QPushButton::clicked, this, [this] { done(8); });
     connect(grdPart, &DataGrid::cellClicked, this, [this](int row, const QString &) { OldLineClicked(row); });
     connect(grdPartSL, &DataGrid::cellClicked, this, [this](int row, const QString &) { SolutionLineClicked(row); });
-    resize(1100, 520);
-    FormCreate();
 }
 
 bool TFrmEnquirySLShow::GetInquirySL(int kind)

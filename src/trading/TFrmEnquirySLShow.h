@@ -6,6 +6,7 @@
 #include "core/TFrmBase.h"
 
 class DataGrid;
+class QBoxLayout;
 class MemTable;
 class QLabel;
 class QPlainTextEdit;
@@ -45,6 +46,12 @@ public:
     QPushButton *btnClose = nullptr;
 
 private:
+    // The parts of the layout, top to bottom, and their signals.
+    QBoxLayout *BuildHeader();
+    QBoxLayout *BuildGrids();
+    QWidget *BuildReason();
+    QBoxLayout *BuildButtons();
+    void Wire();
     void ShowReason();
     void Repaint();
 

@@ -76,7 +76,7 @@ TFrmEnquirySolution::TFrmEnquirySolution(QWidget *parent)
         // The lines carry their own serial numbers.
         grid->view()->verticalHeader()->setVisible(false);
     }
-    WireCommands();
+    Wire();
     SetHolder(QString(), QString());
     NowSelCount = 0;
     pnlRight->setVisible(false);
@@ -85,7 +85,7 @@ TFrmEnquirySolution::TFrmEnquirySolution(QWidget *parent)
 
 TFrmEnquirySolution::~TFrmEnquirySolution() = default;
 
-void TFrmEnquirySolution::WireCommands()
+void TFrmEnquirySolution::Wire()
 {
     // The gateway keeps the event loop running while a call waits: a second click must not start a
     // second command on top of the first.

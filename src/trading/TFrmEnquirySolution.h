@@ -2,23 +2,24 @@
 // "询价解决方案": enquiries whose part lines cannot be quoted as the buyer wrote them. A handler
 // locks an enquiry, marks lines normal, builds solutions (merge, split, replace, cannot quote) in
 // the solution editor, and releases the enquiry for distribution or declares that it needs none.
-// Layout in TFrmEnquirySolutionLayout.cpp; lines and lock in TFrmEnquirySolution.cpp.
+// Layout in TFrmEnquirySolutionLayout.cpp (its widgets, part by part, in TFrmEnquirySolutionParts.h);
+// lines and lock in TFrmEnquirySolution.cpp.
 
 #include "SolutionRules.h"
+#include "TFrmEnquirySolutionParts.h"
 #include "core/TFrmBase.h"
 
 class DataGrid;
 class MemTable;
-class QAction;
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPushButton;
-class QToolButton;
+class QLayout;
 class QWidget;
 
-class TFrmEnquirySolution : public TFrmBase
+class TFrmEnquirySolution : public TFrmBase,
+                            public SolutionListPart,
+                            public SolutionHeaderPart,
+                            public SolutionCommandStrip,
+                            public SolutionLockStrip,
+                            public SolutionLinesPart
 {
     Q_OBJECT
 public:
@@ -70,51 +71,25 @@ public:
     // The holder's key kept with the holder label.
     QString HolderKey() const { return FHolderKey; }
 
-    QLineEdit *edtSearch = nullptr;
-    QPushButton *btnRefreshList = nullptr;
-    QListWidget *lstOrders = nullptr;
-    QLabel *lblNoOrders = nullptr;
-    QAction *actCustomer = nullptr;
+    // The right panel: everything about the focused enquiry, hidden while none is listed.
     QWidget *pnlRight = nullptr;
-    QLabel *lblInvoice = nullptr;
-    QLineEdit *edtCarTypeName = nullptr;
-    QLineEdit *edtVIN = nullptr;
-    QLineEdit *edtDocNum = nullptr;
-    QLabel *lblCmplDate = nullptr;
-    QLabel *lblAgent = nullptr;
-    QLabel *lblExpEdDat = nullptr;
-    QLabel *lblInqLmTim = nullptr;
-    QLabel *lblState = nullptr;
-    QToolButton *btnContact = nullptr;
-    QLabel *lblCount = nullptr;
-    QToolButton *btnCarPicIcon = nullptr;
-    QToolButton *btnChkCarType = nullptr;
-    QPushButton *btnCarImage = nullptr;
-    QPushButton *btnCarInfo = nullptr;
-    QPushButton *btnRelease = nullptr;
-    QPushButton *btnRefreshParts = nullptr;
-    QPushButton *btnNoSolution = nullptr;
-    QLabel *lblHolder = nullptr;
-    QLabel *lblWarning = nullptr;
-    QPushButton *btnLock = nullptr;
-    QCheckBox *chkAll = nullptr;
-    DataGrid *grdPart = nullptr;
-    DataGrid *grdPart1 = nullptr;
-    DataGrid *grdPartSL = nullptr;
-    QPushButton *btnMerge = nullptr;
-    QPushButton *btnSplit = nullptr;
-    QPushButton *btnReplace = nullptr;
-    QPushButton *btnBreak = nullptr;
-    QPushButton *btnNormal = nullptr;
-    QAction *actDeleteSolution = nullptr;
-    QAction *actEditCode = nullptr;
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The layout, part by part (TFrmEnquirySolutionLayout.cpp), and the signals of every part.
     void BuildLayout();
-    void WireCommands();
+    void BuildList(QWidget *parent);
+    QLayout *BuildHeader();
+    QLayout *BuildContactRow();
+    QLayout *BuildCommandStrip();
+    QLayout *BuildLockStrip();
+    QLayout *BuildLines();
+    QWidget *BuildOldLines();
+    QLayout *BuildKindColumn();
+    QWidget *BuildSolutionLines();
+    void Wire();
     void ShowOrderList();
     void SetHolder(const QString &name, const QString &key);
     void ShowNoDetail();

@@ -104,9 +104,27 @@ void TFrmEnquirySolution::BuildLayout()
     auto *layout = new QHBoxLayout(this);
     auto *splitter = new QSplitter(Qt::Horizontal, this);
     layout->addWidget(splitter);
+    BuildList(splitter);
 
-    // The enquiry list.
-    auto *left = new QWidget(splitter);
+    // The enquiry on the right.
+    pnlRight = new QWidget(splitter);
+    pnlRight->setObjectName(u"pnlRight"_s);
+    auto *right = new QVBoxLayout(pnlRight);
+    right->setContentsMargins(0, 0, 0, 0);
+    right->addLayout(BuildHeader());
+    right->addLayout(BuildCommandStrip());
+    right->addLayout(BuildLockStrip());
+    right->addLayout(BuildLines(), 1);
+
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({230, 1000});
+}
+
+// The enquiry list.
+void TFrmEnquirySolution::BuildList(QWidget *parent)
+{
+    auto *left = new QWidget(parent);
     auto *leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
     auto *searchRow = new QHBoxLayout;
@@ -131,12 +149,10 @@ void TFrmEnquirySolution::BuildLayout()
     lblNoOrders->setAlignment(Qt::AlignCenter);
     leftLayout->addWidget(lblNoOrders);
     left->setMinimumWidth(160);
+}
 
-    // The enquiry on the right.
-    pnlRight = new QWidget(splitter);
-    pnlRight->setObjectName(u"pnlRight"_s);
-    auto *right = new QVBoxLayout(pnlRight);
-    right->setContentsMargins(0, 0, 0, 0);
+QLayout *TFrmEnquirySolution::BuildHeader()
+{
     auto *header = new QGridLayout;
     lblInvoice = plainLabel(u"lblInvoice"_s, pnlRight);
     lblInvoice->setText(u"开票类型："_s);
@@ -167,6 +183,13 @@ void TFrmEnquirySolution::BuildLayout()
     lblState = plainLabel(u"lblState"_s, pnlRight);
     lblState->setText(u"单据状态："_s);
     header->addWidget(lblState, 2, 3);
+    header->addLayout(BuildContactRow(), 2, 4, 2, 2);
+    return header;
+}
+
+// The contact link, the line count and the vehicle picture and correction links.
+QLayout *TFrmEnquirySolution::BuildContactRow()
+{
     auto *contactRow = new QHBoxLayout;
     contactRow->addWidget(new QLabel(u"联系客户："_s, pnlRight));
     btnContact = new QToolButton(pnlRight);
@@ -193,9 +216,11 @@ void TFrmEnquirySolution::BuildLayout()
     btnChkCarType->setVisible(false);
     contactRow->addWidget(btnChkCarType);
     contactRow->addStretch();
-    header->addLayout(contactRow, 2, 4, 2, 2);
-    right->addLayout(header);
+    return contactRow;
+}
 
+QLayout *TFrmEnquirySolution::BuildCommandStrip()
+{
     auto *commands = new QHBoxLayout;
     btnCarImage = button(u"btnCarImage"_s, u"车型图片(&3)"_s, pnlRight);
     btnCarInfo = button(u"btnCarInfo"_s, u"车型信息(&4)"_s, pnlRight);
@@ -209,8 +234,11 @@ void TFrmEnquirySolution::BuildLayout()
     commands->addStretch();
     commands->addWidget(btnRefreshParts);
     commands->addWidget(btnNoSolution);
-    right->addLayout(commands);
+    return commands;
+}
 
+QLayout *TFrmEnquirySolution::BuildLockStrip()
+{
     auto *lockRow = new QHBoxLayout;
     lockRow->addWidget(new QLabel(u"当前方案处理人："_s, pnlRight));
     lblHolder = plainLabel(u"lblHolder"_s, pnlRight);
@@ -227,9 +255,21 @@ void TFrmEnquirySolution::BuildLayout()
     chkAll->setObjectName(u"chkAll"_s);
     lockRow->addWidget(btnLock);
     lockRow->addWidget(chkAll);
-    right->addLayout(lockRow);
+    return lockRow;
+}
 
+// The old lines, the column of solution kinds and the solution lines, side by side.
+QLayout *TFrmEnquirySolution::BuildLines()
+{
     auto *areas = new QHBoxLayout;
+    areas->addWidget(BuildOldLines(), 5);
+    areas->addLayout(BuildKindColumn());
+    areas->addWidget(BuildSolutionLines(), 4);
+    return areas;
+}
+
+QWidget *TFrmEnquirySolution::BuildOldLines()
+{
     auto *oldBox = new QGroupBox(u"  原 单 信 息   "_s, pnlRight);
     auto *oldLayout = new QVBoxLayout(oldBox);
     grdPart = new DataGrid(oldBox);
@@ -240,8 +280,11 @@ void TFrmEnquirySolution::BuildLayout()
     grdPart1->setColumns(oldLineColumns(false, u"已处理配件名称"_s));
     oldLayout->addWidget(grdPart, 1);
     oldLayout->addWidget(grdPart1);
-    areas->addWidget(oldBox, 5);
+    return oldBox;
+}
 
+QLayout *TFrmEnquirySolution::BuildKindColumn()
+{
     auto *column = new QVBoxLayout;
     btnMerge = button(u"btnMerge"_s, u"合并"_s, pnlRight);
     btnSplit = button(u"btnSplit"_s, u"拆分"_s, pnlRight);
@@ -259,8 +302,11 @@ void TFrmEnquirySolution::BuildLayout()
         column->addWidget(b);
     }
     column->addStretch();
-    areas->addLayout(column);
+    return column;
+}
 
+QWidget *TFrmEnquirySolution::BuildSolutionLines()
+{
     auto *newBox = new QGroupBox(u" 解 决 方 案 信 息   "_s, pnlRight);
     auto *newLayout = new QVBoxLayout(newBox);
     grdPartSL = new DataGrid(newBox);
@@ -283,10 +329,5 @@ void TFrmEnquirySolution::BuildLayout()
     grdPartSL->addAction(actDeleteSolution);
     grdPartSL->addAction(actEditCode);
     newLayout->addWidget(grdPartSL);
-    areas->addWidget(newBox, 4);
-    right->addLayout(areas, 1);
-
-    splitter->setStretchFactor(0, 0);
-    splitter->setStretchFactor(1, 1);
-    splitter->setSizes({230, 1000});
+    return newBox;
 }

@@ -70,7 +70,19 @@ TFrmPartConfigSel::TFrmPartConfigSel(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 8, 10, 8);
     layout->setSpacing(6);
+    BuildBasicRows(layout);
+    BuildSections(layout);
+    layout->addStretch(1);
+    layout->addLayout(BuildButtons());
+    Wire();
 
+    EnterMovesFocus({edtPartNo});
+    FormCreate();
+}
+
+// "基本配置": quality, the hidden quantity, the platform part code and the description.
+void TFrmPartConfigSel::BuildBasicRows(QVBoxLayout *layout)
+{
     auto *heading = new QLabel(u"基本配置"_s, this);
     QFont bold = heading->font();
     bold.setBold(true);
@@ -106,13 +118,6 @@ TFrmPartConfigSel::TFrmPartConfigSel(QWidget *parent)
     edtPartNo->setObjectName(u"partNoEdit"_s);
     edtPartNo->setAttribute(Qt::WA_InputMethodEnabled, false);
     edtPartNo->installEventFilter(this);
-    connect(edtPartNo, &QLineEdit::textChanged, this, [this](const QString &text) {
-        const QString kept = PartConfigRules::FilterPartCode(text);
-        if (kept != text) {
-            edtPartNo->setText(kept);
-            edtPartNo->setCursorPosition(int(kept.size()));
-        }
-    });
     layout->addLayout(row(caption(u"平台配件编码："_s, this), edtPartNo));
 
     mmoRemark = new QPlainTextEdit(this);
@@ -123,7 +128,11 @@ TFrmPartConfigSel::TFrmPartConfigSel(QWidget *parent)
     auto *remarkCaption = caption(u"配件描述："_s, this);
     remarkCaption->setAlignment(Qt::AlignRight | Qt::AlignTop);
     layout->addLayout(row(remarkCaption, mmoRemark));
+}
 
+// The function items, the custom fields and the (hidden) linked parts.
+void TFrmPartConfigSel::BuildSections(QVBoxLayout *layout)
+{
     grpFunctions = new QGroupBox(this);
     grpFunctions->setObjectName(u"functionSection"_s);
     grpFunctions->setFixedHeight(PartConfigRules::FunctionsHeight);
@@ -159,8 +168,10 @@ TFrmPartConfigSel::TFrmPartConfigSel(QWidget *parent)
     grpLinks->setFixedHeight(PartConfigRules::LinksHeight);
     grpLinks->hide();
     layout->addWidget(grpLinks);
+}
 
-    layout->addStretch(1);
+QBoxLayout *TFrmPartConfigSel::BuildButtons()
+{
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     btnOK = new QPushButton(u"确定"_s, this);
@@ -169,12 +180,21 @@ TFrmPartConfigSel::TFrmPartConfigSel(QWidget *parent)
     btnCancel->setObjectName(u"cancelButton"_s);
     buttons->addWidget(btnOK);
     buttons->addWidget(btnCancel);
-    layout->addLayout(buttons);
+    return buttons;
+}
+
+void TFrmPartConfigSel::Wire()
+{
+    // The code box keeps only what a platform part code may hold.
+    connect(edtPartNo, &QLineEdit::textChanged, this, [this](const QString &text) {
+        const QString kept = PartConfigRules::FilterPartCode(text);
+        if (kept != text) {
+            edtPartNo->setText(kept);
+            edtPartNo->setCursorPosition(int(kept.size()));
+        }
+    });
     connect(btnOK, &QPushButton::clicked, this, &TFrmPartConfigSel::ConfirmClicked);
     connect(btnCancel, &QPushButton::clicked, this, [this] { done(2); });
-
-    EnterMovesFocus({edtPartNo});
-    FormCreate();
 }
 
 TFrmPartConfigSel::~TFrmPartConfigSel() = default;

@@ -18,6 +18,8 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QBoxLayout;
+class QVBoxLayout;
 class QRadioButton;
 class QTableWidget;
 class TDesginPanel;
@@ -81,6 +83,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The parts of the layout, top to bottom, and their signals.
+    void BuildBasicRows(QVBoxLayout *layout);
+    void BuildSections(QVBoxLayout *layout);
+    QBoxLayout *BuildButtons();
+    void Wire();
     void ConfirmClicked();
     bool CheckAndTake();
     // Sizes the custom-field section to its layout (never below its design height).
