@@ -1,6 +1,7 @@
 // The send panel: what is sent for texts and pictures, what the view shows, uploads and leaving.
 
 #include "ChatFixture.h"
+#include "support/ScriptedFileDialogs.h"
 
 #include "controls/qvPublic.h"
 #include "messaging/qvChatBase.h"
@@ -469,10 +470,8 @@ TEST_F(SendPanelTest, CtrlEnterSendsCtrlShiftEnterDoesNot)
 TEST_F(SendPanelTest, PicturesSentAndReceivedAreSavedWithTheirPixelsAndBytes)
 {
     QTemporaryDir saveDir;
-    const auto dialog = TMessageEditor::Savefiledialog;
-    TMessageEditor::Savefiledialog = [&](QWidget *, const QString &name, const QString &) {
-        return saveDir.filePath(name);
-    };
+    ScriptedFileDialogs fileDialogs;
+    fileDialogs.answerEvery([&](const FileDialogRequest &request) { return saveDir.filePath(request.startPath); });
     const QSize Size(1200, 800);
     TMessageEditor *view = panel->FMsgShow;
     view->window()->resize(900, 700);
@@ -527,5 +526,4 @@ TEST_F(SendPanelTest, PicturesSentAndReceivedAreSavedWithTheirPixelsAndBytes)
         EXPECT_EQ(QImage::fromData(bytes).size(), Size);
         saved.remove();
     }
-    TMessageEditor::Savefiledialog = dialog;
 }

@@ -2,6 +2,7 @@
 
 #include "OfferPriceFixture.h"
 #include "XlsxReader.h"
+#include "support/ScriptedFileDialogs.h"
 
 #include "platform/memtable/MemTable.h"
 
@@ -20,12 +21,13 @@ protected:
     {
         OfferPriceTest::SetUp();
         ASSERT_TRUE(folder.isValid());
-        OfferPriceExport::setSaveFileChooser([this](QWidget *) {
+        fileDialogs.answerEvery([this](const FileDialogRequest &) {
             ++chooserCalls;
             return chosen;
         });
     }
 
+    ScriptedFileDialogs fileDialogs;
     QTemporaryDir folder;
     QString chosen;
     int chooserCalls = 0;
