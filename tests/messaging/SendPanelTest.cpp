@@ -517,6 +517,9 @@ TEST_F(SendPanelTest, PicturesSentAndReceivedAreSavedWithTheirPixelsAndBytes)
         boxes.clear();
         view->Savepicture();
         EXPECT_EQ(boxes.texts(), QStringList{u"图片保存成功。"_s});
+        // The view asks before replacing a file itself, so the dialog must not ask as well.
+        EXPECT_EQ(fileDialogs.asked().last().filter, u"图片文件 (*."_s + c.suffix + u')');
+        EXPECT_EQ(fileDialogs.asked().last().overwrite, FileDialogRequest::Overwrite::CallerAsks);
         const QStringList files = QDir(saveDir.path()).entryList({u"*."_s + c.suffix});
         ASSERT_EQ(files.size(), 1);
         QFile saved(saveDir.filePath(files.first()));

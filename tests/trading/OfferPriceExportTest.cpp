@@ -6,6 +6,7 @@
 
 #include "platform/memtable/MemTable.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -48,6 +49,12 @@ TEST_F(OfferPriceExportTest, WritesOneRowPerLineOfTheCurrentEnquiryUnderTheHeade
     EXPECT_EQ(ask.defaultButton, QMessageBox::No);
     EXPECT_EQ(boxes.shown()[1].caption, u"系统提示"_s);
     EXPECT_EQ(boxes.shown()[1].text, u"数据导出完毕！"_s);
+    // Asked once, in the current folder; the overwrite question is the screen's, on the name written.
+    ASSERT_EQ(fileDialogs.asked().size(), 1);
+    EXPECT_EQ(fileDialogs.asked()[0].kind, FileDialogRequest::Kind::Save);
+    EXPECT_EQ(fileDialogs.asked()[0].startPath, QDir::currentPath());
+    EXPECT_EQ(fileDialogs.asked()[0].filter, u"Excel 工作簿 (*.xlsx)"_s);
+    EXPECT_EQ(fileDialogs.asked()[0].overwrite, FileDialogRequest::Overwrite::CallerAsks);
 
     QString error;
     const QList<QStringList> rows = XlsxReader::firstSheet(chosen + u".xlsx"_s, &error);

@@ -27,8 +27,7 @@ WidgetFileDialogService &widgetService()
 }
 
 QString ask(QWidget *owner, FileDialogRequest::Kind kind, const QString &caption, const QString &startPath,
-            const QString &filter,
-            FileDialogRequest::Overwrite overwrite = FileDialogRequest::Overwrite::DialogAsks)
+            const QString &filter, FileDialogRequest::Overwrite overwrite = FileDialogRequest::Overwrite::DialogAsks)
 {
     FileDialogRequest request;
     request.kind = kind;
