@@ -8,6 +8,7 @@
 #include "core/uTools.h"
 #include "platform/memtable/MemTable.h"
 #include "platform/remote/RemoteValue.h"
+#include "platform/ui/FileDialogService.h"
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/ModalDialogs.h"
 
@@ -16,7 +17,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -35,12 +35,6 @@ namespace {
 
 const QString Roles[] = {u"营业执照图片"_s, u"国税税务登记证图片"_s, u"企业店面图片"_s};
 const QString Site = u"https://www.tollan.com.cn/"_s;
-
-TFrmCompanyRegister::ChooseFile &ChooseFileHook()
-{
-    static TFrmCompanyRegister::ChooseFile hook;
-    return hook;
-}
 
 TFrmCompanyRegister::SuccessWindow &SuccessHook()
 {
@@ -101,11 +95,6 @@ QString Field(const MemTable &table, const MemRow &row, QStringView name)
 }
 
 } // namespace
-
-void TFrmCompanyRegister::SetChooseFile(ChooseFile choose)
-{
-    ChooseFileHook() = std::move(choose);
-}
 
 void TFrmCompanyRegister::SetSuccessWindow(SuccessWindow show)
 {
@@ -404,9 +393,7 @@ bool TFrmCompanyRegister::ChoosePicture(int slot)
 {
     if (slot < 0 || slot > 2)
         return false;
-    const QString path = ChooseFileHook()
-                             ? ChooseFileHook()(this)
-                             : QFileDialog::getOpenFileName(this, QString(), QString(), u"文件类型 (*.jpg)"_s);
+    const QString path = FileDialogs::openFile(this, QString(), QString(), u"文件类型 (*.jpg)"_s);
     if (path.isEmpty())
         return false;
     const QString problem = RegisterRules::PictureProblem(path);

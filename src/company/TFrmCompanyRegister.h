@@ -18,9 +18,6 @@ class TFrmCompanyRegister : public QDialog
 {
     Q_OBJECT
 public:
-    // Asks for a picture file; empty when the user cancelled. Tests answer it.
-    using ChooseFile = std::function<QString(QWidget *parent)>;
-    static void SetChooseFile(ChooseFile choose);
     // Shows the success window. Tests answer it.
     using SuccessWindow = std::function<void(QWidget *parent)>;
     static void SetSuccessWindow(SuccessWindow show);

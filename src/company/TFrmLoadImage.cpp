@@ -5,13 +5,13 @@
 #include "core/uConst.h"
 #include "core/uTools.h"
 #include "platform/remote/RemoteValue.h"
+#include "platform/ui/FileDialogService.h"
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/ModalDialogs.h"
 #include "platform/ui/ServerText.h"
 
 #include <QDialogButtonBox>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGraphicsEllipseItem>
 #include <QGraphicsPixmapItem>
@@ -39,12 +39,6 @@ using namespace Qt::StringLiterals;
 using PictureRules::PictureMark;
 
 namespace {
-
-TFrmLoadImage::FileChooser &fileChooser()
-{
-    static TFrmLoadImage::FileChooser chooser;
-    return chooser;
-}
 
 // Pictures larger than this are not taken: decoding them would hold the program for long.
 constexpr qint64 MaxPicturePixels = qint64(12000) * 12000;
@@ -294,11 +288,6 @@ private:
     QGraphicsRectItem *m_preview = nullptr;
 };
 
-void TFrmLoadImage::setFileChooser(FileChooser chooser)
-{
-    fileChooser() = std::move(chooser);
-}
-
 TFrmLoadImage::TFrmLoadImage(QWidget *parent)
     : TFrmBase(parent, Style::Dialog)
 {
@@ -477,9 +466,8 @@ void TFrmLoadImage::SetPage(Page page)
 
 void TFrmLoadImage::ChoosePicture()
 {
-    const QString path = fileChooser() ? fileChooser()(this)
-                                       : QFileDialog::getOpenFileName(this, u"选择图片"_s, QString(),
-                                                                      u"图片文件 (*.jpg *.jpeg *.png *.bmp)"_s);
+    const QString path =
+        FileDialogs::openFile(this, u"选择图片"_s, QString(), u"图片文件 (*.jpg *.jpeg *.png *.bmp)"_s);
     if (path.isEmpty())
         return;
     QImageReader reader(path);

@@ -11,8 +11,6 @@
 
 #include <QImage>
 
-#include <functional>
-
 class QGraphicsPixmapItem;
 class QGraphicsScene;
 class QLineEdit;
@@ -37,10 +35,6 @@ public:
     // Document the picture is attached to, and its picture group (also the upload's kind).
     QString LDocID;
     QString LFilGrpID;
-
-    // How the picture file is chosen: the open-file dialog unless replaced (tests). Empty: none.
-    using FileChooser = std::function<QString(QWidget *parent)>;
-    static void setFileChooser(FileChooser chooser);
 
     Page CurrentPage() const;
     // "选择图片".

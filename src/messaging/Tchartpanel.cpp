@@ -12,12 +12,12 @@
 #include "controls/qvPublic.h"
 #include "core/uTools.h"
 #include "platform/memtable/MemTable.h"
+#include "platform/ui/FileDialogService.h"
 #include "platform/ui/MessageBoxService.h"
 
 #include <QBuffer>
 #include <QContextMenuEvent>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
@@ -35,11 +35,6 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-
-std::function<QString(QWidget *, const QString &, const QString &)> Tchartpanel::Openfiledialog =
-    [](QWidget *parent, const QString &title, const QString &filter) {
-        return QFileDialog::getOpenFileName(parent, title, QString(), filter);
-    };
 
 // --- views ---
 
@@ -100,12 +95,6 @@ void TMessageEditor::mouseDoubleClickEvent(QMouseEvent *event)
     QTextEdit::mouseDoubleClickEvent(event);
 }
 
-std::function<QString(QWidget *, const QString &, const QString &)> TMessageEditor::Savefiledialog =
-    [](QWidget *parent, const QString &fileName, const QString &filter) {
-        return QFileDialog::getSaveFileName(parent, QString(), fileName, filter, nullptr,
-                                            QFileDialog::DontConfirmOverwrite);
-    };
-
 void TMessageEditor::Savepicture()
 {
     const QImage picture = m_lastPicture;
@@ -119,8 +108,10 @@ void TMessageEditor::Savepicture()
         if (format == "png" || format == "bmp" || format == "gif")
             suffix = QString::fromLatin1(format);
     }
-    const QString name = Savefiledialog(this, QDateTime::currentDateTime().toString(u"yyMMddHHmmss"_s) + u'.' + suffix,
-                                        u"图片文件 (*."_s + suffix + u')');
+    // The overwrite question is asked below, in the program's own words.
+    const QString name =
+        FileDialogs::saveFile(this, QString(), QDateTime::currentDateTime().toString(u"yyMMddHHmmss"_s) + u'.' + suffix,
+                              u"图片文件 (*."_s + suffix + u')', FileDialogRequest::Overwrite::CallerAsks);
     if (name.isEmpty())
         return;
     if (QFileInfo::exists(name)
@@ -469,9 +460,9 @@ void Tchartpanel::SendContent()
 
 void Tchartpanel::PickPicture(const QString &chosenPath)
 {
-    const QString path = chosenPath.isEmpty()
-                             ? Openfiledialog(this, u"选择图片"_s, u"图片 (*.jpg *.jpeg *.png *.bmp *.gif)"_s)
-                             : chosenPath;
+    const QString path = chosenPath.isEmpty() ? FileDialogs::openFile(this, u"选择图片"_s, QString(),
+                                                                      u"图片 (*.jpg *.jpeg *.png *.bmp *.gif)"_s)
+                                              : chosenPath;
     if (path.isEmpty() || !QFileInfo::exists(path))
         return;
     QImage picture;
@@ -503,7 +494,8 @@ void Tchartpanel::SnapScreen()
 
 void Tchartpanel::SendFile(const QString &chosenPath)
 {
-    const QString path = chosenPath.isEmpty() ? Openfiledialog(this, QString(), QString()) : chosenPath;
+    const QString path =
+        chosenPath.isEmpty() ? FileDialogs::openFile(this, QString(), QString(), QString()) : chosenPath;
     if (path.isEmpty() || !QFileInfo::exists(path))
         return;
     Trzpagecontrol *control = pageControl();

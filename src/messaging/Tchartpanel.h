@@ -33,8 +33,6 @@ public:
     QString Lastpicturename() const { return m_lastPictureName; }
     // "保存图片": the picture last clicked, as it was received, into a file the user chooses.
     void Savepicture();
-    // Asks for the file to save a picture to (a test replaces it); empty: cancelled.
-    static std::function<QString(QWidget *parent, const QString &fileName, const QString &filter)> Savefiledialog;
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
@@ -107,9 +105,6 @@ public:
     QPushButton *FSendbtn = nullptr;
     QPushButton *FClosebtn = nullptr;
     QPushButton *FOutbtn = nullptr;
-
-    // The file dialogs, replaceable by tests: the chosen path or empty.
-    static std::function<QString(QWidget *parent, const QString &title, const QString &filter)> Openfiledialog;
 
 private:
     Trzpagecontrol *pageControl() const;

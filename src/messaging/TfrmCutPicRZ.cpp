@@ -1,5 +1,6 @@
 #include "TfrmCutPicRZ.h"
 
+#include "platform/ui/FileDialogService.h"
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/ModalDialogs.h"
 
@@ -7,7 +8,6 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateTime>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -19,11 +19,6 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-
-std::function<QString(QWidget *, const QString &, const QString &, const QString &)> TfrmCutPicRZ::Savefiledialog =
-    [](QWidget *parent, const QString &title, const QString &fileName, const QString &filter) {
-        return QFileDialog::getSaveFileName(parent, title, fileName, filter);
-    };
 
 namespace {
 
@@ -428,7 +423,7 @@ void TfrmCutPicRZ::BtnSaveClick()
     if (FTextEdit->isVisible())
         CommitText();
     const QString proposed = QDateTime::currentDateTime().toString(u"yyMMddHHmmss"_s) + u".jpg"_s;
-    QString path = Savefiledialog(this, u"保存图片为"_s, proposed, u"图片格式 (*.jpg)"_s);
+    QString path = FileDialogs::saveFile(this, u"保存图片为"_s, proposed, u"图片格式 (*.jpg)"_s);
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())

@@ -42,9 +42,6 @@ public:
 
     // Where the screens come from (the real desktop unless a test gives others).
     std::function<QList<CapturedScreen>()> Grabscreens = &CaptureGeometry::GrabScreens;
-    // The save dialog, replaceable by tests: the chosen path or empty.
-    static std::function<QString(QWidget *parent, const QString &title, const QString &fileName, const QString &filter)>
-        Savefiledialog;
 
     enum class Tool { None, Pen, Box, Ellipse, Text };
     Tool ActiveTool() const { return FTool; }

@@ -4,10 +4,10 @@
 #include "Trztabsheet.h"
 #include "qvChatBase.h"
 
+#include "platform/ui/FileDialogService.h"
 #include "platform/ui/MessageBoxService.h"
 
 #include <QDateTime>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsView>
@@ -25,11 +25,6 @@
 using namespace Qt::StringLiterals;
 
 QPointer<TfrmQvShowPIC> TfrmQvShowPIC::FInstance;
-
-std::function<QString(QWidget *, const QString &, const QString &)> TfrmQvShowPIC::Savefiledialog =
-    [](QWidget *parent, const QString &fileName, const QString &filter) {
-        return QFileDialog::getSaveFileName(parent, QString(), fileName, filter);
-    };
 
 namespace PictureViewerRules {
 
@@ -174,7 +169,7 @@ void TfrmQvShowPIC::SaveClick()
     if (FPicture.isNull())
         return;
     const QString extension = u'.' + QFileInfo(FSaveFileName).suffix();
-    QString path = Savefiledialog(this, FSaveFileName, u"图片格式 (*"_s + extension + u')');
+    QString path = FileDialogs::saveFile(this, QString(), FSaveFileName, u"图片格式 (*"_s + extension + u')');
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())

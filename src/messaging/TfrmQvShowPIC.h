@@ -7,8 +7,6 @@
 #include <QImage>
 #include <QPointer>
 
-#include <functional>
-
 class QGraphicsPixmapItem;
 class QGraphicsView;
 class QPushButton;
@@ -59,8 +57,6 @@ public:
     QWidget *Bottompanel = nullptr;
     QPushButton *btnSave = nullptr;
     QString FSaveFileName;
-    // The save dialog, replaceable by tests: the chosen path or empty.
-    static std::function<QString(QWidget *parent, const QString &fileName, const QString &filter)> Savefiledialog;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

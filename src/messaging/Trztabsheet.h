@@ -86,8 +86,6 @@ public:
     void SaveSharedFile(TqvBand *band);
     // History: one page of messages (TopNum rows ending at MaxNum); true when it was read.
     bool QueryMessagesPage(int TopNum, int MaxNum);
-    // The save dialog of a shared file, replaceable by tests: the chosen path or empty.
-    static std::function<QString(QWidget *parent, const QString &fileName, const QString &filter)> Savefiledialog;
     // Asks for one member's card.
     void Showmembercard(const QString &userGuid);
 

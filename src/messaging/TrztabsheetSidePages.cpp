@@ -12,12 +12,12 @@
 #include "controls/TqvPanelGrid.h"
 #include "controls/qvPublic.h"
 #include "platform/memtable/MemTable.h"
+#include "platform/ui/FileDialogService.h"
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/ServerText.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,11 +26,6 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-
-std::function<QString(QWidget *, const QString &, const QString &)> Trztabsheet::Savefiledialog =
-    [](QWidget *parent, const QString &fileName, const QString &filter) {
-        return QFileDialog::getSaveFileName(parent, QString(), fileName, filter);
-    };
 
 namespace {
 
@@ -188,7 +183,7 @@ void Trztabsheet::SaveSharedFile(TqvBand *band)
     // The server's name is only a proposal: no folders from it.
     const QString fileName = QFileInfo(QString(band->UserData1).replace(u'\\', u'/')).fileName();
     const QString extension = extensionOf(fileName);
-    QString path = Savefiledialog(this, fileName, u"保存文件 (*"_s + extension + u')');
+    QString path = FileDialogs::saveFile(this, QString(), fileName, u"保存文件 (*"_s + extension + u')');
     if (path.isEmpty())
         return;
     if (!extension.isEmpty() && !path.endsWith(extension, Qt::CaseInsensitive))

@@ -1,10 +1,10 @@
 #include "OfferPriceExport.h"
 
 #include "platform/memtable/MemTable.h"
+#include "platform/ui/FileDialogService.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLibrary>
 #include <QUuid>
@@ -14,12 +14,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-OfferPriceExport::SaveFileChooser &installedChooser()
-{
-    static OfferPriceExport::SaveFileChooser chooser;
-    return chooser;
-}
 
 // The spreadsheet library is loaded by the first export, not with the program: it and the crypto
 // library it needs would add to the memory of every start for a command few users take.
@@ -171,18 +165,11 @@ bool write(const QString &fileName, const EnquirySheet &sheet, QString *error)
     return true;
 }
 
-void setSaveFileChooser(SaveFileChooser chooser)
-{
-    installedChooser() = std::move(chooser);
-}
-
 QString chooseSaveFile(QWidget *owner)
 {
-    if (installedChooser())
-        return installedChooser()(owner);
     // The overwrite question is the screen's own, asked on the name actually written.
-    return QFileDialog::getSaveFileName(owner, QString(), QDir::currentPath(), u"Excel 工作簿 (*.xlsx)"_s, nullptr,
-                                        QFileDialog::DontConfirmOverwrite);
+    return FileDialogs::saveFile(owner, QString(), QDir::currentPath(), u"Excel 工作簿 (*.xlsx)"_s,
+                                 FileDialogRequest::Overwrite::CallerAsks);
 }
 
 } // namespace OfferPriceExport

@@ -6,8 +6,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
 class MemTable;
 class QWidget;
 
@@ -31,10 +29,7 @@ QString fileNameFor(const QString &chosen);
 // complete, so that a failure leaves an existing file as it was. False with a reason on failure.
 bool write(const QString &fileName, const EnquirySheet &sheet, QString *error = nullptr);
 
-// Asks where to save (starting in the current folder); empty when the user cancelled. Tests
-// install their own chooser.
-using SaveFileChooser = std::function<QString(QWidget *owner)>;
-void setSaveFileChooser(SaveFileChooser chooser);
+// Asks where to save (starting in the current folder); empty when the user cancelled.
 QString chooseSaveFile(QWidget *owner);
 
 } // namespace OfferPriceExport

@@ -4,6 +4,7 @@
 
 #include "DemoPlatform.h"
 #include "support/GatewayFixture.h"
+#include "support/ScriptedFileDialogs.h"
 
 #include "company/RegisterRules.h"
 #include "company/TFrmCompanyRegister.h"
@@ -73,7 +74,6 @@ protected:
     }
     void TearDown() override
     {
-        TFrmCompanyRegister::SetChooseFile({});
         TFrmCompanyRegister::SetSuccessWindow({});
         GatewayTest::TearDown();
     }
@@ -88,7 +88,7 @@ protected:
         QTest::keyClicks(form.edtAreaCode, u"020"_s);
         QTest::keyClicks(form.edtTelephone, u"38801234"_s);
         QTest::keyClicks(form.edtMobile, u"13800138000"_s);
-        TFrmCompanyRegister::SetChooseFile([this](QWidget *) { return picture; });
+        fileDialogs.answerEvery([this](const FileDialogRequest &) { return picture; });
         for (int slot = 0; slot < 3; ++slot)
             ASSERT_TRUE(form.ChoosePicture(slot));
     }
@@ -119,6 +119,7 @@ protected:
     QTemporaryDir folder;
     QString picture;
     int successes = 0;
+    ScriptedFileDialogs fileDialogs;
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 // The upload dialog: the size rule, what is uploaded and attached, and a repeated attempt.
 
 #include "PictureFixture.h"
+#include "support/ScriptedFileDialogs.h"
 #include "support/ScriptedMessageBoxes.h"
 
 #include "company/PictureRules.h"
@@ -63,12 +64,7 @@ protected:
         picture.fill(Qt::white);
         pictureFile = folder->filePath(u"photo.png"_s);
         ASSERT_TRUE(picture.save(pictureFile));
-        TFrmLoadImage::setFileChooser([this](QWidget *) { return pictureFile; });
-    }
-    void TearDown() override
-    {
-        TFrmLoadImage::setFileChooser({});
-        PictureTest::TearDown();
+        fileDialogs.answerEvery([this](const FileDialogRequest &) { return pictureFile; });
     }
 
     // Chooses the picture, crops it to 300 × 200 and marks a red frame.
@@ -98,6 +94,7 @@ protected:
 
     ScriptedMessageBoxes boxes;
     QString pictureFile;
+    ScriptedFileDialogs fileDialogs;
 };
 
 TEST_F(LoadImageTest, UploadsLargeThenSmallThenAttachesWithTheExactLines)

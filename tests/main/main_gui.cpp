@@ -1,5 +1,6 @@
 #include "platform/ui/IconTheme.h"
 #include "platform/ui/ScreenGate.h"
+#include "support/ScriptedFileDialogs.h"
 
 #include <QApplication>
 #include <QStandardPaths>
@@ -14,6 +15,8 @@ int main(int argc, char **argv)
     GatedApplication app(argc, argv);
     // The screens under test show the icons the program shows (the setup script installs the theme).
     IconTheme::install(IconTheme::defaultFolders(QString()));
+    // A file dialog a test did not script fails that test instead of waiting for a user.
+    ScriptedFileDialogs unscriptedFileDialogs;
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -2,6 +2,7 @@
 // the tool panel beside it, and one capture after another through the modal form.
 
 #include "ChatFixture.h"
+#include "support/ScriptedFileDialogs.h"
 
 #include "controls/TQvSpeedButton.h"
 #include "messaging/CaptureGeometry.h"
@@ -127,14 +128,12 @@ protected:
     void SetUp() override
     {
         form.Grabscreens = [] { return twoScreens(); };
-        savedDialog = TfrmCutPicRZ::Savefiledialog;
     }
-    void TearDown() override { TfrmCutPicRZ::Savefiledialog = savedDialog; }
 
     TfrmCutPicRZ form;
     ModalAnswer modals;
     ScriptedMessageBoxes boxes;
-    std::function<QString(QWidget *, const QString &, const QString &, const QString &)> savedDialog;
+    ScriptedFileDialogs fileDialogs;
 };
 
 TEST_F(CaptureTest, AnAnnotatedRegionIsHandedBackAndTheNextCaptureStartsClean)
@@ -190,13 +189,7 @@ TEST_F(CaptureTest, AnAnnotatedRegionIsHandedBackAndTheNextCaptureStartsClean)
 TEST_F(CaptureTest, SavingToAFileEndsTheCaptureWithoutAPicture)
 {
     QTemporaryDir dir;
-    QString title, proposed, filter;
-    TfrmCutPicRZ::Savefiledialog = [&](QWidget *, const QString &t, const QString &name, const QString &f) {
-        title = t;
-        proposed = name;
-        filter = f;
-        return dir.filePath(u"截图"_s);
-    };
+    fileDialogs.queueAnswer(dir.filePath(u"截图"_s));
     modals.queue([](QDialog &dialog) {
         auto &f = static_cast<TfrmCutPicRZ &>(dialog);
         drag(&f, {170, 50}, {230, 90});
@@ -205,9 +198,12 @@ TEST_F(CaptureTest, SavingToAFileEndsTheCaptureWithoutAPicture)
         f.BtnSave->click();
     });
     EXPECT_FALSE(form.SnapScreen());
-    EXPECT_EQ(title, u"保存图片为"_s);
-    EXPECT_TRUE(QRegularExpression(u"^\\d{12}\\.jpg$"_s).match(proposed).hasMatch()) << proposed.toStdString();
-    EXPECT_EQ(filter, u"图片格式 (*.jpg)"_s);
+    ASSERT_EQ(fileDialogs.asked().size(), 1);
+    const FileDialogRequest &asked = fileDialogs.asked().first();
+    EXPECT_EQ(asked.caption, u"保存图片为"_s);
+    EXPECT_TRUE(QRegularExpression(u"^\\d{12}\\.jpg$"_s).match(asked.startPath).hasMatch())
+        << asked.startPath.toStdString();
+    EXPECT_EQ(asked.filter, u"图片格式 (*.jpg)"_s);
     QImage saved(dir.filePath(u"截图.jpg"_s));
     EXPECT_EQ(saved.size(), QSize(60, 40));
     EXPECT_EQ(boxes.texts(), QStringList{u"图片保存成功。"_s});

@@ -6,6 +6,7 @@
 #include "DemoLoginFixture.h"
 #include "support/HeldReply.h"
 #include "support/ScreenSweep.h"
+#include "support/ScriptedFileDialogs.h"
 
 #include "messaging/TFrmVLKChat.h"
 #include "messaging/TIVLK.h"
@@ -36,11 +37,11 @@ protected:
             return;
         client = std::make_unique<TIVLK>(server.baseUrl());
         Messaging::setClient(client.get());
-        Tchartpanel::Openfiledialog = [](QWidget *, const QString &, const QString &) { return QString(); };
+        // The send panel's picture and file buttons: the user cancels.
+        fileDialogs.cancelEvery();
     }
     void TearDown() override
     {
-        Tchartpanel::Openfiledialog = {};
         client.reset();
         DemoLoginTest::TearDown();
     }
@@ -63,6 +64,7 @@ protected:
     }
     qsizetype sends() const { return server.requests(FakeRoute::business(u"VLK_SendMsg"_s)).size(); }
 
+    ScriptedFileDialogs fileDialogs;
     std::unique_ptr<TIVLK> client;
 };
 

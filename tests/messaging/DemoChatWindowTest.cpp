@@ -3,6 +3,7 @@
 // chat page is saved through the chat window's own client.
 
 #include "DemoLoginFixture.h"
+#include "support/ScriptedFileDialogs.h"
 
 #include "controls/TqvBand.h"
 #include "controls/TqvPanelGrid.h"
@@ -33,12 +34,10 @@ protected:
             return;
         client = std::make_unique<TIVLK>(server.baseUrl());
         Messaging::setClient(client.get());
-        savedDialog = Trztabsheet::Savefiledialog;
         server.clearRequests();
     }
     void TearDown() override
     {
-        Trztabsheet::Savefiledialog = savedDialog;
         delete TFrmVLKMsgList::Current();
         client.reset();
         DemoLoginTest::TearDown();
@@ -54,7 +53,6 @@ protected:
     }
 
     std::unique_ptr<TIVLK> client;
-    decltype(Trztabsheet::Savefiledialog) savedDialog;
 };
 
 TEST_F(DemoChatWindowTest, TheHistoryWindowReopensAConversationInTheChatWindow)
@@ -117,7 +115,8 @@ TEST_F(DemoChatWindowTest, ASharedFileIsSavedThroughTheChatWindow)
 
     QTemporaryDir dir;
     const QString target = dir.filePath(band->UserData1);
-    Trztabsheet::Savefiledialog = [&](QWidget *, const QString &, const QString &) { return target; };
+    ScriptedFileDialogs fileDialogs;
+    fileDialogs.answerEvery([&](const FileDialogRequest &) { return target; });
     const auto readTarget = [&]() -> QString {
         QFile f(target);
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();

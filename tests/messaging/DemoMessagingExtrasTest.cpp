@@ -5,6 +5,7 @@
 
 #include "DemoLoginFixture.h"
 #include "support/ModalAnswer.h"
+#include "support/ScriptedFileDialogs.h"
 
 #include "controls/TQvSpeedButton.h"
 #include "controls/TqvBand.h"
@@ -186,12 +187,11 @@ TEST_F(DemoMessagingExtrasTest, ACaptureWithARedBoxGoesToWangfangAndIsSavedFromT
     EXPECT_EQ(viewer->size(), QSize(510, 416));
     shoot(viewer, u"4-viewer.png"_s);
     QTemporaryDir saveDir;
-    const auto dialog = TfrmQvShowPIC::Savefiledialog;
-    TfrmQvShowPIC::Savefiledialog = [&](QWidget *, const QString &name, const QString &) {
-        return saveDir.filePath(name);
-    };
-    viewer->btnSave->click();
-    TfrmQvShowPIC::Savefiledialog = dialog;
+    {
+        ScriptedFileDialogs fileDialogs;
+        fileDialogs.queueAnswer([&](const FileDialogRequest &request) { return saveDir.filePath(request.startPath); });
+        viewer->btnSave->click();
+    }
     const QStringList saved = QDir(saveDir.path()).entryList({u"*.jpg"_s});
     ASSERT_EQ(saved.size(), 1);
     EXPECT_EQ(QImage(saveDir.filePath(saved.first())).size(), QSize(480, 360));
@@ -216,10 +216,11 @@ TEST_F(DemoMessagingExtrasTest, TheSalesGroupsFilesAndHistoryOfTheLastMonths)
     EXPECT_TRUE(labelOf(bands[1], u"删除"_s)->isHidden());
     shoot(window.get(), u"5-shared-files.png"_s);
     QTemporaryDir dir;
-    const auto dialog = Trztabsheet::Savefiledialog;
-    Trztabsheet::Savefiledialog = [&](QWidget *, const QString &name, const QString &) { return dir.filePath(name); };
-    files->SaveSharedFile(bands[1]);
-    Trztabsheet::Savefiledialog = dialog;
+    {
+        ScriptedFileDialogs fileDialogs;
+        fileDialogs.queueAnswer([&](const FileDialogRequest &request) { return dir.filePath(request.startPath); });
+        files->SaveSharedFile(bands[1]);
+    }
     QFile downloaded(dir.filePath(u"凯美瑞刹车片询价单.txt"_s));
     ASSERT_TRUE(downloaded.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(downloaded.readAll()).startsWith(u"凯美瑞"_s));

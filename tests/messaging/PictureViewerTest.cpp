@@ -1,6 +1,7 @@
 // The picture viewer's size and zoom for a picture, saving it, and the member card's rows.
 
 #include "ChatFixture.h"
+#include "support/ScriptedFileDialogs.h"
 
 #include "controls/qvPublic.h"
 #include "messaging/TfrmQvShowPIC.h"
@@ -77,13 +78,12 @@ TEST(PictureViewerTest, ShowsOneViewerAndSavesThePictureWithItsExtension)
 
     QTemporaryDir dir;
     QString filter;
-    const auto saved = TfrmQvShowPIC::Savefiledialog;
-    TfrmQvShowPIC::Savefiledialog = [&](QWidget *, const QString &, const QString &f) {
-        filter = f;
-        return dir.filePath(u"拍照"_s);
-    };
-    viewer->btnSave->click();
-    TfrmQvShowPIC::Savefiledialog = saved;
+    {
+        ScriptedFileDialogs fileDialogs;
+        fileDialogs.queueAnswer(dir.filePath(u"拍照"_s));
+        viewer->btnSave->click();
+        filter = fileDialogs.asked().value(0).filter;
+    }
     EXPECT_EQ(filter, u"图片格式 (*.jpg)"_s);
     const QImage written(dir.filePath(u"拍照.jpg"_s));
     EXPECT_EQ(written.size(), QSize(100, 80));

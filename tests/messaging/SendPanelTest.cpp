@@ -1,6 +1,7 @@
 // The send panel: what is sent for texts and pictures, what the view shows, uploads and leaving.
 
 #include "ChatFixture.h"
+#include "support/ScriptedFileDialogs.h"
 
 #include "controls/qvPublic.h"
 #include "messaging/qvChatBase.h"
@@ -469,10 +470,8 @@ TEST_F(SendPanelTest, CtrlEnterSendsCtrlShiftEnterDoesNot)
 TEST_F(SendPanelTest, PicturesSentAndReceivedAreSavedWithTheirPixelsAndBytes)
 {
     QTemporaryDir saveDir;
-    const auto dialog = TMessageEditor::Savefiledialog;
-    TMessageEditor::Savefiledialog = [&](QWidget *, const QString &name, const QString &) {
-        return saveDir.filePath(name);
-    };
+    ScriptedFileDialogs fileDialogs;
+    fileDialogs.answerEvery([&](const FileDialogRequest &request) { return saveDir.filePath(request.startPath); });
     const QSize Size(1200, 800);
     TMessageEditor *view = panel->FMsgShow;
     view->window()->resize(900, 700);
@@ -518,6 +517,9 @@ TEST_F(SendPanelTest, PicturesSentAndReceivedAreSavedWithTheirPixelsAndBytes)
         boxes.clear();
         view->Savepicture();
         EXPECT_EQ(boxes.texts(), QStringList{u"图片保存成功。"_s});
+        // The view asks before replacing a file itself, so the dialog must not ask as well.
+        EXPECT_EQ(fileDialogs.asked().last().filter, u"图片文件 (*."_s + c.suffix + u')');
+        EXPECT_EQ(fileDialogs.asked().last().overwrite, FileDialogRequest::Overwrite::CallerAsks);
         const QStringList files = QDir(saveDir.path()).entryList({u"*."_s + c.suffix});
         ASSERT_EQ(files.size(), 1);
         QFile saved(saveDir.filePath(files.first()));
@@ -527,5 +529,4 @@ TEST_F(SendPanelTest, PicturesSentAndReceivedAreSavedWithTheirPixelsAndBytes)
         EXPECT_EQ(QImage::fromData(bytes).size(), Size);
         saved.remove();
     }
-    TMessageEditor::Savefiledialog = dialog;
 }

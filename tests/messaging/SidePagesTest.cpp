@@ -2,6 +2,7 @@
 // that a failed download or page read loses nothing.
 
 #include "ChatFixture.h"
+#include "support/ScriptedFileDialogs.h"
 
 #include "controls/TqvBand.h"
 #include "controls/TqvDBLable.h"
@@ -35,12 +36,6 @@ protected:
                 {u"DataRowID"_s, u"GTfileName"_s, u"GTfileguid"_s, u"showname"_s, u"SendManGUID"_s},
                 {{u"7"_s, u"报价单.xlsx"_s, u"F1111111-1111-1111-1111-111111111111"_s, u"小李"_s, u"U-ME"_s},
                  {u"8"_s, u"询价单.pdf"_s, u"F2222222-2222-2222-2222-222222222222"_s, u"王经理"_s, u"U-OTHER"_s}})}));
-        savedDialog = Trztabsheet::Savefiledialog;
-    }
-    void TearDown() override
-    {
-        Trztabsheet::Savefiledialog = savedDialog;
-        ChatFixture::TearDown();
     }
 
     // The file bands in list order, after the page was shown.
@@ -60,7 +55,6 @@ protected:
     Trztabsheet *page = nullptr;
     Trztabsheet *files = nullptr;
     Trztabsheet *history = nullptr;
-    std::function<QString(QWidget *, const QString &, const QString &)> savedDialog;
 };
 
 } // namespace
@@ -104,11 +98,12 @@ TEST_F(SidePagesTest, SavingAFileWritesTheTargetOnlyWhenTheDownloadCompleted)
     }
     QString offeredName, offeredFilter;
     QString chosen = dir.filePath(u"报价单"_s); // without the extension
-    Trztabsheet::Savefiledialog = [&](QWidget *, const QString &name, const QString &filter) {
-        offeredName = name;
-        offeredFilter = filter;
+    ScriptedFileDialogs fileDialogs;
+    fileDialogs.answerEvery([&](const FileDialogRequest &request) {
+        offeredName = request.startPath;
+        offeredFilter = request.filter;
         return chosen;
-    };
+    });
     QStringList asked;
     bool downloadOk = false;
     control->Ondownloadfile = [&](Tchartpanel *, TOpenData &info, const QString &guid, RemoteValue &reply) {

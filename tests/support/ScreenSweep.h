@@ -4,9 +4,11 @@
 // choice starts a read gets a second choice while that read is held. What the second press or the
 // second choice sent is recorded: a screen that does one thing at a time sends nothing for it.
 // Questions are answered "是"; dialogs opened through ModalDialogs are swept the same way (once per
-// class) and then closed; any other window a press leaves open is closed and recorded.
+// class) and then closed; any other window a press leaves open is closed and recorded, and a file
+// dialog is cancelled and recorded.
 
 #include "FakePlatformServer.h"
+#include "ScriptedFileDialogs.h"
 
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/ModalDialogs.h"
@@ -73,6 +75,12 @@ public:
         , m_skips(std::move(skips))
     {
         ModalDialogs::setHandler([this](QDialog &dialog) { DialogShown(dialog); });
+        m_fileDialogs.answerEvery([this](const FileDialogRequest &request) {
+            // Named by what it asks for: its caption, else the files it offers.
+            const QString what = request.caption.isEmpty() ? request.filter : request.caption;
+            m_stray << QString(u"QFileDialog ("_s + what + u')');
+            return QString();
+        });
     }
     ~Sweeper() { ModalDialogs::setHandler({}); }
     Sweeper(const Sweeper &) = delete;
@@ -433,7 +441,8 @@ private:
     }
 
 public:
-    // Class names of menus and windows that were closed because they would have waited for ever.
+    // Class names of menus and windows that were closed because they would have waited for ever,
+    // and the captions of the file dialogs cancelled.
     QStringList Stray() const { return m_stray; }
 
 private:
@@ -444,6 +453,7 @@ private:
     QSet<QString> m_sweptDialogs;
     QSet<QDialog *> m_sweepingDialogs;
     QStringList m_stray;
+    ScriptedFileDialogs m_fileDialogs;
     int m_depth = 0;
     int m_level = 0;
     QPointer<QWidget> m_modal;

@@ -2,9 +2,11 @@
 
 #include "OfferPriceFixture.h"
 #include "XlsxReader.h"
+#include "support/ScriptedFileDialogs.h"
 
 #include "platform/memtable/MemTable.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -20,12 +22,13 @@ protected:
     {
         OfferPriceTest::SetUp();
         ASSERT_TRUE(folder.isValid());
-        OfferPriceExport::setSaveFileChooser([this](QWidget *) {
+        fileDialogs.answerEvery([this](const FileDialogRequest &) {
             ++chooserCalls;
             return chosen;
         });
     }
 
+    ScriptedFileDialogs fileDialogs;
     QTemporaryDir folder;
     QString chosen;
     int chooserCalls = 0;
@@ -46,6 +49,12 @@ TEST_F(OfferPriceExportTest, WritesOneRowPerLineOfTheCurrentEnquiryUnderTheHeade
     EXPECT_EQ(ask.defaultButton, QMessageBox::No);
     EXPECT_EQ(boxes.shown()[1].caption, u"系统提示"_s);
     EXPECT_EQ(boxes.shown()[1].text, u"数据导出完毕！"_s);
+    // Asked once, in the current folder; the overwrite question is the screen's, on the name written.
+    ASSERT_EQ(fileDialogs.asked().size(), 1);
+    EXPECT_EQ(fileDialogs.asked()[0].kind, FileDialogRequest::Kind::Save);
+    EXPECT_EQ(fileDialogs.asked()[0].startPath, QDir::currentPath());
+    EXPECT_EQ(fileDialogs.asked()[0].filter, u"Excel 工作簿 (*.xlsx)"_s);
+    EXPECT_EQ(fileDialogs.asked()[0].overwrite, FileDialogRequest::Overwrite::CallerAsks);
 
     QString error;
     const QList<QStringList> rows = XlsxReader::firstSheet(chosen + u".xlsx"_s, &error);

@@ -251,7 +251,6 @@ void OfferPriceTest::TearDown()
     TradingScreens::setImageManageOpener({});
     TradingScreens::setPartDescLogOpener({});
     TradingScreens::setPartConfirmOpener({});
-    OfferPriceExport::setSaveFileChooser({});
     RemoteCallGuard::reset();
     Messaging::setClient(nullptr);
     gateway.reset();
