@@ -58,7 +58,7 @@ TfrmQvSelectUser::TfrmQvSelectUser(QWidget *parent)
     Toppanel->setFixedHeight(71);
     Toppanel->setObjectName(u"Toppanel"_s);
     Toppanel->setStyleSheet(u"#Toppanel { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #E9F3FC, "
-                            u"stop:1 #7CB0E9); }"_s);
+                            u"stop:1 #7CAFE9); }"_s);
     Toppanel->installEventFilter(this);
     auto *product = new QLabel(u"PompoVellik"_s, Toppanel);
     QFont big = product->font();
