@@ -28,9 +28,9 @@ QString themeName(CaptureGlyph glyph)
     case CaptureGlyph::Pen:
         return u"draw-freehand"_s;
     case CaptureGlyph::Box:
-        return u"draw-rectangle-rounded"_s;
     case CaptureGlyph::Ellipse:
-        return u"draw-ellipse"_s;
+        // The theme's shapes are filled and rounded: the outlines drawn here say what is drawn.
+        return QString();
     case CaptureGlyph::Text:
         return u"insert-text"_s;
     case CaptureGlyph::Undo:

@@ -31,6 +31,19 @@ QString cell(const RemoteDataSet &ds, qsizetype row, QStringView field)
     return column < 0 ? QString() : ds.value(row, column).asText();
 }
 
+// Unread notices stand out in bold: the band and its labels (which keep a font of their own).
+void setBandBold(TqvBand *band, bool bold)
+{
+    QFont f = band->font();
+    f.setBold(bold);
+    band->setFont(f);
+    for (TqvDBLable *label = band->FristLB; label; label = label->NextLB) {
+        QFont lf = label->font();
+        lf.setBold(bold);
+        label->setFont(lf);
+    }
+}
+
 // Notice texts keep their line breaks as U+000B; they show as line breaks.
 QString shownText(QString text)
 {
@@ -165,10 +178,7 @@ void TFrmTZHint::bandMade(TqvBand *band)
     band->UserData5 = band->RecordText(*kbmChat, u"GID");
     if (FOpened.contains(band->UserData1 + u'|' + band->UserData5))
         band->UserData4 = u"1"_s;
-    // Unread notices stand out in bold until opened.
-    QFont f = band->font();
-    f.setBold(band->UserData4 == u"0"_s);
-    band->setFont(f);
+    setBandBold(band, band->UserData4 == u"0"_s);
     band->setToolTip(ServerText::plainToolTip(band->UserData2));
 }
 
@@ -178,9 +188,7 @@ void TFrmTZHint::BandClick(TqvBand *band)
         return;
     Edit1->setText(band->UserData2);
     RichEdit1->setPlainText(shownText(band->UserData3));
-    QFont f = band->font();
-    f.setBold(false);
-    band->setFont(f);
+    setBandBold(band, false);
     band->UserData4 = u"1"_s;
     FOpened.insert(band->UserData1 + u'|' + band->UserData5);
 }

@@ -8,6 +8,7 @@
 #include "controls/TQvSpeedButton.h"
 #include "controls/TqvBand.h"
 #include "controls/TqvBtnPanel.h"
+#include "controls/TqvDBLable.h"
 #include "core/ProgramError.h"
 #include "messaging/TFrmQvMsgHint.h"
 #include "messaging/TFrmTZHint.h"
@@ -265,22 +266,24 @@ TEST_F(ChatWindowTest, NoticeWindowMarksAPageReadOnceEveryNoticeWasOpened)
     EXPECT_TRUE(notices.pnlPager->isVisible());
     EXPECT_EQ(notices.Edit1->text(), u"通知1"_s) << "the first notice opens when the window shows";
     EXPECT_EQ(notices.RichEdit1->toPlainText(), u"内容1\n第二行"_s);
-    EXPECT_FALSE(bands[0]->font().bold());
-    EXPECT_TRUE(bands[1]->font().bold());
+    // What the user sees in bold is the notice's caption.
+    const auto captionBold = [](TqvBand *band) { return band->FristLB && band->FristLB->font().bold(); };
+    EXPECT_FALSE(captionBold(bands[0]));
+    EXPECT_TRUE(captionBold(bands[1]));
 
     // A click on a notice opens it; the thirteenth is on the second page; a page shown again
     // keeps its opened notices opened.
     QTest::mouseClick(bands[1], Qt::LeftButton);
     EXPECT_EQ(notices.Edit1->text(), u"通知2"_s);
-    EXPECT_FALSE(bands[1]->font().bold());
+    EXPECT_FALSE(captionBold(bands[1]));
     QTest::mouseClick(notices.pnlPager->NextBtn, Qt::LeftButton);
     ASSERT_EQ(notices.Bands().size(), 1);
     EXPECT_EQ(notices.Bands().first()->UserData2, u"通知13"_s);
     QTest::mouseClick(notices.pnlPager->FirstBtn, Qt::LeftButton);
     bands = notices.Bands();
     ASSERT_EQ(bands.size(), 12);
-    EXPECT_FALSE(bands[1]->font().bold());
-    EXPECT_TRUE(bands[2]->font().bold());
+    EXPECT_FALSE(captionBold(bands[1]));
+    EXPECT_TRUE(captionBold(bands[2]));
 
     QTest::mouseClick(notices.QvSpeedButton2, Qt::LeftButton);
     EXPECT_EQ(boxes.texts(), QStringList{u"您还有未查看的通知!"_s});

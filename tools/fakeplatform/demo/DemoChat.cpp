@@ -306,6 +306,19 @@ void seedHistory(ChatState &s, const QList<DemoEnquiryRecord> &enquiries)
             s.notices.append(n);
         }
     }
+    // Fourteen unread for chenli: more than the notice window's page of twelve, so that it pages.
+    for (int i = 0; i < 14 && !enquiries.isEmpty(); ++i) {
+        Notice n;
+        n.user = chenli;
+        n.caption = types.at(i % 3);
+        const DemoEnquiryRecord &about = enquiries.at((i * 3) % enquiries.size());
+        n.content = QStringLiteral("%1：%2 的询价单 %3 需要处理。").arg(n.caption, about.carName, about.docNum);
+        n.when = QDateTime::currentDateTime().addSecs(-qint64(14 - i) * 60 * 37);
+        n.state = 0;
+        n.gid = newGuid();
+        n.read = false;
+        s.notices.append(n);
+    }
 }
 
 void fillStartingChats(ChatState &s, const QList<DemoEnquiryRecord> &enquiries)
