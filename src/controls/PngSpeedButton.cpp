@@ -48,6 +48,33 @@ QImage PngSpeedButton::paintedGlyph() const
     return glyph;
 }
 
+void PngSpeedButton::SetDown(bool down)
+{
+    if (GroupIndex == 0 || m_stuck == down)
+        return;
+    m_stuck = down;
+    if (down && parentWidget()) {
+        const auto siblings = parentWidget()->findChildren<PngSpeedButton *>(Qt::FindDirectChildrenOnly);
+        for (PngSpeedButton *other : siblings)
+            if (other != this && other->GroupIndex == GroupIndex && other->m_stuck) {
+                other->m_stuck = false;
+                other->update();
+            }
+    }
+    update();
+}
+
+void PngSpeedButton::Click()
+{
+    if (GroupIndex != 0) {
+        if (!m_stuck)
+            SetDown(true);
+        else if (AllowAllUp)
+            SetDown(false);
+    }
+    QvControl::Click();
+}
+
 void PngSpeedButton::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pos)
 {
     if (button == Qt::LeftButton) {
@@ -92,14 +119,15 @@ void PngSpeedButton::paintEvent(QPaintEvent *)
     QPainter painter(this);
     const QRect r = rect();
     const QColor face = qvColor(Color());
-    // A flat button shows its parent until the mouse is over it.
-    if (!m_flat || m_hover || m_down)
-        painter.fillRect(r, face);
-    if (!m_flat || (isEnabled() && (m_hover || m_down))) {
+    const bool down = isDown();
+    // A flat button shows its parent until the mouse is over it or it is down.
+    if (!m_flat || m_hover || down)
+        painter.fillRect(r, m_stuck && !m_down ? face.lighter(108) : face);
+    if (!m_flat || down || (isEnabled() && m_hover)) {
         const QColor light = face.lighter(150);
         const QColor dark = face.darker(160);
-        const QColor topLeft = m_down ? dark : light;
-        const QColor bottomRight = m_down ? light : dark;
+        const QColor topLeft = down ? dark : light;
+        const QColor bottomRight = down ? light : dark;
         painter.fillRect(QRect(0, 0, r.width(), 1), topLeft);
         painter.fillRect(QRect(0, 0, 1, r.height()), topLeft);
         painter.fillRect(QRect(0, r.height() - 1, r.width(), 1), bottomRight);
@@ -112,7 +140,7 @@ void PngSpeedButton::paintEvent(QPaintEvent *)
     const int textWidth = text.isEmpty() ? 0 : metrics.horizontalAdvance(text);
     const int glyphWidth = glyph.isNull() ? 0 : glyph.width();
     const int gap = glyphWidth > 0 && textWidth > 0 ? Spacing : 0;
-    const int offset = m_down ? 1 : 0;
+    const int offset = down ? 1 : 0;
     int x = (r.width() - (glyphWidth + gap + textWidth)) / 2 + offset;
     if (!glyph.isNull()) {
         painter.drawImage(QPoint(x, (r.height() - glyph.height()) / 2 + offset), glyph);

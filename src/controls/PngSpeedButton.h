@@ -29,7 +29,16 @@ public:
     int Spacing = 4;
     ControlAlign Align = ControlAlign::None;
 
-    bool isDown() const { return m_down; }
+    // Grouped speed buttons stay down once clicked: a click on a button of group n (not 0) puts
+    // it down and raises the other buttons of that group under the same parent; with AllowAllUp a
+    // click on the button that is down raises it.
+    int GroupIndex = 0;
+    bool AllowAllUp = false;
+    bool Down() const { return m_stuck; }
+    void SetDown(bool down);
+
+    // Pressed by the mouse right now, or held down in its group.
+    bool isDown() const { return m_down || m_stuck; }
     // The glyph as it is drawn in the current enabled state.
     QImage paintedGlyph() const;
 
@@ -38,6 +47,7 @@ protected:
     void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pos) override;
     void MouseEnter() override;
     void MouseLeave() override;
+    void Click() override;
     void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     // Hook for subclasses that add to the face (drawn last).
@@ -50,5 +60,6 @@ private:
     PngOptions m_options = BlendOnDisabled;
     bool m_flat = false;
     bool m_down = false;
+    bool m_stuck = false;
 };
 Q_DECLARE_OPERATORS_FOR_FLAGS(PngSpeedButton::PngOptions)

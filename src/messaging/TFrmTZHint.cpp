@@ -2,20 +2,25 @@
 
 #include "PollRules.h"
 
+#include "MessagingPictures.h"
+
+#include "controls/TqvBand.h"
+#include "controls/TqvBtnPanel.h"
+#include "controls/TqvDBLable.h"
+#include "controls/TqvPanelGrid.h"
 #include "core/TdmRemoteAccess.h"
+#include "platform/memtable/MemTable.h"
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/ScreenGate.h"
+#include "platform/ui/ServerText.h"
 
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QTextBrowser>
-#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -24,6 +29,19 @@ QString cell(const RemoteDataSet &ds, qsizetype row, QStringView field)
 {
     const int column = ds.fieldIndex(field);
     return column < 0 ? QString() : ds.value(row, column).asText();
+}
+
+// Unread notices stand out in bold: the band and its labels (which keep a font of their own).
+void setBandBold(TqvBand *band, bool bold)
+{
+    QFont f = band->font();
+    f.setBold(bold);
+    band->setFont(f);
+    for (TqvDBLable *label = band->FristLB; label; label = label->NextLB) {
+        QFont lf = label->font();
+        lf.setBold(bold);
+        label->setFont(lf);
+    }
 }
 
 // Notice texts keep their line breaks as U+000B; they show as line breaks.
@@ -43,28 +61,63 @@ TFrmTZHint::TFrmTZHint(QWidget *parent)
     // The program ends with its main window; this window does not keep it running.
     setAttribute(Qt::WA_QuitOnClose, false);
     setWindowTitle(u"通知"_s);
-    resize(663, 525);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(0xe9, 0xf0, 0xf8));
-    setPalette(pal);
+    setFixedSize(663, 525);
+    // A 1-pixel frame; the background's gradient is painted and drags the window.
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(u"#frmTZHint { border: 1px solid #5B9BD5; background: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
+                  u"stop:0 #E9F3FC, stop:1 #7CAFE9); }"_s);
 
+    auto *logo = new QLabel(this);
+    logo->setObjectName(u"imgLogo"_s);
+    logo->setPixmap(QPixmap::fromImage(MessagingPictures::CardLogo(32)));
+    logo->setGeometry(10, 8, 32, 32);
+    logo->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto *title = new QLabel(u"Tollan汽配交易平台"_s, this);
     title->setObjectName(u"lblProduct"_s);
     QFont big = title->font();
     big.setPointSize(16);
     big.setBold(true);
     title->setFont(big);
+    title->setGeometry(50, 8, 400, 32);
+    title->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    grdNotices = new QListWidget(this);
+    kbmChat = new MemTable(this);
+    kbmChat->defineFields({{u"DataRowID"_s, FieldType::Text},
+                           {u"HintCaption"_s, FieldType::Text},
+                           {u"Content"_s, FieldType::Text},
+                           {u"DatarowState"_s, FieldType::Text},
+                           {u"GID"_s, FieldType::Text}});
+
+    // The list: one band of 29 pixels a notice, twelve to a page, the pager at the grid's foot.
+    grdNotices = new TqvPanelGrid(this);
     grdNotices->setObjectName(u"grdNotices"_s);
-    grdNotices->setFixedWidth(185);
-    btnPriorPage = new QPushButton(u"上一页"_s, this);
-    btnPriorPage->setObjectName(u"btnPriorPage"_s);
-    btnNextPage = new QPushButton(u"下一页"_s, this);
-    btnNextPage->setObjectName(u"btnNextPage"_s);
-    lblPage = new QLabel(this);
-    lblPage->setObjectName(u"lblPage"_s);
+    grdNotices->setGeometry(10, 50, 185, 463);
+    grdNotices->SetColor(QvColors::White);
+    grdNotices->MaxRow = BandsPerPage;
+    grdNotices->LockHeight = true;
+    TqvBand *band = grdNotices->ItemsAppen();
+    band->setGeometry(0, 0, 185, 29);
+    band->DataSource = kbmChat;
+    band->GuidField = u"GID"_s;
+    band->BottomLime = true;
+    band->BottomLimeColor = 0xC0C0C0;
+    band->isCurrently = true;
+    band->isCurrentlyColor = QvColors::White;
+    band->DEFAULTCOLOR = 0xFBF4EE; // a pale blue
+    TqvDBLable *caption = band->ItemsAppen(grdNotices->LBNameNum);
+    caption->qvFieldName = u"HintCaption"_s;
+    caption->setGeometry(8, 6, 170, 17);
+    caption->SetTransparent(true);
+    caption->DoParentClick = true;
+    band->events.OnClick = [this](QObject *sender) { BandClick(TqvBand::Of(sender)); };
+    grdNotices->OnAppenBand = [this](TqvBand *made) { bandMade(made); };
+    grdNotices->SetMasterDataSource(kbmChat);
+    pnlPager = new TqvBtnPanel(grdNotices);
+    pnlPager->setObjectName(u"pnlPager"_s);
+    pnlPager->setGeometry(0, 463 - 20, 185, 20);
+    pnlPager->PanelGrid = grdNotices;
+    grdNotices->gBottomBtn = pnlPager;
+    pnlPager->hide();
 
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(u"Edit1"_s);
@@ -72,37 +125,14 @@ TFrmTZHint::TFrmTZHint(QWidget *parent)
     Edit1->setAlignment(Qt::AlignCenter);
     Edit1->setFrame(false);
     Edit1->setPlaceholderText(u"输入标题"_s);
+    Edit1->setGeometry(205, 50, 448, 28);
     RichEdit1 = new QTextBrowser(this);
     RichEdit1->setObjectName(u"RichEdit1"_s);
     RichEdit1->setFrameShape(QFrame::NoFrame);
+    RichEdit1->setGeometry(205, 82, 448, 393);
     QvSpeedButton2 = new QPushButton(u"我知道了"_s, this);
     QvSpeedButton2->setObjectName(u"QvSpeedButton2"_s);
-
-    auto *pager = new QHBoxLayout;
-    pager->addWidget(btnPriorPage);
-    pager->addWidget(lblPage);
-    pager->addWidget(btnNextPage);
-    auto *left = new QVBoxLayout;
-    left->addWidget(grdNotices, 1);
-    left->addLayout(pager);
-    auto *right = new QVBoxLayout;
-    right->addWidget(Edit1);
-    right->addWidget(RichEdit1, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(QvSpeedButton2);
-    right->addLayout(buttons);
-    auto *body = new QHBoxLayout;
-    body->addLayout(left);
-    body->addLayout(right, 1);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(title);
-    layout->addLayout(body, 1);
-
-    connect(grdNotices, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem *item) { BandClick(grdNotices->row(item)); });
-    connect(btnPriorPage, &QPushButton::clicked, this, [this] { ShowPage(FPage - 1); });
-    connect(btnNextPage, &QPushButton::clicked, this, [this] { ShowPage(FPage + 1); });
+    QvSpeedButton2->setGeometry(663 - 10 - 90, 525 - 10 - 28, 90, 28);
     connect(QvSpeedButton2, &QPushButton::clicked, this, &TFrmTZHint::QvSpeedButton2Click);
 
     if (QScreen *screen = QGuiApplication::primaryScreen())
@@ -114,82 +144,75 @@ TFrmTZHint::~TFrmTZHint() = default;
 void TFrmTZHint::SetNotices(const RemoteDataSet &meta, const RemoteDataSet &rows)
 {
     kbmMemTable1HasRows = meta.rowCount() > 0;
-    kbmChat.clear();
-    for (qsizetype row = 0; row < rows.rowCount(); ++row) {
-        Notice n;
-        n.DataRowID = cell(rows, row, u"DataRowID");
-        n.HintCaption = cell(rows, row, u"HintCaption");
-        n.Content = cell(rows, row, u"Content");
-        n.DatarowState = cell(rows, row, u"DatarowState");
-        n.GID = cell(rows, row, u"GID");
-        kbmChat << n;
-    }
-    FPage = 0;
+    FOpened.clear();
+    kbmChat->beginBulkUpdate();
+    kbmChat->empty();
+    for (qsizetype row = 0; row < rows.rowCount(); ++row)
+        kbmChat->appendRecord({cell(rows, row, u"DataRowID"), cell(rows, row, u"HintCaption"),
+                               cell(rows, row, u"Content"), cell(rows, row, u"DatarowState"), cell(rows, row, u"GID")});
+    kbmChat->endBulkUpdate();
     rebuildBands();
 }
 
-void TFrmTZHint::ShowPage(int page)
+QList<TqvBand *> TFrmTZHint::Bands() const
 {
-    const int pages = std::max(1, int((kbmChat.size() + BandsPerPage - 1) / BandsPerPage));
-    FPage = std::clamp(page, 0, pages - 1);
-    rebuildBands();
+    return grdNotices->masterBands();
 }
 
 void TFrmTZHint::rebuildBands()
 {
-    grdNotices->clear();
-    const int first = FPage * BandsPerPage;
-    for (int i = first; i < std::min<int>(first + BandsPerPage, int(kbmChat.size())); ++i) {
-        auto *item = new QListWidgetItem(kbmChat.at(i).HintCaption, grdNotices);
-        QFont f = item->font();
-        f.setBold(kbmChat.at(i).DatarowState == u"0"_s);
-        item->setFont(f);
-        item->setSizeHint(QSize(180, 29));
-    }
-    const int pages = std::max(1, int((kbmChat.size() + BandsPerPage - 1) / BandsPerPage));
-    lblPage->setText(u"%1/%2"_s.arg(FPage + 1).arg(pages));
-    btnPriorPage->setEnabled(FPage > 0);
-    btnNextPage->setEnabled(FPage + 1 < pages);
+    Edit1->clear();
+    RichEdit1->clear();
+    kbmChat->first();
+    grdNotices->close();
+    grdNotices->open();
+    pnlPager->raise();
 }
 
-void TFrmTZHint::BandClick(int bandOnPage)
+void TFrmTZHint::bandMade(TqvBand *band)
 {
-    const int index = FPage * BandsPerPage + bandOnPage;
-    if (bandOnPage < 0 || index >= kbmChat.size())
+    band->UserData1 = band->RecordText(*kbmChat, u"DataRowID");
+    band->UserData2 = band->RecordText(*kbmChat, u"HintCaption");
+    band->UserData3 = band->RecordText(*kbmChat, u"Content");
+    band->UserData4 = band->RecordText(*kbmChat, u"DatarowState");
+    band->UserData5 = band->RecordText(*kbmChat, u"GID");
+    if (FOpened.contains(band->UserData1 + u'|' + band->UserData5))
+        band->UserData4 = u"1"_s;
+    setBandBold(band, band->UserData4 == u"0"_s);
+    band->setToolTip(ServerText::plainToolTip(band->UserData2));
+}
+
+void TFrmTZHint::BandClick(TqvBand *band)
+{
+    if (!band || band->IsFirst || band->BGridPanel != grdNotices)
         return;
-    Notice &n = kbmChat[index];
-    Edit1->setText(n.HintCaption);
-    RichEdit1->setPlainText(shownText(n.Content));
-    n.DatarowState = u"1"_s;
-    if (QListWidgetItem *item = grdNotices->item(bandOnPage)) {
-        QFont f = item->font();
-        f.setBold(false);
-        item->setFont(f);
-        grdNotices->setCurrentItem(item);
-    }
+    Edit1->setText(band->UserData2);
+    RichEdit1->setPlainText(shownText(band->UserData3));
+    setBandBold(band, false);
+    band->UserData4 = u"1"_s;
+    FOpened.insert(band->UserData1 + u'|' + band->UserData5);
 }
 
 void TFrmTZHint::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (!kbmChat.isEmpty()) {
-        FPage = 0;
+    if (!kbmChat->isEmpty()) {
         rebuildBands();
-        BandClick(0);
+        const QList<TqvBand *> bands = Bands();
+        if (!bands.isEmpty())
+            bands.first()->DoClick();
     }
 }
 
 void TFrmTZHint::QvSpeedButton2Click()
 {
-    const int first = FPage * BandsPerPage;
-    const int last = std::min<int>(first + BandsPerPage, int(kbmChat.size()));
     QStringList ids;
-    for (int i = first; i < last; ++i) {
-        if (kbmChat.at(i).DatarowState == u"0"_s) {
+    for (const TqvBand *band : Bands()) {
+        if (band->UserData4 == u"0"_s) {
             MessageBoxes::showMessage(u"您还有未查看的通知!"_s);
             return;
         }
-        ids << kbmChat.at(i).GID;
+        ids << band->UserData5;
     }
     MarkNoticesRead(PollRules::QuotedIdList(ids));
     PollCycle::NoticePending().store(false);

@@ -1,19 +1,22 @@
 #pragma once
-// The notice window: the user's unread notices, twelve to a page, each opened by a click; "我知道了"
-// marks the page's notices read once all of them have been opened.
+// The notice window: the user's unread notices in a panel grid, twelve bands to a page with a
+// pager, each opened by a click; "我知道了" marks the page's notices read once all of them have been
+// opened.
 
 #include "platform/remote/RemoteValue.h"
 
-#include <QList>
+#include <QSet>
 #include <QWidget>
 
 #include <functional>
 
-class QLabel;
+class MemTable;
 class QLineEdit;
-class QListWidget;
 class QPushButton;
 class QTextBrowser;
+class TqvBand;
+class TqvBtnPanel;
+class TqvPanelGrid;
 
 class TFrmTZHint : public QWidget
 {
@@ -24,31 +27,21 @@ public:
     explicit TFrmTZHint(QWidget *parent = nullptr);
     ~TFrmTZHint() override;
 
-    // One band of the list: its user slots.
-    struct Notice
-    {
-        QString DataRowID;
-        QString HintCaption;
-        QString Content;
-        QString DatarowState; // "0" unread, "1" opened
-        QString GID;
-    };
-
-    QListWidget *grdNotices = nullptr;
+    TqvPanelGrid *grdNotices = nullptr;
+    TqvBtnPanel *pnlPager = nullptr;
     QLineEdit *Edit1 = nullptr;
     QTextBrowser *RichEdit1 = nullptr;
     QPushButton *QvSpeedButton2 = nullptr;
-    QPushButton *btnPriorPage = nullptr;
-    QPushButton *btnNextPage = nullptr;
-    QLabel *lblPage = nullptr;
 
-    // Fills the tables from the unread-notice query ("Dataset0" and "Dataset1").
+    // Fills the tables from the unread-notice query ("Dataset0" and "Dataset1") and rebuilds the
+    // list from its first page.
     void SetNotices(const RemoteDataSet &meta, const RemoteDataSet &rows);
-    const QList<Notice> &Notices() const { return kbmChat; }
-    int Page() const { return FPage; }
-    void ShowPage(int page);
-    // A click on a band of the page shown.
-    void BandClick(int bandOnPage);
+    // The notices listed ("DataRowID", "HintCaption", "Content", "DatarowState", "GID").
+    const MemTable &Notices() const { return *kbmChat; }
+    // The bands of the page shown, in order.
+    QList<TqvBand *> Bands() const;
+    // A click on a notice band: shows it and counts it as opened.
+    void BandClick(TqvBand *band);
     // "我知道了".
     void QvSpeedButton2Click();
     // Sends the read marks through the gateway; nothing for an empty list.
@@ -62,10 +55,13 @@ protected:
 
 private:
     void rebuildBands();
+    void bandMade(TqvBand *band);
 
     bool kbmMemTable1HasRows = false;
-    QList<Notice> kbmChat;
-    int FPage = 0;
+    MemTable *kbmChat = nullptr;
+    // Notices opened since the list was filled (by "DataRowID" and "GID"): a page shown again
+    // keeps them opened.
+    QSet<QString> FOpened;
     bool FCanmove = false;
     QPoint FDownPoint;
 };

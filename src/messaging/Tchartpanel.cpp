@@ -33,6 +33,7 @@
 #include <QTextBlock>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QtMath>
 
 using namespace Qt::StringLiterals;
 
@@ -48,35 +49,53 @@ TMessageEditor::TMessageEditor(QWidget *parent)
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 }
 
+namespace {
+
+// The picture item under a point of a view's viewport: one of the two characters beside the
+// nearest cursor position, when the point lies on it.
+QTextImageFormat imageAt(const QTextEdit *view, const QPoint &viewportPos)
+{
+    const int nearest = view->cursorForPosition(viewportPos).position();
+    for (int at : {nearest - 1, nearest}) {
+        if (at < 0)
+            continue;
+        QTextCursor c(view->document());
+        c.setPosition(at);
+        c.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+        if (c.position() == at || !c.charFormat().isImageFormat())
+            continue;
+        const QTextImageFormat image = c.charFormat().toImageFormat();
+        QTextCursor before(view->document());
+        before.setPosition(at);
+        const QRect line = view->cursorRect(before);
+        if (QRect(line.x(), line.y(), qCeil(image.width()), line.height()).contains(viewportPos))
+            return image;
+    }
+    return QTextImageFormat();
+}
+
+QImage pictureAt(const QTextEdit *view, const QPoint &viewportPos)
+{
+    const QTextImageFormat image = imageAt(view, viewportPos);
+    if (!image.isValid())
+        return QImage();
+    return view->document()->resource(QTextDocument::ImageResource, QUrl(image.name())).value<QImage>();
+}
+
+} // namespace
+
 QString TMessageEditor::Picturenameat(const QPoint &viewportPos) const
 {
-    const QTextCursor cursor = cursorForPosition(viewportPos);
-    QTextCharFormat f = cursor.charFormat();
-    if (!f.isImageFormat()) {
-        QTextCursor next(cursor);
-        next.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
-        f = next.charFormat();
-    }
-    if (!f.isImageFormat())
+    const QTextImageFormat image = imageAt(this, viewportPos);
+    if (!image.isValid())
         return QString();
-    const QString name = f.toImageFormat().name();
+    const QString name = image.name();
     return name.startsWith(u"pic:"_s) ? name.mid(4) : name;
 }
 
 QImage TMessageEditor::Pictureat(const QPoint &viewportPos) const
 {
-    const QTextCursor cursor = cursorForPosition(viewportPos);
-    for (QTextCursor c : {cursor, QTextCursor(cursor)}) {
-        QTextCharFormat f = c.charFormat();
-        if (!f.isImageFormat()) {
-            QTextCursor next(c);
-            next.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
-            f = next.charFormat();
-        }
-        if (f.isImageFormat())
-            return document()->resource(QTextDocument::ImageResource, QUrl(f.toImageFormat().name())).value<QImage>();
-    }
-    return QImage();
+    return pictureAt(this, viewportPos);
 }
 
 void TMessageEditor::mouseReleaseEvent(QMouseEvent *event)
@@ -157,6 +176,14 @@ void TMessageDisplay::keyPressEvent(QKeyEvent *event)
         return;
     }
     QTextEdit::keyPressEvent(event);
+}
+
+void TMessageDisplay::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    const QImage picture = pictureAt(this, event->position().toPoint());
+    if (!picture.isNull() && Onpicturedoubleclick)
+        Onpicturedoubleclick(picture);
+    QTextEdit::mouseDoubleClickEvent(event);
 }
 
 void TMessageDisplay::contextMenuEvent(QContextMenuEvent *event)
@@ -251,6 +278,10 @@ Tchartpanel::Tchartpanel(QWidget *parent)
     FMsgEditor = new TMessageDisplay(FSendpnl);
     FMsgEditor->setObjectName(u"messageEditor"_s);
     FMsgEditor->Onsend = [this] { FSendbtn->click(); };
+    // The picture as it was put in (the editor shows a copy no wider than a message line).
+    FMsgEditor->Onpicturedoubleclick = [this](const QImage &picture) {
+        TfrmQvShowPIC::Instance(FMsgEditor->window())->ShowPic(picture, QString());
+    };
     send->addWidget(FMsgEditor, 1);
 
     FBtnpnl = new QWidget(FSendpnl);

@@ -44,16 +44,18 @@ private:
     QString m_lastPictureName;
 };
 
-// The input editor: Ctrl+Enter sends.
+// The input editor: Ctrl+Enter sends; a double click on a picture opens it.
 class TMessageDisplay : public QTextEdit
 {
     Q_OBJECT
 public:
     explicit TMessageDisplay(QWidget *parent = nullptr);
     std::function<void()> Onsend;
+    std::function<void(const QImage &)> Onpicturedoubleclick;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 };
 

@@ -1,5 +1,8 @@
 #include "TfrmCutPicRZ.h"
 
+#include "MessagingPictures.h"
+
+#include "controls/TQvSpeedButton.h"
 #include "platform/ui/FileDialogService.h"
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/ModalDialogs.h"
@@ -15,7 +18,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSaveFile>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -87,13 +89,21 @@ TfrmCutPicRZ::TfrmCutPicRZ(QWidget *parent)
     second->setSpacing(3);
     rows->addLayout(first);
     rows->addLayout(second);
-    auto tool = [this](const QString &caption, const QString &hint, const QString &name, bool checkable) {
-        auto *b = new QToolButton(PnlTool);
-        b->setText(caption);
+    using MessagingPictures::CaptureGlyph;
+    auto tool = [this](CaptureGlyph glyph, const QString &hint, const QString &name, int width) {
+        auto *b = new TQvSpeedButton(PnlTool);
+        b->SetPngImage(MessagingPictures::CaptureGlyphImage(glyph));
+        b->SetFlat(true);
         b->setToolTip(hint);
         b->setObjectName(name);
-        b->setCheckable(checkable);
-        b->setAutoRaise(true);
+        b->setFixedSize(width, 24);
+        return b;
+    };
+    // Each drawing button stays down while its tool is chosen, and comes up by itself.
+    auto drawingTool = [&tool](CaptureGlyph glyph, const QString &hint, const QString &name, int group) {
+        TQvSpeedButton *b = tool(glyph, hint, name, 25);
+        b->GroupIndex = group;
+        b->AllowAllUp = true;
         return b;
     };
     CbbColor = new QComboBox(PnlTool);
@@ -105,9 +115,9 @@ TfrmCutPicRZ::TfrmCutPicRZ(QWidget *parent)
     }
     CbbColor->setCurrentIndex(RedIndex);
     first->addWidget(CbbColor);
-    btnPen = tool(u"线"_s, u"画线"_s, u"btnPen"_s, true);
-    BtnPutBox = tool(u"□"_s, u"添加正方形"_s, u"BtnPutBox"_s, true);
-    BtnPutEllipse = tool(u"○"_s, u"添加圆型"_s, u"BtnPutEllipse"_s, true);
+    btnPen = drawingTool(CaptureGlyph::Pen, u"画线"_s, u"btnPen"_s, 1);
+    BtnPutBox = drawingTool(CaptureGlyph::Box, u"添加正方形"_s, u"BtnPutBox"_s, 2);
+    BtnPutEllipse = drawingTool(CaptureGlyph::Ellipse, u"添加圆型"_s, u"BtnPutEllipse"_s, 3);
     first->addWidget(btnPen);
     first->addWidget(BtnPutBox);
     first->addWidget(BtnPutEllipse);
@@ -115,28 +125,31 @@ TfrmCutPicRZ::TfrmCutPicRZ(QWidget *parent)
     Cbb1->setObjectName(u"Cbb1"_s);
     Cbb1->addItems({u"8"_s, u"9"_s, u"10"_s, u"11"_s, u"12"_s, u"14"_s, u"16"_s, u"18"_s, u"20"_s, u"22"_s, u"24"_s});
     first->addWidget(Cbb1);
-    BtnPutText = tool(u"文"_s, u"添加文字"_s, u"BtnPutText"_s, true);
-    BtnUndo = tool(u"撤销"_s, u"撤销编辑"_s, u"BtnUndo"_s, false);
+    BtnPutText = drawingTool(CaptureGlyph::Text, u"添加文字"_s, u"BtnPutText"_s, 4);
+    BtnUndo = tool(CaptureGlyph::Undo, u"撤销编辑"_s, u"BtnUndo"_s, 25);
     first->addWidget(BtnPutText);
     first->addWidget(BtnUndo);
     first->addStretch(1);
-    BtnSave = tool(u"保存到文件"_s, u"保存到文件"_s, u"BtnSave"_s, false);
-    BtnCancel = tool(u"取消"_s, u"取消"_s, u"BtnCancel"_s, false);
-    BtnAccept = tool(u"完成编辑"_s, u"确定"_s, u"BtnAccept"_s, false);
+    BtnSave = tool(CaptureGlyph::Save, u"保存到文件"_s, u"BtnSave"_s, 96);
+    BtnSave->SetCaption(u"保存到文件"_s);
+    BtnCancel = tool(CaptureGlyph::Cancel, u"取消"_s, u"BtnCancel"_s, 60);
+    BtnCancel->SetCaption(u"取消"_s);
+    BtnAccept = tool(CaptureGlyph::Accept, u"确定"_s, u"BtnAccept"_s, 90);
+    BtnAccept->SetCaption(u"完成编辑"_s);
     second->addStretch(1);
     second->addWidget(BtnSave);
     second->addWidget(BtnCancel);
     second->addWidget(BtnAccept);
     PnlTool->hide();
 
-    connect(btnPen, &QToolButton::clicked, this, [this] { SelectTool(Tool::Pen); });
-    connect(BtnPutBox, &QToolButton::clicked, this, [this] { SelectTool(Tool::Box); });
-    connect(BtnPutEllipse, &QToolButton::clicked, this, [this] { SelectTool(Tool::Ellipse); });
-    connect(BtnPutText, &QToolButton::clicked, this, [this] { SelectTool(Tool::Text); });
-    connect(BtnUndo, &QToolButton::clicked, this, &TfrmCutPicRZ::BtnUndoClick);
-    connect(BtnSave, &QToolButton::clicked, this, &TfrmCutPicRZ::BtnSaveClick);
-    connect(BtnCancel, &QToolButton::clicked, this, &TfrmCutPicRZ::BtnCancelClick);
-    connect(BtnAccept, &QToolButton::clicked, this, &TfrmCutPicRZ::BtnAcceptClick);
+    btnPen->events.OnClick = [this](QObject *) { SelectTool(Tool::Pen); };
+    BtnPutBox->events.OnClick = [this](QObject *) { SelectTool(Tool::Box); };
+    BtnPutEllipse->events.OnClick = [this](QObject *) { SelectTool(Tool::Ellipse); };
+    BtnPutText->events.OnClick = [this](QObject *) { SelectTool(Tool::Text); };
+    BtnUndo->events.OnClick = [this](QObject *) { BtnUndoClick(); };
+    BtnSave->events.OnClick = [this](QObject *) { BtnSaveClick(); };
+    BtnCancel->events.OnClick = [this](QObject *) { BtnCancelClick(); };
+    BtnAccept->events.OnClick = [this](QObject *) { BtnAcceptClick(); };
 
     FTextEdit = new QLineEdit(this);
     FTextEdit->setObjectName(u"captureText"_s);
@@ -326,18 +339,17 @@ void TfrmCutPicRZ::keyPressEvent(QKeyEvent *event)
 
 void TfrmCutPicRZ::SelectTool(Tool tool)
 {
-    if (!FSnapFinish)
-        return;
-    FTool = FTool == tool ? Tool::None : tool;
+    if (FSnapFinish)
+        FTool = FTool == tool ? Tool::None : tool;
     SyncToolButtons();
 }
 
 void TfrmCutPicRZ::SyncToolButtons()
 {
-    btnPen->setChecked(FTool == Tool::Pen);
-    BtnPutBox->setChecked(FTool == Tool::Box);
-    BtnPutEllipse->setChecked(FTool == Tool::Ellipse);
-    BtnPutText->setChecked(FTool == Tool::Text);
+    btnPen->SetDown(FTool == Tool::Pen);
+    BtnPutBox->SetDown(FTool == Tool::Box);
+    BtnPutEllipse->SetDown(FTool == Tool::Ellipse);
+    BtnPutText->SetDown(FTool == Tool::Text);
 }
 
 void TfrmCutPicRZ::AddShape(const CaptureShape &shape)

@@ -14,7 +14,7 @@
 
 class QComboBox;
 class QLineEdit;
-class QToolButton;
+class TQvSpeedButton;
 
 // One drawn object, in the selection's coordinates.
 struct CaptureShape
@@ -54,15 +54,15 @@ public:
 
     QWidget *PnlTool = nullptr;
     QComboBox *CbbColor = nullptr;
-    QToolButton *btnPen = nullptr;
-    QToolButton *BtnPutBox = nullptr;
-    QToolButton *BtnPutEllipse = nullptr;
+    TQvSpeedButton *btnPen = nullptr;
+    TQvSpeedButton *BtnPutBox = nullptr;
+    TQvSpeedButton *BtnPutEllipse = nullptr;
     QComboBox *Cbb1 = nullptr;
-    QToolButton *BtnPutText = nullptr;
-    QToolButton *BtnUndo = nullptr;
-    QToolButton *BtnSave = nullptr;
-    QToolButton *BtnCancel = nullptr;
-    QToolButton *BtnAccept = nullptr;
+    TQvSpeedButton *BtnPutText = nullptr;
+    TQvSpeedButton *BtnUndo = nullptr;
+    TQvSpeedButton *BtnSave = nullptr;
+    TQvSpeedButton *BtnCancel = nullptr;
+    TQvSpeedButton *BtnAccept = nullptr;
     QLineEdit *FTextEdit = nullptr;
 
     void BtnAcceptClick();

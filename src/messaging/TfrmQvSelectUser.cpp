@@ -12,6 +12,7 @@
 #include "platform/memtable/MemTable.h"
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/ModalDialogs.h"
+#include "platform/ui/WindowShadow.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -58,7 +59,7 @@ TfrmQvSelectUser::TfrmQvSelectUser(QWidget *parent)
     Toppanel->setFixedHeight(71);
     Toppanel->setObjectName(u"Toppanel"_s);
     Toppanel->setStyleSheet(u"#Toppanel { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #E9F3FC, "
-                            u"stop:1 #7CB0E9); }"_s);
+                            u"stop:1 #7CAFE9); }"_s);
     Toppanel->installEventFilter(this);
     auto *product = new QLabel(u"PompoVellik"_s, Toppanel);
     QFont big = product->font();
@@ -150,6 +151,13 @@ TfrmQvSelectUser::TfrmQvSelectUser(QWidget *parent)
     connect(btnAdd, &QPushButton::clicked, this, &TfrmQvSelectUser::AddClick);
     buttons->addWidget(btnAdd);
     layout->addWidget(bottom);
+
+    // The drop shadow, where the desktop can show one: it paints the frame and background then.
+    if (const int margin = WindowShadow::install(this, QColor(0x5B, 0x9B, 0xD5), Qt::white); margin > 0) {
+        setStyleSheet(QString());
+        setFixedSize(488 + 2 * margin, 395 + 2 * margin);
+        layout->setContentsMargins(1 + margin, 1 + margin, 1 + margin, 1 + margin);
+    }
 }
 
 TfrmQvSelectUser *TfrmQvSelectUser::Instance()

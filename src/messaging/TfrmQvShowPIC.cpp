@@ -75,8 +75,9 @@ TfrmQvShowPIC::TfrmQvShowPIC(QWidget *parent)
     Titlepanel = new QWidget(this);
     Titlepanel->setObjectName(u"viewerTitle"_s);
     Titlepanel->setFixedHeight(PictureViewerRules::TitleHeight);
+    Titlepanel->setAttribute(Qt::WA_StyledBackground);
     Titlepanel->setStyleSheet(
-        u"background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #E9F3FC, stop:1 #7CB0E9);"_s);
+        u"#viewerTitle { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #E9F3FC, stop:1 #7CAFE9); }"_s);
     lblTitle = new QLabel(u"  图片预览"_s, Titlepanel);
     lblTitle->move(0, 5);
     lblTitle->setAttribute(Qt::WA_TransparentForMouseEvents);

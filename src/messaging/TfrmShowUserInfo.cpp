@@ -1,5 +1,7 @@
 #include "TfrmShowUserInfo.h"
 
+#include "MessagingPictures.h"
+
 #include "controls/qvPublic.h"
 #include "platform/memtable/MemTable.h"
 #include "platform/ui/ServerText.h"
@@ -30,16 +32,30 @@ TfrmShowUserInfo::TfrmShowUserInfo(QWidget *parent)
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(467, 490);
+    // A 1-pixel frame around a white card.
+    setStyleSheet(u"TfrmShowUserInfo { border: 1px solid #5B9BD5; background: white; }"_s);
     kbmMemTable1 = new MemTable(this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);
     layout->setSpacing(0);
     auto *head = new QWidget(this);
+    head->setObjectName(u"cardHead"_s);
     head->setFixedHeight(163);
-    head->setStyleSheet(u"background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #E9F3FC, stop:1 #7CB0E9);"_s);
-    Banner = new QWidget(head);
-    Banner->setGeometry(0, 0, 465, 157);
-    Banner->installEventFilter(this);
+    // The gradient belongs to the head alone: its labels stay transparent over it.
+    head->setAttribute(Qt::WA_StyledBackground);
+    head->setStyleSheet(
+        u"#cardHead { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #E9F3FC, stop:1 #7CAFE9); }"_s);
+    auto *banner = new QLabel(head);
+    banner->setObjectName(u"cardBanner"_s);
+    banner->setGeometry(0, 0, 465, 157);
+    banner->setPixmap(QPixmap::fromImage(MessagingPictures::CardBanner(banner->size())));
+    banner->installEventFilter(this);
+    Banner = banner;
+    auto *logo = new QLabel(head);
+    logo->setObjectName(u"cardLogo"_s);
+    logo->setGeometry(20, 52, 56, 56);
+    logo->setPixmap(QPixmap::fromImage(MessagingPictures::CardLogo(56)));
+    logo->setAttribute(Qt::WA_TransparentForMouseEvents);
     lbl1 = new QLabel(head);
     lbl1->setObjectName(u"lbl1"_s);
     lbl1->setTextFormat(Qt::PlainText);

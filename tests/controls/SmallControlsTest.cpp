@@ -345,4 +345,38 @@ TEST(SpeedButtonTest, ClickOnReleaseInsideOnly)
     EXPECT_EQ(clicks, 1);
 }
 
+TEST(SpeedButtonTest, GroupedButtonsStayDownAndRaiseEachOther)
+{
+    QWidget panel;
+    TQvSpeedButton box(&panel), ellipse(&panel), plain(&panel), other(&panel);
+    for (TQvSpeedButton *b : {&box, &ellipse, &plain, &other})
+        b->resize(25, 25);
+    box.GroupIndex = 1;
+    ellipse.GroupIndex = 1;
+    box.AllowAllUp = true;
+    other.GroupIndex = 2;
+    panel.show();
+    bool downInHandler = false;
+    box.events.OnClick = [&](QObject *) { downInHandler = box.Down(); };
+
+    QTest::mouseClick(&box, Qt::LeftButton);
+    EXPECT_TRUE(box.Down());
+    EXPECT_TRUE(downInHandler); // the handler sees the new state
+    QTest::mouseClick(&other, Qt::LeftButton);
+    EXPECT_TRUE(box.Down()); // another group leaves it alone
+    QTest::mouseClick(&ellipse, Qt::LeftButton);
+    EXPECT_FALSE(box.Down());
+    EXPECT_TRUE(ellipse.Down());
+    QTest::mouseClick(&ellipse, Qt::LeftButton); // no AllowAllUp: stays down
+    EXPECT_TRUE(ellipse.Down());
+    QTest::mouseClick(&box, Qt::LeftButton);
+    QTest::mouseClick(&box, Qt::LeftButton); // AllowAllUp: up again
+    EXPECT_FALSE(box.Down());
+    EXPECT_FALSE(ellipse.Down());
+    QTest::mouseClick(&plain, Qt::LeftButton); // not grouped: never stays down
+    EXPECT_FALSE(plain.Down());
+    plain.SetDown(true);
+    EXPECT_FALSE(plain.Down());
+}
+
 } // namespace

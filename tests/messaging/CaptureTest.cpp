@@ -148,14 +148,14 @@ TEST_F(CaptureTest, AnAnnotatedRegionIsHandedBackAndTheNextCaptureStartsClean)
         EXPECT_EQ(f.SnapRect(), QRect(120, 30, 100, 100));
         EXPECT_FALSE(f.PnlTool->isHidden());
         // One red box; a second drag without pressing the button again draws nothing.
-        f.BtnPutBox->click();
-        EXPECT_TRUE(f.BtnPutBox->isChecked());
+        QTest::mouseClick(f.BtnPutBox, Qt::LeftButton);
+        EXPECT_TRUE(f.BtnPutBox->Down());
         drag(&f, {140, 50}, {200, 110});
-        EXPECT_FALSE(f.BtnPutBox->isChecked());
+        EXPECT_FALSE(f.BtnPutBox->Down());
         drag(&f, {130, 40}, {150, 60});
         EXPECT_EQ(f.Shapes().size(), 1);
-        f.btnPen->click(); // left active
-        f.BtnAccept->click();
+        QTest::mouseClick(f.btnPen, Qt::LeftButton); // left active
+        QTest::mouseClick(f.BtnAccept, Qt::LeftButton);
     });
     ASSERT_TRUE(form.SnapScreen());
     const QImage shot = form.SnapImage();
@@ -175,7 +175,7 @@ TEST_F(CaptureTest, AnAnnotatedRegionIsHandedBackAndTheNextCaptureStartsClean)
     modals.queue([](QDialog &dialog) {
         auto &f = static_cast<TfrmCutPicRZ &>(dialog);
         EXPECT_EQ(f.ActiveTool(), TfrmCutPicRZ::Tool::None);
-        EXPECT_FALSE(f.btnPen->isChecked());
+        EXPECT_FALSE(f.btnPen->Down());
         EXPECT_TRUE(f.Shapes().isEmpty());
         drag(&f, {10, 10}, {14, 110}); // too narrow: not taken
         EXPECT_FALSE(f.SnapFinish());
@@ -193,9 +193,9 @@ TEST_F(CaptureTest, SavingToAFileEndsTheCaptureWithoutAPicture)
     modals.queue([](QDialog &dialog) {
         auto &f = static_cast<TfrmCutPicRZ &>(dialog);
         drag(&f, {170, 50}, {230, 90});
-        f.BtnPutEllipse->click();
+        QTest::mouseClick(f.BtnPutEllipse, Qt::LeftButton);
         drag(&f, {180, 55}, {220, 85});
-        f.BtnSave->click();
+        QTest::mouseClick(f.BtnSave, Qt::LeftButton);
     });
     EXPECT_FALSE(form.SnapScreen());
     ASSERT_EQ(fileDialogs.asked().size(), 1);
@@ -215,19 +215,19 @@ TEST_F(CaptureTest, UndoStepsBackThroughTheDrawnObjects)
     modals.queue([](QDialog &dialog) {
         auto &f = static_cast<TfrmCutPicRZ &>(dialog);
         drag(&f, {170, 20}, {350, 150});
-        f.BtnPutBox->click();
+        QTest::mouseClick(f.BtnPutBox, Qt::LeftButton);
         drag(&f, {180, 30}, {220, 60});
-        f.btnPen->click();
+        QTest::mouseClick(f.btnPen, Qt::LeftButton);
         drag(&f, {230, 70}, {300, 120});
         ASSERT_EQ(f.Shapes().size(), 2);
         EXPECT_EQ(f.Shapes().at(1).kind, CaptureShape::Line);
-        f.BtnUndo->click();
+        QTest::mouseClick(f.BtnUndo, Qt::LeftButton);
         EXPECT_EQ(f.Shapes().size(), 1);
-        f.BtnUndo->click();
+        QTest::mouseClick(f.BtnUndo, Qt::LeftButton);
         EXPECT_TRUE(f.Shapes().isEmpty());
-        f.BtnUndo->click(); // nothing older
+        QTest::mouseClick(f.BtnUndo, Qt::LeftButton); // nothing older
         EXPECT_TRUE(f.Shapes().isEmpty());
-        f.BtnAccept->click();
+        QTest::mouseClick(f.BtnAccept, Qt::LeftButton);
     });
     ASSERT_TRUE(form.SnapScreen());
     EXPECT_FALSE(hasRed(form.SnapImage()));
@@ -244,9 +244,9 @@ TEST_F(ChatFixture, TheCaptureButtonPutsTheAnnotatedPictureIntoTheEditor)
     modals.queue([](QDialog &dialog) {
         auto &f = static_cast<TfrmCutPicRZ &>(dialog);
         drag(&f, {170, 50}, {230, 90});
-        f.BtnPutBox->click();
+        QTest::mouseClick(f.BtnPutBox, Qt::LeftButton);
         drag(&f, {175, 55}, {225, 85});
-        f.BtnAccept->click();
+        QTest::mouseClick(f.BtnAccept, Qt::LeftButton);
     });
     page->ChartPanel->FCutpicbtn->events.OnClick(page->ChartPanel->FCutpicbtn);
     EXPECT_EQ(modals.shownCount(), 1);

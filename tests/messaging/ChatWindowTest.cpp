@@ -5,6 +5,10 @@
 #include "ChatFixture.h"
 #include "MessagingClientFixture.h"
 
+#include "controls/TQvSpeedButton.h"
+#include "controls/TqvBand.h"
+#include "controls/TqvBtnPanel.h"
+#include "controls/TqvDBLable.h"
 #include "core/ProgramError.h"
 #include "messaging/TFrmQvMsgHint.h"
 #include "messaging/TFrmTZHint.h"
@@ -23,6 +27,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QToolButton>
@@ -256,18 +261,36 @@ TEST_F(ChatWindowTest, NoticeWindowMarksAPageReadOnceEveryNoticeWasOpened)
     notices.SetNotices(textTable({u"CountNum"_s}, {{u"13"_s}}),
                        textTable({u"DataRowID"_s, u"HintCaption"_s, u"Content"_s, u"DatarowState"_s, u"GID"_s}, rows));
     notices.show();
-    EXPECT_EQ(notices.grdNotices->count(), 12);
+    QList<TqvBand *> bands = notices.Bands();
+    ASSERT_EQ(bands.size(), 12);
+    EXPECT_TRUE(notices.pnlPager->isVisible());
     EXPECT_EQ(notices.Edit1->text(), u"通知1"_s) << "the first notice opens when the window shows";
     EXPECT_EQ(notices.RichEdit1->toPlainText(), u"内容1\n第二行"_s);
-    EXPECT_FALSE(notices.grdNotices->item(0)->font().bold());
-    EXPECT_TRUE(notices.grdNotices->item(1)->font().bold());
+    // What the user sees in bold is the notice's caption.
+    const auto captionBold = [](TqvBand *band) { return band->FristLB && band->FristLB->font().bold(); };
+    EXPECT_FALSE(captionBold(bands[0]));
+    EXPECT_TRUE(captionBold(bands[1]));
 
-    notices.QvSpeedButton2->click();
+    // A click on a notice opens it; the thirteenth is on the second page; a page shown again
+    // keeps its opened notices opened.
+    QTest::mouseClick(bands[1], Qt::LeftButton);
+    EXPECT_EQ(notices.Edit1->text(), u"通知2"_s);
+    EXPECT_FALSE(captionBold(bands[1]));
+    QTest::mouseClick(notices.pnlPager->NextBtn, Qt::LeftButton);
+    ASSERT_EQ(notices.Bands().size(), 1);
+    EXPECT_EQ(notices.Bands().first()->UserData2, u"通知13"_s);
+    QTest::mouseClick(notices.pnlPager->FirstBtn, Qt::LeftButton);
+    bands = notices.Bands();
+    ASSERT_EQ(bands.size(), 12);
+    EXPECT_FALSE(captionBold(bands[1]));
+    EXPECT_TRUE(captionBold(bands[2]));
+
+    QTest::mouseClick(notices.QvSpeedButton2, Qt::LeftButton);
     EXPECT_EQ(boxes.texts(), QStringList{u"您还有未查看的通知!"_s});
     EXPECT_EQ(countOfBusiness(u"VLK_MsgHint"_s), 0);
-    for (int i = 1; i < 12; ++i)
-        notices.BandClick(i);
-    notices.QvSpeedButton2->click();
+    for (int i = 0; i < 12; ++i)
+        QTest::mouseClick(bands[i], Qt::LeftButton);
+    QTest::mouseClick(notices.QvSpeedButton2, Qt::LeftButton);
     const QList<FakeRequest> marked = server.requests(FakeRoute::business(u"VLK_MsgHint"_s));
     ASSERT_EQ(marked.size(), 1);
     QStringList quoted;
@@ -342,9 +365,9 @@ TEST_F(ChatWindowTest, CtrlQCapturesIntoTheActivePageOrOntoTheClipboard)
         EXPECT_TRUE(f.isVisible());
         chat().HotKeys->trigger(u"CutpicHotkey"_s);
         drag(&f, {20, 20}, {80, 60});
-        f.BtnPutBox->click();
+        QTest::mouseClick(f.BtnPutBox, Qt::LeftButton);
         drag(&f, {30, 30}, {70, 50});
-        f.BtnAccept->click();
+        QTest::mouseClick(f.BtnAccept, Qt::LeftButton);
     };
 
     // No conversation open: the picture is left on the clipboard.

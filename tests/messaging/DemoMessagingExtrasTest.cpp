@@ -151,14 +151,14 @@ TEST_F(DemoMessagingExtrasTest, ACaptureWithARedBoxGoesToWangfangAndIsSavedFromT
         QTest::mousePress(&f, Qt::LeftButton, {}, a);
         QTest::mouseMove(&f, b);
         QTest::mouseRelease(&f, Qt::LeftButton, {}, b);
-        f.BtnPutBox->click();
+        QTest::mouseClick(f.BtnPutBox, Qt::LeftButton);
         const QPoint c = window->mapToGlobal(QPoint(120, 120)) - origin;
         const QPoint d = window->mapToGlobal(QPoint(360, 300)) - origin;
         QTest::mousePress(&f, Qt::LeftButton, {}, c);
         QTest::mouseMove(&f, d);
         QTest::mouseRelease(&f, Qt::LeftButton, {}, d);
         shoot(&f, u"1-capture-annotated.png"_s);
-        f.BtnAccept->click();
+        QTest::mouseClick(f.BtnAccept, Qt::LeftButton);
     });
     page->ChartPanel->FCutpicbtn->events.OnClick(page->ChartPanel->FCutpicbtn);
     ASSERT_EQ(modals.shownCount(), 1);

@@ -4,6 +4,7 @@
 #include "support/ScriptedFileDialogs.h"
 
 #include "controls/qvPublic.h"
+#include "messaging/TfrmQvShowPIC.h"
 #include "messaging/qvChatBase.h"
 
 #include <QBuffer>
@@ -529,4 +530,27 @@ TEST_F(SendPanelTest, PicturesSentAndReceivedAreSavedWithTheirPixelsAndBytes)
         EXPECT_EQ(QImage::fromData(bytes).size(), Size);
         saved.remove();
     }
+}
+
+TEST_F(SendPanelTest, ADoubleClickOnAPictureInTheEditorOpensItWhole)
+{
+    TMessageDisplay *editor = panel->FMsgEditor;
+    editor->textCursor().insertText(u"看"_s);
+    ASSERT_TRUE(qvChatBase::AddBitmapToEditor(editor, detailedPicture(QSize(600, 400))));
+    QTextCursor before(editor->document());
+    before.setPosition(1);
+    const QRect at = editor->cursorRect(before);
+    delete TfrmQvShowPIC::Current();
+
+    // On the word: no viewer.
+    QTest::mouseDClick(editor->viewport(), Qt::LeftButton, {}, QPoint(at.x() - 4, at.bottom() - 4));
+    EXPECT_EQ(TfrmQvShowPIC::Current(), nullptr);
+
+    // On the picture, shown 230 pixels wide: the viewer has it at its own size.
+    QTest::mouseDClick(editor->viewport(), Qt::LeftButton, {}, QPoint(at.x() + 20, at.center().y()));
+    TfrmQvShowPIC *viewer = TfrmQvShowPIC::Current();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_TRUE(viewer->isVisible());
+    EXPECT_EQ(viewer->Picturesize(), QSize(600, 400));
+    delete viewer;
 }

@@ -306,6 +306,21 @@ void seedHistory(ChatState &s, const QList<DemoEnquiryRecord> &enquiries)
             s.notices.append(n);
         }
     }
+    // Fourteen unread for liqiang: more than the notice window's page of twelve, so that it pages.
+    // (Not chenli's: unread notices hold back the document notices until "我知道了".)
+    const QString liqiang = u"8C3F1A27-4D6B-4E90-A5B1-27D9C0E4F613"_s;
+    for (int i = 0; i < 14 && !enquiries.isEmpty(); ++i) {
+        Notice n;
+        n.user = liqiang;
+        n.caption = types.at(i % 3);
+        const DemoEnquiryRecord &about = enquiries.at((i * 3) % enquiries.size());
+        n.content = QStringLiteral("%1：%2 的询价单 %3 需要处理。").arg(n.caption, about.carName, about.docNum);
+        n.when = QDateTime::currentDateTime().addSecs(-qint64(14 - i) * 60 * 37);
+        n.state = 0;
+        n.gid = newGuid();
+        n.read = false;
+        s.notices.append(n);
+    }
 }
 
 void fillStartingChats(ChatState &s, const QList<DemoEnquiryRecord> &enquiries)
