@@ -53,6 +53,8 @@ public:
     bool Saveresources() const { return Fsaveresources; }
     void SetSaveresources(bool v) { Fsaveresources = v; } // no window handles to drop here
     void SetUsecoloredtabs(bool v) override;
+    // Without coloured tabs every page takes the control's colour.
+    void SetColor(BgrColor v) override;
 
     QWidget *Frm() const { return Ffrm; }
     void SetFrm(QWidget *frm) { Ffrm = frm; }
@@ -91,6 +93,8 @@ protected:
     void Doclosetab() override;
     void Domovetab(int from, int to) override;
     void Pageareachanged() override;
+    // The page area (and the cards of further rows) in the active page's colour.
+    void Paintpagearea(QPainter &painter, int row, const QRect &area) override;
     void focusInEvent(QFocusEvent *event) override;
 
 private:
