@@ -181,9 +181,33 @@ TEST(TabStripLayoutTest, EmptyStrip)
     EXPECT_EQ(r.tabSize, QSize(24, 19));
     EXPECT_EQ(r.rowCount, 1);
     EXPECT_FALSE(r.scrollerNeeded);
-    EXPECT_EQ(buttonSide(in.settings, 13, r.rowThickness), 17);
-    in.settings.tabHeight = 30;
-    EXPECT_EQ(buttonSide(in.settings, 13, 30), 28);
+}
+
+TEST(TabStripLayoutTest, SmallButtonSide)
+{
+    struct Case
+    {
+        const char *name;
+        int tabHeight;
+        bool verticalText;
+        int rowThickness;
+        int side;
+    };
+    // Letter height 13.
+    const Case cases[] = {
+        {"from the letter", 0, false, 19, 17},
+        {"turned captions", 0, true, 19, 19},
+        {"fixed row, thicker", 30, false, 30, 28},
+        {"fixed row, thinner than the letter", 12, false, 12, 17},
+        {"fixed row, turned captions", 20, true, 20, 19},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Settings s;
+        s.tabHeight = c.tabHeight;
+        s.verticalText = c.verticalText;
+        EXPECT_EQ(buttonSide(s, 13, c.rowThickness), c.side);
+    }
 }
 
 TEST(TabStripLayoutTest, ContentCombinesCaptionAndImageBySideAndTextDirection)
