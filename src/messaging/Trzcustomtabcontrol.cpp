@@ -505,8 +505,9 @@ TabStripLayout::Settings Trzcustomtabcontrol::layoutSettings() const
 {
     TabStripLayout::Settings s;
     s.shape = TabStripLayout::Shape(m_tabStyle);
-    s.tabWidth = m_tabWidth;
-    s.tabHeight = m_tabHeight;
+    // The layout runs along the top: on the left and right the tab's width is its thickness.
+    s.tabWidth = sideTabs() ? m_tabHeight : m_tabWidth;
+    s.tabHeight = sideTabs() ? m_tabWidth : m_tabHeight;
     s.tabOverlap = m_tabOverlap;
     s.cutCornerSize = m_cutCornerSize;
     s.multiline = m_multiline;

@@ -243,6 +243,18 @@ void Trzpagecontrol::Makecontrolvisible(QWidget *Acontrol)
     SetActivepage(Getpage(0));
 }
 
+void Trzpagecontrol::Hidealltabs()
+{
+    for (Trztabsheet *page : Fpages)
+        page->SetTabvisible(false);
+}
+
+void Trzpagecontrol::Showalltabs()
+{
+    for (Trztabsheet *page : Fpages)
+        page->SetTabvisible(true);
+}
+
 void Trzpagecontrol::focusInEvent(QFocusEvent *event)
 {
     Trzcustomtabcontrol::focusInEvent(event);

@@ -34,8 +34,9 @@ public:
     void Selectnextpage(bool Goforward);
     Trztabsheet *Pagefortab(int Atabindex) const;
     void Makecontrolvisible(QWidget *Acontrol);
-    void Hidealltabs() {}
-    void Showalltabs() {}
+    // Every page's tab hidden or shown (the pages stay; the active one keeps showing).
+    void Hidealltabs();
+    void Showalltabs();
 
     // Server calls of the control.
     TCheckData Vlk_check(const TChatData &Newchat);

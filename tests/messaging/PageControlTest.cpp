@@ -425,3 +425,22 @@ TEST(PageControlPaintTest, PageAreaInTheActivePagesColourAndPagesFollowTheContro
     };
     EXPECT_EQ(second->grab().toImage().pixelColor(0, 50), QColor(Qt::magenta));
 }
+
+TEST(PageControlPaintTest, HideAndShowAllTabs)
+{
+    Trzpagecontrol control;
+    control.resize(400, 200);
+    auto *first = new Trztabsheet(&control);
+    first->SetCaption(u"甲"_s);
+    auto *second = new Trztabsheet(&control);
+    second->SetCaption(u"乙"_s);
+    control.SetActivepage(second);
+    control.Hidealltabs();
+    EXPECT_FALSE(first->Tabvisible());
+    EXPECT_FALSE(second->Tabvisible());
+    EXPECT_TRUE(control.Tabrect(1).isNull());
+    EXPECT_EQ(control.Activepage(), second);
+    control.Showalltabs();
+    EXPECT_TRUE(first->Tabvisible());
+    EXPECT_FALSE(control.Tabrect(1).isNull());
+}

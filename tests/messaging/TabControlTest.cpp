@@ -841,8 +841,32 @@ TEST(TabControlTest, TurnedCaptionsLeaveAFaceThatIsNotTrueTypeForVerdana)
         EXPECT_NE(shot(sans, Trzcustomtabcontrol::Orvertical), turned);
     }
     const QString dir = qEnvironmentVariable("VARNO_SHOTS_DIR");
-    if (!dir.isEmpty())
-        turned.save(dir + u"/0-vertical-text.png");
+    if (dir.isEmpty())
+        return;
+    turned.save(dir + u"/0-vertical-text.png");
+    // For the eye: turned captions with images on tabs down the left and the right.
+    QPixmap dot(12, 12);
+    dot.fill(Qt::transparent);
+    QPainter p(&dot);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(40, 120, 220));
+    p.drawEllipse(1, 1, 10, 10);
+    p.end();
+    for (auto side : {Trzcustomtabcontrol::Toleft, Trzcustomtabcontrol::Toright}) {
+        Trzcustomtabcontrol control;
+        control.resize(260, 360);
+        control.SetTaborientation(side);
+        control.SetTabstyle(Trzcustomtabcontrol::Tsroundcorners);
+        control.SetTextorientation(Trzcustomtabcontrol::Orvertical);
+        control.SetImages({dot});
+        control.SetBoldcurrenttab(true);
+        for (const char16_t *caption : {u"询价沟通", u"报价", u"售后服务"})
+            control.Settabimageindex(control.Addtab(QString::fromUtf16(caption)), 0);
+        control.SetTabindex(1);
+        control.grab().save(dir
+                            + (side == Trzcustomtabcontrol::Toleft ? QStringLiteral("/0-vertical-left.png")
+                                                                   : QStringLiteral("/0-vertical-right.png")));
+    }
 }
 
 TEST(TabControlTest, FurtherRowsPaintTheirCardsBehindTheNearerRows)
@@ -958,4 +982,32 @@ TEST(TabControlTest, HotTrackingRepaintsOnlyTheRowsConcerned)
     EXPECT_FALSE(regions.painted.intersects(s.control.Pagearea()));
     EXPECT_FALSE(regions.painted.contains(s.control.Tabrect(6).center())); // the nearest row stays
     s.control.removeEventFilter(&regions);
+}
+
+TEST(TabControlTest, FixedTabSizeIsTakenAsOnScreen)
+{
+    using T = Trzcustomtabcontrol;
+    struct Case
+    {
+        T::TTabOrientation side;
+        int thickness; // across the strip, on screen
+    };
+    // Tabwidth 40 and Tabheight 30 are the tab's width and height on screen on every side; the row's
+    // thickness is the height on top and bottom, the width on the left and right.
+    for (const Case &c : {Case{T::Totop, 30}, Case{T::Tobottom, 30}, Case{T::Toleft, 40}, Case{T::Toright, 40}}) {
+        SCOPED_TRACE(int(c.side));
+        T control;
+        control.resize(400, 400);
+        control.SetTabstyle(T::Tssquarecorners);
+        control.SetTaborientation(c.side);
+        control.SetShowclosebutton(true);
+        control.Addtab(QStringLiteral("甲"));
+        control.Addtab(QStringLiteral("乙"));
+        control.SetTabindex(0);
+        control.SetTabwidth(40);
+        control.SetTabheight(30);
+        EXPECT_EQ(control.Tabrect(1).size(), QSize(40, 30));
+        // The small buttons fill the fixed row but for its edges.
+        EXPECT_EQ(control.Partrect(T::Part::WindowClose).width(), c.thickness - 2);
+    }
 }
