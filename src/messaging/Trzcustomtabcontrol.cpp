@@ -561,6 +561,8 @@ void Trzcustomtabcontrol::calc()
     m_scrollerNeeded = out.scrollerNeeded;
     m_firstInView = out.firstInView;
     Pageareachanged();
+    if (Onaligncontrols)
+        Onaligncontrols();
 }
 
 int Trzcustomtabcontrol::Rowcount()

@@ -293,6 +293,8 @@ public:
     std::function<void(int Tabindex, bool &Allowdrag)> Ontabdragging;
     std::function<void(int Oldindex, int Newindex)> Ontaborderchange;
     std::function<void()> Onscrolledtabs;
+    // After each layout, once the pages have taken the page area.
+    std::function<void()> Onaligncontrols;
     enum TTabState { Tshottrack, Tsselected, Tsunselected, Tsdisabled };
     std::function<void(int Atabindex, TTabState Astyle, QColor &Acolor, bool &Handled)> Ongettextcolor;
     std::function<void(QPainter &Acanvas, const QRect &Arect, bool &Handled)> Onpaintbackground;

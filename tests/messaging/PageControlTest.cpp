@@ -443,4 +443,16 @@ TEST(PageControlPaintTest, HideAndShowAllTabs)
     control.Showalltabs();
     EXPECT_TRUE(first->Tabvisible());
     EXPECT_FALSE(control.Tabrect(1).isNull());
+
+    // A layout tells its owner once the pages sit in the new page area.
+    QList<QRect> aligned;
+    control.Onaligncontrols = [&] { aligned.append(second->geometry()); };
+    control.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&control));
+    const int before = control.Pagearea().width();
+    aligned.clear();
+    control.resize(300, 180);
+    ASSERT_FALSE(aligned.isEmpty());
+    EXPECT_EQ(aligned.last(), control.Pagearea());
+    EXPECT_EQ(aligned.last().width(), before - 100);
 }
