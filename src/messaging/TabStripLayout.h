@@ -18,7 +18,7 @@ struct Settings
     int tabWidth = 0;  // 0: from the widest content
     int tabHeight = 0; // 0: from the tallest content
     int tabOverlap = -1;
-    int cutCornerSize = 14;
+    int cutCornerSize = 6;
     bool multiline = false;
     int rowIndent = 5;
     int rowOverlap = 5;

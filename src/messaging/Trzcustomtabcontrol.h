@@ -157,7 +157,11 @@ public:
     int Taboverlap() const { return m_tabOverlap; }
     void SetTaboverlap(int v) { setLayoutProp(m_tabOverlap, v); }
     int Cutcornersize() const { return m_cutCornerSize; }
-    void SetCutcornersize(int v) { setLayoutProp(m_cutCornerSize, v); }
+    void SetCutcornersize(int v)
+    {
+        if (v >= 0)
+            setLayoutProp(m_cutCornerSize, v);
+    }
     bool Multiline() const { return m_multiline; }
     void SetMultiline(bool v) { setLayoutProp(m_multiline, v); }
     int Rowindent() const { return m_rowIndent; }
@@ -437,7 +441,7 @@ private:
     int m_tabHeight = 0;
     int m_tabWidth = 0;
     int m_tabOverlap = -1;
-    int m_cutCornerSize = 14;
+    int m_cutCornerSize = 6;
     bool m_multiline = false;
     int m_rowIndent = 5;
     int m_rowOverlap = 5;

@@ -118,6 +118,17 @@ TEST(TabControlTest, TabSizesFollowTheOutline)
         EXPECT_EQ(control.Tabrect(1).height(), c.thickness) << int(c.style);
         EXPECT_EQ(control.Pagearea().top(), c.thickness + 1) << int(c.style);
     }
+    // The cut corner: 6 pixels unless set; a negative size is refused.
+    Trzcustomtabcontrol control;
+    control.resize(600, 100);
+    control.SetTabstyle(Trzcustomtabcontrol::Tscutcorner);
+    control.Addtab(QStringLiteral("A"));
+    EXPECT_EQ(control.Cutcornersize(), 6);
+    const int width6 = control.Tabrect(0).width();
+    control.SetCutcornersize(10);
+    EXPECT_EQ(control.Tabrect(0).width(), width6 + 8);
+    control.SetCutcornersize(-1);
+    EXPECT_EQ(control.Cutcornersize(), 10);
 }
 
 TEST(TabControlTest, ActiveTabWinsWhereTabsOverlap)

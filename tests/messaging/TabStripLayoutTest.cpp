@@ -31,12 +31,12 @@ TEST(TabStripLayoutTest, SizeAndOverlapOfEachOutline)
         QSize size;
         int overlap;
     };
-    // Content 40×13, cut corner 14, overlap setting -1.
+    // Content 40×13, cut corner 6, overlap setting -1.
     const Case cases[] = {
         {"single slant", Shape::SingleSlant, 0, QSize(64, 19), 9},
         {"back slant", Shape::BackSlant, 0, QSize(64, 19), 9},
         {"double slant", Shape::DoubleSlant, 0, QSize(76, 19), 19},
-        {"cut corner", Shape::CutCorner, 0, QSize(76, 20), -1},
+        {"cut corner", Shape::CutCorner, 0, QSize(60, 20), -1},
         {"round corners", Shape::RoundCorners, 0, QSize(46, 19), -1},
         {"square corners", Shape::SquareCorners, 0, QSize(46, 19), 0},
         // A set tab height widens the slants by half of it and fixes the row thickness.
