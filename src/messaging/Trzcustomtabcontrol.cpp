@@ -1355,12 +1355,20 @@ void Trzcustomtabcontrol::paintEvent(QPaintEvent *)
         drawButton(painter, p);
     if (m_dragging && m_dropTarget >= 0) {
         const QRect t = Tabrect(m_dropTarget);
-        painter.setBrush(qvColor(m_dragIndicatorColor));
+        // The arrows invert what lies under them against the parent's colour: on the parent's colour
+        // they show in the indicator colour, and they stand out on any other.
+        const QColor parentColour = (parentWidget() ? parentWidget() : this)->palette().color(QPalette::Window);
+        const QColor indicator = qvColor(m_dragIndicatorColor);
+        painter.save();
+        painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        painter.setBrush(QColor(parentColour.red() ^ indicator.red(), parentColour.green() ^ indicator.green(),
+                                parentColour.blue() ^ indicator.blue()));
         painter.setPen(Qt::NoPen);
         const int x = m_dropTarget < m_pressedTab ? t.left() : t.right();
         painter.drawPolygon(QPolygon({QPoint(x - 4, t.top()), QPoint(x + 4, t.top()), QPoint(x, t.top() + 8)}));
         painter.drawPolygon(
             QPolygon({QPoint(x - 4, t.bottom()), QPoint(x + 4, t.bottom()), QPoint(x, t.bottom() - 8)}));
+        painter.restore();
     }
 }
 

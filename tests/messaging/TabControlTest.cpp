@@ -1022,3 +1022,32 @@ TEST(TabControlTest, FixedTabSizeIsTakenAsOnScreen)
         EXPECT_EQ(control.Partrect(T::Part::WindowClose).width(), c.thickness - 2);
     }
 }
+
+TEST(TabControlTest, DropArrowsInvertAgainstTheParentsColour)
+{
+    QWidget parent;
+    parent.resize(500, 200);
+    QPalette pal = parent.palette();
+    pal.setColor(QPalette::Window, QColor(0x30, 0x60, 0x90));
+    parent.setPalette(pal);
+    auto *strip = new Trzcustomtabcontrol(&parent);
+    strip->setGeometry(0, 0, 500, 150);
+    strip->SetHottrack(false);
+    strip->SetAllowtabdragging(true);
+    strip->SetLockmove(true);
+    strip->SetDragindicatorcolor(0x0000FF); // red
+    for (const char *caption : {"one", "two", "three"})
+        strip->Addtab(QString::fromLatin1(caption));
+    strip->SetTabindex(0);
+    const QRect target = strip->Tabrect(2);
+    const QPoint probe(target.right(), target.top() + 2); // inside the upper arrow at the far edge
+    const QColor under = strip->grab().toImage().pixelColor(probe);
+    const QPoint from = strip->Tabrect(0).center();
+    QTest::mousePress(strip, Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(target.center()), QPointF(strip->mapToGlobal(target.center())),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(strip, &move);
+    const QColor shown = strip->grab().toImage().pixelColor(probe);
+    QTest::mouseRelease(strip, Qt::LeftButton, {}, target.center());
+    EXPECT_EQ(shown, QColor(under.red() ^ 0x30 ^ 0xFF, under.green() ^ 0x60, under.blue() ^ 0x90));
+}
