@@ -156,7 +156,7 @@ int overlap(const Settings &settings, int rowThickness)
 
 int buttonSide(const Settings &settings, int fontHeight, int rowThickness)
 {
-    int side = fontHeight + 4;
+    int side = fontHeight + 4 + (settings.verticalText ? 2 : 0);
     if (settings.tabHeight > 0)
         side = std::max(side, rowThickness - 2);
     return side;

@@ -18,12 +18,13 @@ struct Settings
     int tabWidth = 0;  // 0: from the widest content
     int tabHeight = 0; // 0: from the tallest content
     int tabOverlap = -1;
-    int cutCornerSize = 14;
+    int cutCornerSize = 6;
     bool multiline = false;
     int rowIndent = 5;
     int rowOverlap = 5;
     bool alignTabs = false;
     int margin = 0;
+    bool verticalText = false; // captions turned a quarter: the small buttons grow a little
 };
 
 // Where a tab's image sits beside its caption.
@@ -90,7 +91,8 @@ struct Result
 QSize tabSizeFor(const Settings &settings, const QSize &content);
 // How far neighbouring tabs overlap, for a row thickness.
 int overlap(const Settings &settings, int rowThickness);
-// The side of the square window, menu and scroll buttons.
+// The side of the square window, menu and scroll buttons: the letter's height and a border, a little more
+// for turned captions, or the fixed row's thickness less its edges when that is larger.
 int buttonSide(const Settings &settings, int fontHeight, int rowThickness);
 
 Result compute(const Input &input);

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRawFont>
 #include <QShortcut>
 #include <QStyleHints>
 #include <QTimer>
@@ -99,9 +100,10 @@ Trzcustomtabcontrol::Trzcustomtabcontrol(QWidget *parent)
     connect(m_hotTimer, &QTimer::timeout, this, [this] {
         if (!rect().contains(mapFromGlobal(QCursor::pos()))
             || Tabatpos(mapFromGlobal(QCursor::pos()).x(), mapFromGlobal(QCursor::pos()).y()) < 0) {
+            const int was = m_hotTrackIndex;
             m_hotTrackIndex = -1;
             m_hotTimer->stop();
-            update();
+            updateTabRow(was);
         }
     });
 }
@@ -357,12 +359,35 @@ QTransform Trzcustomtabcontrol::toWidget() const
     return t;
 }
 
-QSize Trzcustomtabcontrol::contentSize(int index) const
+bool Trzcustomtabcontrol::Istruetypefont(const QFont &font)
+{
+    const QRawFont raw = QRawFont::fromFont(font);
+    if (!raw.isValid())
+        return false;
+    // TrueType outlines, or the PostScript outlines of an OpenType face, which the system handles as
+    // TrueType as well; a bitmap or Type 1 face has neither table.
+    return !raw.fontTable("glyf").isEmpty() || !raw.fontTable("CFF ").isEmpty() || !raw.fontTable("CFF2").isEmpty();
+}
+
+QFont Trzcustomtabcontrol::Captionfont(bool bold) const
 {
     QFont f = font();
-    if (m_boldCurrentTab)
+    if (m_textOrientation == Orvertical) {
+        if (m_trueTypeKey != f.key()) {
+            m_trueTypeKey = f.key();
+            m_trueType = Istruetypefont(f);
+        }
+        if (!m_trueType)
+            f.setFamilies({QStringLiteral("Verdana")});
+    }
+    if (bold)
         f.setBold(true);
-    const QFontMetrics fm(f);
+    return f;
+}
+
+QSize Trzcustomtabcontrol::contentSize(int index) const
+{
+    const QFontMetrics fm(Captionfont(m_boldCurrentTab));
     QString caption = Stripaccelerator(m_tabs.at(index).Fcaption);
     caption.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     const QStringList lines = caption.split(u'\n');
@@ -385,10 +410,7 @@ QSize Trzcustomtabcontrol::contentSize(int index) const
 
 QStringList Trzcustomtabcontrol::captionLines(int index, QSize *reading) const
 {
-    QFont f = font();
-    if (m_boldCurrentTab && index == m_tabIndex)
-        f.setBold(true);
-    const QFontMetrics fm(f);
+    const QFontMetrics fm(Captionfont(m_boldCurrentTab && index == m_tabIndex));
     QString caption = m_tabs.at(index).Fcaption;
     caption.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     const QStringList lines = caption.split(u'\n');
@@ -483,8 +505,9 @@ TabStripLayout::Settings Trzcustomtabcontrol::layoutSettings() const
 {
     TabStripLayout::Settings s;
     s.shape = TabStripLayout::Shape(m_tabStyle);
-    s.tabWidth = m_tabWidth;
-    s.tabHeight = m_tabHeight;
+    // The layout runs along the top: on the left and right the tab's width is its thickness.
+    s.tabWidth = sideTabs() ? m_tabHeight : m_tabWidth;
+    s.tabHeight = sideTabs() ? m_tabWidth : m_tabHeight;
     s.tabOverlap = m_tabOverlap;
     s.cutCornerSize = m_cutCornerSize;
     s.multiline = m_multiline;
@@ -492,12 +515,13 @@ TabStripLayout::Settings Trzcustomtabcontrol::layoutSettings() const
     s.rowOverlap = m_rowOverlap;
     s.alignTabs = m_alignTabs;
     s.margin = m_margin;
+    s.verticalText = m_textOrientation == Orvertical;
     return s;
 }
 
 int Trzcustomtabcontrol::buttonSide() const
 {
-    return TabStripLayout::buttonSide(layoutSettings(), QFontMetrics(font()).height(), m_fixedDimension);
+    return TabStripLayout::buttonSide(layoutSettings(), QFontMetrics(Captionfont(false)).height(), m_fixedDimension);
 }
 
 int Trzcustomtabcontrol::stripThickness() const
@@ -518,7 +542,7 @@ void Trzcustomtabcontrol::calc()
         in.visible.append(shown);
         in.contentSizes.append(shown ? contentSize(i) : QSize());
     }
-    in.fontHeight = QFontMetrics(font()).height();
+    in.fontHeight = QFontMetrics(Captionfont(false)).height();
     in.stripLength = logicalSize().width();
     for (bool shown : {m_showCloseButton, m_showMaxWinButton, m_showMinWinButton, m_showMenuButton})
         in.buttonCount += shown ? 1 : 0;
@@ -537,6 +561,8 @@ void Trzcustomtabcontrol::calc()
     m_scrollerNeeded = out.scrollerNeeded;
     m_firstInView = out.firstInView;
     Pageareachanged();
+    if (Onaligncontrols)
+        Onaligncontrols();
 }
 
 int Trzcustomtabcontrol::Rowcount()
@@ -654,15 +680,49 @@ int Trzcustomtabcontrol::Getextentofalltabs()
     return extent;
 }
 
+QRect Trzcustomtabcontrol::logicalCard(int row) const
+{
+    const QSize l = logicalSize();
+    const int strip = stripThickness();
+    if (row == 0) {
+        QRect card(0, strip, l.width(), std::max(0, l.height() - strip));
+        // The shadow takes the last two pixels on the right and at the bottom.
+        if (shadowShown())
+            card.adjust(0, 0, -2, -2);
+        return card;
+    }
+    if (row < 0 || row >= m_rowExtent || m_tabs.isEmpty())
+        return QRect();
+    // From under the row's tabs down to the pages, as long as the row may run.
+    const int top = (m_rowExtent - 1 - row) * (m_fixedDimension - m_rowOverlap) + m_fixedDimension;
+    int end = l.width() - m_margin;
+    for (bool shown : {m_showCloseButton, m_showMaxWinButton, m_showMinWinButton, m_showMenuButton})
+        if (shown)
+            end -= buttonSide() + 2;
+    const int start = m_margin + row * m_rowIndent;
+    if (end <= start || strip <= top)
+        return QRect();
+    return QRect(start, top, end - start, strip - top);
+}
+
 QRect Trzcustomtabcontrol::Pagearea()
 {
     ensureCalc();
-    const QSize l = logicalSize();
-    const int strip = stripThickness();
-    QRect logical(0, strip, l.width(), std::max(0, l.height() - strip));
+    QRect logical = logicalCard(0);
     if (m_showCardFrame)
         logical.adjust(1, 1, -1, -1);
-    return toWidget().mapRect(QRectF(logical)).toAlignedRect();
+    if (logical.width() < 0)
+        logical.setWidth(0);
+    if (logical.height() < 0)
+        logical.setHeight(0);
+    return onWidget(logical);
+}
+
+QRect Trzcustomtabcontrol::Cardrect(int row)
+{
+    ensureCalc();
+    const QRect logical = logicalCard(row);
+    return logical.isEmpty() ? QRect() : onWidget(logical);
 }
 
 QPainterPath Trzcustomtabcontrol::rawPath(int index) const
@@ -1009,6 +1069,79 @@ void Trzcustomtabcontrol::paintTabFace(QPainter &painter, int index, const QPain
     }
 }
 
+QColor Trzcustomtabcontrol::Pageareacolor() const
+{
+    const bool own = m_useColoredTabs && m_tabIndex >= 0 && m_tabIndex < Tabcount();
+    return qvColor(own ? m_tabs.at(m_tabIndex).Fcolor : m_color);
+}
+
+void Trzcustomtabcontrol::Paintpagearea(QPainter &painter, int /*row*/, const QRect &area)
+{
+    painter.fillRect(area, Pageareacolor());
+}
+
+void Trzcustomtabcontrol::paintCard(QPainter &painter, int row, int activeInView)
+{
+    const QRect logical = logicalCard(row);
+    if (logical.isEmpty())
+        return;
+    const QRect card = onWidget(logical);
+    bool handled = false;
+    if (Onpaintcardbackground)
+        Onpaintcardbackground(painter, row, card, handled);
+    if (!handled)
+        Paintpagearea(painter, row, card);
+    if (!m_showCardFrame || m_tabs.isEmpty())
+        return;
+    const QColor frame = frameColor();
+    auto line = [&](const QRect &l) {
+        if (!l.isEmpty())
+            painter.fillRect(onWidget(l), frame);
+    };
+    // The side next to the tabs, open under the active tab.
+    int gapFrom = logical.right() + 1;
+    int gapTo = logical.right();
+    if (row == 0 && activeInView >= 0) {
+        QRect a = m_tabs.at(activeInView).Frawrect;
+        if (m_tabStyle == Tsroundcorners || m_tabStyle == Tssquarecorners)
+            a.adjust(-2, 0, 2, 0);
+        gapFrom = std::max(logical.left(), a.left() + 1);
+        gapTo = std::min(logical.right(), a.right() - 1);
+    }
+    if (gapFrom > gapTo) {
+        line(QRect(logical.left(), logical.top(), logical.width(), 1));
+    } else {
+        line(QRect(QPoint(logical.left(), logical.top()), QPoint(gapFrom - 1, logical.top())));
+        line(QRect(QPoint(gapTo + 1, logical.top()), QPoint(logical.right(), logical.top())));
+    }
+    if (!m_showFullFrame)
+        return;
+    line(QRect(logical.left(), logical.top(), 1, logical.height()));
+    line(QRect(logical.right(), logical.top(), 1, logical.height()));
+    if (row > 0)
+        return; // the nearer rows and the pages close a further card
+    line(QRect(logical.left(), logical.bottom(), logical.width(), 1));
+    if (shadowShown()) {
+        // Two steps of shadow darken what lies under them.
+        for (auto [step, alpha] : {std::pair{1, 30}, std::pair{2, 15}}) {
+            painter.fillRect(onWidget(QRect(logical.right() + step, logical.top() + step, 1, logical.height())),
+                             QColor(0, 0, 0, alpha));
+            painter.fillRect(
+                onWidget(QRect(logical.left() + step, logical.bottom() + step, logical.width() - step + 1, 1)),
+                QColor(0, 0, 0, alpha));
+        }
+    }
+}
+
+void Trzcustomtabcontrol::updateTabRow(int index)
+{
+    if (index < 0 || index >= Tabcount() || m_tabs.at(index).Frawrect.isNull())
+        return;
+    // The row's band across the strip; the active tab of some outlines reaches two pixels higher.
+    const int top = m_tabs.at(index).Frawrect.top();
+    update(onWidget(QRect(0, std::max(0, top - 2), logicalSize().width(), m_fixedDimension + 2)));
+}
+
 void Trzcustomtabcontrol::drawTab(QPainter &painter, int index)
 {
     const Trztabdata &tab = m_tabs.at(index);
@@ -1021,7 +1154,17 @@ void Trzcustomtabcontrol::drawTab(QPainter &painter, int index)
     if (!faceHandled)
         paintTabFace(painter, index, path, hot);
     painter.setPen(qvColor(m_flatColor));
-    painter.drawPath(path);
+    if (active) {
+        // The active tab is open toward the pages: its outline without the closing base.
+        QPainterPath open;
+        for (int e = 0; e + 1 < path.elementCount(); ++e) {
+            const QPointF p = path.elementAt(e);
+            e == 0 ? open.moveTo(p) : open.lineTo(p);
+        }
+        painter.drawPath(open);
+    } else {
+        painter.drawPath(path);
+    }
     if (m_hotTrackStyle == Htstabbar && (hot || active)) {
         const QRect r = Tabrect(index);
         const int bar = (m_orientation == Tobottom || m_orientation == Toright) ? 4 : 6;
@@ -1051,10 +1194,7 @@ void Trzcustomtabcontrol::drawTab(QPainter &painter, int index)
         const QPixmap shown = greyed ? QIcon(image).pixmap(image.size(), QIcon::Disabled) : image;
         painter.drawPixmap(place.image, shown);
     }
-    QFont f = font();
-    if (m_boldCurrentTab && active)
-        f.setBold(true);
-    painter.setFont(f);
+    painter.setFont(Captionfont(m_boldCurrentTab && active));
     QColor text = qvColor(!tab.Fenabled ? m_textDisabled : active ? m_textSelected : m_textUnselected);
     if (hot && m_hotTrackStyle == Htstext)
         text = hotColor();
@@ -1197,45 +1337,38 @@ void Trzcustomtabcontrol::paintEvent(QPaintEvent *)
     }
     if (!handled)
         paintBackground(painter);
-    // Page area.
-    const QRect area = Pagearea();
-    int active = m_tabIndex >= 0 && Tabindexinview(m_tabIndex) ? m_tabIndex : -1;
-    bool cardHandled = false;
-    if (Onpaintcardbackground)
-        Onpaintcardbackground(painter, 0, area, cardHandled);
-    if (!cardHandled)
-        painter.fillRect(area, qvColor(active >= 0 && m_useColoredTabs ? m_tabs.at(active).Fcolor : m_color));
-    Paintpagearea(painter, area);
-    // Tabs: the far ones first, the active one last (it overlaps its neighbours).
-    for (int i = Tabcount() - 1; i >= 0; --i)
-        if (i != active && Tabindexinview(i))
-            drawTab(painter, i);
+    // Tabs row by row from the farthest, each further row's card after its tabs so that the nearer rows
+    // cover it; the active tab last (it overlaps its neighbours), then the pages' area and its frame,
+    // open where the active tab joins it.
+    const int active = m_tabIndex >= 0 && Tabindexinview(m_tabIndex) ? m_tabIndex : -1;
+    for (int row = m_rowExtent - 1; row >= 0; --row) {
+        for (int i = Tabcount() - 1; i >= 0; --i)
+            if (i != active && m_tabs.at(i).Frow == row && Tabindexinview(i))
+                drawTab(painter, i);
+        if (row > 0)
+            paintCard(painter, row, active);
+    }
     if (active >= 0)
         drawTab(painter, active);
-    if (m_showCardFrame && !m_tabs.isEmpty()) {
-        painter.setPen(frameColor());
-        const QRect frame = area.adjusted(-1, -1, 0, 0);
-        if (m_showFullFrame)
-            painter.drawRect(frame);
-        if (m_showShadow && m_orientation == Totop && m_sequence == Tsstandard) {
-            painter.setPen(QColor(0, 0, 0, 30));
-            painter.drawLine(frame.right() + 1, frame.top() + 1, frame.right() + 1, frame.bottom() + 1);
-            painter.drawLine(frame.left() + 1, frame.bottom() + 1, frame.right() + 1, frame.bottom() + 1);
-            painter.setPen(QColor(0, 0, 0, 15));
-            painter.drawLine(frame.right() + 2, frame.top() + 2, frame.right() + 2, frame.bottom() + 2);
-            painter.drawLine(frame.left() + 2, frame.bottom() + 2, frame.right() + 2, frame.bottom() + 2);
-        }
-    }
+    paintCard(painter, 0, active);
     for (Part p : {Part::WindowClose, Part::MaxWin, Part::MinWin, Part::Menu, Part::ScrollBack, Part::ScrollForward})
         drawButton(painter, p);
     if (m_dragging && m_dropTarget >= 0) {
         const QRect t = Tabrect(m_dropTarget);
-        painter.setBrush(qvColor(m_dragIndicatorColor));
+        // The arrows invert what lies under them against the parent's colour: on the parent's colour
+        // they show in the indicator colour, and they stand out on any other.
+        const QColor parentColour = (parentWidget() ? parentWidget() : this)->palette().color(QPalette::Window);
+        const QColor indicator = qvColor(m_dragIndicatorColor);
+        painter.save();
+        painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        painter.setBrush(QColor(parentColour.red() ^ indicator.red(), parentColour.green() ^ indicator.green(),
+                                parentColour.blue() ^ indicator.blue()));
         painter.setPen(Qt::NoPen);
         const int x = m_dropTarget < m_pressedTab ? t.left() : t.right();
         painter.drawPolygon(QPolygon({QPoint(x - 4, t.top()), QPoint(x + 4, t.top()), QPoint(x, t.top() + 8)}));
         painter.drawPolygon(
             QPolygon({QPoint(x - 4, t.bottom()), QPoint(x + 4, t.bottom()), QPoint(x, t.bottom() - 8)}));
+        painter.restore();
     }
 }
 
@@ -1337,8 +1470,11 @@ void Trzcustomtabcontrol::mouseMoveEvent(QMouseEvent *event)
     if (m_hotTrack) {
         const int hot = Tabatpos(pos.x(), pos.y());
         if (hot != m_hotTrackIndex) {
+            // Only the rows of the tab that was hot and of the one that is now are painted again.
+            const int was = m_hotTrackIndex;
             m_hotTrackIndex = hot;
-            update();
+            updateTabRow(was);
+            updateTabRow(hot);
             if (hot >= 0)
                 m_hotTimer->start();
         }
@@ -1392,8 +1528,9 @@ void Trzcustomtabcontrol::mouseReleaseEvent(QMouseEvent *event)
 void Trzcustomtabcontrol::leaveEvent(QEvent *event)
 {
     if (m_hotTrackIndex >= 0) {
+        const int was = m_hotTrackIndex;
         m_hotTrackIndex = -1;
-        update();
+        updateTabRow(was);
     }
     QWidget::leaveEvent(event);
 }

@@ -139,6 +139,9 @@ public:
     void Displaymenu();
     QPainterPath Tabpath(int index); // outline on the control
     QRect Pagearea();                // the rectangle for the pages
+    // The card of a row on the control: row 0 the pages' area with its frame, a further row the piece
+    // from under its tabs to the pages (the nearer rows cover most of it). Empty for no such row.
+    QRect Cardrect(int row);
 
     // Properties.
     TTabStyle Tabstyle() const { return m_tabStyle; }
@@ -154,7 +157,11 @@ public:
     int Taboverlap() const { return m_tabOverlap; }
     void SetTaboverlap(int v) { setLayoutProp(m_tabOverlap, v); }
     int Cutcornersize() const { return m_cutCornerSize; }
-    void SetCutcornersize(int v) { setLayoutProp(m_cutCornerSize, v); }
+    void SetCutcornersize(int v)
+    {
+        if (v >= 0)
+            setLayoutProp(m_cutCornerSize, v);
+    }
     bool Multiline() const { return m_multiline; }
     void SetMultiline(bool v) { setLayoutProp(m_multiline, v); }
     int Rowindent() const { return m_rowIndent; }
@@ -196,7 +203,7 @@ public:
     void SetTransparent(bool v) { setPaintProp(m_transparent, v); }
 
     BgrColor Color() const { return m_color; }
-    void SetColor(BgrColor v) { setPaintProp(m_color, v); }
+    virtual void SetColor(BgrColor v) { setPaintProp(m_color, v); }
     BgrColor Backgroundcolor() const { return m_backgroundColor; }
     void SetBackgroundcolor(BgrColor v);
     bool Parentbackgroundcolor() const { return m_parentBackgroundColor; }
@@ -290,6 +297,8 @@ public:
     std::function<void(int Tabindex, bool &Allowdrag)> Ontabdragging;
     std::function<void(int Oldindex, int Newindex)> Ontaborderchange;
     std::function<void()> Onscrolledtabs;
+    // After each layout, once the pages have taken the page area.
+    std::function<void()> Onaligncontrols;
     enum TTabState { Tshottrack, Tsselected, Tsunselected, Tsdisabled };
     std::function<void(int Atabindex, TTabState Astyle, QColor &Acolor, bool &Handled)> Ongettextcolor;
     std::function<void(QPainter &Acanvas, const QRect &Arect, bool &Handled)> Onpaintbackground;
@@ -305,6 +314,12 @@ public:
     // Caption with "&" markers: the shown text and the index of the underlined character (-1 none).
     static QString Stripaccelerator(const QString &caption, int *underlined = nullptr);
     static QChar Acceleratorchar(const QString &caption);
+    // Whether the face a font resolves to is a TrueType font: an outline font of the TrueType family
+    // (TrueType or OpenType outlines). Bitmap and Type 1 faces are not; turned captions avoid them.
+    static bool Istruetypefont(const QFont &font);
+    // The font a tab's caption is measured and painted in: turned captions in a face that is not
+    // TrueType switch to "Verdana".
+    QFont Captionfont(bool bold) const;
 
 signals:
     void tabsChanged();
@@ -317,7 +332,11 @@ protected:
     virtual void Domovetab(int /*from*/, int /*to*/) {}
     virtual bool Isbusy() const { return false; }
     virtual void Pageareachanged() {}
-    virtual void Paintpagearea(QPainter & /*painter*/, const QRect & /*area*/) {}
+    // Paints the page area next to a row (row 0: the pages' own area, a further row: the piece of its
+    // card that shows behind the nearer rows). Here in the active tab's colour.
+    virtual void Paintpagearea(QPainter &painter, int row, const QRect &area);
+    // The colour the page area of the active tab takes here.
+    QColor Pageareacolor() const;
 
     void Requestrelayout();
     bool event(QEvent *event) override;
@@ -382,6 +401,13 @@ private:
     void drawTab(QPainter &painter, int index);
     void drawButton(QPainter &painter, Part part);
     void paintBackground(QPainter &painter);
+    // A rectangle given in the top orientation, on the control.
+    QRect onWidget(const QRect &logical) const { return toWidget().mapRect(QRectF(logical)).toAlignedRect(); }
+    QRect logicalCard(int row) const;
+    bool shadowShown() const { return m_showShadow && m_orientation == Totop && m_sequence == Tsstandard; }
+    void paintCard(QPainter &painter, int row, int activeInView);
+    // Invalidates the row of a tab (nothing for none).
+    void updateTabRow(int index);
 
     QList<Trztabdata> m_tabs;
     Trztabregioncache m_regionCache{1};
@@ -415,7 +441,7 @@ private:
     int m_tabHeight = 0;
     int m_tabWidth = 0;
     int m_tabOverlap = -1;
-    int m_cutCornerSize = 14;
+    int m_cutCornerSize = 6;
     bool m_multiline = false;
     int m_rowIndent = 5;
     int m_rowOverlap = 5;
@@ -473,4 +499,7 @@ private:
     bool m_allowTabDragging = false;
     bool m_lockMove = false;
     int m_maxWinGlyph = 1;
+    // The TrueType test of the control's font, kept for the font it was made for.
+    mutable QString m_trueTypeKey;
+    mutable bool m_trueType = true;
 };

@@ -7,6 +7,7 @@
 #include "core/TdmRemoteAccess.h"
 #include "platform/memtable/MemTable.h"
 
+#include <QPainter>
 #include <QShortcut>
 
 using namespace Qt::StringLiterals;
@@ -71,6 +72,19 @@ void Trzpagecontrol::SetUsecoloredtabs(bool v)
             page->SetColor(Color());
 }
 
+void Trzpagecontrol::SetColor(BgrColor v)
+{
+    Trzcustomtabcontrol::SetColor(v);
+    if (!Usecoloredtabs())
+        for (Trztabsheet *page : Fpages)
+            page->SetColor(Color());
+}
+
+void Trzpagecontrol::Paintpagearea(QPainter &painter, int /*row*/, const QRect &area)
+{
+    painter.fillRect(area, qvColor(Factivepage ? Factivepage->Color() : Color()));
+}
+
 // --- pages ---
 
 int Trzpagecontrol::Indexofpage(const Trztabsheet *page) const
@@ -83,6 +97,8 @@ void Trzpagecontrol::Addpage(Trztabsheet *page)
     Fpages.append(page);
     Addtab(page->Caption());
     Settabvisible(Tabcount() - 1, page->Tabvisible());
+    Settabimageindex(Tabcount() - 1, page->Imageindex());
+    Settabdisabledindex(Tabcount() - 1, page->Disabledindex());
     page->hide();
     layoutPages();
 }
@@ -110,6 +126,8 @@ void Trzpagecontrol::Pagechanged(Trztabsheet *page)
     Settabenabled(index, page->Tabenabled());
     Settabcolor(index, page->Color());
     Settabmsghint(index, page->Msghint());
+    Settabimageindex(index, page->Imageindex());
+    Settabdisabledindex(index, page->Disabledindex());
     update();
 }
 
@@ -223,6 +241,18 @@ void Trzpagecontrol::Makecontrolvisible(QWidget *Acontrol)
         }
     }
     SetActivepage(Getpage(0));
+}
+
+void Trzpagecontrol::Hidealltabs()
+{
+    for (Trztabsheet *page : Fpages)
+        page->SetTabvisible(false);
+}
+
+void Trzpagecontrol::Showalltabs()
+{
+    for (Trztabsheet *page : Fpages)
+        page->SetTabvisible(true);
 }
 
 void Trzpagecontrol::focusInEvent(QFocusEvent *event)

@@ -34,8 +34,9 @@ public:
     void Selectnextpage(bool Goforward);
     Trztabsheet *Pagefortab(int Atabindex) const;
     void Makecontrolvisible(QWidget *Acontrol);
-    void Hidealltabs() {}
-    void Showalltabs() {}
+    // Every page's tab hidden or shown (the pages stay; the active one keeps showing).
+    void Hidealltabs();
+    void Showalltabs();
 
     // Server calls of the control.
     TCheckData Vlk_check(const TChatData &Newchat);
@@ -53,6 +54,8 @@ public:
     bool Saveresources() const { return Fsaveresources; }
     void SetSaveresources(bool v) { Fsaveresources = v; } // no window handles to drop here
     void SetUsecoloredtabs(bool v) override;
+    // Without coloured tabs every page takes the control's colour.
+    void SetColor(BgrColor v) override;
 
     QWidget *Frm() const { return Ffrm; }
     void SetFrm(QWidget *frm) { Ffrm = frm; }
@@ -91,6 +94,8 @@ protected:
     void Doclosetab() override;
     void Domovetab(int from, int to) override;
     void Pageareachanged() override;
+    // The page area (and the cards of further rows) in the active page's colour.
+    void Paintpagearea(QPainter &painter, int row, const QRect &area) override;
     void focusInEvent(QFocusEvent *event) override;
 
 private:

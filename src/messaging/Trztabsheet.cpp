@@ -161,6 +161,24 @@ void Trztabsheet::SetColor(BgrColor v)
         Fpagecontrol->Pagechanged(this);
 }
 
+void Trztabsheet::SetImageindex(int v)
+{
+    if (Fimageindex == v)
+        return;
+    Fimageindex = v;
+    if (Fpagecontrol)
+        Fpagecontrol->Pagechanged(this);
+}
+
+void Trztabsheet::SetDisabledindex(int v)
+{
+    if (Fdisabledindex == v)
+        return;
+    Fdisabledindex = v;
+    if (Fpagecontrol)
+        Fpagecontrol->Pagechanged(this);
+}
+
 void Trztabsheet::SetMsghint(bool v)
 {
     if (Fmsghint == v)
@@ -178,6 +196,11 @@ void Trztabsheet::SetVisible(bool)
 void Trztabsheet::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    bool handled = false;
+    if (Onpaintbackground)
+        Onpaintbackground(painter, rect(), handled);
+    if (handled)
+        return;
     QLinearGradient g(0, 0, width(), 0);
     g.setColorAt(0, qvColor(Fcolor));
     g.setColorAt(1, QColor(218, 233, 239));

@@ -14,6 +14,7 @@
 
 class MemTable;
 class QLabel;
+class QPainter;
 class TMessageEditor;
 class THistoryPager;
 class Tchartpanel;
@@ -64,12 +65,17 @@ public:
     bool Msghint() const { return Fmsghint; }
     void SetMsghint(bool v);
     int Imageindex() const { return Fimageindex; }
-    void SetImageindex(int v) { Fimageindex = v; }
+    void SetImageindex(int v);
+    // The image the tab shows while the page is disabled.
+    int Disabledindex() const { return Fdisabledindex; }
+    void SetDisabledindex(int v);
     bool Firstactive() const { return Ffirstactive; }
     void SetFirstactive(bool v) { Ffirstactive = v; }
     // Pages show and hide through their page control only.
     void SetVisible(bool visible);
     std::function<void(Trztabsheet *)> Onactive;
+    // Paints the page's background instead of its gradient when it sets Handled.
+    std::function<void(QPainter &Acanvas, const QRect &Arect, bool &Handled)> Onpaintbackground;
     void *Data = nullptr;
 
     int AddType() const { return Faddtype; }
@@ -157,6 +163,7 @@ private:
     BgrColor Fcolor = QvColors::BtnFace;
     bool Fmsghint = false;
     int Fimageindex = -1;
+    int Fdisabledindex = -1;
     bool Ffirstactive = false;
     bool Fownside = false;
 };

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
@@ -371,4 +372,87 @@ TEST_F(ChatFixture, ClosingMovingAndIndexes)
     control->Closeactivetab();
     EXPECT_EQ(control->Pagecount(), 0);
     EXPECT_FALSE(window->isVisible());
+}
+
+TEST(PageControlPaintTest, PageAreaInTheActivePagesColourAndPagesFollowTheControl)
+{
+    Trzpagecontrol control;
+    control.resize(400, 200);
+    control.SetTabstyle(Trzcustomtabcontrol::Tsroundcorners);
+    control.SetUsegradients(false);
+    control.SetShowshadow(false);
+    control.SetColor(0xFFFFFF);
+    auto *first = new Trztabsheet(&control);
+    first->SetCaption(u"甲"_s);
+    auto *second = new Trztabsheet(&control);
+    second->SetCaption(u"乙"_s);
+    control.SetActivepage(second);
+    // A colour of the active page's own shows where the page area is open under its tab.
+    second->SetColor(0x0000FF);
+    const QPoint joint(control.Tabrect(1).center().x(), control.Pagearea().top() - 1);
+    EXPECT_EQ(control.grab().toImage().pixelColor(joint), QColor(255, 0, 0));
+    // Without coloured tabs a new control colour reaches every page.
+    control.SetColor(0x00FF00);
+    EXPECT_EQ(first->Color(), BgrColor(0x00FF00));
+    EXPECT_EQ(second->Color(), BgrColor(0x00FF00));
+    EXPECT_EQ(control.grab().toImage().pixelColor(joint), QColor(0, 255, 0));
+    control.SetUsecoloredtabs(true);
+    control.SetColor(0xFF0000);
+    EXPECT_EQ(second->Color(), BgrColor(0x00FF00));
+
+    // A page's images reach its tab.
+    QPixmap red(10, 10), blue(10, 10);
+    red.fill(Qt::red);
+    blue.fill(Qt::blue);
+    control.SetImages({red, blue});
+    first->SetImageindex(0);
+    first->SetDisabledindex(1);
+    EXPECT_EQ(control.Tab(0).Fimageindex, 0);
+    EXPECT_EQ(control.Tab(0).Fdisabledindex, 1);
+    const QRect image = control.Tabcontentplacement(0).image;
+    ASSERT_EQ(image.size(), QSize(10, 10));
+    EXPECT_EQ(control.grab().toImage().pixelColor(image.center()), QColor(Qt::red));
+    first->SetTabenabled(false);
+    EXPECT_EQ(control.grab().toImage().pixelColor(control.Tabcontentplacement(0).image.center()), QColor(Qt::blue));
+
+    // A page paints its own background when its hook handles it, else its gradient from the page colour.
+    second->resize(200, 100);
+    const QColor start = second->grab().toImage().pixelColor(0, 50); // where the gradient begins
+    EXPECT_LE(start.red() + (255 - start.green()) + start.blue(), 3) << start.name().toStdString();
+    second->Onpaintbackground = [](QPainter &canvas, const QRect &rect, bool &handled) {
+        canvas.fillRect(rect, Qt::magenta);
+        handled = true;
+    };
+    EXPECT_EQ(second->grab().toImage().pixelColor(0, 50), QColor(Qt::magenta));
+}
+
+TEST(PageControlPaintTest, HideAndShowAllTabs)
+{
+    Trzpagecontrol control;
+    control.resize(400, 200);
+    auto *first = new Trztabsheet(&control);
+    first->SetCaption(u"甲"_s);
+    auto *second = new Trztabsheet(&control);
+    second->SetCaption(u"乙"_s);
+    control.SetActivepage(second);
+    control.Hidealltabs();
+    EXPECT_FALSE(first->Tabvisible());
+    EXPECT_FALSE(second->Tabvisible());
+    EXPECT_TRUE(control.Tabrect(1).isNull());
+    EXPECT_EQ(control.Activepage(), second);
+    control.Showalltabs();
+    EXPECT_TRUE(first->Tabvisible());
+    EXPECT_FALSE(control.Tabrect(1).isNull());
+
+    // A layout tells its owner once the pages sit in the new page area.
+    QList<QRect> aligned;
+    control.Onaligncontrols = [&] { aligned.append(second->geometry()); };
+    control.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&control));
+    const int before = control.Pagearea().width();
+    aligned.clear();
+    control.resize(300, 180);
+    ASSERT_FALSE(aligned.isEmpty());
+    EXPECT_EQ(aligned.last(), control.Pagearea());
+    EXPECT_EQ(aligned.last().width(), before - 100);
 }

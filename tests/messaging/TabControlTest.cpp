@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QMenu>
 #include <QPainter>
 #include <QTest>
@@ -115,6 +118,17 @@ TEST(TabControlTest, TabSizesFollowTheOutline)
         EXPECT_EQ(control.Tabrect(1).height(), c.thickness) << int(c.style);
         EXPECT_EQ(control.Pagearea().top(), c.thickness + 1) << int(c.style);
     }
+    // The cut corner: 6 pixels unless set; a negative size is refused.
+    Trzcustomtabcontrol control;
+    control.resize(600, 100);
+    control.SetTabstyle(Trzcustomtabcontrol::Tscutcorner);
+    control.Addtab(QStringLiteral("A"));
+    EXPECT_EQ(control.Cutcornersize(), 6);
+    const int width6 = control.Tabrect(0).width();
+    control.SetCutcornersize(10);
+    EXPECT_EQ(control.Tabrect(0).width(), width6 + 8);
+    control.SetCutcornersize(-1);
+    EXPECT_EQ(control.Cutcornersize(), 10);
 }
 
 TEST(TabControlTest, ActiveTabWinsWhereTabsOverlap)
@@ -778,4 +792,262 @@ TEST(TabControlTest, DraggingFromATabMovesTheWindowUnlessItReordersTabs)
         QTest::mouseRelease(strip, Qt::LeftButton, {}, at);
         EXPECT_EQ(window.pos(), c.windowMoves ? before + delta : before);
     }
+}
+
+namespace {
+// A Type 1 face (not TrueType) under a family name of its own, so that no TrueType or OpenType copy
+// of the same family can stand in for it. The name is changed in the font's clear-text header,
+// keeping its length so that the file's segment lengths stay right.
+int typeOneFace()
+{
+    for (const char *path :
+         {"/usr/share/fonts/X11/Type1/URWGothic-Book.pfb", "/usr/share/fonts/type1/urw-base35/URWGothic-Book.t1"}) {
+        QFile file(QString::fromLatin1(path));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        QByteArray data = file.readAll();
+        const qsizetype clear = data.indexOf("eexec");
+        if (clear < 0)
+            continue;
+        data = data.left(clear).replace("URW Gothic", "VarnoType1") + data.mid(clear);
+        return QFontDatabase::addApplicationFontFromData(data);
+    }
+    return -1;
+}
+} // namespace
+
+TEST(TabControlTest, TurnedCaptionsLeaveAFaceThatIsNotTrueTypeForVerdana)
+{
+    static const int id = typeOneFace();
+    if (id < 0)
+        GTEST_SKIP() << "no Type 1 face on this system";
+    QFont blocks(QStringLiteral("VarnoType1"));
+    blocks.setPixelSize(13);
+    ASSERT_EQ(QFontInfo(blocks).family(), QStringLiteral("VarnoType1"));
+    EXPECT_FALSE(Trzcustomtabcontrol::Istruetypefont(blocks));
+    QFont verdana(QStringLiteral("Verdana"));
+    verdana.setPixelSize(13);
+    EXPECT_TRUE(Trzcustomtabcontrol::Istruetypefont(verdana)); // or what stands in for it here
+
+    auto shot = [](const QFont &font, Trzcustomtabcontrol::TTextOrientation text) {
+        Trzcustomtabcontrol control;
+        control.resize(300, 160);
+        control.setFont(font);
+        control.SetTabstyle(Trzcustomtabcontrol::Tssquarecorners);
+        control.SetUsegradients(false);
+        control.SetTextorientation(text);
+        control.Addtab(QStringLiteral("Wagon"));
+        control.Addtab(QStringLiteral("Tab"));
+        control.SetTabindex(0);
+        return control.grab().toImage();
+    };
+    // Upright captions keep the face; turned ones are measured and painted as in Verdana.
+    EXPECT_NE(shot(blocks, Trzcustomtabcontrol::Orhorizontal), shot(verdana, Trzcustomtabcontrol::Orhorizontal));
+    const QImage turned = shot(blocks, Trzcustomtabcontrol::Orvertical);
+    EXPECT_EQ(turned, shot(verdana, Trzcustomtabcontrol::Orvertical));
+    // A TrueType face stays as it is when turned.
+    QFont sans(QStringLiteral("DejaVu Sans"));
+    sans.setPixelSize(13);
+    if (Trzcustomtabcontrol::Istruetypefont(sans) && QFontInfo(sans).family() != QFontInfo(verdana).family()) {
+        EXPECT_NE(shot(sans, Trzcustomtabcontrol::Orvertical), turned);
+    }
+    const QString dir = qEnvironmentVariable("VARNO_SHOTS_DIR");
+    if (dir.isEmpty())
+        return;
+    turned.save(dir + u"/0-vertical-text.png");
+    // For the eye: turned captions with images on tabs down the left and the right.
+    QPixmap dot(12, 12);
+    dot.fill(Qt::transparent);
+    QPainter p(&dot);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(40, 120, 220));
+    p.drawEllipse(1, 1, 10, 10);
+    p.end();
+    for (auto side : {Trzcustomtabcontrol::Toleft, Trzcustomtabcontrol::Toright}) {
+        Trzcustomtabcontrol control;
+        control.resize(260, 360);
+        control.SetTaborientation(side);
+        control.SetTabstyle(Trzcustomtabcontrol::Tsroundcorners);
+        control.SetTextorientation(Trzcustomtabcontrol::Orvertical);
+        control.SetImages({dot});
+        control.SetBoldcurrenttab(true);
+        for (const char16_t *caption : {u"询价沟通", u"报价", u"售后服务"})
+            control.Settabimageindex(control.Addtab(QString::fromUtf16(caption)), 0);
+        control.SetTabindex(1);
+        control.grab().save(dir
+                            + (side == Trzcustomtabcontrol::Toleft ? QStringLiteral("/0-vertical-left.png")
+                                                                   : QStringLiteral("/0-vertical-right.png")));
+    }
+}
+
+TEST(TabControlTest, FurtherRowsPaintTheirCardsBehindTheNearerRows)
+{
+    for (bool handle : {false, true}) {
+        SCOPED_TRACE(handle);
+        Strip s(7);
+        // Three tabs to a row: rows of tabs 0-2, 3-5 and 6.
+        s.control.resize(3 * s.control.Tabrect(0).width() + 14, 160);
+        s.control.SetMultiline(true);
+        s.control.SetShowshadow(false);
+        s.control.SetColor(0x00FF00);
+        s.control.SetFlatcolor(0x0000FF);
+        s.control.SetTabindex(6); // the last, short row comes next to the pages
+        const int rows = s.control.Rowcount();
+        ASSERT_EQ(rows, 3);
+        QList<int> painted;
+        s.control.Onpaintcardbackground = [&](QPainter &canvas, int row, const QRect &rect, bool &handled) {
+            painted.append(row);
+            if (row > 0)
+                canvas.fillRect(rect, Qt::magenta);
+            handled = handle && row > 0;
+        };
+        const QImage shot = s.control.grab().toImage();
+        QList<int> expected;
+        for (int row = rows - 1; row >= 0; --row)
+            expected.append(row);
+        EXPECT_EQ(painted, expected); // the farthest first, the pages' own area last
+        // Beside the one tab of the nearest row the card of the row behind it shows, in the page colour
+        // unless its hook painted it.
+        const QRect active = s.control.Tabrect(6);
+        const QRect card = s.control.Cardrect(1);
+        ASSERT_FALSE(card.isNull());
+        const QPoint beside((active.right() + card.right()) / 2, active.center().y());
+        ASSERT_TRUE(card.contains(beside));
+        EXPECT_EQ(s.control.Tabatpos(beside.x(), beside.y()), -1);
+        EXPECT_EQ(shot.pixelColor(beside), handle ? QColor(Qt::magenta) : QColor(0, 255, 0));
+        // Its edge under the row's tabs is framed.
+        EXPECT_EQ(shot.pixelColor(beside.x(), card.top()), QColor(255, 0, 0));
+    }
+}
+
+TEST(TabControlTest, PageFrameOpensUnderTheActiveTab)
+{
+    Strip s(3);
+    s.control.SetShowshadow(false);
+    s.control.SetColor(0x00FF00);
+    s.control.SetFlatcolor(0x0000FF);
+    s.control.SetTabindex(1);
+    const QRect area = s.control.Pagearea();
+    const int frameRow = area.top() - 1;
+    QImage shot = s.control.grab().toImage();
+    EXPECT_EQ(shot.pixelColor(s.control.Tabrect(1).center().x(), frameRow), QColor(0, 255, 0));
+    EXPECT_EQ(shot.pixelColor(s.control.Tabrect(0).center().x(), frameRow), QColor(255, 0, 0));
+    EXPECT_EQ(shot.pixelColor(area.left() - 1, area.center().y()), QColor(255, 0, 0));
+    EXPECT_EQ(shot.pixelColor(area.center().x(), area.bottom() + 1), QColor(255, 0, 0));
+    // Without the full frame only the side next to the tabs is drawn.
+    s.control.SetShowfullframe(false);
+    shot = s.control.grab().toImage();
+    EXPECT_EQ(shot.pixelColor(s.control.Tabrect(0).center().x(), frameRow), QColor(255, 0, 0));
+    EXPECT_EQ(shot.pixelColor(area.left() - 1, area.center().y()), QColor(0, 255, 0));
+    EXPECT_EQ(shot.pixelColor(area.center().x(), area.bottom() + 1), QColor(0, 255, 0));
+    // The shadow darkens two pixels beyond the right and bottom edges.
+    s.control.SetShowshadow(true);
+    s.control.SetBackgroundcolor(0xFFFFFF);
+    s.control.SetEndcolor(0xFFFFFF);
+    const QRect shaded = s.control.Pagearea();
+    EXPECT_EQ(shaded.right(), area.right() - 2);
+    shot = s.control.grab().toImage();
+    EXPECT_EQ(shot.pixelColor(shaded.right() + 1, shaded.center().y()), QColor(255, 0, 0));
+    const int first = shot.pixelColor(shaded.right() + 2, shaded.center().y()).lightness();
+    const int second = shot.pixelColor(shaded.right() + 3, shaded.center().y()).lightness();
+    EXPECT_LT(first, second);
+    EXPECT_LT(second, 255);
+    EXPECT_EQ(shot.pixelColor(shaded.center().x(), shaded.bottom() + 3).lightness(), second);
+}
+
+namespace {
+// Collects what the strip is asked to repaint.
+struct PaintedRegions : QObject
+{
+    QRegion painted;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+};
+} // namespace
+
+TEST(TabControlTest, HotTrackingRepaintsOnlyTheRowsConcerned)
+{
+    Strip s(7);
+    s.control.resize(3 * s.control.Tabrect(0).width() + 14, 160);
+    s.control.SetMultiline(true);
+    s.control.SetTabindex(6);
+    s.control.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&s.control));
+    ASSERT_EQ(s.control.Rowcount(), 3);
+    int far = -1;
+    for (int i = 0; i < 7 && far < 0; ++i)
+        if (s.control.Tab(i).Frow == 2)
+            far = i;
+    ASSERT_GE(far, 0);
+    QCoreApplication::processEvents();
+    PaintedRegions regions;
+    s.control.installEventFilter(&regions);
+    hover(&s.control, s.control.Tabrect(far).center());
+    ASSERT_EQ(s.control.Hottrackindex(), far);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !regions.painted.isEmpty(); }, 2000));
+    EXPECT_TRUE(regions.painted.contains(s.control.Tabrect(far).center()));
+    EXPECT_FALSE(regions.painted.intersects(s.control.Pagearea()));
+    EXPECT_FALSE(regions.painted.contains(s.control.Tabrect(6).center())); // the nearest row stays
+    s.control.removeEventFilter(&regions);
+}
+
+TEST(TabControlTest, FixedTabSizeIsTakenAsOnScreen)
+{
+    using T = Trzcustomtabcontrol;
+    struct Case
+    {
+        T::TTabOrientation side;
+        int thickness; // across the strip, on screen
+    };
+    // Tabwidth 40 and Tabheight 30 are the tab's width and height on screen on every side; the row's
+    // thickness is the height on top and bottom, the width on the left and right.
+    for (const Case &c : {Case{T::Totop, 30}, Case{T::Tobottom, 30}, Case{T::Toleft, 40}, Case{T::Toright, 40}}) {
+        SCOPED_TRACE(int(c.side));
+        T control;
+        control.resize(400, 400);
+        control.SetTabstyle(T::Tssquarecorners);
+        control.SetTaborientation(c.side);
+        control.SetShowclosebutton(true);
+        control.Addtab(QStringLiteral("甲"));
+        control.Addtab(QStringLiteral("乙"));
+        control.SetTabindex(0);
+        control.SetTabwidth(40);
+        control.SetTabheight(30);
+        EXPECT_EQ(control.Tabrect(1).size(), QSize(40, 30));
+        // The small buttons fill the fixed row but for its edges.
+        EXPECT_EQ(control.Partrect(T::Part::WindowClose).width(), c.thickness - 2);
+    }
+}
+
+TEST(TabControlTest, DropArrowsInvertAgainstTheParentsColour)
+{
+    QWidget parent;
+    parent.resize(500, 200);
+    QPalette pal = parent.palette();
+    pal.setColor(QPalette::Window, QColor(0x30, 0x60, 0x90));
+    parent.setPalette(pal);
+    auto *strip = new Trzcustomtabcontrol(&parent);
+    strip->setGeometry(0, 0, 500, 150);
+    strip->SetHottrack(false);
+    strip->SetAllowtabdragging(true);
+    strip->SetLockmove(true);
+    strip->SetDragindicatorcolor(0x0000FF); // red
+    for (const char *caption : {"one", "two", "three"})
+        strip->Addtab(QString::fromLatin1(caption));
+    strip->SetTabindex(0);
+    const QRect target = strip->Tabrect(2);
+    const QPoint probe(target.right(), target.top() + 2); // inside the upper arrow at the far edge
+    const QColor under = strip->grab().toImage().pixelColor(probe);
+    const QPoint from = strip->Tabrect(0).center();
+    QTest::mousePress(strip, Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(target.center()), QPointF(strip->mapToGlobal(target.center())),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(strip, &move);
+    const QColor shown = strip->grab().toImage().pixelColor(probe);
+    QTest::mouseRelease(strip, Qt::LeftButton, {}, target.center());
+    EXPECT_EQ(shown, QColor(under.red() ^ 0x30 ^ 0xFF, under.green() ^ 0x60, under.blue() ^ 0x90));
 }

@@ -31,12 +31,12 @@ TEST(TabStripLayoutTest, SizeAndOverlapOfEachOutline)
         QSize size;
         int overlap;
     };
-    // Content 40×13, cut corner 14, overlap setting -1.
+    // Content 40×13, cut corner 6, overlap setting -1.
     const Case cases[] = {
         {"single slant", Shape::SingleSlant, 0, QSize(64, 19), 9},
         {"back slant", Shape::BackSlant, 0, QSize(64, 19), 9},
         {"double slant", Shape::DoubleSlant, 0, QSize(76, 19), 19},
-        {"cut corner", Shape::CutCorner, 0, QSize(76, 20), -1},
+        {"cut corner", Shape::CutCorner, 0, QSize(60, 20), -1},
         {"round corners", Shape::RoundCorners, 0, QSize(46, 19), -1},
         {"square corners", Shape::SquareCorners, 0, QSize(46, 19), 0},
         // A set tab height widens the slants by half of it and fixes the row thickness.
@@ -181,9 +181,33 @@ TEST(TabStripLayoutTest, EmptyStrip)
     EXPECT_EQ(r.tabSize, QSize(24, 19));
     EXPECT_EQ(r.rowCount, 1);
     EXPECT_FALSE(r.scrollerNeeded);
-    EXPECT_EQ(buttonSide(in.settings, 13, r.rowThickness), 17);
-    in.settings.tabHeight = 30;
-    EXPECT_EQ(buttonSide(in.settings, 13, 30), 28);
+}
+
+TEST(TabStripLayoutTest, SmallButtonSide)
+{
+    struct Case
+    {
+        const char *name;
+        int tabHeight;
+        bool verticalText;
+        int rowThickness;
+        int side;
+    };
+    // Letter height 13.
+    const Case cases[] = {
+        {"from the letter", 0, false, 19, 17},
+        {"turned captions", 0, true, 19, 19},
+        {"fixed row, thicker", 30, false, 30, 28},
+        {"fixed row, thinner than the letter", 12, false, 12, 17},
+        {"fixed row, turned captions", 20, true, 20, 19},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Settings s;
+        s.tabHeight = c.tabHeight;
+        s.verticalText = c.verticalText;
+        EXPECT_EQ(buttonSide(s, 13, c.rowThickness), c.side);
+    }
 }
 
 TEST(TabStripLayoutTest, ContentCombinesCaptionAndImageBySideAndTextDirection)
