@@ -106,6 +106,34 @@ TFrmCompanyRegister::TFrmCompanyRegister(QWidget *parent)
 {
     setObjectName(u"FrmCompanyRegister"_s);
     setWindowTitle(u"企业帐号注册"_s);
+    BuildEntries();
+    BuildPictureBoxes();
+    const QList<QAction *> notices = AddNoticeButtons();
+    btnSubmit = new QPushButton(u"提交注册"_s, this);
+    btnSubmit->setObjectName(u"btnSubmit"_s);
+    btnSubmit->setAutoDefault(false);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(BuildForm());
+    layout->addWidget(new QLabel(u"Tollan系统客服中心将会尽快为您完成注册审核，敬请保持您的联系电话畅通。"_s, this));
+    auto *call = new QHBoxLayout;
+    call->addWidget(new QLabel(u" 如需了解详情，请致电Tollan系统客服人员："_s, this));
+    call->addWidget(new QLabel(QString::fromUtf16(uConst::ServiceTelephone), this));
+    call->addStretch(1);
+    call->addWidget(btnSubmit);
+    layout->addLayout(call);
+    resize(820, 520);
+    Wire(notices);
+    SourceChange();
+
+    kbmtbl1 = new MemTable(this);
+    kbmtbl2 = new MemTable(this);
+    kbmtbl3 = new MemTable(this);
+    QTimer::singleShot(500, this, [this] { LoadDistricts(uConst::DataPath); });
+}
+
+void TFrmCompanyRegister::BuildEntries()
+{
     const QString code = u"[0-9A-Za-z-]*"_s;
     const QString digits = u"[0-9]*"_s;
     edtName = Box(this, u"edtName"_s, u"请输入营业执照上的公司法定名称"_s, 50);
@@ -128,6 +156,11 @@ TFrmCompanyRegister::TFrmCompanyRegister(QWidget *parent)
     cbbDistrict3->setObjectName(u"cbbDistrict3"_s);
     cbbDistrict4 = new QComboBox(this);
     cbbDistrict4->setObjectName(u"cbbDistrict4"_s);
+}
+
+// The three picture boxes, each with its button.
+void TFrmCompanyRegister::BuildPictureBoxes()
+{
     QLineEdit *pictureBoxes[3];
     const char16_t *pictureNames[] = {u"edtLicenseImg", u"edtNatinTaxImg", u"edtCompanyImg"};
     for (int slot = 0; slot < 3; ++slot) {
@@ -136,27 +169,28 @@ TFrmCompanyRegister::TFrmCompanyRegister(QWidget *parent)
         auto *button = new QPushButton(u"选择图片"_s, this);
         button->setObjectName(u"btnPicture%1"_s.arg(slot));
         button->setAutoDefault(false);
-        connect(button, &QPushButton::clicked, this, [this, slot] { ChoosePicture(slot); });
         btnPictures.append(button);
     }
     edtLicenseImg = pictureBoxes[0];
     edtNatinTaxImg = pictureBoxes[1];
     edtCompanyImg = pictureBoxes[2];
+}
+
+// The "注册须知" buttons inside the boxes whose rules it explains.
+QList<QAction *> TFrmCompanyRegister::AddNoticeButtons()
+{
+    QList<QAction *> notices;
     for (QLineEdit *box : {edtName, edtLicense, edtNatinTax}) {
         QAction *notice = box->addAction(QIcon::fromTheme(u"dialog-information"_s), QLineEdit::TrailingPosition);
         notice->setToolTip(u"注册须知"_s);
-        connect(notice, &QAction::triggered, this, &TFrmCompanyRegister::ShowNotice);
+        notices.append(notice);
     }
-    btnSubmit = new QPushButton(u"提交注册"_s, this);
-    btnSubmit->setObjectName(u"btnSubmit"_s);
-    btnSubmit->setAutoDefault(false);
-    connect(btnSubmit, &QPushButton::clicked, this, &TFrmCompanyRegister::Submit);
-    connect(cbbDistrict2, &QComboBox::currentIndexChanged, this, [this] { District2Change(); });
-    connect(cbbDistrict3, &QComboBox::currentIndexChanged, this, [this] { District3Change(); });
-    connect(cbbDistrict4, &QComboBox::currentIndexChanged, this, [this] { District4Change(); });
-    connect(cbbSource, &QComboBox::currentIndexChanged, this, [this] { SourceChange(); });
+    return notices;
+}
 
-    // Labels in the order of the checks.
+// The rows of entries, each with the refusals of its checks; the labels in the order of the checks.
+QFormLayout *TFrmCompanyRegister::BuildForm()
+{
     auto *form = new QFormLayout;
     const auto row = [&](const QString &caption, QWidget *field, QLabel *refusal, QLabel *second = nullptr) {
         auto *line = new QHBoxLayout;
@@ -165,6 +199,12 @@ TFrmCompanyRegister::TFrmCompanyRegister(QWidget *parent)
             line->addWidget(refusal);
         if (second)
             line->addWidget(second);
+        form->addRow(caption, line);
+    };
+    const auto strip = [&](const QString &caption, const QList<QWidget *> &widgets, QWidget *wide) {
+        auto *line = new QHBoxLayout;
+        for (QWidget *widget : widgets)
+            line->addWidget(widget, widget == wide ? 1 : 0);
         form->addRow(caption, line);
     };
     QLabel *nameRefusal = Refusal(u"*企业法定名称不能少于5个字符"_s);
@@ -179,57 +219,29 @@ TFrmCompanyRegister::TFrmCompanyRegister(QWidget *parent)
     QLabel *sourceRefusal = Refusal(u"*请填写其他来源说明"_s);
     row(u"企业法定名称："_s, edtName, nameRefusal);
     row(u"营业执照号码："_s, edtLicense, licenseRefusal);
-    auto *licenseImg = new QHBoxLayout;
-    licenseImg->addWidget(edtLicenseImg, 1);
-    licenseImg->addWidget(btnPictures[0]);
-    licenseImg->addWidget(licenseImgRefusal);
-    form->addRow(u"营业执照图片："_s, licenseImg);
+    strip(u"营业执照图片："_s, {edtLicenseImg, btnPictures[0], licenseImgRefusal}, edtLicenseImg);
     row(u"国税税务登记证号："_s, edtNatinTax, taxRefusal);
-    auto *taxImg = new QHBoxLayout;
-    taxImg->addWidget(edtNatinTaxImg, 1);
-    taxImg->addWidget(btnPictures[1]);
-    taxImg->addWidget(taxImgRefusal);
-    form->addRow(u"国税税务登记证图片："_s, taxImg);
+    strip(u"国税税务登记证图片："_s, {edtNatinTaxImg, btnPictures[1], taxImgRefusal}, edtNatinTaxImg);
     row(u"联系人："_s, edtLinkMan, linkRefusal);
-    auto *districts = new QHBoxLayout;
-    districts->addWidget(cbbDistrict2);
-    districts->addWidget(cbbDistrict3);
-    districts->addWidget(cbbDistrict4);
-    form->addRow(u"所在地区："_s, districts);
-    auto *phone = new QHBoxLayout;
-    phone->addWidget(edtAreaCode);
-    phone->addWidget(edtTelephone, 1);
-    phone->addWidget(edtExtsNum);
-    phone->addWidget(phoneRefusal);
-    form->addRow(u"联系电话："_s, phone);
+    strip(u"所在地区："_s, {cbbDistrict2, cbbDistrict3, cbbDistrict4}, nullptr);
+    strip(u"联系电话："_s, {edtAreaCode, edtTelephone, edtExtsNum, phoneRefusal}, edtTelephone);
     row(u"手机号码："_s, edtMobile, mobileRefusal);
-    auto *shopImg = new QHBoxLayout;
-    shopImg->addWidget(edtCompanyImg, 1);
-    shopImg->addWidget(btnPictures[2]);
-    shopImg->addWidget(shopImgRefusal);
-    form->addRow(u"企业店面图片："_s, shopImg);
-    auto *source = new QHBoxLayout;
-    source->addWidget(cbbSource);
-    source->addWidget(edtOthSourc, 1);
-    source->addWidget(sourceRefusal);
-    form->addRow(u"从何处得知："_s, source);
+    strip(u"企业店面图片："_s, {edtCompanyImg, btnPictures[2], shopImgRefusal}, edtCompanyImg);
+    strip(u"从何处得知："_s, {cbbSource, edtOthSourc, sourceRefusal}, edtOthSourc);
+    return form;
+}
 
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addWidget(new QLabel(u"Tollan系统客服中心将会尽快为您完成注册审核，敬请保持您的联系电话畅通。"_s, this));
-    auto *call = new QHBoxLayout;
-    call->addWidget(new QLabel(u" 如需了解详情，请致电Tollan系统客服人员："_s, this));
-    call->addWidget(new QLabel(QString::fromUtf16(uConst::ServiceTelephone), this));
-    call->addStretch(1);
-    call->addWidget(btnSubmit);
-    layout->addLayout(call);
-    resize(820, 520);
-    SourceChange();
-
-    kbmtbl1 = new MemTable(this);
-    kbmtbl2 = new MemTable(this);
-    kbmtbl3 = new MemTable(this);
-    QTimer::singleShot(500, this, [this] { LoadDistricts(uConst::DataPath); });
+void TFrmCompanyRegister::Wire(const QList<QAction *> &notices)
+{
+    for (int slot = 0; slot < btnPictures.size(); ++slot)
+        connect(btnPictures[slot], &QPushButton::clicked, this, [this, slot] { ChoosePicture(slot); });
+    for (QAction *notice : notices)
+        connect(notice, &QAction::triggered, this, &TFrmCompanyRegister::ShowNotice);
+    connect(btnSubmit, &QPushButton::clicked, this, &TFrmCompanyRegister::Submit);
+    connect(cbbDistrict2, &QComboBox::currentIndexChanged, this, [this] { District2Change(); });
+    connect(cbbDistrict3, &QComboBox::currentIndexChanged, this, [this] { District3Change(); });
+    connect(cbbDistrict4, &QComboBox::currentIndexChanged, this, [this] { District4Change(); });
+    connect(cbbSource, &QComboBox::currentIndexChanged, this, [this] { SourceChange(); });
 }
 
 QLabel *TFrmCompanyRegister::Refusal(const QString &text)

@@ -9,7 +9,9 @@
 #include <functional>
 
 class MemTable;
+class QAction;
 class QComboBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -72,6 +74,11 @@ private:
     bool SubmitLocked();
     void ShowNotice();
     QLabel *Refusal(const QString &text);
+    void BuildEntries();
+    void BuildPictureBoxes();
+    QList<QAction *> AddNoticeButtons();
+    QFormLayout *BuildForm();
+    void Wire(const QList<QAction *> &notices);
     RegisterRules::Entries CurrentEntries() const;
 
     MemTable *kbmtbl1 = nullptr;

@@ -32,6 +32,12 @@ const QStringList &defaultExplanations()
     return texts;
 }
 
+// A form panel's layout (the panels of the invoice page line their labels up together).
+QFormLayout *formOf(QWidget *panel)
+{
+    return qobject_cast<QFormLayout *>(panel->layout());
+}
+
 } // namespace
 
 TFrmCompanyWellRegister::TFrmCompanyWellRegister(QWidget *parent)
@@ -44,54 +50,84 @@ TFrmCompanyWellRegister::TFrmCompanyWellRegister(QWidget *parent)
     kbmtblBillType->setObjectName(u"kbmtblBillType"_s);
     kbmtblBillType->setTrackChanges(true);
 
+    QLayout *registration = BuildRegistration();
+    BuildOtherPage();
+    BuildInvoicePage();
+    pages = new QTabWidget(this);
+    pages->setObjectName(u"pages"_s);
+    pages->addTab(pgInvoice, u"企业开票信息"_s);
+    pages->addTab(pgOther, u"企业其它信息"_s);
+    pages->setCurrentWidget(pgOther);
+    QLayout *buttons = BuildButtons();
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(registration);
+    layout->addWidget(pages, 1);
+    layout->addLayout(buttons);
+    resize(760, 680);
+    Wire();
+
+    // Until a record is loaded there is no invoice row to write into.
+    pgInvoice->setEnabled(false);
+    lblNoInvoice->setEnabled(true);
+    BillTypeChanged();
+    EnterMovesFocus({edtAddress, edtPostCode, edtLegalper, edtWebsite, edtEmail, edtAcctBank, edtAcctSub, edtAcctName,
+                     edtAcctNum, edtDefPlatePrf, edtBlName, edtBlAddr, edtBlBank, edtBlBkNum, edtBlTpNum, edtBlPhone});
+    FormCreate();
+}
+
+QLayout *TFrmCompanyWellRegister::BuildRegistration()
+{
     // Registration data: the names the opener fills them by.
     const auto shown = [this](const QString &field) { return RecordWidgets::ReadOnlyEdit(this, u"edt"_s + field); };
-    edtDocNum = shown(u"DocNum"_s);
-    edtName = shown(u"Name"_s);
-    edtShortName = shown(u"ShortName"_s);
-    edtLinkMan = shown(u"LinkMan"_s);
-    edtAreaCode = shown(u"AreaCode"_s);
-    edtTelephone = shown(u"Telephone"_s);
-    edtExtsNum = shown(u"ExtsNum"_s);
-    edtMobile = shown(u"Mobile"_s);
-    edtNatinTax = shown(u"NatinTax"_s);
-    edtLandTax = shown(u"LandTax"_s);
-    edtDistrict2 = shown(u"District2"_s);
-    edtDistrict3 = shown(u"District3"_s);
-    edtDistrict4 = shown(u"District4"_s);
-    edtCorpKind = shown(u"CorpKind"_s);
-    edtSource = shown(u"Source"_s);
+    QLineEdit *docNum = shown(u"DocNum"_s);
+    QLineEdit *name = shown(u"Name"_s);
+    QLineEdit *shortName = shown(u"ShortName"_s);
+    QLineEdit *linkMan = shown(u"LinkMan"_s);
+    QLineEdit *areaCode = shown(u"AreaCode"_s);
+    QLineEdit *telephone = shown(u"Telephone"_s);
+    QLineEdit *extsNum = shown(u"ExtsNum"_s);
+    QLineEdit *mobile = shown(u"Mobile"_s);
+    QLineEdit *natinTax = shown(u"NatinTax"_s);
+    QLineEdit *landTax = shown(u"LandTax"_s);
+    QLineEdit *district2 = shown(u"District2"_s);
+    QLineEdit *district3 = shown(u"District3"_s);
+    QLineEdit *district4 = shown(u"District4"_s);
+    QLineEdit *corpKind = shown(u"CorpKind"_s);
+    QLineEdit *source = shown(u"Source"_s);
     auto *registration = new QGridLayout;
     const auto place = [registration](int row, int column, const QString &label, QWidget *box) {
         registration->addWidget(new QLabel(label), row, column * 2);
         registration->addWidget(box, row, column * 2 + 1);
     };
-    place(0, 0, u"企业编码："_s, edtDocNum);
-    place(0, 1, u"企业法定名称："_s, edtName);
-    place(1, 0, u"企业简称："_s, edtShortName);
-    place(1, 1, u"联系人："_s, edtLinkMan);
+    place(0, 0, u"企业编码："_s, docNum);
+    place(0, 1, u"企业法定名称："_s, name);
+    place(1, 0, u"企业简称："_s, shortName);
+    place(1, 1, u"联系人："_s, linkMan);
     auto *phone = new QHBoxLayout;
-    phone->addWidget(edtAreaCode, 1);
-    phone->addWidget(edtTelephone, 2);
-    phone->addWidget(edtExtsNum, 1);
+    phone->addWidget(areaCode, 1);
+    phone->addWidget(telephone, 2);
+    phone->addWidget(extsNum, 1);
     registration->addWidget(new QLabel(u"电话："_s), 2, 0);
     registration->addLayout(phone, 2, 1);
-    place(2, 1, u"手机："_s, edtMobile);
-    place(3, 0, u"国税税务登记号："_s, edtNatinTax);
-    place(3, 1, u"地税税务登记号："_s, edtLandTax);
+    place(2, 1, u"手机："_s, mobile);
+    place(3, 0, u"国税税务登记号："_s, natinTax);
+    place(3, 1, u"地税税务登记号："_s, landTax);
     auto *districts = new QHBoxLayout;
-    districts->addWidget(edtDistrict2);
-    districts->addWidget(edtDistrict3);
-    districts->addWidget(edtDistrict4);
+    districts->addWidget(district2);
+    districts->addWidget(district3);
+    districts->addWidget(district4);
     registration->addWidget(new QLabel(u"所在地区："_s), 4, 0);
     registration->addLayout(districts, 4, 1, 1, 3);
-    place(5, 0, u"企业性质："_s, edtCorpKind);
-    place(5, 1, u"获知来源："_s, edtSource);
+    place(5, 0, u"企业性质："_s, corpKind);
+    place(5, 1, u"获知来源："_s, source);
     auto *note = new QLabel(u"    以上为提交注册登记信息，如需变更请联系Tollan客服人员。    "_s, this);
     note->setObjectName(u"registrationNote"_s);
     registration->addWidget(note, 6, 0, 1, 4);
+    return registration;
+}
 
-    // "企业其它信息": the company row.
+void TFrmCompanyWellRegister::BuildOtherPage()
+{
     using RecordWidgets::LineEdit;
     pgOther = new QWidget(this);
     edtAddress = LineEdit(pgOther, u"addressEdit"_s, 100);
@@ -127,9 +163,10 @@ TFrmCompanyWellRegister::TFrmCompanyWellRegister(QWidget *parent)
     other->addRow(u"银行账户账号："_s, edtAcctNum);
     other->addRow(u"备注："_s, memRemark);
     other->addRow(u"默认车牌前缀："_s, plate);
+}
 
-    // "企业开票信息": the invoice-title row.
-    pgInvoice = new QWidget(this);
+QWidget *TFrmCompanyWellRegister::BuildBillKinds()
+{
     auto *kinds = new QGroupBox(u"开票类型要求"_s, pgInvoice);
     rbNone = new QRadioButton(u"无"_s, kinds);
     rbNone->setObjectName(u"billNoneRadio"_s);
@@ -146,8 +183,12 @@ TFrmCompanyWellRegister::TFrmCompanyWellRegister(QWidget *parent)
     kindRow->addWidget(rbPlain);
     kindRow->addWidget(rbVat);
     kindRow->addStretch(1);
-    edtBlName = LineEdit(pgInvoice, u"billNameEdit"_s, 100);
-    edtBlAddr = LineEdit(pgInvoice, u"billAddressEdit"_s, 100);
+    return kinds;
+}
+
+void TFrmCompanyWellRegister::BuildVatPanel()
+{
+    using RecordWidgets::LineEdit;
     pnlVat = new QWidget(pgInvoice);
     pnlVat->setObjectName(u"vatPanel"_s);
     edtBlBank = LineEdit(pnlVat, u"billBankEdit"_s, 100);
@@ -160,6 +201,10 @@ TFrmCompanyWellRegister::TFrmCompanyWellRegister(QWidget *parent)
     vat->addRow(u"帐号："_s, edtBlBkNum);
     vat->addRow(u"纳税人识别号："_s, edtBlTpNum);
     vat->addRow(u"电话："_s, edtBlPhone);
+}
+
+void TFrmCompanyWellRegister::BuildDefaultPanel()
+{
     pnlDefault = new QWidget(pgInvoice);
     pnlDefault->setObjectName(u"defaultModePanel"_s);
     cbbDefault = new QComboBox(pnlDefault);
@@ -170,24 +215,38 @@ TFrmCompanyWellRegister::TFrmCompanyWellRegister(QWidget *parent)
     cbbDefault->setEnabled(false);
     lblDefault = new QLabel(defaultExplanations().first(), pnlDefault);
     lblDefault->setObjectName(u"defaultModeLabel"_s);
-    connect(cbbDefault, &QComboBox::currentIndexChanged, this,
-            [this](int index) { lblDefault->setText(defaultExplanations().value(index)); });
     auto *defaultRow = new QHBoxLayout;
     defaultRow->addWidget(cbbDefault);
     defaultRow->addWidget(lblDefault, 1);
     auto *defaults = new QFormLayout(pnlDefault);
     defaults->setContentsMargins(0, 0, 0, 0);
     defaults->addRow(u"默认开票方式："_s, defaultRow);
-    lblNoInvoice = new QLabel(QString::fromUtf16(NoInvoiceRowText), pgInvoice);
-    lblNoInvoice->setObjectName(u"noInvoiceLabel"_s);
-    lblNoInvoice->setWordWrap(true);
-    lblNoInvoice->setStyleSheet(u"color: #b03030;"_s);
+}
+
+QWidget *TFrmCompanyWellRegister::BuildTitlePanel()
+{
     // On a panel of its own like the others, so that all its boxes line up.
     auto *pnlTitle = new QWidget(pgInvoice);
     auto *invoiceForm = new QFormLayout(pnlTitle);
     invoiceForm->setContentsMargins(0, 0, 0, 0);
     invoiceForm->addRow(u"开票名称："_s, edtBlName);
     invoiceForm->addRow(u"开票地址："_s, edtBlAddr);
+    return pnlTitle;
+}
+
+void TFrmCompanyWellRegister::BuildInvoicePage()
+{
+    pgInvoice = new QWidget(this);
+    QWidget *kinds = BuildBillKinds();
+    edtBlName = RecordWidgets::LineEdit(pgInvoice, u"billNameEdit"_s, 100);
+    edtBlAddr = RecordWidgets::LineEdit(pgInvoice, u"billAddressEdit"_s, 100);
+    BuildVatPanel();
+    BuildDefaultPanel();
+    lblNoInvoice = new QLabel(QString::fromUtf16(NoInvoiceRowText), pgInvoice);
+    lblNoInvoice->setObjectName(u"noInvoiceLabel"_s);
+    lblNoInvoice->setWordWrap(true);
+    lblNoInvoice->setStyleSheet(u"color: #b03030;"_s);
+    QWidget *pnlTitle = BuildTitlePanel();
     auto *invoice = new QVBoxLayout(pgInvoice);
     invoice->addWidget(lblNoInvoice);
     invoice->addWidget(kinds);
@@ -195,36 +254,27 @@ TFrmCompanyWellRegister::TFrmCompanyWellRegister(QWidget *parent)
     invoice->addWidget(pnlVat);
     invoice->addWidget(pnlDefault);
     invoice->addStretch(1);
-    RecordWidgets::AlignLabelColumns({invoiceForm, vat, defaults});
-    connect(grpBillType, &QButtonGroup::buttonToggled, this, &TFrmCompanyWellRegister::BillTypeChanged);
+    RecordWidgets::AlignLabelColumns({formOf(pnlTitle), formOf(pnlVat), formOf(pnlDefault)});
+}
 
-    pages = new QTabWidget(this);
-    pages->setObjectName(u"pages"_s);
-    pages->addTab(pgInvoice, u"企业开票信息"_s);
-    pages->addTab(pgOther, u"企业其它信息"_s);
-    pages->setCurrentWidget(pgOther);
-
+QLayout *TFrmCompanyWellRegister::BuildButtons()
+{
     btnSave = RecordWidgets::Button(this, u"保存"_s, u"saveButton"_s);
     btnClose = RecordWidgets::Button(this, u"关闭"_s, u"closeButton"_s);
-    SetSaveButton(btnSave);
-    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(btnSave);
     buttons->addWidget(btnClose);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(registration);
-    layout->addWidget(pages, 1);
-    layout->addLayout(buttons);
-    resize(760, 680);
+    return buttons;
+}
 
-    // Until a record is loaded there is no invoice row to write into.
-    pgInvoice->setEnabled(false);
-    lblNoInvoice->setEnabled(true);
-    BillTypeChanged();
-    EnterMovesFocus({edtAddress, edtPostCode, edtLegalper, edtWebsite, edtEmail, edtAcctBank, edtAcctSub, edtAcctName,
-                     edtAcctNum, edtDefPlatePrf, edtBlName, edtBlAddr, edtBlBank, edtBlBkNum, edtBlTpNum, edtBlPhone});
-    FormCreate();
+void TFrmCompanyWellRegister::Wire()
+{
+    connect(cbbDefault, &QComboBox::currentIndexChanged, this,
+            [this](int index) { lblDefault->setText(defaultExplanations().value(index)); });
+    connect(grpBillType, &QButtonGroup::buttonToggled, this, &TFrmCompanyWellRegister::BillTypeChanged);
+    SetSaveButton(btnSave);
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 QStringList TFrmCompanyWellRegister::LoadLines() const

@@ -3,19 +3,16 @@
 // completes itself (office address, legal person, web site, bank account, plate prefix) with its
 // invoicing data. The company row and the invoice-title row are saved together.
 
+#include "CompanyProfileParts.h"
 #include "TFrmRecordDetail.h"
 
 class QButtonGroup;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
+class QLayout;
 class QPushButton;
-class QRadioButton;
 class QTabWidget;
 class QWidget;
 
-class TFrmCompanyWellRegister : public TFrmRecordDetail
+class TFrmCompanyWellRegister : public TFrmRecordDetail, public CompanyRowBoxes, public InvoiceTitleBoxes
 {
     Q_OBJECT
 public:
@@ -33,54 +30,9 @@ public:
     // Whether the invoice page can be edited (only with an invoice-title row to write into).
     bool InvoiceEditable() const { return FInvoiceEditable; }
 
-    // Read-only registration data (filled by the opener from the cached company record).
-    QLineEdit *edtDocNum = nullptr;
-    QLineEdit *edtName = nullptr;
-    QLineEdit *edtShortName = nullptr;
-    QLineEdit *edtLinkMan = nullptr;
-    QLineEdit *edtAreaCode = nullptr;
-    QLineEdit *edtTelephone = nullptr;
-    QLineEdit *edtExtsNum = nullptr;
-    QLineEdit *edtMobile = nullptr;
-    QLineEdit *edtNatinTax = nullptr;
-    QLineEdit *edtLandTax = nullptr;
-    QLineEdit *edtDistrict2 = nullptr;
-    QLineEdit *edtDistrict3 = nullptr;
-    QLineEdit *edtDistrict4 = nullptr;
-    QLineEdit *edtCorpKind = nullptr;
-    QLineEdit *edtSource = nullptr;
-
+    // The registration data is shown read-only in boxes named "edt" + field ("edtDocNum",
+    // "edtName", ...), which the opener fills from the cached company record.
     QTabWidget *pages = nullptr;
-    QWidget *pgInvoice = nullptr;
-    QWidget *pgOther = nullptr;
-    // Company row.
-    QLineEdit *edtAddress = nullptr;
-    QLineEdit *edtPostCode = nullptr;
-    QLineEdit *edtLegalper = nullptr;
-    QLineEdit *edtWebsite = nullptr;
-    QLineEdit *edtEmail = nullptr;
-    QLineEdit *edtAcctBank = nullptr;
-    QLineEdit *edtAcctSub = nullptr;
-    QLineEdit *edtAcctName = nullptr;
-    QLineEdit *edtAcctNum = nullptr;
-    QPlainTextEdit *memRemark = nullptr;
-    QLineEdit *edtDefPlatePrf = nullptr;
-    // Invoice-title row.
-    QButtonGroup *grpBillType = nullptr;
-    QRadioButton *rbNone = nullptr;
-    QRadioButton *rbPlain = nullptr;
-    QRadioButton *rbVat = nullptr;
-    QLineEdit *edtBlName = nullptr;
-    QLineEdit *edtBlAddr = nullptr;
-    QWidget *pnlVat = nullptr;
-    QLineEdit *edtBlBank = nullptr;
-    QLineEdit *edtBlBkNum = nullptr;
-    QLineEdit *edtBlTpNum = nullptr;
-    QLineEdit *edtBlPhone = nullptr;
-    QWidget *pnlDefault = nullptr;
-    QComboBox *cbbDefault = nullptr;
-    QLabel *lblDefault = nullptr;
-    QLabel *lblNoInvoice = nullptr;
     QPushButton *btnSave = nullptr;
     QPushButton *btnClose = nullptr;
 
@@ -94,6 +46,15 @@ protected:
     void ShowRecord(const MemTable &table) override;
 
 private:
+    QLayout *BuildRegistration();
+    void BuildOtherPage();
+    QWidget *BuildBillKinds();
+    void BuildVatPanel();
+    void BuildDefaultPanel();
+    QWidget *BuildTitlePanel();
+    void BuildInvoicePage();
+    QLayout *BuildButtons();
+    void Wire();
     void BillTypeChanged();
     QString ChosenBillType() const;
 

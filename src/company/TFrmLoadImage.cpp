@@ -35,6 +35,8 @@
 #include <QUndoStack>
 #include <QVBoxLayout>
 
+#include <array>
+
 using namespace Qt::StringLiterals;
 using PictureRules::PictureMark;
 
@@ -288,6 +290,60 @@ private:
     QGraphicsRectItem *m_preview = nullptr;
 };
 
+namespace {
+
+// The colour gallery: the sixteen colours of the extended palette.
+const std::array<QColor, 16> &galleryColours()
+{
+    static const std::array<QColor, 16> colours{
+        QColor(Qt::black),    QColor(Qt::darkRed),     QColor(Qt::darkGreen), QColor(Qt::darkYellow),
+        QColor(Qt::darkBlue), QColor(Qt::darkMagenta), QColor(Qt::darkCyan),  QColor(Qt::gray),
+        QColor(Qt::darkGray), QColor(Qt::red),         QColor(Qt::green),     QColor(Qt::yellow),
+        QColor(Qt::blue),     QColor(Qt::magenta),     QColor(Qt::cyan),      QColor(Qt::white)};
+    return colours;
+}
+
+QString swatchName(int index)
+{
+    return u"colour"_s + QString::number(index);
+}
+
+QPushButton *namedButton(const QString &caption, QWidget *parent, const QString &name)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    return button;
+}
+
+// The page that tells how the upload went: its title, its text and room below for its buttons.
+std::pair<QWidget *, QVBoxLayout *> outcomePage(QWidget *pages, const QString &name, const QString &title,
+                                                const QString &text)
+{
+    auto *page = new QWidget(pages);
+    page->setObjectName(name);
+    auto *pageLayout = new QVBoxLayout(page);
+    auto *titleLabel = new QLabel(title, page);
+    QFont font = titleLabel->font();
+    // The application font may be sized in pixels, then its point size is -1.
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * 1.6);
+    else
+        font.setPixelSize(qMax(12, font.pixelSize()) * 8 / 5);
+    font.setBold(true);
+    titleLabel->setFont(font);
+    titleLabel->setAlignment(Qt::AlignCenter);
+    auto *textLabel = new QLabel(text, page);
+    textLabel->setWordWrap(true);
+    textLabel->setAlignment(Qt::AlignCenter);
+    pageLayout->addStretch(1);
+    pageLayout->addWidget(titleLabel);
+    pageLayout->addWidget(textLabel);
+    pageLayout->addStretch(1);
+    return {page, pageLayout};
+}
+
+} // namespace
+
 TFrmLoadImage::TFrmLoadImage(QWidget *parent)
     : TFrmBase(parent, Style::Dialog)
 {
@@ -298,8 +354,19 @@ TFrmLoadImage::TFrmLoadImage(QWidget *parent)
     pgcMain = new QStackedWidget(this);
     pgcMain->setObjectName(u"pgcMain"_s);
     layout->addWidget(pgcMain);
+    pgcMain->addWidget(BuildChoosePage());
+    pgcMain->addWidget(BuildMarkPage());
+    pgcMain->addWidget(BuildSuccessPage());
+    pgcMain->addWidget(BuildFailurePage());
+    Wire();
 
-    // Page 1: choose and crop.
+    SetPage(ChoosePage);
+    resize(960, 620);
+}
+
+// Page 1: choose and crop.
+QWidget *TFrmLoadImage::BuildChoosePage()
+{
     auto *choose = new QWidget(pgcMain);
     choose->setObjectName(u"tsChoose"_s);
     auto *chooseLayout = new QVBoxLayout(choose);
@@ -308,23 +375,23 @@ TFrmLoadImage::TFrmLoadImage(QWidget *parent)
     imgnvctSource->setObjectName(u"imgnvctSource"_s);
     chooseLayout->addWidget(imgnvctSource, 1);
     auto *chooseBar = new QHBoxLayout;
-    auto *btnChoose = new QPushButton(u"选择图片"_s, choose);
-    btnChoose->setObjectName(u"btnChoose"_s);
+    QPushButton *btnChoose = namedButton(u"选择图片"_s, choose, u"btnChoose"_s);
     auto *hint = new QLabel(u"*可先选择图片的区域进行裁剪"_s, choose);
     hint->setStyleSheet(u"color: red"_s);
-    auto *btnConfirm = new QPushButton(u"确定"_s, choose);
-    btnConfirm->setObjectName(u"btnConfirm"_s);
-    auto *btnCancel1 = new QPushButton(u"取消"_s, choose);
-    btnCancel1->setObjectName(u"btnCancel1"_s);
+    QPushButton *btnConfirm = namedButton(u"确定"_s, choose, u"btnConfirm"_s);
+    QPushButton *btnCancel1 = namedButton(u"取消"_s, choose, u"btnCancel1"_s);
     chooseBar->addWidget(btnChoose);
     chooseBar->addWidget(hint);
     chooseBar->addStretch(1);
     chooseBar->addWidget(btnConfirm);
     chooseBar->addWidget(btnCancel1);
     chooseLayout->addLayout(chooseBar);
-    pgcMain->addWidget(choose);
+    return choose;
+}
 
-    // Page 2: marks, name and remark.
+// Page 2: marks, name and remark.
+QWidget *TFrmLoadImage::BuildMarkPage()
+{
     auto *markPage = new QWidget(pgcMain);
     markPage->setObjectName(u"tsMark"_s);
     auto *markLayout = new QHBoxLayout(markPage);
@@ -333,40 +400,8 @@ TFrmLoadImage::TFrmLoadImage(QWidget *parent)
     markLayout->addWidget(imgnvctUser, 1);
     auto *side = new QVBoxLayout;
     side->addWidget(new QLabel(u"图片处理"_s, markPage));
-    auto *tools = new QHBoxLayout;
-    const auto toolButton = [markPage](const QString &name, const QString &text) {
-        auto *button = new QToolButton(markPage);
-        button->setObjectName(name);
-        button->setText(text);
-        button->setCheckable(true);
-        return button;
-    };
-    btnRect = toolButton(u"btnRect"_s, u"矩形"_s);
-    btnEllipse = toolButton(u"btnEllipse"_s, u"椭圆"_s);
-    btnText = toolButton(u"btnText"_s, u"文字"_s);
-    btnUndo = new QPushButton(u"撤销"_s, markPage);
-    btnUndo->setObjectName(u"btnUndo"_s);
-    tools->addWidget(btnRect);
-    tools->addWidget(btnEllipse);
-    tools->addWidget(btnText);
-    tools->addWidget(btnUndo);
-    side->addLayout(tools);
-    // The colour gallery: the sixteen colours of the extended palette.
-    auto *gallery = new QGridLayout;
-    const QColor colours[] = {Qt::black,    Qt::darkRed, Qt::darkGreen, Qt::darkYellow, Qt::darkBlue, Qt::darkMagenta,
-                              Qt::darkCyan, Qt::gray,    Qt::darkGray,  Qt::red,        Qt::green,    Qt::yellow,
-                              Qt::blue,     Qt::magenta, Qt::cyan,      Qt::white};
-    int index = 0;
-    for (const QColor &colour : colours) {
-        auto *swatch = new QToolButton(markPage);
-        swatch->setObjectName(u"colour"_s + QString::number(index));
-        swatch->setFixedSize(22, 22);
-        swatch->setStyleSheet(u"background-color: "_s + colour.name());
-        connect(swatch, &QToolButton::clicked, this, [this, colour] { SetPenColor(colour); });
-        gallery->addWidget(swatch, index / 8, index % 8);
-        ++index;
-    }
-    side->addLayout(gallery);
+    side->addLayout(BuildMarkTools(markPage));
+    side->addLayout(BuildColourGallery(markPage));
     auto *nameRow = new QHBoxLayout;
     auto *nameCaption = new QLabel(u"图片名称：<font color=red>*</font>"_s, markPage);
     edtName = new QLineEdit(markPage);
@@ -380,76 +415,97 @@ TFrmLoadImage::TFrmLoadImage(QWidget *parent)
     mmoRemark->setObjectName(u"mmoRemark"_s);
     side->addWidget(mmoRemark, 1);
     auto *markBar = new QHBoxLayout;
-    btnUpload = new QPushButton(u"上传图片"_s, markPage);
-    btnUpload->setObjectName(u"btnUpload"_s);
-    auto *btnCancel2 = new QPushButton(u"取消"_s, markPage);
-    btnCancel2->setObjectName(u"btnCancel2"_s);
+    btnUpload = namedButton(u"上传图片"_s, markPage, u"btnUpload"_s);
+    QPushButton *btnCancel2 = namedButton(u"取消"_s, markPage, u"btnCancel2"_s);
     markBar->addWidget(btnUpload);
     markBar->addWidget(btnCancel2);
     side->addLayout(markBar);
     markLayout->addLayout(side);
-    pgcMain->addWidget(markPage);
+    return markPage;
+}
 
-    // Pages 3 and 4: the outcome.
-    const auto outcomePage = [this](const QString &name, const QString &title, const QString &text) {
-        auto *page = new QWidget(pgcMain);
-        page->setObjectName(name);
-        auto *pageLayout = new QVBoxLayout(page);
-        auto *titleLabel = new QLabel(title, page);
-        QFont font = titleLabel->font();
-        // The application font may be sized in pixels, then its point size is -1.
-        if (font.pointSizeF() > 0)
-            font.setPointSizeF(font.pointSizeF() * 1.6);
-        else
-            font.setPixelSize(qMax(12, font.pixelSize()) * 8 / 5);
-        font.setBold(true);
-        titleLabel->setFont(font);
-        titleLabel->setAlignment(Qt::AlignCenter);
-        auto *textLabel = new QLabel(text, page);
-        textLabel->setWordWrap(true);
-        textLabel->setAlignment(Qt::AlignCenter);
-        pageLayout->addStretch(1);
-        pageLayout->addWidget(titleLabel);
-        pageLayout->addWidget(textLabel);
-        pageLayout->addStretch(1);
-        return std::pair{page, pageLayout};
+// The drawing tools and the undo button of the mark page.
+QLayout *TFrmLoadImage::BuildMarkTools(QWidget *markPage)
+{
+    auto *tools = new QHBoxLayout;
+    const auto toolButton = [markPage](const QString &name, const QString &text) {
+        auto *button = new QToolButton(markPage);
+        button->setObjectName(name);
+        button->setText(text);
+        button->setCheckable(true);
+        return button;
     };
-    auto [success, successLayout] = outcomePage(u"tsSuccess"_s, u"图片成功递交"_s,
+    btnRect = toolButton(u"btnRect"_s, u"矩形"_s);
+    btnEllipse = toolButton(u"btnEllipse"_s, u"椭圆"_s);
+    btnText = toolButton(u"btnText"_s, u"文字"_s);
+    btnUndo = namedButton(u"撤销"_s, markPage, u"btnUndo"_s);
+    tools->addWidget(btnRect);
+    tools->addWidget(btnEllipse);
+    tools->addWidget(btnText);
+    tools->addWidget(btnUndo);
+    return tools;
+}
+
+QLayout *TFrmLoadImage::BuildColourGallery(QWidget *markPage)
+{
+    auto *gallery = new QGridLayout;
+    int index = 0;
+    for (const QColor &colour : galleryColours()) {
+        auto *swatch = new QToolButton(markPage);
+        swatch->setObjectName(swatchName(index));
+        swatch->setFixedSize(22, 22);
+        swatch->setStyleSheet(u"background-color: "_s + colour.name());
+        gallery->addWidget(swatch, index / 8, index % 8);
+        ++index;
+    }
+    return gallery;
+}
+
+// Page 3: the upload went through.
+QWidget *TFrmLoadImage::BuildSuccessPage()
+{
+    auto [success, successLayout] = outcomePage(pgcMain, u"tsSuccess"_s, u"图片成功递交"_s,
                                                 u"您的图片已经成功提交，在图片管理界面可以进行相关图片的管理。"_s);
-    auto *btnSuccessClose = new QPushButton(u"关闭"_s, success);
-    btnSuccessClose->setObjectName(u"btnSuccessClose"_s);
+    QPushButton *btnSuccessClose = namedButton(u"关闭"_s, success, u"btnSuccessClose"_s);
     successLayout->addWidget(btnSuccessClose, 0, Qt::AlignRight);
-    pgcMain->addWidget(success);
+    return success;
+}
+
+// Page 4: the upload failed.
+QWidget *TFrmLoadImage::BuildFailurePage()
+{
     auto [failure, failureLayout] =
-        outcomePage(u"tsFailure"_s, u"数据递交失败"_s,
+        outcomePage(pgcMain, u"tsFailure"_s, u"数据递交失败"_s,
                     u"您提交的图片未能成功提交到服务平台，您可以返回上一步重新发送提交并检查网络是否正常。"_s);
     auto *failureBar = new QHBoxLayout;
-    auto *btnBack = new QPushButton(u"上一步"_s, failure);
-    btnBack->setObjectName(u"btnBack"_s);
-    auto *btnFailureClose = new QPushButton(u"关闭"_s, failure);
-    btnFailureClose->setObjectName(u"btnFailureClose"_s);
+    QPushButton *btnBack = namedButton(u"上一步"_s, failure, u"btnBack"_s);
+    QPushButton *btnFailureClose = namedButton(u"关闭"_s, failure, u"btnFailureClose"_s);
     failureBar->addStretch(1);
     failureBar->addWidget(btnBack);
     failureBar->addWidget(btnFailureClose);
     failureLayout->addLayout(failureBar);
-    pgcMain->addWidget(failure);
+    return failure;
+}
 
-    connect(btnChoose, &QPushButton::clicked, this, &TFrmLoadImage::ChoosePicture);
-    connect(btnConfirm, &QPushButton::clicked, this, &TFrmLoadImage::ConfirmCrop);
-    connect(btnCancel1, &QPushButton::clicked, this, &TFrmLoadImage::CancelClicked);
-    connect(btnCancel2, &QPushButton::clicked, this, &TFrmLoadImage::CancelClicked);
-    connect(btnFailureClose, &QPushButton::clicked, this, &TFrmLoadImage::CancelClicked);
+void TFrmLoadImage::Wire()
+{
+    const auto button = [this](const QString &name) { return pgcMain->findChild<QAbstractButton *>(name); };
+    int index = 0;
+    for (const QColor &colour : galleryColours())
+        connect(button(swatchName(index++)), &QAbstractButton::clicked, this, [this, colour] { SetPenColor(colour); });
+    connect(button(u"btnChoose"_s), &QAbstractButton::clicked, this, &TFrmLoadImage::ChoosePicture);
+    connect(button(u"btnConfirm"_s), &QAbstractButton::clicked, this, &TFrmLoadImage::ConfirmCrop);
+    connect(button(u"btnCancel1"_s), &QAbstractButton::clicked, this, &TFrmLoadImage::CancelClicked);
+    connect(button(u"btnCancel2"_s), &QAbstractButton::clicked, this, &TFrmLoadImage::CancelClicked);
+    connect(button(u"btnFailureClose"_s), &QAbstractButton::clicked, this, &TFrmLoadImage::CancelClicked);
     connect(btnUpload, &QPushButton::clicked, this, &TFrmLoadImage::UploadPicture);
-    connect(btnBack, &QPushButton::clicked, this, &TFrmLoadImage::BackToMarks);
-    connect(btnSuccessClose, &QPushButton::clicked, this, &TFrmLoadImage::SuccessClose);
+    connect(button(u"btnBack"_s), &QAbstractButton::clicked, this, &TFrmLoadImage::BackToMarks);
+    connect(button(u"btnSuccessClose"_s), &QAbstractButton::clicked, this, &TFrmLoadImage::SuccessClose);
     connect(btnUndo, &QPushButton::clicked, this, &TFrmLoadImage::UndoMark);
     // A pressed tool stays pressed until an object is drawn or another tool is chosen.
     connect(btnRect, &QToolButton::clicked, this, [this] { ArmTool(PictureMark::Rectangle, true); });
     connect(btnEllipse, &QToolButton::clicked, this, [this] { ArmTool(PictureMark::Ellipse, true); });
     connect(btnText, &QToolButton::clicked, this, [this] { ArmTool(PictureMark::Text, true); });
-
-    SetPage(ChoosePage);
-    resize(960, 620);
 }
 
 TFrmLoadImage::~TFrmLoadImage() = default;

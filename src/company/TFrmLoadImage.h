@@ -13,6 +13,7 @@
 
 class QGraphicsPixmapItem;
 class QGraphicsScene;
+class QLayout;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -80,6 +81,14 @@ private:
     void ShowMarks();
     void SyncToolButtons();
     void SetPage(Page page);
+    // The four pages and the strips of the mark page; Wire connects their buttons.
+    QWidget *BuildChoosePage();
+    QWidget *BuildMarkPage();
+    QLayout *BuildMarkTools(QWidget *markPage);
+    QLayout *BuildColourGallery(QWidget *markPage);
+    QWidget *BuildSuccessPage();
+    QWidget *BuildFailurePage();
+    void Wire();
 
     QStackedWidget *pgcMain = nullptr;
     PictureCropView *imgnvctSource = nullptr;

@@ -176,6 +176,10 @@ protected:
 private:
     void BuildRibbon();
     void BuildBackstage();
+    void AddBackstageCommands();
+    QWidget *BuildUsersPage();
+    QWidget *BuildCompanyPage();
+    QWidget *BuildSettingsPage();
     void BuildStatusBar();
     void BuildSlidePanel();
     void BuildContactList(QWidget *page);

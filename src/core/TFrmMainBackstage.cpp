@@ -66,14 +66,57 @@ QString aboutHtml()
            "<p>访问平台网站：<a href='%1'>%1</a></p>"_s.arg(QString::fromUtf16(PlatformSite));
 }
 
+// "使用协议"
+QWidget *licencePage()
+{
+    auto *licence = new QWidget;
+    auto *layout = new QVBoxLayout(licence);
+    layout->addWidget(heading(u"使用协议"_s, licence));
+    auto *text = new QTextBrowser(licence);
+    text->setObjectName(u"licenceText"_s);
+    text->setPlainText(licenceText());
+    layout->addWidget(text, 1);
+    return licence;
+}
+
+// "关于我们"
+QWidget *aboutPage()
+{
+    auto *about = new QWidget;
+    auto *layout = new QVBoxLayout(about);
+    layout->addWidget(heading(u"关于我们"_s, about));
+    auto *text = new QLabel(aboutHtml(), about);
+    text->setObjectName(u"aboutText"_s);
+    text->setWordWrap(true);
+    text->setTextFormat(Qt::RichText);
+    // The link opens in the user's browser.
+    text->setOpenExternalLinks(true);
+    layout->addWidget(text);
+    auto *version = new QLabel(u"当前版本："_s + uTools::GetVersionText(0, true), about);
+    version->setObjectName(u"aboutVersion"_s);
+    version->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(version);
+    layout->addStretch(1);
+    return about;
+}
+
 } // namespace
 
 void TFrmMain::BuildBackstage()
 {
     backstage = new BackstageView(this);
     connect(ribbon, &RibbonBar::applicationButtonClicked, backstage, &BackstageView::openView);
+    AddBackstageCommands();
+    backstage->addPage(u"用户管理"_s, BuildUsersPage());
+    backstage->addPage(u"企业信息"_s, BuildCompanyPage());
+    backstage->addPage(u"系统设置"_s, BuildSettingsPage());
+    backstage->addPage(u"使用协议"_s, licencePage());
+    backstage->addPage(u"关于我们"_s, aboutPage());
+}
 
-    // Commands of the pages.
+// The commands of the pages.
+void TFrmMain::AddBackstageCommands()
+{
     guarded(u"部门与员工"_s, QString::fromUtf16(RightStaff),
             [this] { ShowModalForm(QString::fromUtf16(FormNames::CompanyDepartment), {}, u"刷新列表"_s); });
     guarded(u"登录用户名"_s, QString::fromUtf16(RightUsers),
@@ -97,105 +140,76 @@ void TFrmMain::BuildBackstage()
     for (const QString &caption : {u"部门与员工"_s, u"登录用户名"_s, u"登记企业信息"_s, u"登记银行信息"_s,
                                    u"登记收货地址"_s, u"修改密码"_s, u"输入法设置"_s})
         command(caption)->setIcon(CommandIcon(caption, QColor(0x8e, 0x5c, 0xb8)));
+}
 
-    // "用户管理"
+// "用户管理"
+QWidget *TFrmMain::BuildUsersPage()
+{
     auto *users = new QWidget;
-    {
-        auto *layout = new QVBoxLayout(users);
-        layout->addWidget(heading(u"用户管理"_s, users));
-        lblUserDescription = new QLabel(users);
-        lblUserDescription->setObjectName(u"lblUserDescription"_s);
-        layout->addWidget(lblUserDescription);
-        auto *row = new QHBoxLayout;
-        row->addWidget(pageButton(command(u"部门与员工"_s), users));
-        row->addWidget(pageButton(command(u"登录用户名"_s), users));
-        row->addStretch(1);
-        layout->addLayout(row);
-        auto *hint = new QLabel(u"建议您先点击部门与员工按钮添加部门与员工后再进行用户添加。"_s, users);
-        hint->setObjectName(u"lblUserHint"_s);
-        hint->setStyleSheet(u"color: #808080;"_s);
-        layout->addWidget(hint);
-        layout->addStretch(1);
-    }
-    backstage->addPage(u"用户管理"_s, users);
+    auto *layout = new QVBoxLayout(users);
+    layout->addWidget(heading(u"用户管理"_s, users));
+    lblUserDescription = new QLabel(users);
+    lblUserDescription->setObjectName(u"lblUserDescription"_s);
+    layout->addWidget(lblUserDescription);
+    auto *row = new QHBoxLayout;
+    row->addWidget(pageButton(command(u"部门与员工"_s), users));
+    row->addWidget(pageButton(command(u"登录用户名"_s), users));
+    row->addStretch(1);
+    layout->addLayout(row);
+    auto *hint = new QLabel(u"建议您先点击部门与员工按钮添加部门与员工后再进行用户添加。"_s, users);
+    hint->setObjectName(u"lblUserHint"_s);
+    hint->setStyleSheet(u"color: #808080;"_s);
+    layout->addWidget(hint);
+    layout->addStretch(1);
+    return users;
+}
 
-    // "企业信息"
+// "企业信息"
+QWidget *TFrmMain::BuildCompanyPage()
+{
     auto *company = new QWidget;
-    {
-        auto *layout = new QVBoxLayout(company);
-        layout->addWidget(heading(u"企业信息"_s, company));
-        auto *form = new QFormLayout;
-        const QList<std::pair<QString, QString>> fields{
-            {u"DocNum"_s, u"企业账号"_s},     {u"Name"_s, u"企业名称"_s},      {u"ShortName"_s, u"企业简称"_s},
-            {u"CorpKind"_s, u"企业类型"_s},   {u"LinkMan"_s, u"联系人"_s},     {u"AreaCode"_s, u"区号"_s},
-            {u"Telephone"_s, u"电话"_s},      {u"ExtsNum"_s, u"分机"_s},       {u"Mobile"_s, u"手机"_s},
-            {u"NatinTax"_s, u"国税登记号"_s}, {u"LandTax"_s, u"地税登记号"_s}, {u"District2"_s, u"省份"_s},
-            {u"District3"_s, u"城市"_s},      {u"District4"_s, u"区县"_s},
-        };
-        for (const auto &[field, caption] : fields) {
-            auto *box = new QLineEdit(company);
-            box->setObjectName(u"company"_s + field);
-            ReadOnlyField::apply(box);
-            box->setMaximumWidth(420);
-            form->addRow(caption + u'：', box);
-            companyFields.insert(field, box);
-        }
-        layout->addLayout(form);
-        auto *row = new QHBoxLayout;
-        row->addWidget(pageButton(command(u"登记企业信息"_s), company));
-        row->addWidget(pageButton(command(u"登记银行信息"_s), company));
-        row->addWidget(pageButton(command(u"登记收货地址"_s), company));
-        row->addStretch(1);
-        layout->addLayout(row);
-        layout->addStretch(1);
+    auto *layout = new QVBoxLayout(company);
+    layout->addWidget(heading(u"企业信息"_s, company));
+    auto *form = new QFormLayout;
+    const QList<std::pair<QString, QString>> fields{
+        {u"DocNum"_s, u"企业账号"_s},     {u"Name"_s, u"企业名称"_s},      {u"ShortName"_s, u"企业简称"_s},
+        {u"CorpKind"_s, u"企业类型"_s},   {u"LinkMan"_s, u"联系人"_s},     {u"AreaCode"_s, u"区号"_s},
+        {u"Telephone"_s, u"电话"_s},      {u"ExtsNum"_s, u"分机"_s},       {u"Mobile"_s, u"手机"_s},
+        {u"NatinTax"_s, u"国税登记号"_s}, {u"LandTax"_s, u"地税登记号"_s}, {u"District2"_s, u"省份"_s},
+        {u"District3"_s, u"城市"_s},      {u"District4"_s, u"区县"_s},
+    };
+    for (const auto &[field, caption] : fields) {
+        auto *box = new QLineEdit(company);
+        box->setObjectName(u"company"_s + field);
+        ReadOnlyField::apply(box);
+        box->setMaximumWidth(420);
+        form->addRow(caption + u'：', box);
+        companyFields.insert(field, box);
     }
-    backstage->addPage(u"企业信息"_s, company);
+    layout->addLayout(form);
+    auto *row = new QHBoxLayout;
+    row->addWidget(pageButton(command(u"登记企业信息"_s), company));
+    row->addWidget(pageButton(command(u"登记银行信息"_s), company));
+    row->addWidget(pageButton(command(u"登记收货地址"_s), company));
+    row->addStretch(1);
+    layout->addLayout(row);
+    layout->addStretch(1);
+    return company;
+}
 
-    // "系统设置"
+// "系统设置"
+QWidget *TFrmMain::BuildSettingsPage()
+{
     auto *settings = new QWidget;
-    {
-        auto *layout = new QVBoxLayout(settings);
-        layout->addWidget(heading(u"系统设置"_s, settings));
-        auto *row = new QHBoxLayout;
-        row->addWidget(pageButton(command(u"修改密码"_s), settings));
-        row->addWidget(pageButton(command(u"输入法设置"_s), settings));
-        row->addStretch(1);
-        layout->addLayout(row);
-        layout->addStretch(1);
-    }
-    backstage->addPage(u"系统设置"_s, settings);
-
-    // "使用协议"
-    auto *licence = new QWidget;
-    {
-        auto *layout = new QVBoxLayout(licence);
-        layout->addWidget(heading(u"使用协议"_s, licence));
-        auto *text = new QTextBrowser(licence);
-        text->setObjectName(u"licenceText"_s);
-        text->setPlainText(licenceText());
-        layout->addWidget(text, 1);
-    }
-    backstage->addPage(u"使用协议"_s, licence);
-
-    // "关于我们"
-    auto *about = new QWidget;
-    {
-        auto *layout = new QVBoxLayout(about);
-        layout->addWidget(heading(u"关于我们"_s, about));
-        auto *text = new QLabel(aboutHtml(), about);
-        text->setObjectName(u"aboutText"_s);
-        text->setWordWrap(true);
-        text->setTextFormat(Qt::RichText);
-        // The link opens in the user's browser.
-        text->setOpenExternalLinks(true);
-        layout->addWidget(text);
-        auto *version = new QLabel(u"当前版本："_s + uTools::GetVersionText(0, true), about);
-        version->setObjectName(u"aboutVersion"_s);
-        version->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        layout->addWidget(version);
-        layout->addStretch(1);
-    }
-    backstage->addPage(u"关于我们"_s, about);
+    auto *layout = new QVBoxLayout(settings);
+    layout->addWidget(heading(u"系统设置"_s, settings));
+    auto *row = new QHBoxLayout;
+    row->addWidget(pageButton(command(u"修改密码"_s), settings));
+    row->addWidget(pageButton(command(u"输入法设置"_s), settings));
+    row->addStretch(1);
+    layout->addLayout(row);
+    layout->addStretch(1);
+    return settings;
 }
 
 void TFrmMain::BuildSlidePanel()

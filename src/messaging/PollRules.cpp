@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -147,6 +148,87 @@ void PollCycle::Run(const QDateTime &now)
     }
 }
 
+namespace {
+
+// The conversation a message row names, from the first of the two conversation tables that
+// describes it; false when neither does.
+bool describeConversation(const RemoteDataSet &tableA, const RemoteDataSet &tableB, const QString &conversation,
+                          TChatData &chat)
+{
+    // Each message carries its own conversation, or none: never the one before it.
+    const RemoteDataSet *table = &tableA;
+    qsizetype at = findConversation(tableA, conversation);
+    if (at < 0) {
+        table = &tableB;
+        at = findConversation(tableB, conversation);
+    }
+    if (at < 0)
+        return false;
+    chat.ChatType = int(cellInt(*table, at, u"Chattype"));
+    chat.Level = int(cellInt(*table, at, u"Lever"));
+    chat.ChatID = cellText(*table, at, u"ChatGUID");
+    chat.DestCorpID = cellText(*table, at, u"CropGUID");
+    chat.Order = cellText(*table, at, u"order");
+    chat.OrderCaption = cellText(*table, at, u"caption");
+    chat.CorpShortName = cellText(*table, at, u"CropShortName");
+    return true;
+}
+
+TMsgData messageOf(const RemoteDataSet &messages, qsizetype row)
+{
+    TMsgData message;
+    message.SenderID = cellText(messages, row, u"SendManGUID");
+    message.DatarowID = cellInt(messages, row, u"DatarowID");
+    message.SenderName = cellText(messages, row, u"showname");
+    message.ChatCorpID = cellText(messages, row, u"ChatCropGUID");
+    message.Content = cellText(messages, row, u"Content");
+    const int credate = messages.fieldIndex(u"credate");
+    if (credate >= 0)
+        message.Credate = messages.value(row, credate).toDateTime();
+    message.PicID = cellText(messages, row, u"picguid");
+    message.FileID = cellText(messages, row, u"GTfileguid");
+    message.FileName = cellText(messages, row, u"GTfileName");
+    message.CorpShortName = cellText(messages, row, u"CropShortName");
+    return message;
+}
+
+// The first message of each conversation that is not placed; rows beyond this cycle's share
+// count as not placed (a hostile order could put a smaller id there).
+QHash<QString, qint64> firstBlockedOf(const QList<PollCycle::PolledRow> &rows, const RemoteDataSet &messages,
+                                      qsizetype visited)
+{
+    QHash<QString, qint64> firstBlocked;
+    const auto block = [&firstBlocked](const QString &chat, qint64 id) {
+        const auto it = firstBlocked.find(chat);
+        if (it == firstBlocked.end())
+            firstBlocked.insert(chat, id);
+        else if (id < *it)
+            *it = id;
+    };
+    for (const PollCycle::PolledRow &row : rows)
+        if (row.blocking)
+            block(row.chat, row.id);
+    for (qsizetype row = visited; row < messages.rowCount(); ++row)
+        block(cellText(messages, row, u"ChatCropGUID"), cellInt(messages, row, u"DatarowID"));
+    return firstBlocked;
+}
+
+// The last handled message of a conversation before its first blocked one.
+std::optional<qint64> lastHandledBefore(const QList<PollCycle::PolledRow> &rows, const QString &chat, qint64 blocked)
+{
+    bool any = false;
+    qint64 best = 0;
+    for (const PollCycle::PolledRow &row : rows) {
+        if (row.chat == chat && !row.blocking && row.id < blocked && (!any || row.id > best)) {
+            best = row.id;
+            any = true;
+        }
+    }
+    return any ? std::optional<qint64>(best) : std::nullopt;
+}
+
+} // namespace
+
 bool PollCycle::QueryMessages()
 {
     RemoteValue reply;
@@ -161,138 +243,106 @@ bool PollCycle::QueryMessages()
     if (messages.rowCount() == 0)
         return true;
 
-    struct Row
-    {
-        qint64 id = 0;
-        QString chat;
-        bool blocking = false; // not placed (yet): its conversation is not marked up to it
-    };
     const qsizetype visited = std::min<qsizetype>(messages.rowCount(), std::max(0, MaxRows));
-    QList<Row> rows;
+    QList<PolledRow> rows;
     rows.reserve(visited);
     // Conversations whose placement failed in this poll: their other messages are not handed on
     // (the conversation is asked for once a poll) and come again with the next poll.
     QSet<QString> failedThisPoll;
     for (qsizetype row = 0; row < visited; ++row) {
-        Row outcome;
+        PolledRow outcome;
         outcome.id = cellInt(messages, row, u"DatarowID");
         outcome.chat = cellText(messages, row, u"ChatCropGUID");
-        const qint64 id = outcome.id;
-        const QString &conversation = outcome.chat;
         const QString sender = cellText(messages, row, u"SendManGUID");
-        if (FUnconfirmed.contains(id)) {
-            const Placement late = m_io.lateAnswer ? m_io.lateAnswer(id) : Placement::Unconfirmed;
-            if (late != Placement::Unconfirmed)
-                FUnconfirmed.remove(id);
-            if (late == Placement::NotPlaced)
-                FLinkContentID.remove(id);
-            if (late == Placement::Refused)
-                FRefusedChats.insert(conversation);
-            outcome.blocking = late == Placement::NotPlaced || late == Placement::Unconfirmed;
-        } else if (sender != UserGUID && !FLinkContentID.contains(id) && !FRefusedChats.contains(conversation)) {
-            TMsgData message;
-            message.SenderID = sender;
-            message.DatarowID = id;
-            message.SenderName = cellText(messages, row, u"showname");
-            message.ChatCorpID = conversation;
-            message.Content = cellText(messages, row, u"Content");
-            const int credate = messages.fieldIndex(u"credate");
-            if (credate >= 0)
-                message.Credate = messages.value(row, credate).toDateTime();
-            message.PicID = cellText(messages, row, u"picguid");
-            message.FileID = cellText(messages, row, u"GTfileguid");
-            message.FileName = cellText(messages, row, u"GTfileName");
-            message.CorpShortName = cellText(messages, row, u"CropShortName");
-            // Each message carries its own conversation, or none: never the one before it.
-            const RemoteDataSet *table = &tableA;
-            qsizetype at = findConversation(tableA, conversation);
-            if (at < 0) {
-                table = &tableB;
-                at = findConversation(tableB, conversation);
-            }
-            const bool described = at >= 0;
+        if (FUnconfirmed.contains(outcome.id)) {
+            outcome.blocking = TakeLateAnswer(outcome.id, outcome.chat);
+        } else if (sender != UserGUID && !FLinkContentID.contains(outcome.id)
+                   && !FRefusedChats.contains(outcome.chat)) {
+            TMsgData message = messageOf(messages, row);
+            const bool described = describeConversation(tableA, tableB, outcome.chat, message.ChatData);
             if (described) {
-                TChatData &chat = message.ChatData;
-                chat.ChatType = int(cellInt(*table, at, u"Chattype"));
-                chat.Level = int(cellInt(*table, at, u"Lever"));
-                chat.ChatID = cellText(*table, at, u"ChatGUID");
-                chat.DestCorpID = cellText(*table, at, u"CropGUID");
-                chat.Order = cellText(*table, at, u"order");
-                chat.OrderCaption = cellText(*table, at, u"caption");
-                chat.AddUserCorpID = CorpGUID;
-                chat.CorpShortName = cellText(*table, at, u"CropShortName");
-                chat.DestUserIDs = QStringList{UserGUID};
+                message.ChatData.AddUserCorpID = CorpGUID;
+                message.ChatData.DestUserIDs = QStringList{UserGUID};
             }
-            Placement placement = Placement::NotPlaced;
-            if (!failedThisPoll.contains(conversation)) {
-                FLinkContentID.add(id);
-                placement = m_io.place(message);
-                if (placement == Placement::NotPlaced)
-                    FLinkContentID.remove(id);
-            }
-            switch (placement) {
-            case Placement::Placed:
-                FUndescribedAttempts.remove(id);
-                break;
-            case Placement::Refused:
-                // Bounded: a flood of refused conversations only makes the oldest ones be asked again.
-                if (FRefusedChats.size() >= qsizetype(DedupWindow::Capacity))
-                    FRefusedChats.clear();
-                FRefusedChats.insert(conversation);
-                FUndescribedAttempts.remove(id);
-                break;
-            case Placement::Unconfirmed:
-                FUnconfirmed.insert(id);
-                failedThisPoll.insert(conversation);
-                outcome.blocking = true;
-                break;
-            case Placement::NotPlaced: {
-                failedThisPoll.insert(conversation);
-                outcome.blocking = true;
-                if (described)
-                    break;
-                if (FUndescribedAttempts.size() > 4 * qsizetype(DedupWindow::Capacity))
-                    FUndescribedAttempts.clear();
-                const int attempts = ++FUndescribedAttempts[id];
-                if (attempts < PollRules::MaxUndescribedAttempts)
-                    break;
-                // The server never said which conversation this is: marked, so that it cannot
-                // hold back the messages behind it, and written to the log.
-                FUndescribedAttempts.remove(id);
-                outcome.blocking = false;
-                const QString text = u"message %1 of conversation \"%2\" from %3 marked received without being "
-                                     u"shown: the server did not describe its conversation in %4 polls"_s.arg(id)
-                                         .arg(conversation, sender)
-                                         .arg(attempts);
-                if (m_io.log)
-                    m_io.log(text);
-                else
-                    qCWarning(lcPoll).noquote() << text;
-                break;
-            }
-            }
+            outcome.blocking = HandOn(message, described, failedThisPoll);
         }
         rows.append(outcome);
     }
     if (rows.isEmpty())
         return true;
+    MarkReceived(rows, firstBlockedOf(rows, messages, visited));
+    return true;
+}
 
-    // The first message of each conversation that is not placed; rows beyond this cycle's share
-    // count as not placed (a hostile order could put a smaller id there).
-    QHash<QString, qint64> firstBlocked;
-    const auto block = [&firstBlocked](const QString &chat, qint64 id) {
-        const auto it = firstBlocked.find(chat);
-        if (it == firstBlocked.end())
-            firstBlocked.insert(chat, id);
-        else if (id < *it)
-            *it = id;
-    };
-    for (const Row &row : std::as_const(rows))
-        if (row.blocking)
-            block(row.chat, row.id);
-    for (qsizetype row = visited; row < messages.rowCount(); ++row)
-        block(cellText(messages, row, u"ChatCropGUID"), cellInt(messages, row, u"DatarowID"));
+bool PollCycle::TakeLateAnswer(qint64 id, const QString &conversation)
+{
+    const Placement late = m_io.lateAnswer ? m_io.lateAnswer(id) : Placement::Unconfirmed;
+    if (late != Placement::Unconfirmed)
+        FUnconfirmed.remove(id);
+    if (late == Placement::NotPlaced)
+        FLinkContentID.remove(id);
+    if (late == Placement::Refused)
+        FRefusedChats.insert(conversation);
+    return late == Placement::NotPlaced || late == Placement::Unconfirmed;
+}
 
+bool PollCycle::HandOn(const TMsgData &message, bool described, QSet<QString> &failedThisPoll)
+{
+    const qint64 id = message.DatarowID;
+    const QString &conversation = message.ChatCorpID;
+    Placement placement = Placement::NotPlaced;
+    if (!failedThisPoll.contains(conversation)) {
+        FLinkContentID.add(id);
+        placement = m_io.place(message);
+        if (placement == Placement::NotPlaced)
+            FLinkContentID.remove(id);
+    }
+    switch (placement) {
+    case Placement::Placed:
+        FUndescribedAttempts.remove(id);
+        return false;
+    case Placement::Refused:
+        // Bounded: a flood of refused conversations only makes the oldest ones be asked again.
+        if (FRefusedChats.size() >= qsizetype(DedupWindow::Capacity))
+            FRefusedChats.clear();
+        FRefusedChats.insert(conversation);
+        FUndescribedAttempts.remove(id);
+        return false;
+    case Placement::Unconfirmed:
+        FUnconfirmed.insert(id);
+        failedThisPoll.insert(conversation);
+        return true;
+    case Placement::NotPlaced:
+        failedThisPoll.insert(conversation);
+        return described || !GiveUpUndescribed(message);
+    }
+    return false;
+}
+
+bool PollCycle::GiveUpUndescribed(const TMsgData &message)
+{
+    const qint64 id = message.DatarowID;
+    if (FUndescribedAttempts.size() > 4 * qsizetype(DedupWindow::Capacity))
+        FUndescribedAttempts.clear();
+    const int attempts = ++FUndescribedAttempts[id];
+    if (attempts < PollRules::MaxUndescribedAttempts)
+        return false;
+    // The server never said which conversation this is: marked, so that it cannot hold back the
+    // messages behind it, and written to the log.
+    FUndescribedAttempts.remove(id);
+    const QString text = u"message %1 of conversation \"%2\" from %3 marked received without being "
+                         u"shown: the server did not describe its conversation in %4 polls"_s.arg(id)
+                             .arg(message.ChatCorpID, message.SenderID)
+                             .arg(attempts);
+    if (m_io.log)
+        m_io.log(text);
+    else
+        qCWarning(lcPoll).noquote() << text;
+    return true;
+}
+
+void PollCycle::MarkReceived(const QList<PolledRow> &rows, const QHash<QString, qint64> &firstBlocked)
+{
     // A conversation is marked up to the first message of the next one and, the last one, up to
     // the last row; never as far as a message of it that was not placed: then only up to its
     // last handled message before that one, or not at all.
@@ -300,17 +350,10 @@ bool PollCycle::QueryMessages()
     const auto mark = [&](const QString &chat, qint64 upTo) {
         const auto blocked = firstBlocked.constFind(chat);
         if (blocked != firstBlocked.cend() && upTo >= *blocked) {
-            bool any = false;
-            qint64 best = 0;
-            for (const Row &row : std::as_const(rows)) {
-                if (row.chat == chat && !row.blocking && row.id < *blocked && (!any || row.id > best)) {
-                    best = row.id;
-                    any = true;
-                }
-            }
-            if (!any)
+            const std::optional<qint64> handled = lastHandledBefore(rows, chat, *blocked);
+            if (!handled)
                 return;
-            upTo = best;
+            upTo = *handled;
         }
         const auto done = markedUpTo.constFind(chat);
         if (done != markedUpTo.cend() && *done >= upTo)
@@ -319,14 +362,13 @@ bool PollCycle::QueryMessages()
         SetDataRowState(chat, upTo);
     };
     QString tracked = rows.first().chat;
-    for (const Row &row : std::as_const(rows)) {
+    for (const PolledRow &row : rows) {
         if (row.chat != tracked) {
             mark(tracked, row.id);
             tracked = row.chat;
         }
     }
     mark(tracked, rows.last().id);
-    return true;
 }
 
 void PollCycle::SetDataRowState(const QString &chatCropGuid, qint64 lastId)

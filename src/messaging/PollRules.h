@@ -125,7 +125,21 @@ public:
     void SendReadReceipts();
     void SetDataRowState(const QString &chatCropGuid, qint64 lastId);
 
+    // One message row of a poll as the marking sees it.
+    struct PolledRow
+    {
+        qint64 id = 0;
+        QString chat;
+        bool blocking = false; // not placed (yet): its conversation is not marked up to it
+    };
+
 private:
     bool read(const QString &business, const QStringList &lines, RemoteValue &reply);
+    // The steps of QueryMessages; each answers whether the row holds its conversation's mark back.
+    bool TakeLateAnswer(qint64 id, const QString &conversation);
+    bool HandOn(const TMsgData &message, bool described, QSet<QString> &failedThisPoll);
+    // True when an undescribed message has been tried often enough and is marked anyway.
+    bool GiveUpUndescribed(const TMsgData &message);
+    void MarkReceived(const QList<PolledRow> &rows, const QHash<QString, qint64> &firstBlocked);
     Io m_io;
 };

@@ -167,6 +167,199 @@ QString dateTimeText(qint64 msecs)
     return dateTimeFromWallClock(msecs).toString(u"yyyy-MM-dd HH:mm:ss"_s);
 }
 
+namespace {
+
+// What the caller gave, as each field type's conversion looks at it.
+struct Given
+{
+    QVariant value;
+    int id;
+    bool isText;
+    bool isCurrency;
+};
+
+// Each conversion answers the cell, or nothing when the field cannot hold the value.
+std::optional<MemCell> toBoolean(const Given &g)
+{
+    const QVariant &value = g.value;
+    if (g.id == QMetaType::Bool)
+        return MemCell::ofInteger(value.toBool() ? 1 : 0);
+    if (isIntegerType(g.id) || g.id == QMetaType::Double || g.id == QMetaType::Float)
+        return MemCell::ofInteger(value.toDouble() != 0.0 ? 1 : 0);
+    if (g.isText) {
+        if (const auto b = parseBoolean(value.toString()))
+            return MemCell::ofInteger(*b ? 1 : 0);
+    }
+    return std::nullopt;
+}
+
+std::optional<MemCell> toInteger(const Given &g)
+{
+    const QVariant &value = g.value;
+    const int id = g.id;
+    if (id == QMetaType::Bool)
+        return MemCell::ofInteger(value.toBool() ? 1 : 0);
+    if (id == QMetaType::ULongLong || id == QMetaType::ULong) {
+        const quint64 u = value.toULongLong();
+        if (u <= quint64(std::numeric_limits<qint64>::max()))
+            return MemCell::ofInteger(qint64(u));
+        return std::nullopt;
+    }
+    if (isIntegerType(id))
+        return MemCell::ofInteger(value.toLongLong());
+    if (id == QMetaType::Double || id == QMetaType::Float) {
+        const double d = value.toDouble();
+        if (integralDoubleInRange(d))
+            return MemCell::ofInteger(qint64(d));
+        return std::nullopt;
+    }
+    if (g.isCurrency) {
+        const qint64 units = value.value<Currency>().units();
+        if (units % Currency::Scale == 0)
+            return MemCell::ofInteger(units / Currency::Scale);
+        return std::nullopt;
+    }
+    if (g.isText) {
+        if (const auto v = parseInteger(value.toString()))
+            return MemCell::ofInteger(*v);
+    }
+    return std::nullopt;
+}
+
+std::optional<MemCell> toFloat(const Given &g)
+{
+    const QVariant &value = g.value;
+    if (g.id == QMetaType::Bool)
+        return MemCell::ofFloat(value.toBool() ? 1.0 : 0.0);
+    if (isIntegerType(g.id) || g.id == QMetaType::Double || g.id == QMetaType::Float)
+        return MemCell::ofFloat(value.toDouble());
+    if (g.isCurrency)
+        return MemCell::ofFloat(value.value<Currency>().toDouble());
+    if (g.isText) {
+        if (const auto v = parseFloat(value.toString()))
+            return MemCell::ofFloat(*v);
+    }
+    return std::nullopt;
+}
+
+std::optional<MemCell> toCurrency(const Given &g)
+{
+    const QVariant &value = g.value;
+    const int id = g.id;
+    constexpr qint64 limit = std::numeric_limits<qint64>::max() / Currency::Scale;
+    if (g.isCurrency)
+        return MemCell::ofInteger(value.value<Currency>().units());
+    if (isIntegerType(id)) {
+        const qint64 v = value.toLongLong();
+        if ((id == QMetaType::ULongLong && value.toULongLong() > quint64(limit)) || v > limit || v < -limit)
+            return std::nullopt;
+        return MemCell::ofInteger(v * Currency::Scale);
+    }
+    if (id == QMetaType::Double || id == QMetaType::Float) {
+        const double d = value.toDouble();
+        if (!std::isfinite(d) || std::fabs(d) >= double(limit))
+            return std::nullopt;
+        return MemCell::ofInteger(Currency::fromDouble(d).units());
+    }
+    if (g.isText) {
+        if (const auto c = Currency::fromString(value.toString()))
+            return MemCell::ofInteger(c->units());
+    }
+    return std::nullopt;
+}
+
+std::optional<MemCell> toDateTime(const Given &g)
+{
+    const QVariant &value = g.value;
+    if (g.id == QMetaType::QDateTime) {
+        QDateTime dt = value.toDateTime();
+        if (!dt.isValid())
+            return MemCell{};
+        if (dt.timeSpec() != Qt::LocalTime)
+            dt = dt.toLocalTime();
+        const qint64 ms = wallClockMSecs(dt.date(), dt.time());
+        if (wallClockInRange(ms))
+            return MemCell::ofInteger(ms);
+        return std::nullopt;
+    }
+    if (g.id == QMetaType::QDate) {
+        const QDate d = value.toDate();
+        if (!d.isValid())
+            return MemCell{};
+        const qint64 ms = wallClockMSecs(d, QTime(0, 0));
+        if (wallClockInRange(ms))
+            return MemCell::ofInteger(ms);
+        return std::nullopt;
+    }
+    if (g.isText) {
+        const auto ms = parseDateTime(value.toString());
+        if (ms && wallClockInRange(*ms))
+            return MemCell::ofInteger(*ms);
+    }
+    return std::nullopt;
+}
+
+std::optional<MemCell> toText(const MemField &field, const Given &g)
+{
+    const QVariant &value = g.value;
+    const int id = g.id;
+    if (g.isText)
+        return MemCell::ofBlob(value.toString().toUtf8());
+    if (id == QMetaType::QByteArray) {
+        QByteArray bytes = value.toByteArray();
+        if (isValidUtf8(bytes))
+            return MemCell::ofBlob(std::move(bytes));
+        cannotHold(field, u"bytes that are not UTF-8"_s);
+    }
+    if (id == QMetaType::Bool)
+        return MemCell::ofBlob(value.toBool() ? QByteArrayLiteral("True") : QByteArrayLiteral("False"));
+    if (isIntegerType(id))
+        return MemCell::ofBlob(value.toString().toUtf8());
+    if (id == QMetaType::Double || id == QMetaType::Float)
+        return MemCell::ofBlob(QString::number(value.toDouble(), 'g', 15).toUtf8());
+    if (g.isCurrency)
+        return MemCell::ofBlob(value.value<Currency>().toString().toUtf8());
+    if (id == QMetaType::QDateTime || id == QMetaType::QDate) {
+        const MemCell dt = fromVariant(MemField{field.name, FieldType::DateTime, 0}, value);
+        return dt.null ? MemCell{} : MemCell::ofBlob(dateTimeText(dt.i).toUtf8());
+    }
+    return std::nullopt;
+}
+
+std::optional<MemCell> toBytes(const Given &g)
+{
+    if (g.id == QMetaType::QByteArray)
+        return MemCell::ofBlob(g.value.toByteArray());
+    if (g.isText)
+        return MemCell::ofBlob(g.value.toString().toUtf8());
+    return std::nullopt;
+}
+
+std::optional<MemCell> convert(const MemField &field, const Given &given)
+{
+    switch (field.type) {
+    case FieldType::Boolean:
+        return toBoolean(given);
+    case FieldType::Integer:
+        return toInteger(given);
+    case FieldType::Float:
+        return toFloat(given);
+    case FieldType::Currency:
+        return toCurrency(given);
+    case FieldType::DateTime:
+        return toDateTime(given);
+    case FieldType::Text:
+        return toText(field, given);
+    case FieldType::Bytes:
+        return toBytes(given);
+    case FieldType::Unknown:
+        break;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 MemCell fromVariant(const MemField &field, const QVariant &given)
 {
     const QVariant value = natural(given);
@@ -180,137 +373,8 @@ MemCell fromVariant(const MemField &field, const QVariant &given)
     const bool isCurrency = value.metaType() == QMetaType::fromType<Currency>();
     const QString shown = isText ? quoted(value.toString()) : value.toString();
 
-    switch (field.type) {
-    case FieldType::Boolean:
-        if (id == QMetaType::Bool)
-            return MemCell::ofInteger(value.toBool() ? 1 : 0);
-        if (isIntegerType(id) || id == QMetaType::Double || id == QMetaType::Float)
-            return MemCell::ofInteger(value.toDouble() != 0.0 ? 1 : 0);
-        if (isText) {
-            if (const auto b = parseBoolean(value.toString()))
-                return MemCell::ofInteger(*b ? 1 : 0);
-        }
-        break;
-    case FieldType::Integer:
-        if (id == QMetaType::Bool)
-            return MemCell::ofInteger(value.toBool() ? 1 : 0);
-        if (id == QMetaType::ULongLong || id == QMetaType::ULong) {
-            const quint64 u = value.toULongLong();
-            if (u <= quint64(std::numeric_limits<qint64>::max()))
-                return MemCell::ofInteger(qint64(u));
-            break;
-        }
-        if (isIntegerType(id))
-            return MemCell::ofInteger(value.toLongLong());
-        if (id == QMetaType::Double || id == QMetaType::Float) {
-            const double d = value.toDouble();
-            if (integralDoubleInRange(d))
-                return MemCell::ofInteger(qint64(d));
-            break;
-        }
-        if (isCurrency) {
-            const qint64 units = value.value<Currency>().units();
-            if (units % Currency::Scale == 0)
-                return MemCell::ofInteger(units / Currency::Scale);
-            break;
-        }
-        if (isText) {
-            if (const auto v = parseInteger(value.toString()))
-                return MemCell::ofInteger(*v);
-        }
-        break;
-    case FieldType::Float:
-        if (id == QMetaType::Bool)
-            return MemCell::ofFloat(value.toBool() ? 1.0 : 0.0);
-        if (isIntegerType(id) || id == QMetaType::Double || id == QMetaType::Float)
-            return MemCell::ofFloat(value.toDouble());
-        if (isCurrency)
-            return MemCell::ofFloat(value.value<Currency>().toDouble());
-        if (isText) {
-            if (const auto v = parseFloat(value.toString()))
-                return MemCell::ofFloat(*v);
-        }
-        break;
-    case FieldType::Currency: {
-        constexpr qint64 limit = std::numeric_limits<qint64>::max() / Currency::Scale;
-        if (isCurrency)
-            return MemCell::ofInteger(value.value<Currency>().units());
-        if (isIntegerType(id)) {
-            const qint64 v = value.toLongLong();
-            if ((id == QMetaType::ULongLong && value.toULongLong() > quint64(limit)) || v > limit || v < -limit)
-                break;
-            return MemCell::ofInteger(v * Currency::Scale);
-        }
-        if (id == QMetaType::Double || id == QMetaType::Float) {
-            const double d = value.toDouble();
-            if (!std::isfinite(d) || std::fabs(d) >= double(limit))
-                break;
-            return MemCell::ofInteger(Currency::fromDouble(d).units());
-        }
-        if (isText) {
-            if (const auto c = Currency::fromString(value.toString()))
-                return MemCell::ofInteger(c->units());
-        }
-        break;
-    }
-    case FieldType::DateTime:
-        if (id == QMetaType::QDateTime) {
-            QDateTime dt = value.toDateTime();
-            if (!dt.isValid())
-                return {};
-            if (dt.timeSpec() != Qt::LocalTime)
-                dt = dt.toLocalTime();
-            const qint64 ms = wallClockMSecs(dt.date(), dt.time());
-            if (wallClockInRange(ms))
-                return MemCell::ofInteger(ms);
-            break;
-        }
-        if (id == QMetaType::QDate) {
-            const QDate d = value.toDate();
-            if (!d.isValid())
-                return {};
-            const qint64 ms = wallClockMSecs(d, QTime(0, 0));
-            if (wallClockInRange(ms))
-                return MemCell::ofInteger(ms);
-            break;
-        }
-        if (isText) {
-            const auto ms = parseDateTime(value.toString());
-            if (ms && wallClockInRange(*ms))
-                return MemCell::ofInteger(*ms);
-        }
-        break;
-    case FieldType::Text:
-        if (isText)
-            return MemCell::ofBlob(value.toString().toUtf8());
-        if (id == QMetaType::QByteArray) {
-            QByteArray bytes = value.toByteArray();
-            if (isValidUtf8(bytes))
-                return MemCell::ofBlob(std::move(bytes));
-            cannotHold(field, u"bytes that are not UTF-8"_s);
-        }
-        if (id == QMetaType::Bool)
-            return MemCell::ofBlob(value.toBool() ? QByteArrayLiteral("True") : QByteArrayLiteral("False"));
-        if (isIntegerType(id))
-            return MemCell::ofBlob(value.toString().toUtf8());
-        if (id == QMetaType::Double || id == QMetaType::Float)
-            return MemCell::ofBlob(QString::number(value.toDouble(), 'g', 15).toUtf8());
-        if (isCurrency)
-            return MemCell::ofBlob(value.value<Currency>().toString().toUtf8());
-        if (id == QMetaType::QDateTime || id == QMetaType::QDate) {
-            const MemCell dt = fromVariant(MemField{field.name, FieldType::DateTime, 0}, value);
-            return dt.null ? MemCell{} : MemCell::ofBlob(dateTimeText(dt.i).toUtf8());
-        }
-        break;
-    case FieldType::Bytes:
-        if (id == QMetaType::QByteArray)
-            return MemCell::ofBlob(value.toByteArray());
-        if (isText)
-            return MemCell::ofBlob(value.toString().toUtf8());
-        break;
-    case FieldType::Unknown:
-        break;
-    }
+    if (const std::optional<MemCell> cell = convert(field, Given{value, id, isText, isCurrency}))
+        return *cell;
     cannotHold(field, shown.isEmpty() ? u"a value of type %1"_s.arg(QString::fromLatin1(value.typeName())) : shown);
 }
 

@@ -264,6 +264,13 @@ private:
     void resetContents(bool dropFields);
     void installColumns(const QList<MemField> &fields, std::vector<MemColumn> columns, quint32 rows);
 
+    // A delta is checked whole (planDelta) before anything of it is carried out.
+    struct DeltaPlan;
+    class DeltaKeys;
+    DeltaPlan planDelta(const MemTableDelta &delta) const;
+    std::vector<std::vector<MemCell>> planInserts(const MemTableDelta &delta, int key, DeltaKeys &keys) const;
+    void carryOutDelta(DeltaPlan &plan);
+
     quint32 addSlot(const std::vector<MemCell> &cells);
     // Puts a new slot into the natural order (before `before`, or at the end) and the view.
     int placeNewRow(quint32 slot, std::optional<quint32> before);

@@ -182,76 +182,124 @@ MemTableDelta MemTableDelta::fromRemoteValue(const RemoteValue &value)
     return d;
 }
 
-void MemTable::applyDelta(const MemTableDelta &delta)
+// The table's rows by key, as the delta's own key changes leave them while it is checked.
+class MemTable::DeltaKeys
 {
-    if (m_state != MemTableState::Browse)
-        throw MemTableError(u"Cannot apply a delta while the table is being edited"_s);
-    const int key = fieldIndex(delta.keyField);
-    const MemField &keyField = m_fields[key];
+public:
+    explicit DeltaKeys(const MemField &keyField)
+        : m_field(keyField)
+    {
+    }
 
-    QHash<QByteArray, quint32> rowOfKey;
-    QSet<QByteArray> notUnique;
-    for (quint32 slot : m_natural) {
-        const MemCell cell = storedCell(slot, key);
+    void addStored(const MemCell &cell, quint32 slot)
+    {
         if (cell.null)
-            continue;
-        const QByteArray bytes = keyBytes(keyField.type, cell);
-        if (rowOfKey.contains(bytes))
-            notUnique.insert(bytes);
+            return;
+        const QByteArray bytes = keyBytes(m_field.type, cell);
+        if (m_rowOfKey.contains(bytes))
+            m_notUnique.insert(bytes);
         else
-            rowOfKey.insert(bytes, slot);
+            m_rowOfKey.insert(bytes, slot);
     }
-    auto keyOf = [&](const QVariant &value) {
-        const MemCell cell = MemValue::fromVariant(keyField, value);
-        if (cell.null)
-            throw MemTableError(u"Delta row without a value in key field '%1'"_s.arg(keyField.name));
-        return keyBytes(keyField.type, cell);
-    };
-    auto existingRow = [&](const QVariant &value) {
-        const QByteArray bytes = keyOf(value);
-        if (notUnique.contains(bytes))
-            throw MemTableError(
-                u"Key '%1' of field '%2' is not unique in the table"_s.arg(value.toString(), keyField.name));
-        const auto it = rowOfKey.constFind(bytes);
-        if (it == rowOfKey.constEnd())
-            throw MemTableError(u"No row with key '%1' in field '%2'"_s.arg(value.toString(), keyField.name));
-        return std::pair<QByteArray, quint32>(bytes, it.value());
-    };
 
-    // Check everything first, following the key changes the delta itself makes.
-    std::vector<quint32> deletes;
-    for (const QVariant &k : delta.deleted) {
-        const auto [bytes, slot] = existingRow(k);
-        deletes.push_back(slot);
-        rowOfKey.remove(bytes);
+    QByteArray keyOf(const QVariant &value) const
+    {
+        const MemCell cell = MemValue::fromVariant(m_field, value);
+        if (cell.null)
+            throw MemTableError(u"Delta row without a value in key field '%1'"_s.arg(m_field.name));
+        return keyBytes(m_field.type, cell);
     }
+
+    // The row a delta entry names: its key bytes and slot.
+    std::pair<QByteArray, quint32> existingRow(const QVariant &value) const
+    {
+        const QByteArray bytes = keyOf(value);
+        if (m_notUnique.contains(bytes))
+            throw MemTableError(
+                u"Key '%1' of field '%2' is not unique in the table"_s.arg(value.toString(), m_field.name));
+        const auto it = m_rowOfKey.constFind(bytes);
+        if (it == m_rowOfKey.constEnd())
+            throw MemTableError(u"No row with key '%1' in field '%2'"_s.arg(value.toString(), m_field.name));
+        return {bytes, it.value()};
+    }
+
+    void requireFree(const QByteArray &bytes, const QVariant &value) const
+    {
+        if (m_rowOfKey.contains(bytes) || m_notUnique.contains(bytes))
+            throw MemTableError(u"Key '%1' of field '%2' already exists"_s.arg(value.toString(), m_field.name));
+    }
+
+    void remove(const QByteArray &bytes) { m_rowOfKey.remove(bytes); }
+    void insert(const QByteArray &bytes, quint32 slot) { m_rowOfKey.insert(bytes, slot); }
+
+private:
+    const MemField &m_field;
+    QHash<QByteArray, quint32> m_rowOfKey;
+    QSet<QByteArray> m_notUnique;
+};
+
+// What a checked delta does to the table.
+struct MemTable::DeltaPlan
+{
     struct Update
     {
         quint32 slot;
         std::vector<std::pair<int, MemCell>> cells;
     };
+    std::vector<quint32> deletes;
     std::vector<Update> updates;
+    std::vector<std::vector<MemCell>> inserts;
+};
+
+void MemTable::applyDelta(const MemTableDelta &delta)
+{
+    if (m_state != MemTableState::Browse)
+        throw MemTableError(u"Cannot apply a delta while the table is being edited"_s);
+    // Check everything first; only a delta that passes changes the table.
+    DeltaPlan plan = planDelta(delta);
+    carryOutDelta(plan);
+}
+
+MemTable::DeltaPlan MemTable::planDelta(const MemTableDelta &delta) const
+{
+    const int key = fieldIndex(delta.keyField);
+    const MemField &keyField = m_fields[key];
+    DeltaKeys keys(keyField);
+    for (quint32 slot : m_natural)
+        keys.addStored(storedCell(slot, key), slot);
+
+    // Following the key changes the delta itself makes.
+    DeltaPlan plan;
+    for (const QVariant &k : delta.deleted) {
+        const auto [bytes, slot] = keys.existingRow(k);
+        plan.deletes.push_back(slot);
+        keys.remove(bytes);
+    }
     for (const MemTableDelta::Modification &m : delta.modified) {
-        auto [bytes, slot] = existingRow(m.key);
-        Update update{slot, {}};
+        auto [bytes, slot] = keys.existingRow(m.key);
+        DeltaPlan::Update update{slot, {}};
         for (const MemTableDelta::FieldChange &change : m.changes) {
             const int f = fieldIndex(change.field);
             MemCell cell = MemValue::fromVariant(m_fields[f], change.newValue);
             if (f == key) {
-                const QByteArray newBytes = keyOf(change.newValue);
+                const QByteArray newBytes = keys.keyOf(change.newValue);
                 if (newBytes != bytes) {
-                    if (rowOfKey.contains(newBytes) || notUnique.contains(newBytes))
-                        throw MemTableError(
-                            u"Key '%1' of field '%2' already exists"_s.arg(change.newValue.toString(), keyField.name));
-                    rowOfKey.remove(bytes);
-                    rowOfKey.insert(newBytes, slot);
+                    keys.requireFree(newBytes, change.newValue);
+                    keys.remove(bytes);
+                    keys.insert(newBytes, slot);
                     bytes = newBytes;
                 }
             }
             update.cells.emplace_back(f, std::move(cell));
         }
-        updates.push_back(std::move(update));
+        plan.updates.push_back(std::move(update));
     }
+    plan.inserts = planInserts(delta, key, keys);
+    return plan;
+}
+
+std::vector<std::vector<MemCell>> MemTable::planInserts(const MemTableDelta &delta, int key, DeltaKeys &keys) const
+{
     std::vector<int> insertField;
     for (const MemField &f : delta.fields)
         insertField.push_back(fieldIndex(f.name));
@@ -262,36 +310,37 @@ void MemTable::applyDelta(const MemTableDelta &delta)
             throw MemTableError(
                 u"An inserted row has %1 values for %2 fields"_s.arg(values.size()).arg(delta.fields.size()));
         if (keyColumn >= values.size())
-            throw MemTableError(u"Delta row without a value in key field '%1'"_s.arg(keyField.name));
+            throw MemTableError(u"Delta row without a value in key field '%1'"_s.arg(m_fields[key].name));
         std::vector<MemCell> cells(m_columns.size());
         for (qsizetype i = 0; i < values.size(); ++i)
             cells[size_t(insertField[size_t(i)])] = MemValue::fromVariant(m_fields[insertField[size_t(i)]], values[i]);
-        const QByteArray bytes = keyOf(values[keyColumn]);
-        if (rowOfKey.contains(bytes) || notUnique.contains(bytes))
-            throw MemTableError(
-                u"Key '%1' of field '%2' already exists"_s.arg(values[keyColumn].toString(), keyField.name));
-        rowOfKey.insert(bytes, quint32(-1));
+        const QByteArray bytes = keys.keyOf(values[keyColumn]);
+        keys.requireFree(bytes, values[keyColumn]);
+        keys.insert(bytes, quint32(-1));
         inserts.push_back(std::move(cells));
     }
+    return inserts;
+}
 
-    // Apply.
+void MemTable::carryOutDelta(DeltaPlan &plan)
+{
     const MemBookmark keep = bookmark();
     const int keepPosition = m_current;
     {
         // Rows find their place in the sort once, at the end, however many the delta changes.
         MemBulkUpdate bulk(*this);
-        for (quint32 slot : deletes) {
+        for (quint32 slot : plan.deletes) {
             logDelete(slot);
             removeSlot(slot);
         }
-        for (Update &update : updates) {
+        for (DeltaPlan::Update &update : plan.updates) {
             std::vector<MemCell> original = storedRow(update.slot);
             for (auto &[f, cell] : update.cells)
                 m_columns[size_t(f)].setCell(update.slot, cell);
             logModify(update.slot, std::move(original));
             placeChangedRow(update.slot, true);
         }
-        for (const std::vector<MemCell> &cells : inserts) {
+        for (const std::vector<MemCell> &cells : plan.inserts) {
             const quint32 slot = addSlot(cells);
             if (m_tracking)
                 logInsert(slot);

@@ -162,13 +162,16 @@ void MemTable::saveToDevice(QIODevice *device) const
         throw MemTableError(u"Cannot save the table: "_s + device->errorString());
 }
 
-void MemTable::loadFromDevice(QIODevice *device)
+namespace {
+
+// The whole stream, read in chunks: a device of unknown length never makes us allocate more than
+// it delivers.
+QByteArray readStream(QIODevice *device)
 {
     if (!device || !device->isReadable())
         throw MemTableError(u"Cannot load the table: the device is not open for reading"_s);
     if (!device->isSequential() && device->size() - device->pos() > MaxStreamBytes)
         throw MemTableError(u"Cannot load the table: the stream is larger than 2 GiB"_s);
-    // Read in chunks: a device of unknown length never makes us allocate more than it delivers.
     QByteArray data;
     if (!device->isSequential())
         data.reserve(qsizetype(std::max<qint64>(0, device->size() - device->pos())));
@@ -180,8 +183,11 @@ void MemTable::loadFromDevice(QIODevice *device)
             throw MemTableError(u"Cannot load the table: the stream is larger than 2 GiB"_s);
         data += chunk;
     }
-    Reader r(data);
+    return data;
+}
 
+void readHeader(Reader &r)
+{
     if (std::memcmp(r.take(4, "magic").data(), Magic, 4) != 0)
         throw MemTableError(u"Not a table stream (unknown signature)"_s);
     const quint16 version = r.u16("version");
@@ -190,7 +196,10 @@ void MemTable::loadFromDevice(QIODevice *device)
             u"Unsupported table stream version %1 (this program reads version %2)"_s.arg(version).arg(Version));
     if (r.u16("flags") != 0)
         corrupt(u"unknown flags"_s);
+}
 
+QList<MemField> readFields(Reader &r)
+{
     const quint32 fieldCount = r.u32("field count");
     if (fieldCount > MaxFields)
         corrupt(u"%1 fields (at most %2)"_s.arg(fieldCount).arg(MaxFields));
@@ -210,78 +219,104 @@ void MemTable::loadFromDevice(QIODevice *device)
             corrupt(u"field %1 has size %2"_s.arg(i + 1).arg(size));
         fields.append(MemField{QString::fromUtf8(name), FieldType(type), qint32(size)});
     }
+    return fields;
+}
+
+quint32 readRowCount(Reader &r, bool withoutFields)
+{
+    const quint32 rows = r.u32("row count");
+    if (rows > quint32(std::numeric_limits<int>::max()))
+        corrupt(u"%1 rows"_s.arg(rows));
+    if (withoutFields && rows != 0)
+        corrupt(u"rows without fields"_s);
+    return rows;
+}
+
+// One present value of a row (1-based in the messages).
+void readValue(Reader &r, const MemField &field, quint32 row, MemColumn &column)
+{
+    switch (field.type) {
+    case FieldType::Boolean: {
+        const quint8 b = r.u8("boolean");
+        if (b > 1)
+            corrupt(u"field '%1' row %2 holds boolean %3"_s.arg(field.name).arg(row + 1).arg(b));
+        column.appendInteger(b);
+        break;
+    }
+    case FieldType::Integer:
+    case FieldType::Currency:
+        column.appendInteger(r.i64("integer"));
+        break;
+    case FieldType::DateTime: {
+        const qint64 ms = r.i64("date-time");
+        if (!MemValue::wallClockInRange(ms))
+            corrupt(u"field '%1' row %2 holds an impossible date-time"_s.arg(field.name).arg(row + 1));
+        column.appendInteger(ms);
+        break;
+    }
+    case FieldType::Float:
+        column.appendReal(r.f64("float"));
+        break;
+    case FieldType::Text:
+    case FieldType::Bytes: {
+        const quint32 length = r.u32("value length");
+        const QByteArrayView bytes = r.take(qsizetype(length), "value");
+        if (field.type == FieldType::Text && !MemValue::isValidUtf8(bytes))
+            corrupt(u"field '%1' row %2 holds a text that is not UTF-8"_s.arg(field.name).arg(row + 1));
+        column.appendBlob(bytes);
+        break;
+    }
+    case FieldType::Unknown:
+        break;
+    }
+}
+
+// One field's null bitmap and its present values.
+MemColumn readColumn(Reader &r, const MemField &field, quint32 rows)
+{
+    const qsizetype bitmapBytes = qsizetype((quint64(rows) + 7) / 8);
+    const QByteArrayView bitmap = r.take(bitmapBytes, "null bitmap");
+    if (rows % 8 != 0 && (quint8(bitmap[bitmapBytes - 1]) >> (rows % 8)) != 0)
+        corrupt(u"null bitmap of field '%1' has stray bits"_s.arg(field.name));
+    quint64 nulls = 0;
+    for (qsizetype b = 0; b < bitmapBytes; ++b)
+        nulls += quint64(std::popcount(quint8(bitmap[b])));
+    const quint64 present = quint64(rows) - nulls;
+    // Every present value takes at least its width: refuse counts the stream cannot hold
+    // before reserving anything for them.
+    if (present * quint64(valueWidth(field.type)) > quint64(r.remaining()))
+        corrupt(u"field '%1' claims %2 values, more than the stream holds"_s.arg(field.name).arg(present));
+
+    MemColumn column(field.type);
+    column.reserve(rows);
+    for (quint32 row = 0; row < rows; ++row) {
+        if ((quint8(bitmap[row / 8]) >> (row % 8)) & 1u)
+            column.appendNull();
+        else
+            readValue(r, field, row, column);
+    }
+    return column;
+}
+
+} // namespace
+
+void MemTable::loadFromDevice(QIODevice *device)
+{
+    const QByteArray data = readStream(device);
+    Reader r(data);
+    readHeader(r);
+    const QList<MemField> fields = readFields(r);
     try {
         checkFields(fields);
     } catch (const MemTableError &e) {
         corrupt(e.message());
     }
-
-    const quint32 rows = r.u32("row count");
-    if (rows > quint32(std::numeric_limits<int>::max()))
-        corrupt(u"%1 rows"_s.arg(rows));
-    if (fieldCount == 0 && rows != 0)
-        corrupt(u"rows without fields"_s);
-    const qsizetype bitmapBytes = qsizetype((quint64(rows) + 7) / 8);
+    const quint32 rows = readRowCount(r, fields.isEmpty());
 
     std::vector<MemColumn> columns;
     columns.reserve(fields.size());
-    for (const MemField &field : std::as_const(fields)) {
-        const QByteArrayView bitmap = r.take(bitmapBytes, "null bitmap");
-        if (rows % 8 != 0 && (quint8(bitmap[bitmapBytes - 1]) >> (rows % 8)) != 0)
-            corrupt(u"null bitmap of field '%1' has stray bits"_s.arg(field.name));
-        quint64 nulls = 0;
-        for (qsizetype b = 0; b < bitmapBytes; ++b)
-            nulls += quint64(std::popcount(quint8(bitmap[b])));
-        const quint64 present = quint64(rows) - nulls;
-        // Every present value takes at least its width: refuse counts the stream cannot hold
-        // before reserving anything for them.
-        if (present * quint64(valueWidth(field.type)) > quint64(r.remaining()))
-            corrupt(u"field '%1' claims %2 values, more than the stream holds"_s.arg(field.name).arg(present));
-
-        MemColumn column(field.type);
-        column.reserve(rows);
-        for (quint32 row = 0; row < rows; ++row) {
-            if ((quint8(bitmap[row / 8]) >> (row % 8)) & 1u) {
-                column.appendNull();
-                continue;
-            }
-            switch (field.type) {
-            case FieldType::Boolean: {
-                const quint8 b = r.u8("boolean");
-                if (b > 1)
-                    corrupt(u"field '%1' row %2 holds boolean %3"_s.arg(field.name).arg(row + 1).arg(b));
-                column.appendInteger(b);
-                break;
-            }
-            case FieldType::Integer:
-            case FieldType::Currency:
-                column.appendInteger(r.i64("integer"));
-                break;
-            case FieldType::DateTime: {
-                const qint64 ms = r.i64("date-time");
-                if (!MemValue::wallClockInRange(ms))
-                    corrupt(u"field '%1' row %2 holds an impossible date-time"_s.arg(field.name).arg(row + 1));
-                column.appendInteger(ms);
-                break;
-            }
-            case FieldType::Float:
-                column.appendReal(r.f64("float"));
-                break;
-            case FieldType::Text:
-            case FieldType::Bytes: {
-                const quint32 length = r.u32("value length");
-                const QByteArrayView bytes = r.take(qsizetype(length), "value");
-                if (field.type == FieldType::Text && !MemValue::isValidUtf8(bytes))
-                    corrupt(u"field '%1' row %2 holds a text that is not UTF-8"_s.arg(field.name).arg(row + 1));
-                column.appendBlob(bytes);
-                break;
-            }
-            case FieldType::Unknown:
-                break;
-            }
-        }
-        columns.push_back(std::move(column));
-    }
+    for (const MemField &field : fields)
+        columns.push_back(readColumn(r, field, rows));
     if (!r.atEnd())
         corrupt(u"%1 bytes after the last row"_s.arg(r.remaining()));
 
