@@ -6,6 +6,7 @@
 #include "core/TdmRemoteAccess.h"
 #include "core/uTools.h"
 #include "platform/memtable/MemTable.h"
+#include "platform/ui/DataGrid.h"
 #include "platform/ui/TabbedWorkArea.h"
 
 #include <QGroupBox>
@@ -13,6 +14,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -70,7 +72,15 @@ TFrmOfferPrice::TFrmOfferPrice(QWidget *parent)
     LoadSupplierID();
 }
 
-TFrmOfferPrice::~TFrmOfferPrice() = default;
+TFrmOfferPrice::~TFrmOfferPrice()
+{
+    m_pending->tmrNewParts->stop();
+    // The grids stop following the tables before the tables go, while the pages' handlers and the
+    // vehicle panel they call are still there.
+    for (DataGrid *grid : {m_pending->grdQVPart, m_pending->grdInPrice, m_history->grdQVPartHis,
+                           m_history->grdInPriceHis, m_history->grdInPriceBL})
+        grid->setTable(nullptr);
+}
 
 void TFrmOfferPrice::SetCommands(std::unique_ptr<OfferPriceCommands> commands)
 {

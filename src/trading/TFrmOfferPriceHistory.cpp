@@ -130,10 +130,11 @@ OfferPriceHistoryPage::OfferPriceHistoryPage(TFrmOfferPrice &form)
 
 OfferPriceHistoryPage::~OfferPriceHistoryPage()
 {
-    // The grids stop following the tables before the tables go.
-    grdQVPartHis->setTable(nullptr);
-    grdInPriceHis->setTable(nullptr);
-    grdInPriceBL->setTable(nullptr);
+    // The grids stop following the tables before the tables go, without calling this page's handlers.
+    for (DataGrid *grid : {grdQVPartHis, grdInPriceHis, grdInPriceBL}) {
+        grid->disconnect(this);
+        grid->setTable(nullptr);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -47,9 +47,11 @@ OfferPricePendingPage::OfferPricePendingPage(TFrmOfferPrice &form, QGroupBox *ve
 OfferPricePendingPage::~OfferPricePendingPage()
 {
     tmrNewParts->stop();
-    // The grids stop following the tables before the tables go.
-    grdQVPart->setTable(nullptr);
-    grdInPrice->setTable(nullptr);
+    // The grids stop following the tables before the tables go, without calling this page's handlers.
+    for (DataGrid *grid : {grdQVPart, grdInPrice}) {
+        grid->disconnect(this);
+        grid->setTable(nullptr);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
