@@ -6,10 +6,11 @@
 //   history()  "已报价配件"  OfferPriceHistoryPage (TFrmOfferPriceHistory.h): the quoted lines, their
 //                           prices and late-entry prices.
 //
-// Each page owns its tables, reads and commands. The form holds the pages, the vehicle panel both
-// pages share (it moves to the page shown), the supplier the prices are written for and the ribbon
-// commands; it keeps the system's names of the pages' tables, widgets and commands as references
-// and forwarders, so that callers and the vehicle panel reach them as before.
+// Each page owns its tables, widgets, reads and commands. The form holds the pages, the vehicle
+// panel both pages share (it moves to the page shown), the supplier the prices are written for and
+// the ribbon commands. The system's names its callers (the vehicle panel, the tests) reach on the
+// form stay there as one-line forwarders and references to the page members; everything else is
+// reached through the page (form->pending()->AddPrice()).
 
 #include "core/TFrmBase.h"
 #include "trading/OfferPriceCommands.h"
@@ -98,6 +99,8 @@ private:
     void BuildLayout();
     void Wire();
 
+    // Declared in this order: the vehicle panel is made before the pages, which place it, and the
+    // pages before the names below that refer to their members.
     std::unique_ptr<OfferPriceCommands> m_commands;
 
 public:
@@ -115,72 +118,44 @@ public:
     QWidget *tsPending = m_pending;
     QWidget *tsHistory = m_history;
 
-    // --- The system's names of the pages' commands and state, forwarded to the page that owns them.
+    // --- Forwarded to the page that owns them: the commands and state callers use on the form.
     bool LoadPendingParts() { return m_pending->LoadPendingParts(); }
-    bool LoadPrices() { return m_pending->LoadPrices(); }
     DstrState CheckDstrState(const QString &key) { return m_pending->CheckDstrState(key); }
-    bool CheckNewParts() { return m_pending->CheckNewParts(); }
     void Refresh() { m_pending->Refresh(); }
     void UpdateFocusedLine() { m_pending->UpdateFocusedLine(); }
-    void UpdateSelection() { m_pending->UpdateSelection(); }
-    void AddPrice() { m_pending->AddPrice(); }
-    void EditPrice() { m_pending->EditPrice(); }
-    void DeletePrice() { m_pending->DeletePrice(); }
     void FinishQuote() { m_pending->FinishQuote(); }
     void BatchFinish() { m_pending->BatchFinish(); }
-    void CannotQuote() { m_pending->CannotQuote(); }
     void BatchPause() { m_pending->BatchPause(); }
-    void SelectAllQuote() { m_pending->SelectAllQuote(); }
-    void SelectAllPause() { m_pending->SelectAllPause(); }
     void NewPartsTimerTick() { m_pending->NewPartsTimerTick(); }
-    void SearchChanged(const QString &text) { m_pending->SearchChanged(text); }
-    void OpenCarTypeDetails() { m_pending->OpenCarTypeDetails(); }
     void OpenPictures(bool vehicle) { m_pending->OpenPictures(vehicle); }
     void OpenPartDescLog() { m_pending->OpenPartDescLog(); }
     void OpenPartConfirm() { m_pending->OpenPartConfirm(); }
     void OpenChat(int row) { m_pending->OpenChat(row); }
     void ExportCommand() { m_pending->ExportCommand(); }
     bool ExportToExcel(const QString &fileName) { return m_pending->ExportToExcel(fileName); }
-    void CopyFocusedText(const QString &column) { m_pending->CopyFocusedText(column); }
-    QString ConfigText(const MemRow &line) const { return m_pending->ConfigText(line); }
     QString NowDstrID() const { return m_pending->NowDstrID(); }
     QString MaxCredate() const { return m_pending->MaxCredate(); }
     QString SearchText() const { return m_pending->SearchText(); }
     bool SearchHistory() { return m_history->SearchHistory(); }
-    bool LoadHistoryPrices(const QString &assignment) { return m_history->LoadHistoryPrices(assignment); }
-    void UpdateFocusedHistoryLine() { m_history->UpdateFocusedHistoryLine(); }
     bool AddLatePrice(const MemTable &historyLines) { return m_history->AddLatePrice(historyLines); }
     bool EditLatePrice(const MemTable &historyLines, const MemTable &latePrices)
     {
         return m_history->EditLatePrice(historyLines, latePrices);
     }
     bool DeleteLatePrice(const MemTable &latePrices) { return m_history->DeleteLatePrice(latePrices); }
-    void AddLateEntryPrice() { m_history->AddLateEntryPrice(); }
-    void EditLateEntryPrice() { m_history->EditLateEntryPrice(); }
-    void DeleteLateEntryPrice() { m_history->DeleteLateEntryPrice(); }
     void FinishLateEntry() { m_history->FinishLateEntry(); }
-    void ChooseEnqMan() { m_history->ChooseEnqMan(); }
-    void ClearHistoryConditions() { m_history->ClearHistoryConditions(); }
     void OpenHistoryChat(int row) { m_history->OpenHistoryChat(row); }
-    void HistoryCellDoubleClicked(const QString &column) { m_history->HistoryCellDoubleClicked(column); }
-    QString HistoryConfigText(const MemRow &line) const { return m_history->HistoryConfigText(line); }
     QString NowEnqManID() const { return m_history->NowEnqManID(); }
 
-    // --- The system's names of the pages' tables and widgets: references to the members of the page
-    // that owns them (the form makes none of them).
+    // --- The pages' tables and widgets callers use on the form: references to the members of the
+    // page that owns them (the form makes none of them).
     int &ChkAllState = m_pending->ChkAllState;
     // pending page
     MemTable *&kbmtblQVPart = m_pending->kbmtblQVPart;
-    MemTable *&kbmtblQVPConfig = m_pending->kbmtblQVPConfig;
-    MemTable *&kbmtblDocImgNum = m_pending->kbmtblDocImgNum;
-    MemTable *&kbmtblPartImgNum = m_pending->kbmtblPartImgNum;
-    MemTable *&kbmtblPrcNum = m_pending->kbmtblPrcNum;
     MemTable *&kbmtblInPrice = m_pending->kbmtblInPrice;
-    MemTable *&kbmtblTemp = m_pending->kbmtblTemp;
     MemTable *&kbmtblResult = m_pending->kbmtblResult;
     QLabel *&lblPollMessage = m_pending->lblPollMessage;
     QLineEdit *&edtSearchQVP = m_pending->edtSearchQVP;
-    QPushButton *&btnRefresh = m_pending->btnRefresh;
     QPushButton *&btnBatchFinish = m_pending->btnBatchFinish;
     QPushButton *&btnCarImage = m_pending->btnCarImage;
     QPushButton *&btnPartImage = m_pending->btnPartImage;
@@ -198,7 +173,6 @@ public:
     QStackedWidget *&pgcPrice = m_pending->pgcPrice;
     DataGrid *&grdInPrice = m_pending->grdInPrice;
     QPlainTextEdit *&mmoRemark = m_pending->mmoRemark;
-    QGroupBox *&pnlOperate = m_pending->pnlOperate;
     QCheckBox *&chkAutoNext = m_pending->chkAutoNext;
     QPushButton *&btnAddPrice = m_pending->btnAddPrice;
     QPushButton *&btnDeletePrice = m_pending->btnDeletePrice;
@@ -208,7 +182,6 @@ public:
     QTimer *&tmrNewParts = m_pending->tmrNewParts;
     // history page
     MemTable *&kbmtblQVPartHis = m_history->kbmtblQVPartHis;
-    MemTable *&kbmtblQVPConfigHis = m_history->kbmtblQVPConfigHis;
     MemTable *&kbmtblInPriceHis = m_history->kbmtblInPriceHis;
     MemTable *&kbmtblInPriceBL = m_history->kbmtblInPriceBL;
     QCheckBox *&chkHisStart = m_history->chkHisStart;
