@@ -8,9 +8,9 @@
 //
 // Each page owns its tables, widgets, reads and commands. The form holds the pages, the vehicle
 // panel both pages share (it moves to the page shown), the supplier the prices are written for and
-// the ribbon commands. The system's names its callers (the vehicle panel, the tests) reach on the
-// form stay there as one-line forwarders and references to the page members; everything else is
-// reached through the page (form->pending()->AddPrice()).
+// the ribbon commands. The pages' tables and widgets are reached through the page that owns them
+// (form->pending()->grdQVPart, form->history()->btnSearchHistory); the page commands callers run on
+// the form stay there as one-line forwarders.
 
 #include "core/TFrmBase.h"
 #include "trading/OfferPriceCommands.h"
@@ -21,21 +21,10 @@
 
 #include <memory>
 
-class DataGrid;
-class MemRow;
 class MemTable;
-class QCheckBox;
-class QDateEdit;
 class QGroupBox;
-class QLabel;
-class QLineEdit;
 class QMdiArea;
-class QMenu;
-class QPlainTextEdit;
-class QPushButton;
 class QStackedWidget;
-class QTabWidget;
-class QTimer;
 class RemoteValue;
 
 class TFrmOfferPrice : public TFrmBase
@@ -100,7 +89,7 @@ private:
     void Wire();
 
     // Declared in this order: the vehicle panel is made before the pages, which place it, and the
-    // pages before the names below that refer to their members.
+    // pages before the names below that refer to them.
     std::unique_ptr<OfferPriceCommands> m_commands;
 
 public:
@@ -146,67 +135,6 @@ public:
     void FinishLateEntry() { m_history->FinishLateEntry(); }
     void OpenHistoryChat(int row) { m_history->OpenHistoryChat(row); }
     QString NowEnqManID() const { return m_history->NowEnqManID(); }
-
-    // --- The pages' tables and widgets callers use on the form: references to the members of the
-    // page that owns them (the form makes none of them).
-    int &ChkAllState = m_pending->ChkAllState;
-    // pending page
-    MemTable *&kbmtblQVPart = m_pending->kbmtblQVPart;
-    MemTable *&kbmtblInPrice = m_pending->kbmtblInPrice;
-    MemTable *&kbmtblResult = m_pending->kbmtblResult;
-    QLabel *&lblPollMessage = m_pending->lblPollMessage;
-    QLineEdit *&edtSearchQVP = m_pending->edtSearchQVP;
-    QPushButton *&btnBatchFinish = m_pending->btnBatchFinish;
-    QPushButton *&btnCarImage = m_pending->btnCarImage;
-    QPushButton *&btnPartImage = m_pending->btnPartImage;
-    QPushButton *&btnConfig = m_pending->btnConfig;
-    QPushButton *&btnExport = m_pending->btnExport;
-    QPushButton *&btnBatchPause = m_pending->btnBatchPause;
-    DataGrid *&grdQVPart = m_pending->grdQVPart;
-    QMenu *&pmQVPart = m_pending->pmQVPart;
-    QLabel *&lblSelected = m_pending->lblSelected;
-    QLabel *&lblCount = m_pending->lblCount;
-    QLineEdit *&edtVIN = m_pending->edtVIN;
-    QLineEdit *&edtCredate = m_pending->edtCredate;
-    QCheckBox *&chkAllQuote = m_pending->chkAllQuote;
-    QCheckBox *&chkAllPause = m_pending->chkAllPause;
-    QStackedWidget *&pgcPrice = m_pending->pgcPrice;
-    DataGrid *&grdInPrice = m_pending->grdInPrice;
-    QPlainTextEdit *&mmoRemark = m_pending->mmoRemark;
-    QCheckBox *&chkAutoNext = m_pending->chkAutoNext;
-    QPushButton *&btnAddPrice = m_pending->btnAddPrice;
-    QPushButton *&btnDeletePrice = m_pending->btnDeletePrice;
-    QPushButton *&btnEditPrice = m_pending->btnEditPrice;
-    QPushButton *&btnFinishQuote = m_pending->btnFinishQuote;
-    QPushButton *&btnCannotQuote = m_pending->btnCannotQuote;
-    QTimer *&tmrNewParts = m_pending->tmrNewParts;
-    // history page
-    MemTable *&kbmtblQVPartHis = m_history->kbmtblQVPartHis;
-    MemTable *&kbmtblInPriceHis = m_history->kbmtblInPriceHis;
-    MemTable *&kbmtblInPriceBL = m_history->kbmtblInPriceBL;
-    QCheckBox *&chkHisStart = m_history->chkHisStart;
-    QDateEdit *&dtpHisStart = m_history->dtpHisStart;
-    QDateEdit *&dtpHisEnd = m_history->dtpHisEnd;
-    QLineEdit *&edtHisVIN = m_history->edtHisVIN;
-    QLineEdit *&edtHisCarName = m_history->edtHisCarName;
-    QLineEdit *&edtHisPartName = m_history->edtHisPartName;
-    QLineEdit *&edtEnqMan = m_history->edtEnqMan;
-    QPushButton *&btnEnqMan = m_history->btnEnqMan;
-    QPushButton *&btnSearchHistory = m_history->btnSearchHistory;
-    QPushButton *&btnClearHistory = m_history->btnClearHistory;
-    DataGrid *&grdQVPartHis = m_history->grdQVPartHis;
-    QLabel *&lblHisCount = m_history->lblHisCount;
-    QLineEdit *&edtHisLineVIN = m_history->edtHisLineVIN;
-    QTabWidget *&pgcHisPrice = m_history->pgcHisPrice;
-    QWidget *&tsHisPrices = m_history->tsHisPrices;
-    QWidget *&tsLateEntry = m_history->tsLateEntry;
-    DataGrid *&grdInPriceHis = m_history->grdInPriceHis;
-    QWidget *&pnlLateEntry = m_history->pnlLateEntry;
-    QPushButton *&btnAddLatePrice = m_history->btnAddLatePrice;
-    QPushButton *&btnDeleteLatePrice = m_history->btnDeleteLatePrice;
-    QPushButton *&btnEditLatePrice = m_history->btnEditLatePrice;
-    QPushButton *&btnFinishLate = m_history->btnFinishLate;
-    DataGrid *&grdInPriceBL = m_history->grdInPriceBL;
 };
 
 // Opens the workbench in the main window's work area (or brings the open one to the front) and
