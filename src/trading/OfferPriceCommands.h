@@ -1,6 +1,7 @@
 #pragma once
-// The vehicle panel "车辆信息" of the quotation workbench. The workbench owns one and calls it from
-// its focused-line update; the panel reaches the workbench through its public methods.
+// The vehicle panel "车辆信息" of the quotation workbench. The workbench owns one; its pages call it
+// from their focused-line updates, and the form when the pending page is shown again. The panel
+// reaches the workbench through its public methods and its pages.
 //
 // This base does nothing: the panel that implements it is installed with setFactory().
 

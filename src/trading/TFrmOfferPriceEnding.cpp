@@ -49,7 +49,7 @@ bool ticked(const MemRow &row)
 
 } // namespace
 
-bool TFrmOfferPrice::ReadEnding(const QStringList &lines, RemoteValue &reply)
+bool OfferPricePendingPage::ReadEnding(const QStringList &lines, RemoteValue &reply)
 {
     if (!dmRemoteAccess) {
         TdmRemoteAccess::ShowQueryError();
@@ -58,13 +58,13 @@ bool TFrmOfferPrice::ReadEnding(const QStringList &lines, RemoteValue &reply)
     return dmRemoteAccess->ReadTable(QString::fromUtf16(QuoteEnding::Business), lines, reply);
 }
 
-void TFrmOfferPrice::ShowQuoteSubmitted()
+void OfferPricePendingPage::ShowQuoteSubmitted()
 {
-    TFrmShowMessage dialog(this);
+    TFrmShowMessage dialog(&m_form);
     ModalDialogs::exec(dialog);
 }
 
-void TFrmOfferPrice::CopyChosenLines(const std::function<bool(const MemRow &)> &chosen)
+void OfferPricePendingPage::CopyChosenLines(const std::function<bool(const MemRow &)> &chosen)
 {
     if (kbmtblQVPart->state() != MemTableState::Browse)
         kbmtblQVPart->post();
@@ -76,7 +76,7 @@ void TFrmOfferPrice::CopyChosenLines(const std::function<bool(const MemRow &)> &
     kbmtblTemp->setFilter(chosen);
 }
 
-void TFrmOfferPrice::FinishQuote()
+void OfferPricePendingPage::FinishQuote()
 {
     if (!FocusShownLine())
         return;
@@ -95,7 +95,7 @@ void TFrmOfferPrice::FinishQuote()
     Refresh();
 }
 
-void TFrmOfferPrice::BatchFinish()
+void OfferPricePendingPage::BatchFinish()
 {
     if (!HasPendingLines()) {
         MessageBoxes::showMessage(u"没有数据可以处理！"_s);
@@ -126,13 +126,13 @@ void TFrmOfferPrice::BatchFinish()
     Refresh();
 }
 
-void TFrmOfferPrice::CannotQuote()
+void OfferPricePendingPage::CannotQuote()
 {
     if (!FocusShownLine())
         return;
     const ChosenLine line = currentLine(*kbmtblQVPart);
     const QString partName = kbmtblQVPart->asString(u"QVPartName");
-    TFrmStopOfferPrice dialog(this);
+    TFrmStopOfferPrice dialog(&m_form);
     if (kbmtblInPrice->isActive() && kbmtblInPrice->recordCount() > 0) {
         ServerText::setLabelText(dialog.lblShow,
                                  u"配件【"_s + ServerText::readable(partName, ServerText::LabelChars)
@@ -168,7 +168,7 @@ void TFrmOfferPrice::CannotQuote()
     Refresh();
 }
 
-void TFrmOfferPrice::BatchPause()
+void OfferPricePendingPage::BatchPause()
 {
     if (!HasPendingLines()) {
         MessageBoxes::showMessage(u"没有数据可以处理！"_s);
@@ -190,7 +190,7 @@ void TFrmOfferPrice::BatchPause()
     Refresh();
 }
 
-std::pair<int, bool> TFrmOfferPrice::TickLines(const std::function<bool(const MemRow &)> &tick)
+std::pair<int, bool> OfferPricePendingPage::TickLines(const std::function<bool(const MemRow &)> &tick)
 {
     int count = 0;
     bool withoutPrice = false;
@@ -226,7 +226,7 @@ std::pair<int, bool> TFrmOfferPrice::TickLines(const std::function<bool(const Me
     return {count, withoutPrice};
 }
 
-void TFrmOfferPrice::SelectAllQuote()
+void OfferPricePendingPage::SelectAllQuote()
 {
     if (ChkAllState == -1 || ChkAllState == 2)
         return;
@@ -240,10 +240,10 @@ void TFrmOfferPrice::SelectAllQuote()
         TickLines([](const MemRow &) { return false; });
     btnBatchFinish->setEnabled(count > 0);
     btnBatchPause->setEnabled(count > 0);
-    lblSelected->setText(SelectedCountText(count));
+    lblSelected->setText(TFrmOfferPrice::SelectedCountText(count));
 }
 
-void TFrmOfferPrice::SelectAllPause()
+void OfferPricePendingPage::SelectAllPause()
 {
     if (ChkAllState == -1 || ChkAllState == 1)
         return;
@@ -258,5 +258,5 @@ void TFrmOfferPrice::SelectAllPause()
         TickLines([](const MemRow &) { return false; });
     btnBatchPause->setEnabled(count > 0);
     btnBatchFinish->setEnabled(count > 0 && !withoutPrice);
-    lblSelected->setText(SelectedCountText(count));
+    lblSelected->setText(TFrmOfferPrice::SelectedCountText(count));
 }

@@ -1,10 +1,11 @@
 // The workbench's second page "已报价配件": the lines a quoting person already quoted within a date
 // range, their prices, and the late-entry prices added to them afterwards.
 
-#include "TFrmOfferPrice.h"
+#include "TFrmOfferPriceHistory.h"
 
 #include "QuotedHistory.h"
 #include "TFrmEnqManSel.h"
+#include "TFrmOfferPrice.h"
 #include "TradingScreens.h"
 
 #include "core/MessagingFacade.h"
@@ -102,30 +103,89 @@ QString lineText(const MemTable &lines, QStringView field)
     return lines.findField(field) >= 0 ? lines.asString(field) : QString();
 }
 
+MemTable *makeTable(QObject *parent, const QString &name)
+{
+    auto *table = new MemTable(parent);
+    table->setObjectName(name);
+    return table;
+}
+
 } // namespace
 
-void TFrmOfferPrice::BuildHistoryPage()
+OfferPriceHistoryPage::OfferPriceHistoryPage(TFrmOfferPrice &form)
+    : QWidget(&form)
+    , m_form(form)
 {
-    auto *page = new QVBoxLayout(tsHistory);
+    setObjectName(u"tsHistory"_s);
+    BuildTables();
+    BuildLayout();
+    Wire();
+    // Opening: the logged-in user's history of today, the prices tab in front.
+    FNowEnqManID = dmRemoteAccess ? dmRemoteAccess->UserGUID : QString();
+    edtEnqMan->setText(dmRemoteAccess ? dmRemoteAccess->UserShowName : QString());
+    pgcHisPrice->setCurrentWidget(tsHisPrices);
+    dtpHisStart->setDate(QDate::currentDate());
+    dtpHisEnd->setDate(QDate::currentDate());
+}
+
+OfferPriceHistoryPage::~OfferPriceHistoryPage()
+{
+    // The grids stop following the tables before the tables go, without calling this page's handlers.
+    for (DataGrid *grid : {grdQVPartHis, grdInPriceHis, grdInPriceBL}) {
+        grid->disconnect(this);
+        grid->setTable(nullptr);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Layout, one part each
+
+void OfferPriceHistoryPage::BuildTables()
+{
+    kbmtblQVPartHis = makeTable(this, u"kbmtblQVPartHis"_s);
+    kbmtblQVPConfigHis = makeTable(this, u"kbmtblQVPConfigHis"_s);
+    kbmtblInPriceHis = makeTable(this, u"kbmtblInPriceHis"_s);
+    kbmtblInPriceBL = makeTable(this, u"kbmtblInPriceBL"_s);
+}
+
+void OfferPriceHistoryPage::BuildLayout()
+{
+    auto *page = new QVBoxLayout(this);
     page->setContentsMargins(4, 4, 4, 4);
     page->setSpacing(4);
+    BuildSearchBar(page);
 
-    // Search bar.
+    auto *splitter = new QSplitter(Qt::Vertical, this);
+    splitter->setObjectName(u"splHistory"_s);
+    splitter->setChildrenCollapsible(false);
+    page->addWidget(splitter, 1);
+    QWidget *listArea = BuildListArea(splitter);
+    QWidget *bottom = BuildBottomArea(splitter);
+    splitter->addWidget(listArea);
+    splitter->addWidget(bottom);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 2);
+    BuildLineColumns();
+    BuildPriceColumns();
+}
+
+void OfferPriceHistoryPage::BuildSearchBar(QVBoxLayout *page)
+{
     auto *bar = new QHBoxLayout();
-    chkHisStart = new QCheckBox(u"起始日期："_s, tsHistory);
+    chkHisStart = new QCheckBox(u"起始日期："_s, this);
     chkHisStart->setObjectName(u"chkHisStart"_s);
     chkHisStart->setChecked(true);
-    dtpHisStart = makeDate(tsHistory, u"dtpHisStart"_s);
-    dtpHisEnd = makeDate(tsHistory, u"dtpHisEnd"_s);
-    edtHisVIN = makeEdit(tsHistory, u"edtHisVIN"_s, 150);
-    edtHisCarName = makeEdit(tsHistory, u"edtHisCarName"_s, 120);
-    edtHisPartName = makeEdit(tsHistory, u"edtHisPartName"_s, 110);
-    edtEnqMan = makeEdit(tsHistory, u"edtEnqMan"_s, 80);
+    dtpHisStart = makeDate(this, u"dtpHisStart"_s);
+    dtpHisEnd = makeDate(this, u"dtpHisEnd"_s);
+    edtHisVIN = makeEdit(this, u"edtHisVIN"_s, 150);
+    edtHisCarName = makeEdit(this, u"edtHisCarName"_s, 120);
+    edtHisPartName = makeEdit(this, u"edtHisPartName"_s, 110);
+    edtEnqMan = makeEdit(this, u"edtEnqMan"_s, 80);
     edtEnqMan->setEnabled(false);
-    btnEnqMan = makeButton(tsHistory, u"btnEnqMan"_s, u"..."_s);
+    btnEnqMan = makeButton(this, u"btnEnqMan"_s, u"..."_s);
     btnEnqMan->setFixedWidth(28);
-    btnSearchHistory = makeButton(tsHistory, u"btnSearchHistory"_s, u"查询历史(&R)"_s);
-    btnClearHistory = makeButton(tsHistory, u"btnClearHistory"_s, u"清空条件(&C)"_s);
+    btnSearchHistory = makeButton(this, u"btnSearchHistory"_s, u"查询历史(&R)"_s);
+    btnClearHistory = makeButton(this, u"btnClearHistory"_s, u"清空条件(&C)"_s);
     // Two rows, so that the bar fits a narrow window whole: the dates and the vehicle, then the part,
     // the quoting person and the commands.
     auto *bar2 = new QHBoxLayout();
@@ -137,7 +197,7 @@ void TFrmOfferPrice::BuildHistoryPage()
     };
     for (const auto &[caption, box] : boxes) {
         QHBoxLayout *row = box == edtHisPartName || box == edtEnqMan ? bar2 : bar;
-        row->addWidget(new QLabel(caption, tsHistory));
+        row->addWidget(new QLabel(caption, this));
         row->addWidget(box);
     }
     bar2->addWidget(btnEnqMan);
@@ -155,13 +215,11 @@ void TFrmOfferPrice::BuildHistoryPage()
     QWidget::setTabOrder(edtHisPartName, btnSearchHistory);
     QWidget::setTabOrder(btnSearchHistory, btnClearHistory);
     QWidget::setTabOrder(btnClearHistory, btnEnqMan);
-    EnterMovesFocus({dtpHisStart, dtpHisEnd, edtHisVIN, edtHisCarName, edtHisPartName});
+    m_form.EnterMovesFocus({dtpHisStart, dtpHisEnd, edtHisVIN, edtHisCarName, edtHisPartName});
+}
 
-    auto *splitter = new QSplitter(Qt::Vertical, tsHistory);
-    splitter->setObjectName(u"splHistory"_s);
-    splitter->setChildrenCollapsible(false);
-    page->addWidget(splitter, 1);
-
+QWidget *OfferPriceHistoryPage::BuildListArea(QSplitter *splitter)
+{
     auto *listArea = new QWidget(splitter);
     auto *listLayout = new QVBoxLayout(listArea);
     listLayout->setContentsMargins(0, 0, 0, 0);
@@ -179,7 +237,7 @@ void TFrmOfferPrice::BuildHistoryPage()
     grdQVPartHis->setRowLines(2);
     listLayout->addWidget(grdQVPartHis, 1);
     auto *status = new QHBoxLayout();
-    lblHisCount = new QLabel(PendingCountText(0), listArea);
+    lblHisCount = new QLabel(TFrmOfferPrice::PendingCountText(0), listArea);
     lblHisCount->setObjectName(u"lblHisCount"_s);
     status->addWidget(lblHisCount);
     status->addSpacing(16);
@@ -191,15 +249,25 @@ void TFrmOfferPrice::BuildHistoryPage()
     status->addWidget(edtHisLineVIN);
     status->addStretch(1);
     listLayout->addLayout(status);
+    return listArea;
+}
 
-    // Bottom area: prices and late-entry prices, and the vehicle panel while this page is shown.
+QWidget *OfferPriceHistoryPage::BuildBottomArea(QSplitter *splitter)
+{
+    // Prices and late-entry prices, and the vehicle panel while this page is shown.
     auto *bottom = new QWidget(splitter);
-    m_historyBottom = new QHBoxLayout(bottom);
-    m_historyBottom->setContentsMargins(0, 0, 0, 0);
+    m_bottom = new QHBoxLayout(bottom);
+    m_bottom->setContentsMargins(0, 0, 0, 0);
     pgcHisPrice = new QTabWidget(bottom);
     pgcHisPrice->setObjectName(u"pgcHisPrice"_s);
-    m_historyBottom->addWidget(pgcHisPrice, 3);
+    m_bottom->addWidget(pgcHisPrice, 3);
+    pgcHisPrice->addTab(BuildPricesTab(), u"报价历史"_s);
+    pgcHisPrice->addTab(BuildLateEntryTab(), u"补录报价"_s);
+    return bottom;
+}
 
+QWidget *OfferPriceHistoryPage::BuildPricesTab()
+{
     tsHisPrices = new QWidget(pgcHisPrice);
     tsHisPrices->setObjectName(u"tsHisPrices"_s);
     auto *pricesLayout = new QVBoxLayout(tsHisPrices);
@@ -208,8 +276,11 @@ void TFrmOfferPrice::BuildHistoryPage()
     grdInPriceHis->setObjectName(u"grdInPriceHis"_s);
     grdInPriceHis->setEmptyText(u"当前配件没有报价"_s);
     pricesLayout->addWidget(grdInPriceHis);
-    pgcHisPrice->addTab(tsHisPrices, u"报价历史"_s);
+    return tsHisPrices;
+}
 
+QWidget *OfferPriceHistoryPage::BuildLateEntryTab()
+{
     tsLateEntry = new QWidget(pgcHisPrice);
     tsLateEntry->setObjectName(u"tsLateEntry"_s);
     auto *lateLayout = new QVBoxLayout(tsLateEntry);
@@ -233,13 +304,11 @@ void TFrmOfferPrice::BuildHistoryPage()
     grdInPriceBL->setObjectName(u"grdInPriceBL"_s);
     grdInPriceBL->setEmptyText(u"当前配件没有未完成补录价格"_s);
     lateLayout->addWidget(grdInPriceBL, 1);
-    pgcHisPrice->addTab(tsLateEntry, u"补录报价"_s);
+    return tsLateEntry;
+}
 
-    splitter->addWidget(listArea);
-    splitter->addWidget(bottom);
-    splitter->setStretchFactor(0, 3);
-    splitter->setStretchFactor(1, 2);
-
+void OfferPriceHistoryPage::BuildLineColumns()
+{
     using C = DataGridColumn;
     const Qt::Alignment centre = Qt::AlignCenter;
     QList<DataGridColumn> columns;
@@ -254,14 +323,14 @@ void TFrmOfferPrice::BuildHistoryPage()
                    .merged()
                    .footed(GridFooterKind::Count, u"# 项"_s);
     columns << C::text(u"PartNO"_s, u"PartNO"_s, u"客户及平台配件编码"_s, 190).shows([](const MemRow &row) {
-        return PartNumberText(row.asString(u"CstPartNO"), row.asString(u"PartNO"));
+        return TFrmOfferPrice::PartNumberText(row.asString(u"CstPartNO"), row.asString(u"PartNO"));
     });
     columns << C::text(u"QVPartName"_s, u"QVPartName"_s, u"配件名称"_s, 130);
     columns << C::text(u"Config"_s, u"DocEntry"_s, u"功能配置及配件描述\r\n(双击查看详情)"_s, 230)
                    .shows([this](const MemRow &row) { return HistoryConfigText(row); });
     columns << C::text(u"Num"_s, u"Num"_s, u"数量"_s, 46).aligned(centre);
     columns << C::text(u"CstQlt"_s, u"CstQlt"_s, u"客户需求品质"_s, 90).shows([](const MemRow &row) {
-        return QualityName(row.asString(u"CstQlt"));
+        return TFrmOfferPrice::QualityName(row.asString(u"CstQlt"));
     });
     columns << C::text(u"StatName"_s, u"StatName"_s, u"状态"_s, 80);
     columns << C::text(u"NoPrcRsn"_s, u"NoPrcRsn"_s, u"无法报价原因"_s, 120);
@@ -270,7 +339,11 @@ void TFrmOfferPrice::BuildHistoryPage()
     grdQVPartHis->setRowColour(
         [](const MemRow &row) { return QuotedHistory::WithoutPrice(row) ? QColor(0xFF, 0x00, 0xFF) : QColor(); });
     grdQVPartHis->setTable(kbmtblQVPartHis);
+}
 
+void OfferPriceHistoryPage::BuildPriceColumns()
+{
+    using C = DataGridColumn;
     QList<DataGridColumn> history = priceColumns(false);
     history << C::text(u"CreManName"_s, u"CreManName"_s, u"报价人"_s, 70);
     history << C::text(u"Credate"_s, u"Credate"_s, u"录入时间"_s, 132);
@@ -281,15 +354,15 @@ void TFrmOfferPrice::BuildHistoryPage()
     grdInPriceBL->setTable(kbmtblInPriceBL);
 }
 
-void TFrmOfferPrice::WireHistory()
+void OfferPriceHistoryPage::Wire()
 {
     connect(btnSearchHistory, &QPushButton::clicked, this, [this] { SearchHistory(); });
-    connect(btnClearHistory, &QPushButton::clicked, this, &TFrmOfferPrice::ClearHistoryConditions);
-    connect(btnEnqMan, &QPushButton::clicked, this, &TFrmOfferPrice::ChooseEnqMan);
-    connect(btnAddLatePrice, &QPushButton::clicked, this, &TFrmOfferPrice::AddLateEntryPrice);
-    connect(btnEditLatePrice, &QPushButton::clicked, this, &TFrmOfferPrice::EditLateEntryPrice);
-    connect(btnDeleteLatePrice, &QPushButton::clicked, this, &TFrmOfferPrice::DeleteLateEntryPrice);
-    connect(btnFinishLate, &QPushButton::clicked, this, &TFrmOfferPrice::FinishLateEntry);
+    connect(btnClearHistory, &QPushButton::clicked, this, &OfferPriceHistoryPage::ClearHistoryConditions);
+    connect(btnEnqMan, &QPushButton::clicked, this, &OfferPriceHistoryPage::ChooseEnqMan);
+    connect(btnAddLatePrice, &QPushButton::clicked, this, &OfferPriceHistoryPage::AddLateEntryPrice);
+    connect(btnEditLatePrice, &QPushButton::clicked, this, &OfferPriceHistoryPage::EditLateEntryPrice);
+    connect(btnDeleteLatePrice, &QPushButton::clicked, this, &OfferPriceHistoryPage::DeleteLateEntryPrice);
+    connect(btnFinishLate, &QPushButton::clicked, this, &OfferPriceHistoryPage::FinishLateEntry);
     connect(grdQVPartHis, &DataGrid::focusedRowChanged, this, [this] {
         if (!m_holdHistoryUpdates)
             UpdateFocusedHistoryLine();
@@ -306,27 +379,20 @@ void TFrmOfferPrice::WireHistory()
     });
 }
 
-bool TFrmOfferPrice::HasHistoryLines() const
+// ---------------------------------------------------------------------------------------------
+// Reads and commands
+
+bool OfferPriceHistoryPage::HasHistoryLines() const
 {
     return kbmtblQVPartHis->isActive() && kbmtblQVPartHis->recordCount() > 0;
 }
 
-QString TFrmOfferPrice::HistoryConfigText(const MemRow &line) const
+QString OfferPriceHistoryPage::HistoryConfigText(const MemRow &line) const
 {
     return m_configHis.text(line.asString(u"DocEntry"), line.asString(u"PartDsc"));
 }
 
-void TFrmOfferPrice::MoveVehiclePanel(bool toHistory)
-{
-    QHBoxLayout *target = toHistory ? m_historyBottom : m_pendingBottom;
-    if (!target || !target->parentWidget() || pnlVehicle->parentWidget() == target->parentWidget())
-        return;
-    // Taken out of the other page's layout as it changes parent.
-    target->addWidget(pnlVehicle, 1);
-    pnlVehicle->show();
-}
-
-bool TFrmOfferPrice::SearchHistory()
+bool OfferPriceHistoryPage::SearchHistory()
 {
     QuotedHistory::Search search;
     search.startTicked = chkHisStart->isChecked();
@@ -343,10 +409,10 @@ bool TFrmOfferPrice::SearchHistory()
         return false;
     }
 
-    ProgressWindow progress(u"正在加载数据："_s, 100, this);
+    ProgressWindow progress(u"正在加载数据："_s, 100, &m_form);
     bool loaded = false;
     RemoteValue reply;
-    if (Read(QuotedHistory::SearchLines(search), reply)) {
+    if (TFrmOfferPrice::Read(QuotedHistory::SearchLines(search), reply)) {
         progress.setPosition(50);
         {
             QScopedValueRollback hold(m_holdHistoryUpdates, true);
@@ -363,23 +429,23 @@ bool TFrmOfferPrice::SearchHistory()
             progress.setPosition(90);
         }
     }
-    lblPollMessage->clear();
+    m_form.pending()->lblPollMessage->clear();
     progress.close();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     return loaded;
 }
 
-QString TFrmOfferPrice::FocusedHistoryLine() const
+QString OfferPriceHistoryPage::FocusedHistoryLine() const
 {
     return HasHistoryLines() && kbmtblQVPartHis->recNo() > 0 ? kbmtblQVPartHis->asString(u"DatarowID") : QString();
 }
 
-bool TFrmOfferPrice::ShownHistoryPrices() const
+bool OfferPriceHistoryPage::ShownHistoryPrices() const
 {
     return !FHisPricesLine.isEmpty() && FHisPricesLine == FocusedHistoryLine();
 }
 
-void TFrmOfferPrice::CloseHistoryPrices()
+void OfferPriceHistoryPage::CloseHistoryPrices()
 {
     FHisPricesLine.clear();
     kbmtblInPriceHis->defineFields({});
@@ -389,25 +455,25 @@ void TFrmOfferPrice::CloseHistoryPrices()
     btnFinishLate->setVisible(false);
 }
 
-void TFrmOfferPrice::UpdateFocusedHistoryLine()
+void OfferPriceHistoryPage::UpdateFocusedHistoryLine()
 {
     if (HasHistoryLines() && kbmtblQVPartHis->recNo() > 0) {
         pnlLateEntry->setVisible(true);
         LoadHistoryPrices(kbmtblQVPartHis->asString(u"DatarowID"));
-        m_commands->ShowVehicleInfo(*this, 1);
+        m_form.Commands().ShowVehicleInfo(m_form, 1);
     } else {
         CloseHistoryPrices();
         pnlLateEntry->setVisible(false);
     }
 }
 
-bool TFrmOfferPrice::LoadHistoryPrices(const QString &assignment)
+bool OfferPriceHistoryPage::LoadHistoryPrices(const QString &assignment)
 {
     // Another line's late-entry prices are not shown (nor acted on) while this line's are read.
     if (FHisPricesLine != assignment)
         CloseHistoryPrices();
     RemoteValue reply;
-    const bool read = Read(QuotedHistory::PriceLines(assignment), reply);
+    const bool read = TFrmOfferPrice::Read(QuotedHistory::PriceLines(assignment), reply);
     // The user moved to another line while the read waited: that line reads its own prices.
     if (FocusedHistoryLine() != assignment)
         return false;
@@ -434,7 +500,7 @@ bool TFrmOfferPrice::LoadHistoryPrices(const QString &assignment)
     return filled;
 }
 
-void TFrmOfferPrice::AddLateEntryPrice()
+void OfferPriceHistoryPage::AddLateEntryPrice()
 {
     if (!HasHistoryLines() || kbmtblQVPartHis->recNo() <= 0)
         return;
@@ -443,7 +509,7 @@ void TFrmOfferPrice::AddLateEntryPrice()
         LoadHistoryPrices(line);
 }
 
-void TFrmOfferPrice::EditLateEntryPrice()
+void OfferPriceHistoryPage::EditLateEntryPrice()
 {
     if (!ShownHistoryPrices())
         return;
@@ -452,7 +518,7 @@ void TFrmOfferPrice::EditLateEntryPrice()
         LoadHistoryPrices(line);
 }
 
-void TFrmOfferPrice::DeleteLateEntryPrice()
+void OfferPriceHistoryPage::DeleteLateEntryPrice()
 {
     if (!ShownHistoryPrices())
         return;
@@ -461,22 +527,22 @@ void TFrmOfferPrice::DeleteLateEntryPrice()
         LoadHistoryPrices(line);
 }
 
-void TFrmOfferPrice::FinishLateEntry()
+void OfferPriceHistoryPage::FinishLateEntry()
 {
     if (!ShownHistoryPrices() || !kbmtblInPriceBL->isActive() || kbmtblInPriceBL->recordCount() == 0)
         return;
     const QString line = kbmtblQVPartHis->asString(u"DatarowID");
     RemoteValue reply;
-    if (!Read(QuotedHistory::FinishLines(kbmtblQVPartHis->asString(u"DocEntry")), reply))
+    if (!TFrmOfferPrice::Read(QuotedHistory::FinishLines(kbmtblQVPartHis->asString(u"DocEntry")), reply))
         return;
     MessageBoxes::showMessage(u"该配件已完成报价补录。"_s);
     LoadHistoryPrices(line);
     pgcHisPrice->setCurrentWidget(tsHisPrices);
 }
 
-void TFrmOfferPrice::ChooseEnqMan()
+void OfferPriceHistoryPage::ChooseEnqMan()
 {
-    TFrmEnqManSel dialog(this);
+    TFrmEnqManSel dialog(&m_form);
     dialog.setWindowTitle(u"询价人"_s);
     dialog.btnOK->setText(u"确定"_s);
     dialog.datasel();
@@ -488,7 +554,7 @@ void TFrmOfferPrice::ChooseEnqMan()
     edtHisCarName->setFocus();
 }
 
-void TFrmOfferPrice::ClearHistoryConditions()
+void OfferPriceHistoryPage::ClearHistoryConditions()
 {
     dtpHisStart->setDate(QDate::currentDate());
     dtpHisEnd->setDate(QDate::currentDate());
@@ -497,7 +563,7 @@ void TFrmOfferPrice::ClearHistoryConditions()
     edtHisPartName->clear();
 }
 
-void TFrmOfferPrice::OpenHistoryChat(int row)
+void OfferPriceHistoryPage::OpenHistoryChat(int row)
 {
     MessagingFacade *client = Messaging::client();
     if (!client || row < 0 || row >= kbmtblQVPartHis->recordCount())
@@ -515,7 +581,7 @@ void TFrmOfferPrice::OpenHistoryChat(int row)
     client->Chat(text(u"ChatGUID"), company, text(u"CustInputMan"), text(u"OrderID"), 11, 2, company, text(u"DocNum"));
 }
 
-void TFrmOfferPrice::HistoryCellDoubleClicked(const QString &column)
+void OfferPriceHistoryPage::HistoryCellDoubleClicked(const QString &column)
 {
     if (!HasHistoryLines() || kbmtblQVPartHis->recNo() <= 0)
         return;
@@ -525,7 +591,7 @@ void TFrmOfferPrice::HistoryCellDoubleClicked(const QString &column)
         request.cartypeid = lineText(line, u"CarID");
         request.IDSign = lineText(line, u"CarType").toInt();
         request.SVIN = lineText(line, u"VIN");
-        TradingScreens::showCarTypeDetails(this, request);
+        TradingScreens::showCarTypeDetails(&m_form, request);
     } else if (column == u"CarImg"_s || column == u"PartImg"_s) {
         const bool vehicle = column == u"CarImg"_s;
         TradingScreens::ImageManage request;
@@ -533,14 +599,14 @@ void TFrmOfferPrice::HistoryCellDoubleClicked(const QString &column)
         request.DocID = lineText(line, vehicle ? u"InquiryID" : u"DocEntry");
         request.ImageGroup =
             QString::fromUtf16(vehicle ? TradingScreens::VehiclePictureGroup : TradingScreens::EnquiryPartPictureGroup);
-        if (TradingScreens::showImageManage(this, request))
+        if (TradingScreens::showImageManage(&m_form, request))
             SearchHistory();
     } else if (column == u"Config"_s && !line.asString(u"DocEntry").isEmpty()) {
         TradingScreens::PartDescLog request;
         request.CanAdd = false;
         request.SearchKind = u"1"_s;
         request.pPartID = line.asString(u"DocEntry");
-        if (TradingScreens::showPartDescLog(this, request) == 1)
+        if (TradingScreens::showPartDescLog(&m_form, request) == 1)
             SearchHistory();
     }
 }

@@ -1,4 +1,5 @@
-// Layout of the quotation workbench and the wiring of its controls to the handlers.
+// Layout of the quotation workbench: the form's two pages and the pending page, built in small named
+// parts, and the wiring of their controls to the handlers.
 
 #include "TFrmOfferPrice.h"
 
@@ -42,30 +43,99 @@ QLabel *makeLabel(QWidget *parent, const QString &name, const QString &text)
     return label;
 }
 
+MemTable *makeTable(QObject *parent, const QString &name)
+{
+    auto *table = new MemTable(parent);
+    table->setObjectName(name);
+    return table;
+}
+
 } // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The form: two pages without tabs; the ribbon switches between them.
 
 void TFrmOfferPrice::BuildLayout()
 {
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
-    // Two pages without tabs; the ribbon switches between them.
     pgcOfferPrice = new QStackedWidget(this);
     pgcOfferPrice->setObjectName(u"pgcOfferPrice"_s);
     root->addWidget(pgcOfferPrice);
+    pgcOfferPrice->addWidget(m_pending);
+    pgcOfferPrice->addWidget(m_history);
+}
 
-    tsPending = new QWidget(pgcOfferPrice);
-    tsPending->setObjectName(u"tsPending"_s);
-    tsHistory = new QWidget(pgcOfferPrice);
-    tsHistory->setObjectName(u"tsHistory"_s);
-    pgcOfferPrice->addWidget(tsPending);
-    pgcOfferPrice->addWidget(tsHistory);
+void TFrmOfferPrice::Wire()
+{
+    // F5 refreshes the pending page; Tab anywhere on the screen goes to the pending list.
+    auto *refresh = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    refresh->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(refresh, &QShortcut::activated, this, [this] {
+        if (pgcOfferPrice->currentWidget() == m_pending)
+            m_pending->Refresh();
+    });
+    auto *toList = new QShortcut(QKeySequence(Qt::Key_Tab), this);
+    toList->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(toList, &QShortcut::activated, m_pending->grdQVPart, qOverload<>(&QWidget::setFocus));
+    // On the history page Tab keeps its ordinary meaning.
+    connect(pgcOfferPrice, &QStackedWidget::currentChanged, toList,
+            [this, toList] { toList->setEnabled(pgcOfferPrice->currentWidget() == m_pending); });
+}
 
-    auto *page = new QVBoxLayout(tsPending);
+// ---------------------------------------------------------------------------------------------
+// The pending page
+
+void OfferPricePendingPage::BuildTables()
+{
+    kbmtblQVPart = makeTable(this, u"kbmtblQVPart"_s);
+    kbmtblQVPConfig = makeTable(this, u"kbmtblQVPConfig"_s);
+    kbmtblDocImgNum = makeTable(this, u"kbmtblDocImgNum"_s);
+    kbmtblPartImgNum = makeTable(this, u"kbmtblPartImgNum"_s);
+    kbmtblPrcNum = makeTable(this, u"kbmtblPrcNum"_s);
+    kbmtblInPrice = makeTable(this, u"kbmtblInPrice"_s);
+    kbmtblTemp = makeTable(this, u"kbmtblTemp"_s);
+    kbmtblResult = makeTable(this, u"kbmtblResult"_s);
+}
+
+void OfferPricePendingPage::BuildLayout(QGroupBox *vehiclePanel)
+{
+    auto *page = new QVBoxLayout(this);
     page->setContentsMargins(4, 4, 4, 4);
     page->setSpacing(4);
+    page->addWidget(BuildTitleBar());
+    page->addLayout(BuildToolBar());
 
-    // Title bar.
-    auto *titleBar = new QFrame(tsPending);
+    auto *splitter = new QSplitter(Qt::Vertical, this);
+    splitter->setObjectName(u"splPending"_s);
+    splitter->setChildrenCollapsible(false);
+    page->addWidget(splitter, 1);
+    QWidget *listArea = BuildListArea(splitter);
+    QWidget *bottom = BuildBottomArea(splitter, vehiclePanel);
+    splitter->addWidget(listArea);
+    splitter->addWidget(bottom);
+    // The list gets the room first; the user can move the line, and finds it where it was left.
+    splitter->setStretchFactor(0, 4);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({640, bottom->minimumSizeHint().height()});
+    new SplitterMemory(
+        splitter, dmApplicationDatabase ? dmApplicationDatabase->ReadUserLayout(splitter->objectName()) : QByteArray(),
+        [name = splitter->objectName()](const QByteArray &state) {
+            if (dmApplicationDatabase)
+                dmApplicationDatabase->WriteUserLayout(name, state);
+        });
+
+    BuildMenu();
+    tmrNewParts = new QTimer(this);
+    tmrNewParts->setObjectName(u"tmrNewParts"_s);
+    tmrNewParts->setInterval(TFrmOfferPrice::NewPartsInterval);
+    BuildPendingColumns();
+    BuildPriceColumns();
+}
+
+QWidget *OfferPricePendingPage::BuildTitleBar()
+{
+    auto *titleBar = new QFrame(this);
     titleBar->setObjectName(u"pnlPendingTitle"_s);
     titleBar->setFrameShape(QFrame::StyledPanel);
     auto *titleLayout = new QHBoxLayout(titleBar);
@@ -80,23 +150,25 @@ void TFrmOfferPrice::BuildLayout()
     titleLayout->addWidget(title);
     titleLayout->addSpacing(24);
     titleLayout->addWidget(lblPollMessage, 1);
-    page->addWidget(titleBar);
+    return titleBar;
+}
 
-    // Tool bar.
+QHBoxLayout *OfferPricePendingPage::BuildToolBar()
+{
     auto *toolBar = new QHBoxLayout();
-    toolBar->addWidget(makeLabel(tsPending, u"lblSearch"_s, u"搜索配件"_s));
-    edtSearchQVP = new QLineEdit(tsPending);
+    toolBar->addWidget(makeLabel(this, u"lblSearch"_s, u"搜索配件"_s));
+    edtSearchQVP = new QLineEdit(this);
     edtSearchQVP->setObjectName(u"edtSearchQVP"_s);
     edtSearchQVP->setMaximumWidth(180);
     toolBar->addWidget(edtSearchQVP);
-    btnRefresh = makeButton(tsPending, u"btnRefresh"_s, u"刷新配件(&R)"_s);
-    btnBatchFinish = makeButton(tsPending, u"btnBatchFinish"_s, u"批量完成报价(&W)"_s);
-    btnCarImage = makeButton(tsPending, u"btnCarImage"_s, u"车型图片(&C)"_s);
-    btnPartImage = makeButton(tsPending, u"btnPartImage"_s, u"配件图片(&P)"_s);
-    btnConfig = makeButton(tsPending, u"btnConfig"_s, u"配置详情(&T)"_s);
-    btnExport = makeButton(tsPending, u"btnExport"_s, u"导出到Excel(&L)"_s);
+    btnRefresh = makeButton(this, u"btnRefresh"_s, u"刷新配件(&R)"_s);
+    btnBatchFinish = makeButton(this, u"btnBatchFinish"_s, u"批量完成报价(&W)"_s);
+    btnCarImage = makeButton(this, u"btnCarImage"_s, u"车型图片(&C)"_s);
+    btnPartImage = makeButton(this, u"btnPartImage"_s, u"配件图片(&P)"_s);
+    btnConfig = makeButton(this, u"btnConfig"_s, u"配置详情(&T)"_s);
+    btnExport = makeButton(this, u"btnExport"_s, u"导出到Excel(&L)"_s);
     btnExport->setToolTip(u"导出当前车型所有配件记录"_s);
-    btnBatchPause = makeButton(tsPending, u"btnBatchPause"_s, u"批量暂停报价(&Q)"_s);
+    btnBatchPause = makeButton(this, u"btnBatchPause"_s, u"批量暂停报价(&Q)"_s);
     for (QPushButton *button :
          {btnRefresh, btnBatchFinish, btnCarImage, btnPartImage, btnConfig, btnExport, btnBatchPause})
         toolBar->addWidget(button);
@@ -105,14 +177,12 @@ void TFrmOfferPrice::BuildLayout()
     btnBatchPause->setEnabled(false);
     // Not part of the standard layout.
     btnExport->setVisible(false);
-    page->addLayout(toolBar);
+    return toolBar;
+}
 
-    auto *splitter = new QSplitter(Qt::Vertical, tsPending);
-    splitter->setObjectName(u"splPending"_s);
-    splitter->setChildrenCollapsible(false);
-    page->addWidget(splitter, 1);
-
-    // Pending list and its status line.
+QWidget *OfferPricePendingPage::BuildListArea(QSplitter *splitter)
+{
+    // The pending list and its status line.
     auto *listArea = new QWidget(splitter);
     auto *listLayout = new QVBoxLayout(listArea);
     listLayout->setContentsMargins(0, 0, 0, 0);
@@ -124,9 +194,14 @@ void TFrmOfferPrice::BuildLayout()
     grdQVPart->setContextMenuPolicy(Qt::CustomContextMenu);
     grdQVPart->view()->setContextMenuPolicy(Qt::NoContextMenu);
     listLayout->addWidget(grdQVPart, 1);
+    listLayout->addLayout(BuildStatusLine(listArea));
+    return listArea;
+}
 
+QHBoxLayout *OfferPricePendingPage::BuildStatusLine(QWidget *listArea)
+{
     auto *status = new QHBoxLayout();
-    lblSelected = makeLabel(listArea, u"lblSelected"_s, SelectedCountText(0));
+    lblSelected = makeLabel(listArea, u"lblSelected"_s, TFrmOfferPrice::SelectedCountText(0));
     lblCount = makeLabel(listArea, u"lblCount"_s, QString());
     status->addWidget(lblSelected);
     status->addSpacing(16);
@@ -154,17 +229,26 @@ void TFrmOfferPrice::BuildLayout()
     chkAllPause->setObjectName(u"chkAllPause"_s);
     status->addWidget(chkAllQuote);
     status->addWidget(chkAllPause);
-    listLayout->addLayout(status);
+    return status;
+}
 
-    // Bottom area: the focused line's prices (or the hint) and the vehicle panel.
+QWidget *OfferPricePendingPage::BuildBottomArea(QSplitter *splitter, QGroupBox *vehiclePanel)
+{
+    // The focused line's prices (or the hint) and the vehicle panel.
     auto *bottom = new QWidget(splitter);
-    auto *bottomLayout = new QHBoxLayout(bottom);
-    m_pendingBottom = bottomLayout;
-    bottomLayout->setContentsMargins(0, 0, 0, 0);
+    m_bottom = new QHBoxLayout(bottom);
+    m_bottom->setContentsMargins(0, 0, 0, 0);
     pgcPrice = new QStackedWidget(bottom);
     pgcPrice->setObjectName(u"pgcPrice"_s);
-    bottomLayout->addWidget(pgcPrice, 3);
+    m_bottom->addWidget(pgcPrice, 3);
+    pgcPrice->addWidget(BuildPricePage());
+    pgcPrice->addWidget(BuildHintPage());
+    m_bottom->addWidget(vehiclePanel, 1);
+    return bottom;
+}
 
+QWidget *OfferPricePendingPage::BuildPricePage()
+{
     auto *pricePage = new QWidget(pgcPrice);
     pricePage->setObjectName(u"tsPriceList"_s);
     auto *priceLayout = new QHBoxLayout(pricePage);
@@ -181,7 +265,12 @@ void TFrmOfferPrice::BuildLayout()
     mmoRemark->setVisible(false);
     priceColumn->addWidget(mmoRemark);
     priceLayout->addLayout(priceColumn, 1);
+    priceLayout->addWidget(BuildOperatePanel(pricePage));
+    return pricePage;
+}
 
+QGroupBox *OfferPricePendingPage::BuildOperatePanel(QWidget *pricePage)
+{
     pnlOperate = new QGroupBox(u"报价操作"_s, pricePage);
     pnlOperate->setObjectName(u"pnlOperate"_s);
     // Buttons three to a row: the panel stays low, so that the list above keeps its room.
@@ -203,9 +292,11 @@ void TFrmOfferPrice::BuildLayout()
     operate->setRowStretch(1 + int(operations.size() + 2) / 3, 1);
     btnDeletePrice->setEnabled(false);
     btnEditPrice->setEnabled(false);
-    priceLayout->addWidget(pnlOperate);
-    pgcPrice->addWidget(pricePage);
+    return pnlOperate;
+}
 
+QWidget *OfferPricePendingPage::BuildHintPage()
+{
     auto *hintPage = new QWidget(pgcPrice);
     hintPage->setObjectName(u"tsPriceHint"_s);
     auto *hintLayout = new QVBoxLayout(hintPage);
@@ -213,54 +304,28 @@ void TFrmOfferPrice::BuildLayout()
         makeLabel(hintPage, u"lblPriceHint"_s, u"点击“选择”列，不读取价格信息；点击其它列可查看并操作价格信息"_s);
     hint->setAlignment(Qt::AlignCenter);
     hintLayout->addWidget(hint);
-    pgcPrice->addWidget(hintPage);
-
-    pnlVehicle = new QGroupBox(u"车辆信息"_s, bottom);
-    pnlVehicle->setObjectName(u"pnlVehicle"_s);
-    pnlVehicle->setMinimumWidth(300);
-    new QVBoxLayout(pnlVehicle);
-    bottomLayout->addWidget(pnlVehicle, 1);
-
-    splitter->addWidget(listArea);
-    splitter->addWidget(bottom);
-    // The list gets the room first; the user can move the line, and finds it where it was left.
-    splitter->setStretchFactor(0, 4);
-    splitter->setStretchFactor(1, 1);
-    splitter->setSizes({640, bottom->minimumSizeHint().height()});
-    new SplitterMemory(
-        splitter, dmApplicationDatabase ? dmApplicationDatabase->ReadUserLayout(splitter->objectName()) : QByteArray(),
-        [name = splitter->objectName()](const QByteArray &state) {
-            if (dmApplicationDatabase)
-                dmApplicationDatabase->WriteUserLayout(name, state);
-        });
-
-    BuildHistoryPage();
-
-    pmQVPart = new QMenu(this);
-    pmQVPart->setObjectName(u"pmQVPart"_s);
-    const QList<std::pair<QString, QString>> copies = {
-        {u"actCopyCarName"_s, u"复制QV车型简称"_s},
-        {u"actCopyPartNo"_s, u"复制配件编码"_s},
-        {u"actCopyPartName"_s, u"复制配件名称"_s},
-        {u"actCopyConfig"_s, u"复制配件描述"_s},
-    };
-    const QStringList columns = {u"CarName"_s, u"PartNo"_s, u"QVPartName"_s, u"Config"_s};
-    for (qsizetype i = 0; i < copies.size(); ++i) {
-        QAction *action = pmQVPart->addAction(copies[i].second);
-        action->setObjectName(copies[i].first);
-        const QString column = columns[i];
-        connect(action, &QAction::triggered, this, [this, column] { CopyFocusedText(column); });
-    }
-
-    tmrNewParts = new QTimer(this);
-    tmrNewParts->setObjectName(u"tmrNewParts"_s);
-    tmrNewParts->setInterval(NewPartsInterval);
-
-    BuildPendingColumns();
-    BuildPriceColumns();
+    return hintPage;
 }
 
-void TFrmOfferPrice::BuildPendingColumns()
+void OfferPricePendingPage::BuildMenu()
+{
+    // Each action copies one column of the focused line; the column is the action's data.
+    pmQVPart = new QMenu(this);
+    pmQVPart->setObjectName(u"pmQVPart"_s);
+    const QList<std::tuple<QString, QString, QString>> copies = {
+        {u"actCopyCarName"_s, u"复制QV车型简称"_s, u"CarName"_s},
+        {u"actCopyPartNo"_s, u"复制配件编码"_s, u"PartNo"_s},
+        {u"actCopyPartName"_s, u"复制配件名称"_s, u"QVPartName"_s},
+        {u"actCopyConfig"_s, u"复制配件描述"_s, u"Config"_s},
+    };
+    for (const auto &[name, caption, column] : copies) {
+        QAction *action = pmQVPart->addAction(caption);
+        action->setObjectName(name);
+        action->setData(column);
+    }
+}
+
+void OfferPricePendingPage::BuildPendingColumns()
 {
     using C = DataGridColumn;
     const Qt::Alignment centre = Qt::AlignCenter;
@@ -276,21 +341,21 @@ void TFrmOfferPrice::BuildPendingColumns()
                    .merged()
                    .footed(GridFooterKind::Count, u"# 项"_s);
     columns << C::text(u"PartNo"_s, u"PartNo"_s, u"客户及平台配件编码"_s, 190).shows([](const MemRow &row) {
-        return PartNumberText(row.asString(u"CstPartNO"), row.asString(u"PartNo"));
+        return TFrmOfferPrice::PartNumberText(row.asString(u"CstPartNO"), row.asString(u"PartNo"));
     });
     columns << C::text(u"QVPartName"_s, u"QVPartName"_s, u"配件名称"_s, 130);
     columns << C::text(u"Config"_s, u"DocEntry"_s, u"功能配置及配件描述\r\n(双击查看详情)"_s, 230)
                    .shows([this](const MemRow &row) { return ConfigText(row); });
     columns << C::text(u"Num"_s, u"Num"_s, u"数量"_s, 46).aligned(centre);
     columns << C::text(u"CstQlt"_s, u"CstQlt"_s, u"客户需求品质"_s, 90).shows([](const MemRow &row) {
-        return QualityName(row.asString(u"CstQlt"));
+        return TFrmOfferPrice::QualityName(row.asString(u"CstQlt"));
     });
     columns << C::text(u"Chat"_s, QString(), u"沟通\r\n联系"_s, 76).button(u"询价沟通"_s).notSortable();
     grdQVPart->setColumns(columns);
     grdQVPart->setTable(kbmtblQVPart);
 }
 
-void TFrmOfferPrice::BuildPriceColumns()
+void OfferPricePendingPage::BuildPriceColumns()
 {
     using C = DataGridColumn;
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
@@ -302,11 +367,11 @@ void TFrmOfferPrice::BuildPriceColumns()
     columns << C::text(u"EftvTime"_s, u"EftvTime"_s, u"有效期(天)"_s, 70).aligned(Qt::AlignCenter);
     columns
         << C::text(u"OdStat"_s, u"OdStat"_s, u"是否订货"_s, 60).aligned(Qt::AlignCenter).shows([](const MemRow &row) {
-               return OrderText(row.asString(u"OdStat"));
+               return TFrmOfferPrice::OrderText(row.asString(u"OdStat"));
            });
     columns << C::text(u"ODDay"_s, u"ODDay"_s, u"订货期(天)"_s, 70).aligned(Qt::AlignCenter);
     columns << C::text(u"Quality"_s, u"Quality"_s, u"报价品质"_s, 80).shows([](const MemRow &row) {
-        return QualityName(row.asString(u"Quality"));
+        return TFrmOfferPrice::QualityName(row.asString(u"Quality"));
     });
     columns << C::text(u"QltBak"_s, u"QltBak"_s, u"品质说明"_s, 100);
     columns << C::text(u"Remark"_s, u"Remark"_s, u"报价说明"_s, 140);
@@ -314,18 +379,18 @@ void TFrmOfferPrice::BuildPriceColumns()
     grdInPrice->setTable(kbmtblInPrice);
 }
 
-void TFrmOfferPrice::Wire()
+void OfferPricePendingPage::Wire()
 {
-    connect(btnRefresh, &QPushButton::clicked, this, &TFrmOfferPrice::Refresh);
-    connect(edtSearchQVP, &QLineEdit::textChanged, this, &TFrmOfferPrice::SearchChanged);
+    connect(btnRefresh, &QPushButton::clicked, this, &OfferPricePendingPage::Refresh);
+    connect(edtSearchQVP, &QLineEdit::textChanged, this, &OfferPricePendingPage::SearchChanged);
     connect(edtSearchQVP, &QLineEdit::returnPressed, grdQVPart, qOverload<>(&QWidget::setFocus));
     connect(btnCarImage, &QPushButton::clicked, this, [this] { OpenPictures(true); });
     connect(btnPartImage, &QPushButton::clicked, this, [this] { OpenPictures(false); });
-    connect(btnConfig, &QPushButton::clicked, this, &TFrmOfferPrice::OpenPartConfirm);
-    connect(btnExport, &QPushButton::clicked, this, &TFrmOfferPrice::ExportCommand);
-    connect(tmrNewParts, &QTimer::timeout, this, &TFrmOfferPrice::NewPartsTimerTick);
+    connect(btnConfig, &QPushButton::clicked, this, &OfferPricePendingPage::OpenPartConfirm);
+    connect(btnExport, &QPushButton::clicked, this, &OfferPricePendingPage::ExportCommand);
+    connect(tmrNewParts, &QTimer::timeout, this, &OfferPricePendingPage::NewPartsTimerTick);
 
-    connect(grdQVPart, &DataGrid::focusedRowChanged, this, &TFrmOfferPrice::FocusedRowChanged);
+    connect(grdQVPart, &DataGrid::focusedRowChanged, this, &OfferPricePendingPage::FocusedRowChanged);
     connect(grdQVPart, &DataGrid::cellClicked, this, [this](int, const QString &column) {
         if (column != u"sele"_s)
             UpdateFocusedLine();
@@ -345,30 +410,18 @@ void TFrmOfferPrice::Wire()
     connect(grdQVPart->view(), &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { pmQVPart->popup(grdQVPart->view()->viewport()->mapToGlobal(pos)); });
     grdQVPart->view()->setContextMenuPolicy(Qt::CustomContextMenu);
-    WireHistory();
-    connect(kbmtblQVPart, &MemTable::currentChanged, this, &TFrmOfferPrice::ShowCurrentLineFields);
+    for (QAction *action : pmQVPart->actions())
+        connect(action, &QAction::triggered, this,
+                [this, column = action->data().toString()] { CopyFocusedText(column); });
+    connect(kbmtblQVPart, &MemTable::currentChanged, this, &OfferPricePendingPage::ShowCurrentLineFields);
 
-    connect(btnAddPrice, &QPushButton::clicked, this, &TFrmOfferPrice::AddPrice);
-    connect(btnEditPrice, &QPushButton::clicked, this, &TFrmOfferPrice::EditPrice);
-    connect(btnDeletePrice, &QPushButton::clicked, this, &TFrmOfferPrice::DeletePrice);
-    connect(btnFinishQuote, &QPushButton::clicked, this, &TFrmOfferPrice::FinishQuote);
-    connect(btnCannotQuote, &QPushButton::clicked, this, &TFrmOfferPrice::CannotQuote);
-    connect(btnBatchFinish, &QPushButton::clicked, this, &TFrmOfferPrice::BatchFinish);
-    connect(btnBatchPause, &QPushButton::clicked, this, &TFrmOfferPrice::BatchPause);
-    connect(chkAllQuote, &QCheckBox::clicked, this, &TFrmOfferPrice::SelectAllQuote);
-    connect(chkAllPause, &QCheckBox::clicked, this, &TFrmOfferPrice::SelectAllPause);
-
-    // F5 refreshes the pending page; Tab anywhere on the screen goes to the pending list.
-    auto *refresh = new QShortcut(QKeySequence(Qt::Key_F5), this);
-    refresh->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(refresh, &QShortcut::activated, this, [this] {
-        if (pgcOfferPrice->currentWidget() == tsPending)
-            Refresh();
-    });
-    auto *toList = new QShortcut(QKeySequence(Qt::Key_Tab), this);
-    toList->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(toList, &QShortcut::activated, grdQVPart, qOverload<>(&QWidget::setFocus));
-    // On the history page Tab keeps its ordinary meaning.
-    connect(pgcOfferPrice, &QStackedWidget::currentChanged, toList,
-            [this, toList] { toList->setEnabled(pgcOfferPrice->currentWidget() == tsPending); });
+    connect(btnAddPrice, &QPushButton::clicked, this, &OfferPricePendingPage::AddPrice);
+    connect(btnEditPrice, &QPushButton::clicked, this, &OfferPricePendingPage::EditPrice);
+    connect(btnDeletePrice, &QPushButton::clicked, this, &OfferPricePendingPage::DeletePrice);
+    connect(btnFinishQuote, &QPushButton::clicked, this, &OfferPricePendingPage::FinishQuote);
+    connect(btnCannotQuote, &QPushButton::clicked, this, &OfferPricePendingPage::CannotQuote);
+    connect(btnBatchFinish, &QPushButton::clicked, this, &OfferPricePendingPage::BatchFinish);
+    connect(btnBatchPause, &QPushButton::clicked, this, &OfferPricePendingPage::BatchPause);
+    connect(chkAllQuote, &QCheckBox::clicked, this, &OfferPricePendingPage::SelectAllQuote);
+    connect(chkAllPause, &QCheckBox::clicked, this, &OfferPricePendingPage::SelectAllPause);
 }

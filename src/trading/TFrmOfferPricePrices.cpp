@@ -1,5 +1,5 @@
 // Price commands of the quotation workbench: adding, changing and deleting the prices of the line
-// shown in the price area, and the late-entry prices of an already quoted line.
+// shown in the pending page's price area, and the late-entry prices of a quoted line on the history page.
 
 #include "TFrmOfferPrice.h"
 
@@ -64,13 +64,13 @@ void prepareNewPrice(TFrmPriceEdit &dialog, const QString &partName)
 
 } // namespace
 
-bool TFrmOfferPrice::ShownPrices() const
+bool OfferPricePendingPage::ShownPrices() const
 {
     // A price is changed only under the line it was read for.
     return hasRows(*kbmtblInPrice) && !FNowDstrID.isEmpty() && FPricesLine == FNowDstrID;
 }
 
-bool TFrmOfferPrice::FocusShownLine()
+bool OfferPricePendingPage::FocusShownLine()
 {
     if (!HasPendingLines() || FNowDstrID.isEmpty())
         return false;
@@ -80,7 +80,7 @@ bool TFrmOfferPrice::FocusShownLine()
     return kbmtblQVPart->locate(u"DatarowID", FNowDstrID);
 }
 
-bool TFrmOfferPrice::ShownLineStillAssigned(const QString &changedMessage)
+bool OfferPricePendingPage::ShownLineStillAssigned(const QString &changedMessage)
 {
     switch (CheckDstrState(FNowDstrID)) {
     case DstrState::Current:
@@ -96,12 +96,7 @@ bool TFrmOfferPrice::ShownLineStillAssigned(const QString &changedMessage)
     return false;
 }
 
-bool TFrmOfferPrice::WritePrice(const QStringList &lines)
-{
-    return dmRemoteAccess && dmRemoteAccess->UpdateTable(lines, QString::fromUtf16(Business));
-}
-
-void TFrmOfferPrice::SetCurrentPriceCount(qint64 count)
+void OfferPricePendingPage::SetCurrentPriceCount(qint64 count)
 {
     if (kbmtblQVPart->findField(u"PrcNum") < 0)
         return;
@@ -112,7 +107,7 @@ void TFrmOfferPrice::SetCurrentPriceCount(qint64 count)
         UpdateSelection();
 }
 
-void TFrmOfferPrice::MoveOnAfterPriceWrite()
+void OfferPricePendingPage::MoveOnAfterPriceWrite()
 {
     if (chkAutoNext->isChecked()) {
         const QString priced = FNowDstrID;
@@ -127,7 +122,7 @@ void TFrmOfferPrice::MoveOnAfterPriceWrite()
     grdQVPart->setFocus();
 }
 
-void TFrmOfferPrice::AddPrice()
+void OfferPricePendingPage::AddPrice()
 {
     if (!FocusShownLine())
         return;
@@ -135,13 +130,13 @@ void TFrmOfferPrice::AddPrice()
         return;
     const PriceRules::PriceLine line = lineKeys(*kbmtblQVPart);
     const QString billType = kbmtblQVPart->asString(u"BillType");
-    TFrmPriceEdit dialog(this);
+    TFrmPriceEdit dialog(&m_form);
     prepareNewPrice(dialog, kbmtblQVPart->asString(u"QVPartName"));
     if (ModalDialogs::exec(dialog) != TFrmPriceEdit::SavedResult)
         return;
     const PriceRules::PriceEntry price = dialog.Entry();
-    const bool saved =
-        WritePrice(PriceRules::AddLines(line, price, PriceRules::CalcOutPrice(billType, price.Price), FNowSupplyID));
+    const bool saved = TFrmOfferPrice::WritePrice(
+        PriceRules::AddLines(line, price, PriceRules::CalcOutPrice(billType, price.Price), m_form.NowSupplyID()));
     if (!saved)
         uTools::ShowInfo(withTelephone(u"保存价格失败，请稍后重试或者联系Tollan："_s));
     // Only a price the server took counts: a line without one must not become finishable.
@@ -150,7 +145,7 @@ void TFrmOfferPrice::AddPrice()
     MoveOnAfterPriceWrite();
 }
 
-void TFrmOfferPrice::EditPrice()
+void OfferPricePendingPage::EditPrice()
 {
     if (!ShownPrices() || !FocusShownLine())
         return;
@@ -160,18 +155,19 @@ void TFrmOfferPrice::EditPrice()
         return;
     const QString billType = kbmtblQVPart->asString(u"BillType");
     const QString priceId = kbmtblInPrice->asString(u"DatarowID");
-    TFrmPriceEdit dialog(this);
+    TFrmPriceEdit dialog(&m_form);
     dialog.SetPartName(kbmtblQVPart->asString(u"QVPartName"));
     dialog.ShowEntry(storedPrice(*kbmtblInPrice), true);
     if (ModalDialogs::exec(dialog) != TFrmPriceEdit::SavedResult)
         return;
     const PriceRules::PriceEntry price = dialog.Entry();
-    if (!WritePrice(PriceRules::ChangeLines(priceId, price, PriceRules::CalcOutPrice(billType, price.Price))))
+    if (!TFrmOfferPrice::WritePrice(
+            PriceRules::ChangeLines(priceId, price, PriceRules::CalcOutPrice(billType, price.Price))))
         uTools::ShowInfo(withTelephone(u"保存价格失败，请稍后重试或者联系Tollan："_s));
     MoveOnAfterPriceWrite();
 }
 
-void TFrmOfferPrice::DeletePrice()
+void OfferPricePendingPage::DeletePrice()
 {
     if (!ShownPrices() || !FocusShownLine())
         return;
@@ -184,44 +180,44 @@ void TFrmOfferPrice::DeletePrice()
                            QMessageBox::Yes | QMessageBox::No)
         != QMessageBox::Yes)
         return;
-    if (!WritePrice(PriceRules::DeleteLines(priceId)))
+    if (!TFrmOfferPrice::WritePrice(PriceRules::DeleteLines(priceId)))
         uTools::ShowInfo(withTelephone(u"删除报价信息失败，请稍后重试或者联系Tollan："_s));
     // The count follows what the server now holds; after a failed read it stays as it was.
     if (LoadPrices() && FocusShownLine())
         SetCurrentPriceCount(kbmtblInPrice->recordCount());
 }
 
-bool TFrmOfferPrice::AddLatePrice(const MemTable &historyLines)
+bool OfferPriceHistoryPage::AddLatePrice(const MemTable &historyLines)
 {
     if (!hasRows(historyLines))
         return false;
     const PriceRules::PriceLine line = lineKeys(historyLines);
-    TFrmPriceEdit dialog(this);
+    TFrmPriceEdit dialog(&m_form);
     prepareNewPrice(dialog, historyLines.asString(u"QVPartName"));
     if (ModalDialogs::exec(dialog) != TFrmPriceEdit::SavedResult)
         return false;
-    if (!WritePrice(PriceRules::LateAddLines(line, dialog.Entry(), FNowSupplyID)))
+    if (!TFrmOfferPrice::WritePrice(PriceRules::LateAddLines(line, dialog.Entry(), m_form.NowSupplyID())))
         uTools::ShowInfo(withTelephone(u"保存补录价格失败，请稍后重试或者联系Tollan："_s));
     return true;
 }
 
-bool TFrmOfferPrice::EditLatePrice(const MemTable &historyLines, const MemTable &latePrices)
+bool OfferPriceHistoryPage::EditLatePrice(const MemTable &historyLines, const MemTable &latePrices)
 {
     if (!hasRows(historyLines) || !hasRows(latePrices))
         return false;
     const QString priceId = latePrices.asString(u"DatarowID");
-    TFrmPriceEdit dialog(this);
+    TFrmPriceEdit dialog(&m_form);
     dialog.SetPartName(historyLines.asString(u"QVPartName"));
     // The grade is chosen again: the lists start empty whatever the stored grade.
     dialog.ShowEntry(storedPrice(latePrices), false);
     if (ModalDialogs::exec(dialog) != TFrmPriceEdit::SavedResult)
         return false;
-    if (!WritePrice(PriceRules::LateChangeLines(priceId, dialog.Entry())))
+    if (!TFrmOfferPrice::WritePrice(PriceRules::LateChangeLines(priceId, dialog.Entry())))
         uTools::ShowInfo(withTelephone(u"补录价格保存失败，请稍后重试或者联系Tollan："_s));
     return true;
 }
 
-bool TFrmOfferPrice::DeleteLatePrice(const MemTable &latePrices)
+bool OfferPriceHistoryPage::DeleteLatePrice(const MemTable &latePrices)
 {
     if (!hasRows(latePrices))
         return false;
@@ -230,7 +226,7 @@ bool TFrmOfferPrice::DeleteLatePrice(const MemTable &latePrices)
                            QMessageBox::Yes | QMessageBox::No)
         != QMessageBox::Yes)
         return false;
-    if (!WritePrice(PriceRules::DeleteLines(priceId)))
+    if (!TFrmOfferPrice::WritePrice(PriceRules::DeleteLines(priceId)))
         uTools::ShowInfo(withTelephone(u"删除补录报价信息失败，请稍后重试或者联系Tollan："_s));
     return true;
 }

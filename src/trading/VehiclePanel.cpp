@@ -95,7 +95,7 @@ void VehiclePanel::Build(TFrmOfferPrice &form)
 
 void VehiclePanel::ShowVehicleInfo(TFrmOfferPrice &form, int kind)
 {
-    const MemTable &lines = kind == 1 ? *form.kbmtblQVPartHis : *form.kbmtblQVPart;
+    const MemTable &lines = kind == 1 ? *form.history()->kbmtblQVPartHis : *form.pending()->kbmtblQVPart;
     if (lines.recNo() <= 0 || lines.findField(u"CarID") < 0)
         return;
     ShowVehicle(form, lines.asString(u"CarID"),

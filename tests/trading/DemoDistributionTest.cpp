@@ -45,8 +45,8 @@ protected:
         TFrmOfferPrice workbench;
         EXPECT_TRUE(workbench.LoadPendingParts());
         QStringList keys;
-        for (int i = 0; i < workbench.kbmtblQVPart->recordCount(); ++i)
-            keys << workbench.kbmtblQVPart->row(i).asString(u"DocEntry");
+        for (int i = 0; i < workbench.pending()->kbmtblQVPart->recordCount(); ++i)
+            keys << workbench.pending()->kbmtblQVPart->row(i).asString(u"DocEntry");
         return keys;
     }
 
@@ -110,8 +110,8 @@ TEST_F(DemoDistributionTest, DistributedLinesReachTheColleagueWhoseQuoteShowsBac
     TFrmOfferPrice workbench;
     ASSERT_TRUE(workbench.LoadPendingParts());
     QString assignment;
-    for (int i = 0; i < workbench.kbmtblQVPart->recordCount(); ++i) {
-        const MemRow row = workbench.kbmtblQVPart->row(i);
+    for (int i = 0; i < workbench.pending()->kbmtblQVPart->recordCount(); ++i) {
+        const MemRow row = workbench.pending()->kbmtblQVPart->row(i);
         if (chosen.contains(row.asString(u"DocEntry")) && row.asString(u"DocEntry") == chosen.first())
             assignment = row.asString(u"DatarowID");
         if (chosen.contains(row.asString(u"DocEntry"))) {

@@ -50,7 +50,7 @@ protected:
 
 TEST_F(DemoPartConfigTest, TheRadiatorsConfirmationShowsItsMarksAndKeepsItsStoredValues)
 {
-    ASSERT_TRUE(form->kbmtblQVPart->locate(u"QVPartName", u"水箱散热器"_s));
+    ASSERT_TRUE(form->pending()->kbmtblQVPart->locate(u"QVPartName", u"水箱散热器"_s));
     form->UpdateFocusedLine();
     QStringList stored;
     int marks = 0, fields = 0, quality = -1, quantity = -1;
@@ -66,7 +66,7 @@ TEST_F(DemoPartConfigTest, TheRadiatorsConfirmationShowsItsMarksAndKeepsItsStore
         part = confirm.pnl->PartGUID;
         confirm.btnClose->click();
     });
-    form->btnConfig->click();
+    form->pending()->btnConfig->click();
     ASSERT_EQ(modals.shownCount(), 1);
     EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(u'|').toStdString();
     EXPECT_EQ(marks, 14);
@@ -96,9 +96,9 @@ TEST_F(DemoPartConfigTest, TheRadiatorsConfirmationShowsItsMarksAndKeepsItsStore
 
 TEST_F(DemoPartConfigTest, ALampIsConfiguredWithItsFunctionItemsAndCustomFields)
 {
-    ASSERT_TRUE(form->kbmtblQVPart->locate(u"QVPartName", u"左前大灯总成"_s));
+    ASSERT_TRUE(form->pending()->kbmtblQVPart->locate(u"QVPartName", u"左前大灯总成"_s));
     TFrmPartConfigSel dialog;
-    dialog.CPartID = form->kbmtblQVPart->asString(u"qvpartid");
+    dialog.CPartID = form->pending()->kbmtblQVPart->asString(u"qvpartid");
     dialog.CPartName = u"左前大灯总成"_s;
     dialog.CCstQlt = u"D60F2B01-550D-4FD9-B6AC-E944D3546390"_s;
     dialog.CNum = u"1"_s;

@@ -220,8 +220,8 @@ TEST_F(DemoReleasedEnquiryTest, AReleasedSolutionIsDistributedLikeANewEnquiry)
     dmRemoteAccess = gateway.get();
     ASSERT_TRUE(loaded);
     QStringList mine;
-    for (int i = 0; i < workbench.kbmtblQVPart->recordCount(); ++i) {
-        const MemRow row = workbench.kbmtblQVPart->row(i);
+    for (int i = 0; i < workbench.pending()->kbmtblQVPart->recordCount(); ++i) {
+        const MemRow row = workbench.pending()->kbmtblQVPart->row(i);
         if (row.asString(u"DocEntry") == rear)
             mine << row.asString(u"InquiryID");
     }

@@ -84,8 +84,8 @@ protected:
     FakeRoute ending(const QString &action) const { return FakeRoute::business(Ending).where(u"DataAction"_s, action); }
     void tickAll(TFrmOfferPrice &f)
     {
-        for (int r = 0; r < f.kbmtblQVPart->recordCount(); ++r)
-            ASSERT_TRUE(f.grdQVPart->toggleCheck(r, u"sele"_s));
+        for (int r = 0; r < f.pending()->kbmtblQVPart->recordCount(); ++r)
+            ASSERT_TRUE(f.pending()->grdQVPart->toggleCheck(r, u"sele"_s));
     }
     // Answers the "报价提交成功" notice and says whether it was that one.
     void expectSubmittedNotice(bool *seen)
@@ -99,8 +99,8 @@ protected:
     QStringList ticks(TFrmOfferPrice &f) const
     {
         QStringList marks;
-        for (int r = 0; r < f.kbmtblQVPart->recordCount(); ++r)
-            marks << (f.kbmtblQVPart->row(r).asBoolean(u"sele") ? u"x"_s : u"-"_s);
+        for (int r = 0; r < f.pending()->kbmtblQVPart->recordCount(); ++r)
+            marks << (f.pending()->kbmtblQVPart->row(r).asBoolean(u"sele") ? u"x"_s : u"-"_s);
         return marks;
     }
 };
@@ -180,7 +180,7 @@ TEST_F(OfferPriceEndingTest, BatchCommandsNeedChosenLines)
         serve(data);
         TFrmOfferPrice &f = openAndLoad();
         for (int row : c.ticked)
-            ASSERT_TRUE(f.grdQVPart->toggleCheck(row, u"sele"_s));
+            ASSERT_TRUE(f.pending()->grdQVPart->toggleCheck(row, u"sele"_s));
         boxes.clear();
         c.command(f);
         EXPECT_EQ(boxes.texts(), QStringList{c.message});
@@ -218,15 +218,15 @@ TEST_F(OfferPriceEndingTest, PausingReturnsTheTickedLines)
         SCOPED_TRACE(c.name);
         TFrmOfferPrice &f = openAndLoad();
         // Two lines of the same enquiry, one without a price: pausing does not care.
-        ASSERT_TRUE(f.grdQVPart->toggleCheck(0, u"sele"_s));
-        ASSERT_TRUE(f.grdQVPart->toggleCheck(1, u"sele"_s));
-        ASSERT_TRUE(f.btnBatchPause->isEnabled());
+        ASSERT_TRUE(f.pending()->grdQVPart->toggleCheck(0, u"sele"_s));
+        ASSERT_TRUE(f.pending()->grdQVPart->toggleCheck(1, u"sele"_s));
+        ASSERT_TRUE(f.pending()->btnBatchPause->isEnabled());
         server.clearRequests();
         boxes.clear();
         boxes.queueAnswer(c.answer);
         if (!c.serverAccepts)
             server.queueReply(ending(u"3"_s), FakeReplies::result(false));
-        f.btnBatchPause->click();
+        f.pending()->btnBatchPause->click();
         EXPECT_EQ(boxes.texts(), c.messages);
         if (c.reloads) {
             EXPECT_EQ(boxes.shown().last().caption, u"暂停报价"_s);
@@ -291,7 +291,7 @@ TEST_F(OfferPriceEndingTest, FinishingTheShownLine)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         TFrmOfferPrice &f = openAndLoad();
-        f.kbmtblQVPart->setRecNo(c.row + 1);
+        f.pending()->kbmtblQVPart->setRecNo(c.row + 1);
         server.clearRequests();
         boxes.clear();
         messaging.calls.clear();
@@ -320,10 +320,10 @@ TEST_F(OfferPriceEndingTest, FinishingTheShownLine)
 TEST_F(OfferPriceEndingTest, AFailedFinishSaysSoAndKeepsTheList)
 {
     TFrmOfferPrice &f = openAndLoad();
-    f.kbmtblQVPart->setRecNo(2);
+    f.pending()->kbmtblQVPart->setRecNo(2);
     server.clearRequests();
     server.queueReply(ending(u"1"_s), FakeReplies::result(false));
-    f.btnFinishQuote->click();
+    f.pending()->btnFinishQuote->click();
     EXPECT_EQ(boxes.texts().last(), uConst::QueryErrorText());
     EXPECT_EQ(modals.shownCount(), 0) << "no success notice";
     EXPECT_TRUE(messaging.calls.isEmpty());
@@ -378,7 +378,7 @@ TEST_F(OfferPriceEndingTest, CannotQuoteSendsTheReasonAndActsOnTheAnswer)
             stop.rbUnclear->click();
             stop.btnOk->click();
         });
-        f.btnCannotQuote->click();
+        f.pending()->btnCannotQuote->click();
         EXPECT_EQ(question, u"您确定要将配件【前保险杠皮】设为无法完成报价吗？"_s);
         EXPECT_EQ(sentEnding(),
                   (QList<QStringList>{{u"DataAction=2"_s, u"ResultDataset=1"_s, u"Kind=0"_s, u"DatarowID="_s,
@@ -393,14 +393,14 @@ TEST_F(OfferPriceEndingTest, CannotQuoteSendsTheReasonAndActsOnTheAnswer)
 TEST_F(OfferPriceEndingTest, CannotQuoteWarnsAboutPricesAndSendsNothingWhenCancelled)
 {
     TFrmOfferPrice &f = openAndLoad();
-    f.kbmtblQVPart->setRecNo(2);
+    f.pending()->kbmtblQVPart->setRecNo(2);
     server.clearRequests();
     QString question;
     modals.queue([&question](QDialog &dialog) {
         question = static_cast<TFrmStopOfferPrice &>(dialog).lblShow->text();
         static_cast<TFrmStopOfferPrice &>(dialog).btnCancel->click();
     });
-    f.btnCannotQuote->click();
+    f.pending()->btnCannotQuote->click();
     EXPECT_EQ(question, u"配件【左前大灯总成】已有进价，您确定仍要设为无法完成报价吗？"_s);
     EXPECT_TRUE(sentEnding().isEmpty());
     EXPECT_TRUE(sent(u"2"_s).isEmpty());
@@ -413,7 +413,7 @@ TEST_F(OfferPriceEndingTest, CannotQuoteWarnsAboutPricesAndSendsNothingWhenCance
         stop.rbShortage->click();
         stop.btnOk->click();
     });
-    f.btnCannotQuote->click();
+    f.pending()->btnCannotQuote->click();
     EXPECT_EQ(boxes.texts().last(), u"此配件状态已设为无法报价！"_s);
     EXPECT_TRUE(messaging.calls.isEmpty());
 }
@@ -422,45 +422,45 @@ TEST_F(OfferPriceEndingTest, SelectAllBoxesTickLinesUnderTheirGuard)
 {
     TFrmOfferPrice &f = openAndLoad(); // counts 0, 2, 1
     const qsizetype reads = priceReads().size();
-    f.kbmtblQVPart->setRecNo(2);
+    f.pending()->kbmtblQVPart->setRecNo(2);
     const qsizetype readsAfterMove = priceReads().size();
 
-    f.chkAllQuote->click();
+    f.pending()->chkAllQuote->click();
     EXPECT_EQ(ticks(f), (QStringList{u"-"_s, u"x"_s, u"x"_s}));
-    EXPECT_EQ(f.lblSelected->text(), u"选中 2 项配件"_s);
-    EXPECT_TRUE(f.btnBatchFinish->isEnabled());
-    EXPECT_TRUE(f.btnBatchPause->isEnabled());
-    EXPECT_EQ(f.kbmtblQVPart->recNo(), 2) << "back on the line that was current";
+    EXPECT_EQ(f.pending()->lblSelected->text(), u"选中 2 项配件"_s);
+    EXPECT_TRUE(f.pending()->btnBatchFinish->isEnabled());
+    EXPECT_TRUE(f.pending()->btnBatchPause->isEnabled());
+    EXPECT_EQ(f.pending()->kbmtblQVPart->recNo(), 2) << "back on the line that was current";
 
     // Ticking "暂停全选" unticks "报价全选" and ticks every line, the one without price too.
-    f.chkAllPause->click();
-    EXPECT_FALSE(f.chkAllQuote->isChecked());
+    f.pending()->chkAllPause->click();
+    EXPECT_FALSE(f.pending()->chkAllQuote->isChecked());
     EXPECT_EQ(ticks(f), (QStringList{u"x"_s, u"x"_s, u"x"_s}));
-    EXPECT_EQ(f.lblSelected->text(), u"选中 3 项配件"_s);
-    EXPECT_FALSE(f.btnBatchFinish->isEnabled());
-    EXPECT_TRUE(f.btnBatchPause->isEnabled());
+    EXPECT_EQ(f.pending()->lblSelected->text(), u"选中 3 项配件"_s);
+    EXPECT_FALSE(f.pending()->btnBatchFinish->isEnabled());
+    EXPECT_TRUE(f.pending()->btnBatchPause->isEnabled());
 
-    f.chkAllPause->click();
+    f.pending()->chkAllPause->click();
     EXPECT_EQ(ticks(f), (QStringList{u"-"_s, u"-"_s, u"-"_s}));
-    EXPECT_EQ(f.lblSelected->text(), u"选中 0 项配件"_s);
-    EXPECT_FALSE(f.btnBatchFinish->isEnabled());
-    EXPECT_FALSE(f.btnBatchPause->isEnabled());
+    EXPECT_EQ(f.pending()->lblSelected->text(), u"选中 0 项配件"_s);
+    EXPECT_FALSE(f.pending()->btnBatchFinish->isEnabled());
+    EXPECT_FALSE(f.pending()->btnBatchPause->isEnabled());
 
     // While the list loads, or the other box is handled, a click changes no line.
     for (int state : {-1, 2}) {
-        f.ChkAllState = state;
-        f.chkAllQuote->click();
+        f.pending()->ChkAllState = state;
+        f.pending()->chkAllQuote->click();
         EXPECT_EQ(ticks(f), (QStringList{u"-"_s, u"-"_s, u"-"_s})) << state;
-        EXPECT_EQ(f.ChkAllState, state);
-        f.chkAllQuote->setChecked(false);
+        EXPECT_EQ(f.pending()->ChkAllState, state);
+        f.pending()->chkAllQuote->setChecked(false);
     }
     for (int state : {-1, 1}) {
-        f.ChkAllState = state;
-        f.chkAllPause->click();
+        f.pending()->ChkAllState = state;
+        f.pending()->chkAllPause->click();
         EXPECT_EQ(ticks(f), (QStringList{u"-"_s, u"-"_s, u"-"_s})) << state;
-        f.chkAllPause->setChecked(false);
+        f.pending()->chkAllPause->setChecked(false);
     }
-    f.ChkAllState = 0;
+    f.pending()->ChkAllState = 0;
     EXPECT_EQ(priceReads().size(), readsAfterMove) << "ticking reads no prices";
     EXPECT_GT(readsAfterMove, reads);
 }
@@ -471,11 +471,11 @@ TEST_F(OfferPriceEndingTest, SelectAllQuoteOnLinesWithoutPricesTicksNothing)
     data.priceCounts.clear();
     serve(data);
     TFrmOfferPrice &f = openAndLoad();
-    f.chkAllQuote->click();
+    f.pending()->chkAllQuote->click();
     EXPECT_EQ(ticks(f), (QStringList{u"-"_s, u"-"_s, u"-"_s}));
-    EXPECT_EQ(f.lblSelected->text(), u"选中 0 项配件"_s);
-    EXPECT_FALSE(f.btnBatchFinish->isEnabled());
-    EXPECT_FALSE(f.btnBatchPause->isEnabled());
+    EXPECT_EQ(f.pending()->lblSelected->text(), u"选中 0 项配件"_s);
+    EXPECT_FALSE(f.pending()->btnBatchFinish->isEnabled());
+    EXPECT_FALSE(f.pending()->btnBatchPause->isEnabled());
 }
 
 } // namespace

@@ -70,7 +70,7 @@ TEST_F(OfferPriceExportTest, WritesOneRowPerLineOfTheCurrentEnquiryUnderTheHeade
 
     // The other enquiry, under a name that already ends with the extension.
     boxes.clear();
-    f.kbmtblQVPart->setRecNo(3);
+    f.pending()->kbmtblQVPart->setRecNo(3);
     ASSERT_TRUE(f.ExportToExcel(folder.filePath(u"凯美瑞.XLSX"_s)));
     const QList<QStringList> other = XlsxReader::firstSheet(folder.filePath(u"凯美瑞.XLSX"_s), &error);
     ASSERT_EQ(other.size(), 5) << error.toStdString();

@@ -51,19 +51,20 @@ TEST_F(OfferPriceTest, LineStateAndPricesDecideButtonsAndRows)
         data.prices[u"DSTR-1"_s] = c.prices;
         serve(data);
         TFrmOfferPrice &f = openAndLoad();
-        for (QPushButton *button :
-             {f.btnAddPrice, f.btnDeletePrice, f.btnEditPrice, f.btnFinishQuote, f.btnCannotQuote})
+        for (QPushButton *button : {f.pending()->btnAddPrice, f.pending()->btnDeletePrice, f.pending()->btnEditPrice,
+                                    f.pending()->btnFinishQuote, f.pending()->btnCannotQuote})
             EXPECT_EQ(!button->isHidden(), c.buttonsVisible) << button->objectName().toStdString();
-        for (QPushButton *button : {f.btnEditPrice, f.btnDeletePrice, f.btnFinishQuote})
+        for (QPushButton *button :
+             {f.pending()->btnEditPrice, f.pending()->btnDeletePrice, f.pending()->btnFinishQuote})
             EXPECT_EQ(button->isEnabled(), c.changeEnabled) << button->objectName().toStdString();
         QStringList shown;
-        for (int r = 0; r < f.grdInPrice->model()->rowCount(); ++r)
-            shown << f.grdInPrice->cellText(r, u"SDocNum"_s);
+        for (int r = 0; r < f.pending()->grdInPrice->model()->rowCount(); ++r)
+            shown << f.pending()->grdInPrice->cellText(r, u"SDocNum"_s);
         EXPECT_EQ(shown, c.shown);
         if (!c.shown.isEmpty()) {
-            EXPECT_EQ(f.grdInPrice->cellText(0, u"OdStat"_s), c.prices[0].ordered ? u"是"_s : u"否"_s);
+            EXPECT_EQ(f.pending()->grdInPrice->cellText(0, u"OdStat"_s), c.prices[0].ordered ? u"是"_s : u"否"_s);
         }
-        EXPECT_EQ(f.pgcPrice->currentIndex(), 0);
+        EXPECT_EQ(f.pending()->pgcPrice->currentIndex(), 0);
         delete form.data();
     }
 }
@@ -71,11 +72,11 @@ TEST_F(OfferPriceTest, LineStateAndPricesDecideButtonsAndRows)
 TEST_F(OfferPriceTest, TheRemarkMemoShowsForLinesWithARemark)
 {
     TFrmOfferPrice &f = openAndLoad();
-    EXPECT_TRUE(f.mmoRemark->isHidden());
-    f.kbmtblQVPart->setRecNo(2);
-    EXPECT_FALSE(f.mmoRemark->isHidden());
-    EXPECT_EQ(f.mmoRemark->toPlainText(), u"客户急用"_s);
-    EXPECT_EQ(f.grdInPrice->cellText(0, u"Quality"_s), u"原厂品质"_s);
+    EXPECT_TRUE(f.pending()->mmoRemark->isHidden());
+    f.pending()->kbmtblQVPart->setRecNo(2);
+    EXPECT_FALSE(f.pending()->mmoRemark->isHidden());
+    EXPECT_EQ(f.pending()->mmoRemark->toPlainText(), u"客户急用"_s);
+    EXPECT_EQ(f.pending()->grdInPrice->cellText(0, u"Quality"_s), u"原厂品质"_s);
 }
 
 TEST_F(OfferPriceTest, AnEmptyReloadClosesThePriceAreaAndForgetsTheLine)
@@ -86,36 +87,37 @@ TEST_F(OfferPriceTest, AnEmptyReloadClosesThePriceAreaAndForgetsTheLine)
     empty.lines.clear();
     serve(empty);
     f.Refresh();
-    EXPECT_EQ(f.lblCount->text(), u"共 0 项配件"_s);
-    EXPECT_FALSE(f.kbmtblInPrice->isActive()) << "the price table is closed";
-    for (QPushButton *button : {f.btnAddPrice, f.btnDeletePrice, f.btnEditPrice, f.btnFinishQuote, f.btnCannotQuote})
+    EXPECT_EQ(f.pending()->lblCount->text(), u"共 0 项配件"_s);
+    EXPECT_FALSE(f.pending()->kbmtblInPrice->isActive()) << "the price table is closed";
+    for (QPushButton *button : {f.pending()->btnAddPrice, f.pending()->btnDeletePrice, f.pending()->btnEditPrice,
+                                f.pending()->btnFinishQuote, f.pending()->btnCannotQuote})
         EXPECT_TRUE(button->isHidden());
-    for (QPushButton *button : {f.btnCarImage, f.btnPartImage, f.btnConfig})
+    for (QPushButton *button : {f.pending()->btnCarImage, f.pending()->btnPartImage, f.pending()->btnConfig})
         EXPECT_FALSE(button->isEnabled());
     EXPECT_TRUE(f.NowDstrID().isEmpty());
-    EXPECT_EQ(f.grdQVPart->emptyText(), u"暂无需要报价的配件"_s);
-    EXPECT_EQ(f.grdInPrice->emptyText(), u"当前配件还没有进行报价"_s);
+    EXPECT_EQ(f.pending()->grdQVPart->emptyText(), u"暂无需要报价的配件"_s);
+    EXPECT_EQ(f.pending()->grdInPrice->emptyText(), u"当前配件还没有进行报价"_s);
 
     // The same line comes back: its prices are read and shown again.
     serve(threeLines());
     server.clearRequests();
     f.Refresh();
     EXPECT_EQ(priceReads(), (QStringList{u"DSTR-1"_s}));
-    EXPECT_TRUE(f.kbmtblInPrice->isActive());
-    EXPECT_FALSE(f.btnAddPrice->isHidden());
+    EXPECT_TRUE(f.pending()->kbmtblInPrice->isActive());
+    EXPECT_FALSE(f.pending()->btnAddPrice->isHidden());
 }
 
 TEST_F(OfferPriceTest, APriceAreaFollowsEveryMoveOfTheFocusedLine)
 {
     TFrmOfferPrice &f = openAndLoad();
-    QTableView *view = f.grdQVPart->view();
+    QTableView *view = f.pending()->grdQVPart->view();
     view->setFocus();
     auto expectShown = [&](const QString &dstr, const char *step) {
         SCOPED_TRACE(step);
-        EXPECT_EQ(f.kbmtblQVPart->asString(u"DatarowID"), dstr);
+        EXPECT_EQ(f.pending()->kbmtblQVPart->asString(u"DatarowID"), dstr);
         EXPECT_EQ(f.NowDstrID(), dstr);
         EXPECT_EQ(priceReads().value(priceReads().size() - 1), dstr);
-        EXPECT_EQ(f.pgcPrice->currentIndex(), 0);
+        EXPECT_EQ(f.pending()->pgcPrice->currentIndex(), 0);
     };
     QTest::keyClick(view, Qt::Key_End);
     expectShown(u"DSTR-3"_s, "End");
@@ -127,30 +129,31 @@ TEST_F(OfferPriceTest, APriceAreaFollowsEveryMoveOfTheFocusedLine)
     expectShown(u"DSTR-1"_s, "PageUp");
     QTest::keyClick(view, Qt::Key_Down);
     expectShown(u"DSTR-2"_s, "Down");
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, f.grdQVPart->cellRect(2, u"QVPartName"_s).center());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      f.pending()->grdQVPart->cellRect(2, u"QVPartName"_s).center());
     expectShown(u"DSTR-3"_s, "click");
 
     // A search puts another line first: its prices, not the old line's.
-    f.edtSearchQVP->setText(u"大灯"_s);
+    f.pending()->edtSearchQVP->setText(u"大灯"_s);
     expectShown(u"DSTR-2"_s, "search");
     EXPECT_EQ(f.SearchText(), u"大灯"_s);
-    f.edtSearchQVP->clear();
+    f.pending()->edtSearchQVP->clear();
     expectShown(u"DSTR-1"_s, "search cleared");
 }
 
 TEST_F(OfferPriceTest, ACheckClickShowsTheHintAndAClickElsewhereShowsThatLinesPrices)
 {
     TFrmOfferPrice &f = openAndLoad();
-    QWidget *viewport = f.grdQVPart->view()->viewport();
+    QWidget *viewport = f.pending()->grdQVPart->view()->viewport();
     const qsizetype reads = priceReads().size();
-    QTest::mouseClick(viewport, Qt::LeftButton, {}, f.grdQVPart->cellRect(2, u"sele"_s).center());
-    EXPECT_TRUE(f.kbmtblQVPart->asBoolean(u"sele"));
-    EXPECT_EQ(f.pgcPrice->currentIndex(), 1);
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, f.pending()->grdQVPart->cellRect(2, u"sele"_s).center());
+    EXPECT_TRUE(f.pending()->kbmtblQVPart->asBoolean(u"sele"));
+    EXPECT_EQ(f.pending()->pgcPrice->currentIndex(), 1);
     EXPECT_EQ(priceReads().size(), reads);
 
     // The same line, another column: now its prices.
-    QTest::mouseClick(viewport, Qt::LeftButton, {}, f.grdQVPart->cellRect(2, u"QVPartName"_s).center());
-    EXPECT_EQ(f.pgcPrice->currentIndex(), 0);
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, f.pending()->grdQVPart->cellRect(2, u"QVPartName"_s).center());
+    EXPECT_EQ(f.pending()->pgcPrice->currentIndex(), 0);
     EXPECT_EQ(f.NowDstrID(), u"DSTR-3"_s);
     EXPECT_EQ(priceReads().value(priceReads().size() - 1), u"DSTR-3"_s);
 }
@@ -162,41 +165,41 @@ TEST_F(OfferPriceTest, SearchingFindsPartNamesInAnyCaseAndComesBackFromNothing)
     data.lines[1].name = u"Abs传感器"_s;
     serve(data);
     TFrmOfferPrice &f = openAndLoad();
-    f.edtSearchQVP->setText(u"ab"_s);
-    EXPECT_EQ(f.kbmtblQVPart->recordCount(), 2);
-    f.edtSearchQVP->setText(u"abx"_s);
-    EXPECT_EQ(f.kbmtblQVPart->recordCount(), 0);
+    f.pending()->edtSearchQVP->setText(u"ab"_s);
+    EXPECT_EQ(f.pending()->kbmtblQVPart->recordCount(), 2);
+    f.pending()->edtSearchQVP->setText(u"abx"_s);
+    EXPECT_EQ(f.pending()->kbmtblQVPart->recordCount(), 0);
     EXPECT_TRUE(f.NowDstrID().isEmpty());
-    f.edtSearchQVP->setText(u"ab"_s);
-    EXPECT_EQ(f.kbmtblQVPart->recordCount(), 2) << "a search after an empty result filters again";
-    f.edtSearchQVP->setText(u"  "_s);
-    EXPECT_EQ(f.kbmtblQVPart->recordCount(), 3);
+    f.pending()->edtSearchQVP->setText(u"ab"_s);
+    EXPECT_EQ(f.pending()->kbmtblQVPart->recordCount(), 2) << "a search after an empty result filters again";
+    f.pending()->edtSearchQVP->setText(u"  "_s);
+    EXPECT_EQ(f.pending()->kbmtblQVPart->recordCount(), 3);
 
     // A reload keeps the search, and every line still gets its marks.
-    f.edtSearchQVP->setText(u"机油"_s);
+    f.pending()->edtSearchQVP->setText(u"机油"_s);
     f.Refresh();
-    EXPECT_EQ(f.kbmtblQVPart->recordCount(), 1);
-    EXPECT_TRUE(f.kbmtblQVPart->asBoolean(u"CarImg"));
-    f.edtSearchQVP->clear();
-    EXPECT_EQ(f.grdQVPart->cellText(1, u"PrcNum"_s), u"2"_s);
+    EXPECT_EQ(f.pending()->kbmtblQVPart->recordCount(), 1);
+    EXPECT_TRUE(f.pending()->kbmtblQVPart->asBoolean(u"CarImg"));
+    f.pending()->edtSearchQVP->clear();
+    EXPECT_EQ(f.pending()->grdQVPart->cellText(1, u"PrcNum"_s), u"2"_s);
 }
 
 TEST_F(OfferPriceTest, AFailedPriceReadLeavesNoOtherLinesPricesOnScreen)
 {
     TFrmOfferPrice &f = openAndLoad();
-    f.kbmtblQVPart->setRecNo(2);
-    ASSERT_EQ(f.kbmtblInPrice->recordCount(), 2);
+    f.pending()->kbmtblQVPart->setRecNo(2);
+    ASSERT_EQ(f.pending()->kbmtblInPrice->recordCount(), 2);
     boxes.clear();
     server.queueError(FakeRoute::business(QString::fromUtf16(TFrmOfferPrice::Business)).where(u"DataAction"_s, u"6"_s),
                       u"timeout"_s);
-    f.kbmtblQVPart->setRecNo(3);
+    f.pending()->kbmtblQVPart->setRecNo(3);
     EXPECT_EQ(boxes.texts(), (QStringList{uConst::QueryErrorText()}));
-    EXPECT_FALSE(f.kbmtblInPrice->isActive());
-    EXPECT_FALSE(f.btnEditPrice->isEnabled());
-    EXPECT_FALSE(f.btnDeletePrice->isEnabled());
+    EXPECT_FALSE(f.pending()->kbmtblInPrice->isActive());
+    EXPECT_FALSE(f.pending()->btnEditPrice->isEnabled());
+    EXPECT_FALSE(f.pending()->btnDeletePrice->isEnabled());
     // Focusing the line again reads again.
     f.UpdateFocusedLine();
-    EXPECT_EQ(f.kbmtblInPrice->recordCount(), 1);
+    EXPECT_EQ(f.pending()->kbmtblInPrice->recordCount(), 1);
     EXPECT_EQ(f.NowDstrID(), u"DSTR-3"_s);
 }
 

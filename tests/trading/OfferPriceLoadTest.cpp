@@ -26,7 +26,7 @@ TEST_F(OfferPriceTest, OpeningReadsTheSupplierKeyAndTheRibbonCommandLoadsTheList
     EXPECT_EQ(form->NowSupplyID(), served.supplierId);
     EXPECT_EQ(form->NowEnqManID(), user.userGUID);
     EXPECT_EQ(form->windowTitle(), u"报价管理"_s);
-    EXPECT_FALSE(form->tmrNewParts->isActive()) << "the poll starts with the first refresh";
+    EXPECT_FALSE(form->pending()->tmrNewParts->isActive()) << "the poll starts with the first refresh";
     server.clearRequests();
 
     EXPECT_EQ(TFrmOfferPrice::RibbonCommands(), (QStringList{u"待报价配件"_s, u"已报价配件"_s}));
@@ -35,8 +35,8 @@ TEST_F(OfferPriceTest, OpeningReadsTheSupplierKeyAndTheRibbonCommandLoadsTheList
                           {u"DataAction=2"_s, u"ResultDataset=1"_s},
                           {u"DataAction=6"_s, u"ResultDataset=1"_s, u"DstrID=DSTR-1"_s},
                       }));
-    EXPECT_TRUE(form->tmrNewParts->isActive());
-    EXPECT_EQ(form->tmrNewParts->interval(), 60000);
+    EXPECT_TRUE(form->pending()->tmrNewParts->isActive());
+    EXPECT_EQ(form->pending()->tmrNewParts->interval(), 60000);
     EXPECT_EQ(progress.events(), (QStringList{u"open 正在加载数据： 100"_s, u"position 50"_s, u"position 60"_s,
                                               u"position 90"_s, u"close"_s}));
     EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(u'|').toStdString();
@@ -49,7 +49,7 @@ TEST_F(OfferPriceTest, OpeningReadsTheSupplierKeyAndTheRibbonCommandLoadsTheList
 TEST_F(OfferPriceTest, TheListShowsPictureMarksPriceCountsAndCounts)
 {
     TFrmOfferPrice &f = openAndLoad();
-    DataGrid *grid = f.grdQVPart;
+    DataGrid *grid = f.pending()->grdQVPart;
     ASSERT_EQ(grid->model()->rowCount(), 3);
     struct Expected
     {
@@ -64,14 +64,14 @@ TEST_F(OfferPriceTest, TheListShowsPictureMarksPriceCountsAndCounts)
         {u"DSTR-3"_s, true, false, u"1"_s},
     };
     for (int r = 0; r < 3; ++r) {
-        const MemRow row = f.kbmtblQVPart->row(r);
+        const MemRow row = f.pending()->kbmtblQVPart->row(r);
         EXPECT_EQ(row.asString(u"DatarowID"), rows[r].dstr);
         EXPECT_EQ(row.asBoolean(u"CarImg"), rows[r].carImg) << r;
         EXPECT_EQ(row.asBoolean(u"PartImg"), rows[r].partImg) << r;
         EXPECT_EQ(grid->cellText(r, u"PrcNum"_s), rows[r].prcNum) << r;
     }
-    EXPECT_EQ(f.lblCount->text(), u"共 3 项配件"_s);
-    EXPECT_EQ(f.lblSelected->text(), u"选中 0 项配件"_s);
+    EXPECT_EQ(f.pending()->lblCount->text(), u"共 3 项配件"_s);
+    EXPECT_EQ(f.pending()->lblSelected->text(), u"选中 0 项配件"_s);
     EXPECT_EQ(grid->footerText(u"CarName"_s), u"3 项"_s);
     EXPECT_EQ(grid->footerText(u"Credate"_s), u"合计"_s);
 
@@ -82,11 +82,11 @@ TEST_F(OfferPriceTest, TheListShowsPictureMarksPriceCountsAndCounts)
     EXPECT_EQ(grid->cellText(2, u"Config"_s), QString());
     EXPECT_EQ(grid->cellText(0, u"Credate"_s), u"2024-06-15 10:00:00"_s);
     EXPECT_EQ(grid->mergedRun(0, u"CarName"_s), (QPair<int, int>(0, 1)));
-    EXPECT_EQ(f.edtVIN->text(), u"LSVNV2182K2123456"_s);
-    EXPECT_EQ(f.edtCredate->text(), u"2024-06-15 10:00:00"_s);
-    for (QPushButton *button : {f.btnCarImage, f.btnPartImage, f.btnConfig})
+    EXPECT_EQ(f.pending()->edtVIN->text(), u"LSVNV2182K2123456"_s);
+    EXPECT_EQ(f.pending()->edtCredate->text(), u"2024-06-15 10:00:00"_s);
+    for (QPushButton *button : {f.pending()->btnCarImage, f.pending()->btnPartImage, f.pending()->btnConfig})
         EXPECT_TRUE(button->isEnabled()) << button->objectName().toStdString();
-    EXPECT_TRUE(f.btnExport->isHidden()) << "not part of the standard layout";
+    EXPECT_TRUE(f.pending()->btnExport->isHidden()) << "not part of the standard layout";
 }
 
 TEST_F(OfferPriceTest, TheNewestAssignmentTimeGoesBackAsItCame)
@@ -122,17 +122,17 @@ TEST_F(OfferPriceTest, TheNewestAssignmentTimeGoesBackAsItCame)
 TEST_F(OfferPriceTest, AFailedReadSaysSoClosesTheProgressAndKeepsTheList)
 {
     TFrmOfferPrice &f = openAndLoad();
-    f.lblPollMessage->setText(u"您有3个新分配的配件,请点击刷新按钮进行刷新。"_s);
+    f.pending()->lblPollMessage->setText(u"您有3个新分配的配件,请点击刷新按钮进行刷新。"_s);
     progress.clear();
     server.queueError(FakeRoute::business(QString::fromUtf16(TFrmOfferPrice::Business)).where(u"DataAction"_s, u"2"_s),
                       u"数据库连接失败"_s);
     f.Refresh();
     EXPECT_EQ(boxes.texts(), (QStringList{uConst::QueryErrorText()}));
     EXPECT_EQ(progress.events(), (QStringList{u"open 正在加载数据： 100"_s, u"close"_s}));
-    EXPECT_EQ(f.kbmtblQVPart->recordCount(), 3);
-    EXPECT_EQ(f.lblCount->text(), u"共 3 项配件"_s);
-    EXPECT_TRUE(f.lblPollMessage->text().isEmpty());
-    EXPECT_TRUE(f.tmrNewParts->isActive()) << "switched on again whatever happened";
+    EXPECT_EQ(f.pending()->kbmtblQVPart->recordCount(), 3);
+    EXPECT_EQ(f.pending()->lblCount->text(), u"共 3 项配件"_s);
+    EXPECT_TRUE(f.pending()->lblPollMessage->text().isEmpty());
+    EXPECT_TRUE(f.pending()->tmrNewParts->isActive()) << "switched on again whatever happened";
 }
 
 TEST_F(OfferPriceTest, AReplyWithoutItsTablesIsAFailedReadThatChangesNothing)
@@ -145,23 +145,23 @@ TEST_F(OfferPriceTest, AReplyWithoutItsTablesIsAFailedReadThatChangesNothing)
     f.Refresh();
     EXPECT_EQ(boxes.texts(), (QStringList{uConst::QueryErrorText()}));
     EXPECT_EQ(progress.openCount(), 0);
-    EXPECT_EQ(f.kbmtblQVPart->recordCount(), 3);
-    EXPECT_EQ(f.grdQVPart->cellText(1, u"PrcNum"_s), u"2"_s);
+    EXPECT_EQ(f.pending()->kbmtblQVPart->recordCount(), 3);
+    EXPECT_EQ(f.pending()->grdQVPart->cellText(1, u"PrcNum"_s), u"2"_s);
 }
 
 TEST_F(OfferPriceTest, AReloadUnticksTheSelectAllBoxesAndLeavesThemWorking)
 {
     TFrmOfferPrice &f = openAndLoad();
-    f.chkAllQuote->setChecked(true);
-    f.chkAllPause->setChecked(true);
+    f.pending()->chkAllQuote->setChecked(true);
+    f.pending()->chkAllPause->setChecked(true);
     f.Refresh();
-    EXPECT_FALSE(f.chkAllQuote->isChecked());
-    EXPECT_FALSE(f.chkAllPause->isChecked());
-    EXPECT_EQ(f.ChkAllState, 0);
+    EXPECT_FALSE(f.pending()->chkAllQuote->isChecked());
+    EXPECT_FALSE(f.pending()->chkAllPause->isChecked());
+    EXPECT_EQ(f.pending()->ChkAllState, 0);
     // The guard is back to idle: a click ticks the lines that have prices.
-    f.chkAllQuote->click();
-    EXPECT_EQ(f.lblSelected->text(), u"选中 2 项配件"_s);
-    EXPECT_TRUE(f.btnBatchFinish->isEnabled());
+    f.pending()->chkAllQuote->click();
+    EXPECT_EQ(f.pending()->lblSelected->text(), u"选中 2 项配件"_s);
+    EXPECT_TRUE(f.pending()->btnBatchFinish->isEnabled());
 }
 
 TEST_F(OfferPriceTest, TickingLinesCountsThemAndEnablesTheBatchButtons)
@@ -169,16 +169,16 @@ TEST_F(OfferPriceTest, TickingLinesCountsThemAndEnablesTheBatchButtons)
     TFrmOfferPrice &f = openAndLoad();
     const int pricesRead = int(priceReads().size());
     // Line 2 has prices, line 1 has none.
-    ASSERT_TRUE(f.grdQVPart->toggleCheck(1, u"sele"_s));
-    EXPECT_EQ(f.lblSelected->text(), u"选中 1 个配件"_s);
-    EXPECT_TRUE(f.btnBatchFinish->isEnabled());
-    EXPECT_TRUE(f.btnBatchPause->isEnabled());
-    EXPECT_EQ(f.pgcPrice->currentIndex(), 1) << "the hint page, not line 2's prices";
+    ASSERT_TRUE(f.pending()->grdQVPart->toggleCheck(1, u"sele"_s));
+    EXPECT_EQ(f.pending()->lblSelected->text(), u"选中 1 个配件"_s);
+    EXPECT_TRUE(f.pending()->btnBatchFinish->isEnabled());
+    EXPECT_TRUE(f.pending()->btnBatchPause->isEnabled());
+    EXPECT_EQ(f.pending()->pgcPrice->currentIndex(), 1) << "the hint page, not line 2's prices";
     EXPECT_EQ(f.NowDstrID(), u"DSTR-1"_s);
-    ASSERT_TRUE(f.grdQVPart->toggleCheck(0, u"sele"_s));
-    EXPECT_EQ(f.lblSelected->text(), u"选中 2 个配件"_s);
-    EXPECT_FALSE(f.btnBatchFinish->isEnabled()) << "a ticked line without prices";
-    EXPECT_TRUE(f.btnBatchPause->isEnabled());
+    ASSERT_TRUE(f.pending()->grdQVPart->toggleCheck(0, u"sele"_s));
+    EXPECT_EQ(f.pending()->lblSelected->text(), u"选中 2 个配件"_s);
+    EXPECT_FALSE(f.pending()->btnBatchFinish->isEnabled()) << "a ticked line without prices";
+    EXPECT_TRUE(f.pending()->btnBatchPause->isEnabled());
     EXPECT_EQ(priceReads().size(), pricesRead);
 }
 

@@ -35,16 +35,16 @@ TEST_F(OfferPriceTest, TheNewAssignmentCheckTellsHowManyAreNew)
         Served data = threeLines();
         data.newnum = c.newnum;
         serve(data);
-        f.lblPollMessage->setText(u"earlier text"_s);
+        f.pending()->lblPollMessage->setText(u"earlier text"_s);
         boxes.clear();
         server.clearRequests();
         if (c.fails)
             server.queueError(check, u"E1002"_s);
         f.NewPartsTimerTick();
-        EXPECT_EQ(f.lblPollMessage->text(), c.message);
+        EXPECT_EQ(f.pending()->lblPollMessage->text(), c.message);
         EXPECT_EQ(boxes.texts(), c.boxes);
         EXPECT_EQ(sent().size(), 1) << "the list itself is not read";
-        EXPECT_TRUE(f.tmrNewParts->isActive());
+        EXPECT_TRUE(f.pending()->tmrNewParts->isActive());
     }
 }
 
@@ -57,7 +57,7 @@ TEST_F(OfferPriceTest, TheCheckSendsNothingWhileLoggedOut)
     EXPECT_EQ(server.requestCount(), 0);
     EXPECT_TRUE(boxes.shown().isEmpty());
     // The timer's own tick goes the same way.
-    ASSERT_TRUE(QMetaObject::invokeMethod(f.tmrNewParts, "timeout"));
+    ASSERT_TRUE(QMetaObject::invokeMethod(f.pending()->tmrNewParts, "timeout"));
     EXPECT_EQ(server.requestCount(), 0);
 }
 

@@ -65,8 +65,8 @@ protected:
     QStringList priceCounts(TFrmOfferPrice &f) const
     {
         QStringList counts;
-        for (int r = 0; r < f.kbmtblQVPart->recordCount(); ++r)
-            counts << f.grdQVPart->cellText(r, u"PrcNum"_s);
+        for (int r = 0; r < f.pending()->kbmtblQVPart->recordCount(); ++r)
+            counts << f.pending()->grdQVPart->cellText(r, u"PrcNum"_s);
         return counts;
     }
 };
@@ -74,7 +74,7 @@ protected:
 TEST_F(OfferPricePriceTest, AddingAPriceSendsItsLinesAndCountsIt)
 {
     TFrmOfferPrice &f = openAndLoad();
-    f.chkAutoNext->setChecked(false);
+    f.pending()->chkAutoNext->setChecked(false);
     QString partName, validity, order;
     answerPrice([&](TFrmPriceEdit &d) {
         partName = d.lblPartName->text();
@@ -91,7 +91,7 @@ TEST_F(OfferPricePriceTest, AddingAPriceSendsItsLinesAndCountsIt)
         d.edtSDocNum->setText(u"hl-01"_s);
         d.edtRemark->setText(u"现货 "_s);
     });
-    f.btnAddPrice->click();
+    f.pending()->btnAddPrice->click();
 
     EXPECT_EQ(partName, u"配件名称：前保险杠皮"_s);
     EXPECT_EQ(validity, u"30"_s);
@@ -120,8 +120,8 @@ TEST_F(OfferPricePriceTest, AddingAPriceSendsItsLinesAndCountsIt)
     EXPECT_EQ(sent(u"14"_s).size(), 1) << "the line is checked first";
     EXPECT_EQ(priceCounts(f), (QStringList{u"1"_s, u"2"_s, u"1"_s}));
     EXPECT_EQ(priceReads().last(), u"DSTR-1"_s);
-    EXPECT_EQ(f.kbmtblInPrice->recordCount(), 1);
-    EXPECT_TRUE(f.btnFinishQuote->isEnabled());
+    EXPECT_EQ(f.pending()->kbmtblInPrice->recordCount(), 1);
+    EXPECT_TRUE(f.pending()->btnFinishQuote->isEnabled());
     EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(u'|').toStdString();
 }
 
@@ -144,20 +144,20 @@ TEST_F(OfferPricePriceTest, OnlyAPriceTheServerTookIsCounted)
         data.acceptPriceWrites = c.accepted;
         serve(data);
         TFrmOfferPrice &f = openAndLoad();
-        f.chkAutoNext->setChecked(false);
+        f.pending()->chkAutoNext->setChecked(false);
         // The line is ticked, so its count decides whether the batch finish may run.
-        ASSERT_TRUE(f.grdQVPart->toggleCheck(0, u"sele"_s));
+        ASSERT_TRUE(f.pending()->grdQVPart->toggleCheck(0, u"sele"_s));
         f.UpdateFocusedLine();
         const qsizetype reads = priceReads().size();
         boxes.clear();
         answerPrice(simplePrice(u"80"_s));
-        f.btnAddPrice->click();
+        f.pending()->btnAddPrice->click();
         EXPECT_EQ(boxes.texts(), c.messages);
         if (!c.messages.isEmpty()) {
             EXPECT_EQ(boxes.shown().first().caption, u"提示"_s);
         }
-        EXPECT_EQ(f.grdQVPart->cellText(0, u"PrcNum"_s), c.count);
-        EXPECT_EQ(f.btnBatchFinish->isEnabled(), c.finishable);
+        EXPECT_EQ(f.pending()->grdQVPart->cellText(0, u"PrcNum"_s), c.count);
+        EXPECT_EQ(f.pending()->btnBatchFinish->isEnabled(), c.finishable);
         EXPECT_EQ(priceReads().mid(reads), QStringList{u"DSTR-1"_s}) << "the prices are read again either way";
         delete form.data();
     }
@@ -181,19 +181,19 @@ TEST_F(OfferPricePriceTest, TheFollowOnBoxMovesToTheNextLineOrRereadsTheLast)
         data.priceCounts = {{u"DSTR-2"_s, 2}};
         serve(data);
         TFrmOfferPrice &f = openAndLoad();
-        ASSERT_TRUE(f.chkAutoNext->isChecked());
-        f.kbmtblQVPart->setRecNo(c.row + 1);
+        ASSERT_TRUE(f.pending()->chkAutoNext->isChecked());
+        f.pending()->kbmtblQVPart->setRecNo(c.row + 1);
         const qsizetype reads = priceReads().size();
         answerPrice(simplePrice(u"45"_s));
-        f.btnAddPrice->click();
+        f.pending()->btnAddPrice->click();
         EXPECT_EQ(f.NowDstrID(), c.shownAfter);
-        EXPECT_EQ(f.kbmtblQVPart->recNo(), 3);
+        EXPECT_EQ(f.pending()->kbmtblQVPart->recNo(), 3);
         EXPECT_EQ(priceReads().mid(reads), QStringList{u"DSTR-3"_s});
         // The last line's new price is on screen and can be changed, deleted and finished.
         const int shownPrices = c.row == 2 ? 1 : 0;
-        EXPECT_EQ(f.kbmtblInPrice->recordCount(), shownPrices);
-        EXPECT_EQ(f.btnEditPrice->isEnabled(), shownPrices > 0);
-        EXPECT_EQ(f.btnFinishQuote->isEnabled(), shownPrices > 0);
+        EXPECT_EQ(f.pending()->kbmtblInPrice->recordCount(), shownPrices);
+        EXPECT_EQ(f.pending()->btnEditPrice->isEnabled(), shownPrices > 0);
+        EXPECT_EQ(f.pending()->btnFinishQuote->isEnabled(), shownPrices > 0);
         delete form.data();
     }
 }
@@ -206,9 +206,12 @@ TEST_F(OfferPricePriceTest, AChangedLineIsRefusedBeforeTheDialogAndTheListReload
         std::function<void(TFrmOfferPrice &)> command;
         QString message;
     } cases[] = {
-        {"add", [](TFrmOfferPrice &f) { f.btnAddPrice->click(); }, u"该询价需求已发生改变，无需继续询价！"_s},
-        {"change", [](TFrmOfferPrice &f) { f.btnEditPrice->click(); }, u"该询价需求已发生改变，无需继续处理！"_s},
-        {"delete", [](TFrmOfferPrice &f) { f.btnDeletePrice->click(); }, u"该询价需求已发生改变，无需继续处理！"_s},
+        {"add", [](TFrmOfferPrice &f) { f.pending()->btnAddPrice->click(); },
+         u"该询价需求已发生改变，无需继续询价！"_s},
+        {"change", [](TFrmOfferPrice &f) { f.pending()->btnEditPrice->click(); },
+         u"该询价需求已发生改变，无需继续处理！"_s},
+        {"delete", [](TFrmOfferPrice &f) { f.pending()->btnDeletePrice->click(); },
+         u"该询价需求已发生改变，无需继续处理！"_s},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -216,7 +219,7 @@ TEST_F(OfferPricePriceTest, AChangedLineIsRefusedBeforeTheDialogAndTheListReload
         data.stillAssigned = {u"DSTR-1"_s, u"DSTR-3"_s};
         serve(data);
         TFrmOfferPrice &f = openAndLoad();
-        f.kbmtblQVPart->setRecNo(2);
+        f.pending()->kbmtblQVPart->setRecNo(2);
         server.clearRequests();
         boxes.clear();
         c.command(f);
@@ -233,7 +236,7 @@ TEST_F(OfferPricePriceTest, AChangedLineIsRefusedBeforeTheDialogAndTheListReload
 TEST_F(OfferPricePriceTest, ChangingAPriceShowsItAndSendsTheChange)
 {
     TFrmOfferPrice &f = openAndLoad();
-    f.kbmtblQVPart->setRecNo(2); // DSTR-2, no invoice, prices P-21 (680) and P-22
+    f.pending()->kbmtblQVPart->setRecNo(2); // DSTR-2, no invoice, prices P-21 (680) and P-22
     QStringList shown;
     answerPrice([&](TFrmPriceEdit &d) {
         shown << d.lblPartName->text() << d.jvclcdtInPrice->text() << d.cbbqty->currentText()
@@ -241,7 +244,7 @@ TEST_F(OfferPricePriceTest, ChangingAPriceShowsItAndSendsTheChange)
               << (d.edtODDay->isHidden() ? u"days hidden"_s : u"days shown"_s);
         d.jvclcdtInPrice->setText(u"700.5"_s);
     });
-    f.btnEditPrice->click();
+    f.pending()->btnEditPrice->click();
     EXPECT_EQ(shown,
               (QStringList{u"配件名称：左前大灯总成"_s, u"680"_s, u"原厂品质"_s, u"30"_s, u"否"_s, u"days hidden"_s}));
     EXPECT_EQ(sent(u"4"_s),
@@ -249,7 +252,7 @@ TEST_F(OfferPricePriceTest, ChangingAPriceShowsItAndSendsTheChange)
                                    u"DsctRate=0"_s, u"Price=700.5"_s, u"OutPrice=701"_s, u"SDocNum=18G941005B"_s,
                                    u"Remark="_s, u"Quality=AF7BF6D2-30C8-49B6-B6C6-7D71FAAD9D05"_s, u"QltBak="_s,
                                    u"EftvTime=30"_s, u"OdStat=0"_s, u"ODDay=0"_s, u"ResultDataset=0"_s}}));
-    EXPECT_EQ(f.grdQVPart->cellText(1, u"PrcNum"_s), u"2"_s) << "a change adds no price";
+    EXPECT_EQ(f.pending()->grdQVPart->cellText(1, u"PrcNum"_s), u"2"_s) << "a change adds no price";
     EXPECT_EQ(f.NowDstrID(), u"DSTR-3"_s) << "on to the next line";
 }
 
@@ -279,14 +282,14 @@ TEST_F(OfferPricePriceTest, TheSalePriceSentComesFromThePlatformPriceAfterTheDis
         SCOPED_TRACE(c.name);
         serve(threeLines());
         TFrmOfferPrice &f = openAndLoad();
-        f.chkAutoNext->setChecked(false);
-        f.kbmtblQVPart->setRecNo(c.line);
+        f.pending()->chkAutoNext->setChecked(false);
+        f.pending()->kbmtblQVPart->setRecNo(c.line);
         answerPrice([&c](TFrmPriceEdit &d) {
             d.cbbqty->setCurrentText(u"原厂品质"_s);
             d.jvclcdtInPrice->setText(c.price);
             d.jvclcdtDsctRate->setText(c.rate);
         });
-        (c.change ? f.btnEditPrice : f.btnAddPrice)->click();
+        (c.change ? f.pending()->btnEditPrice : f.pending()->btnAddPrice)->click();
         const QList<QStringList> writes = sent(u"4"_s);
         ASSERT_EQ(writes.size(), 1);
         const QStringList amounts = writes[0].filter(QRegularExpression(u"^(Price|OutPrice)="_s));
@@ -301,12 +304,12 @@ TEST_F(OfferPricePriceTest, ACancelledDialogSendsNothing)
     TFrmOfferPrice &f = openAndLoad();
     const qsizetype reads = priceReads().size();
     modals.queue([](QDialog &dialog) { static_cast<TFrmPriceEdit &>(dialog).btnCancel->click(); });
-    f.btnAddPrice->click();
+    f.pending()->btnAddPrice->click();
     EXPECT_EQ(modals.shownCount(), 1);
     EXPECT_TRUE(sent(u"4"_s).isEmpty());
     EXPECT_EQ(f.NowDstrID(), u"DSTR-1"_s);
     EXPECT_EQ(priceReads().size(), reads);
-    EXPECT_EQ(f.grdQVPart->cellText(0, u"PrcNum"_s), u"0"_s);
+    EXPECT_EQ(f.pending()->grdQVPart->cellText(0, u"PrcNum"_s), u"0"_s);
 }
 
 TEST_F(OfferPricePriceTest, DeletingAPriceAsksAndCountsWhatIsLeft)
@@ -335,11 +338,11 @@ TEST_F(OfferPricePriceTest, DeletingAPriceAsksAndCountsWhatIsLeft)
         data.acceptPriceWrites = c.accepted;
         serve(data);
         TFrmOfferPrice &f = openAndLoad();
-        f.kbmtblQVPart->setRecNo(2);
+        f.pending()->kbmtblQVPart->setRecNo(2);
         const qsizetype reads = priceReads().size();
         boxes.clear();
         boxes.queueAnswer(c.answer);
-        f.btnDeletePrice->click();
+        f.pending()->btnDeletePrice->click();
         EXPECT_EQ(boxes.texts(), c.messages);
         EXPECT_EQ(boxes.shown().first().caption, u"信息"_s);
         EXPECT_EQ(boxes.shown().first().icon, QMessageBox::Warning);
@@ -349,7 +352,7 @@ TEST_F(OfferPricePriceTest, DeletingAPriceAsksAndCountsWhatIsLeft)
                       (QStringList{u"DataAction=4"_s, u"Kind=3"_s, u"DatarowID=P-21"_s, u"ResultDataset=0"_s}));
             EXPECT_EQ(priceReads().mid(reads), QStringList{u"DSTR-2"_s});
         }
-        EXPECT_EQ(f.grdQVPart->cellText(1, u"PrcNum"_s), c.countAfter);
+        EXPECT_EQ(f.pending()->grdQVPart->cellText(1, u"PrcNum"_s), c.countAfter);
         delete form.data();
     }
 }
@@ -363,23 +366,23 @@ TEST_F(OfferPricePriceTest, PricesReadForALineLeftAreDroppedAndADeleteKeepsItsLi
     serve(threeLines());
     TFrmOfferPrice &f = openAndLoad();
     auto clickLine = [&](int row) {
-        QTest::mouseClick(f.grdQVPart->view()->viewport(), Qt::LeftButton, {},
-                          f.grdQVPart->cellRect(row, u"QVPartName"_s).center());
+        QTest::mouseClick(f.pending()->grdQVPart->view()->viewport(), Qt::LeftButton, {},
+                          f.pending()->grdQVPart->cellRect(row, u"QVPartName"_s).center());
     };
     const FakeRoute priceRead = FakeRoute::business(u"GetEnquiryInputPriceSP"_s).where(u"DataAction"_s, u"6"_s);
     ASSERT_TRUE(HeldReply(server, priceRead)
                     .run([&] { clickLine(1); },
                          [&] {
                              // The first line's prices are not offered under the second line while it reads.
-                             EXPECT_FALSE(f.btnDeletePrice->isEnabled());
+                             EXPECT_FALSE(f.pending()->btnDeletePrice->isEnabled());
                              clickLine(2);
                          }));
     ASSERT_EQ(f.NowDstrID(), u"DSTR-3"_s);
-    ASSERT_EQ(f.grdInPrice->model()->rowCount(), 1);
-    EXPECT_EQ(f.grdInPrice->cellText(0, u"SDocNum"_s), u"90915-YZZE1"_s);
+    ASSERT_EQ(f.pending()->grdInPrice->model()->rowCount(), 1);
+    EXPECT_EQ(f.pending()->grdInPrice->cellText(0, u"SDocNum"_s), u"90915-YZZE1"_s);
     server.clearRequests();
     boxes.queueAnswer(QMessageBox::Yes);
-    f.btnDeletePrice->click();
+    f.pending()->btnDeletePrice->click();
     ASSERT_EQ(sent(u"4"_s).size(), 1);
     EXPECT_EQ(sent(u"4"_s).first(),
               (QStringList{u"DataAction=4"_s, u"Kind=3"_s, u"DatarowID=P-31"_s, u"ResultDataset=0"_s}));

@@ -52,10 +52,11 @@ TEST_F(OfferPriceScaleTest, ARefreshAndSelectAllOnASortedListWalkTheLinesOnce)
         served = manyLines();
     }
     TFrmOfferPrice &f = openAndLoad();
-    MemTable &list = *f.kbmtblQVPart;
+    MemTable &list = *f.pending()->kbmtblQVPart;
     ASSERT_EQ(list.recordCount(), Lines);
     // The user sorts by the price count, which the refresh itself fills in line by line.
-    emit f.grdQVPart->view()->horizontalHeader()->sectionClicked(f.grdQVPart->columnOf(u"PrcNum"));
+    emit f.pending()->grdQVPart->view()->horizontalHeader()->sectionClicked(
+        f.pending()->grdQVPart->columnOf(u"PrcNum"));
     ASSERT_EQ(list.sortKeys().size(), 1);
 
     const MemTableWork beforeRefresh = list.work();
@@ -80,9 +81,9 @@ TEST_F(OfferPriceScaleTest, ARefreshAndSelectAllOnASortedListWalkTheLinesOnce)
     EXPECT_EQ(afterRefresh.shifted, beforeRefresh.shifted);
     EXPECT_LE(afterRefresh.comparisons - beforeRefresh.comparisons, quint64(2 * nLogN));
 
-    f.chkAllQuote->click();
+    f.pending()->chkAllQuote->click();
     const MemTableWork afterTicks = list.work();
-    EXPECT_EQ(f.lblSelected->text(), u"选中 %1 项配件"_s.arg((Lines + 2) / 3));
+    EXPECT_EQ(f.pending()->lblSelected->text(), u"选中 %1 项配件"_s.arg((Lines + 2) / 3));
     int ticked = 0;
     for (int r = 0; r < Lines; ++r) {
         const MemRow row = list.row(r);

@@ -30,8 +30,8 @@ class OfferPriceScreensTest : public OfferPriceTest
 protected:
     void doubleClick(TFrmOfferPrice &f, int row, const QString &column)
     {
-        const QPoint at = f.grdQVPart->cellRect(row, column).center();
-        QWidget *viewport = f.grdQVPart->view()->viewport();
+        const QPoint at = f.pending()->grdQVPart->cellRect(row, column).center();
+        QWidget *viewport = f.pending()->grdQVPart->view()->viewport();
         QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
         QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
     }
@@ -81,7 +81,7 @@ TEST_F(OfferPriceScreensTest, AnAddedPictureOrAConfirmedLogReloadsTheList)
         bool buttonEnabledMeanwhile = true;
         TFrmOfferPrice &f = openAndLoad();
         TradingScreens::setImageManageOpener([&](QWidget *, const TradingScreens::ImageManage &) {
-            buttonEnabledMeanwhile = f.btnPartImage->isEnabled();
+            buttonEnabledMeanwhile = f.pending()->btnPartImage->isEnabled();
             return c.added;
         });
         TradingScreens::setPartDescLogOpener(
@@ -90,11 +90,11 @@ TEST_F(OfferPriceScreensTest, AnAddedPictureOrAConfirmedLogReloadsTheList)
         if (c.logResult == 1)
             f.OpenPartDescLog();
         else
-            f.btnPartImage->click();
+            f.pending()->btnPartImage->click();
         EXPECT_EQ(sent(u"2"_s).size(), c.reloads);
         if (c.logResult != 1) {
             EXPECT_FALSE(buttonEnabledMeanwhile) << "disabled while the manager is open";
-            EXPECT_TRUE(f.btnPartImage->isEnabled());
+            EXPECT_TRUE(f.pending()->btnPartImage->isEnabled());
         }
         delete form.data();
     }
@@ -109,12 +109,12 @@ TEST_F(OfferPriceScreensTest, TheConfigurationCommandShowsAllLinesAndConfirmsThe
         ++confirms;
     });
     TFrmOfferPrice &f = openAndLoad();
-    f.edtSearchQVP->setText(u"大灯"_s);
-    ASSERT_EQ(f.kbmtblQVPart->recordCount(), 1);
-    f.btnConfig->click();
+    f.pending()->edtSearchQVP->setText(u"大灯"_s);
+    ASSERT_EQ(f.pending()->kbmtblQVPart->recordCount(), 1);
+    f.pending()->btnConfig->click();
     ASSERT_EQ(confirms, 1);
-    EXPECT_EQ(f.kbmtblQVPart->recordCount(), 3) << "the search filter is off";
-    EXPECT_EQ(f.kbmtblQVPart->asString(u"DocEntry"), u"PART-2"_s);
+    EXPECT_EQ(f.pending()->kbmtblQVPart->recordCount(), 3) << "the search filter is off";
+    EXPECT_EQ(f.pending()->kbmtblQVPart->asString(u"DocEntry"), u"PART-2"_s);
     EXPECT_EQ(f.NowDstrID(), u"DSTR-2"_s);
     EXPECT_EQ(asked.pzBtnCaption, u"配套品牌"_s);
     EXPECT_EQ(asked.slBtnCaption, u"数量(2)"_s);
@@ -123,7 +123,7 @@ TEST_F(OfferPriceScreensTest, TheConfigurationCommandShowsAllLinesAndConfirmsThe
     EXPECT_EQ(asked.InquiryID, u"INQ-1"_s);
     EXPECT_EQ(asked.DocEntry, u"PART-2"_s);
     EXPECT_EQ(asked.qvpartid, u"QV-PART-2"_s);
-    EXPECT_TRUE(f.btnConfig->isEnabled());
+    EXPECT_TRUE(f.pending()->btnConfig->isEnabled());
 }
 
 TEST_F(OfferPriceScreensTest, WithoutLinesThereIsNothingToView)
@@ -142,8 +142,8 @@ TEST_F(OfferPriceScreensTest, WithoutLinesThereIsNothingToView)
 TEST_F(OfferPriceScreensTest, TheChatButtonOpensTheEnquirysConversation)
 {
     TFrmOfferPrice &f = openAndLoad();
-    QTest::mouseClick(f.grdQVPart->view()->viewport(), Qt::LeftButton, {},
-                      f.grdQVPart->cellRect(2, u"Chat"_s).center());
+    QTest::mouseClick(f.pending()->grdQVPart->view()->viewport(), Qt::LeftButton, {},
+                      f.pending()->grdQVPart->cellRect(2, u"Chat"_s).center());
     ASSERT_EQ(messaging.calls.size(), 1);
     EXPECT_EQ(messaging.calls[0], u"Chat|CHAT-INQ-2|CORP-INQ-2|MAN-INQ-2|ORDER-INQ-2|11|2|CORP-INQ-2|XJ-INQ-2"_s);
 
@@ -154,7 +154,7 @@ TEST_F(OfferPriceScreensTest, TheChatButtonOpensTheEnquirysConversation)
 TEST_F(OfferPriceScreensTest, TheMenuCopiesTheFocusedLinesTexts)
 {
     TFrmOfferPrice &f = openAndLoad();
-    f.kbmtblQVPart->setRecNo(2);
+    f.pending()->kbmtblQVPart->setRecNo(2);
     struct Case
     {
         QString action;
@@ -167,7 +167,7 @@ TEST_F(OfferPriceScreensTest, TheMenuCopiesTheFocusedLinesTexts)
         {u"actCopyConfig"_s, u"灯光类型：卤素;卤素大灯"_s},
     };
     for (const Case &c : cases) {
-        auto *action = f.pmQVPart->findChild<QAction *>(c.action);
+        auto *action = f.pending()->pmQVPart->findChild<QAction *>(c.action);
         ASSERT_TRUE(action) << c.action.toStdString();
         QGuiApplication::clipboard()->setText(u"before"_s);
         action->trigger();
@@ -179,20 +179,20 @@ TEST_F(OfferPriceScreensTest, F5RefreshesThePendingPageAndEnterInTheSearchGoesTo
 {
     TFrmOfferPrice &f = openAndLoad();
     f.activateWindow();
-    f.edtSearchQVP->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.edtSearchQVP->hasFocus(); }, 2000));
+    f.pending()->edtSearchQVP->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.pending()->edtSearchQVP->hasFocus(); }, 2000));
     server.clearRequests();
-    QTest::keyClick(f.edtSearchQVP, Qt::Key_F5);
+    QTest::keyClick(f.pending()->edtSearchQVP, Qt::Key_F5);
     EXPECT_EQ(sent(u"2"_s).size(), 1);
-    f.edtSearchQVP->setFocus();
-    QTest::keyClick(f.edtSearchQVP, Qt::Key_Return);
-    EXPECT_EQ(f.focusWidget(), f.grdQVPart->view());
+    f.pending()->edtSearchQVP->setFocus();
+    QTest::keyClick(f.pending()->edtSearchQVP, Qt::Key_Return);
+    EXPECT_EQ(f.focusWidget(), f.pending()->grdQVPart->view());
     // Tab anywhere on the screen goes to the list.
     f.activateWindow();
     ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &f; }, 2000));
-    f.chkAutoNext->setFocus();
-    QTest::keyClick(f.chkAutoNext, Qt::Key_Tab);
-    EXPECT_EQ(f.focusWidget(), f.grdQVPart->view());
+    f.pending()->chkAutoNext->setFocus();
+    QTest::keyClick(f.pending()->chkAutoNext, Qt::Key_Tab);
+    EXPECT_EQ(f.focusWidget(), f.pending()->grdQVPart->view());
 
     f.RunRibbonCommand(u"已报价配件"_s);
     server.clearRequests();

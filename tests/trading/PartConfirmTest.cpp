@@ -210,8 +210,8 @@ TEST_F(PartConfirmTest, TheWorkbenchCommandOpensTheConfirmation)
     });
     TFrmOfferPrice &f = openAndLoad();
     server.clearRequests();
-    f.edtSearchQVP->setText(u"大灯"_s);
-    f.btnConfig->click();
+    f.pending()->edtSearchQVP->setText(u"大灯"_s);
+    f.pending()->btnConfig->click();
     EXPECT_EQ(modals.shownCount(), 1);
     EXPECT_EQ(caption, u"配件配置确认"_s);
     EXPECT_EQ(marks, 1);

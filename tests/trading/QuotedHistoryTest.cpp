@@ -160,16 +160,16 @@ TEST_F(QuotedHistoryTest, ShowingThePageSearchesTheUsersHistory)
     EXPECT_EQ(sent(u"5"_s).first(),
               (QStringList{u"DataAction=5"_s, QString(u"FromDate="_s + today), QString(u"ToDate="_s + tomorrow),
                            QString(u"EnqMan="_s + user.userGUID), u"ResultDataset=1"_s}));
-    EXPECT_EQ(f.edtEnqMan->text(), u"陈丽"_s);
-    EXPECT_EQ(f.lblHisCount->text(), u"分配数：2"_s);
-    EXPECT_EQ(cells(f.grdQVPartHis, u"QVPartName"_s), (QStringList{u"右后视镜片"_s, u"雾灯总成"_s}));
-    EXPECT_EQ(f.grdQVPartHis->cellText(0, u"Config"_s), u"位置：右;"_s);
-    EXPECT_EQ(f.grdQVPartHis->cellText(0, u"PartNO"_s), u"客户编码：C-PART-H1\n平台编码：NO-PART-H1"_s);
-    EXPECT_EQ(f.grdQVPartHis->cellText(1, u"StatName"_s), u"已关闭"_s);
+    EXPECT_EQ(f.history()->edtEnqMan->text(), u"陈丽"_s);
+    EXPECT_EQ(f.history()->lblHisCount->text(), u"分配数：2"_s);
+    EXPECT_EQ(cells(f.history()->grdQVPartHis, u"QVPartName"_s), (QStringList{u"右后视镜片"_s, u"雾灯总成"_s}));
+    EXPECT_EQ(f.history()->grdQVPartHis->cellText(0, u"Config"_s), u"位置：右;"_s);
+    EXPECT_EQ(f.history()->grdQVPartHis->cellText(0, u"PartNO"_s), u"客户编码：C-PART-H1\n平台编码：NO-PART-H1"_s);
+    EXPECT_EQ(f.history()->grdQVPartHis->cellText(1, u"StatName"_s), u"已关闭"_s);
     // A line without a price stands out; a priced one keeps the view's colour.
-    EXPECT_FALSE(f.grdQVPartHis->rowColour(0).isValid());
-    EXPECT_EQ(f.grdQVPartHis->rowColour(1), QColor(0xFF, 0x00, 0xFF));
-    EXPECT_EQ(f.edtHisLineVIN->text(), u"LFV2A21K5G3045678"_s);
+    EXPECT_FALSE(f.history()->grdQVPartHis->rowColour(0).isValid());
+    EXPECT_EQ(f.history()->grdQVPartHis->rowColour(1), QColor(0xFF, 0x00, 0xFF));
+    EXPECT_EQ(f.history()->edtHisLineVIN->text(), u"LFV2A21K5G3045678"_s);
     EXPECT_EQ(progress.events(), (QStringList{u"open 正在加载数据： 100"_s, u"position 50"_s, u"position 60"_s,
                                               u"position 90"_s, u"close"_s}));
     EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(u'|').toStdString();
@@ -189,33 +189,34 @@ TEST_F(QuotedHistoryTest, TheSearchBarRefusesWhatCannotBeSearched)
     } cases[] = {
         {"start not ticked",
          [&] {
-             f.chkHisStart->setChecked(false);
-             f.edtHisPartName->setText(u"镜片"_s);
+             f.history()->chkHisStart->setChecked(false);
+             f.history()->edtHisPartName->setText(u"镜片"_s);
          },
-         u"请输入或者选择您的查询条件!"_s, f.edtHisVIN},
+         u"请输入或者选择您的查询条件!"_s, f.history()->edtHisVIN},
         {"end before start",
          [&] {
-             f.chkHisStart->setChecked(true);
-             f.dtpHisStart->setDate(QDate::currentDate());
-             f.dtpHisEnd->setDate(QDate::currentDate().addDays(-1));
+             f.history()->chkHisStart->setChecked(true);
+             f.history()->dtpHisStart->setDate(QDate::currentDate());
+             f.history()->dtpHisEnd->setDate(QDate::currentDate().addDays(-1));
          },
-         u"起始日期不能大于截止日期!"_s, f.dtpHisStart},
+         u"起始日期不能大于截止日期!"_s, f.history()->dtpHisStart},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         c.prepare();
         server.clearRequests();
         boxes.clear();
-        f.btnSearchHistory->click();
+        f.history()->btnSearchHistory->click();
         EXPECT_TRUE(sent().isEmpty());
         EXPECT_EQ(boxes.texts(), QStringList{c.message});
         EXPECT_TRUE(c.focus->hasFocus() || c.focus->isAncestorOf(QApplication::focusWidget()));
-        EXPECT_EQ(f.lblHisCount->text(), u"分配数：2"_s) << "the last result stays";
+        EXPECT_EQ(f.history()->lblHisCount->text(), u"分配数：2"_s) << "the last result stays";
     }
 
     // Enter walks the search bar and ends on the search button.
-    f.dtpHisStart->setFocus();
-    const QList<QWidget *> walk = {f.dtpHisEnd, f.edtHisVIN, f.edtHisCarName, f.edtHisPartName, f.btnSearchHistory};
+    f.history()->dtpHisStart->setFocus();
+    const QList<QWidget *> walk = {f.history()->dtpHisEnd, f.history()->edtHisVIN, f.history()->edtHisCarName,
+                                   f.history()->edtHisPartName, f.history()->btnSearchHistory};
     for (QWidget *next : walk) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         EXPECT_TRUE(next->hasFocus() || next->isAncestorOf(QApplication::focusWidget()))
@@ -223,21 +224,21 @@ TEST_F(QuotedHistoryTest, TheSearchBarRefusesWhatCannotBeSearched)
     }
 
     // Tab keeps its ordinary meaning here (on the pending page it jumps to the pending list).
-    f.edtHisVIN->setFocus();
-    QTest::keyClick(f.edtHisVIN, Qt::Key_Tab);
-    EXPECT_TRUE(f.edtHisCarName->hasFocus());
+    f.history()->edtHisVIN->setFocus();
+    QTest::keyClick(f.history()->edtHisVIN, Qt::Key_Tab);
+    EXPECT_TRUE(f.history()->edtHisCarName->hasFocus());
 
     // Clearing the conditions keeps the tick and the quoting person, and puts both dates on today.
-    f.edtHisVIN->setText(u"LSV"_s);
-    f.edtHisCarName->setText(u"朗逸"_s);
-    f.btnClearHistory->click();
-    EXPECT_EQ(f.dtpHisEnd->date(), QDate::currentDate());
-    EXPECT_EQ(f.dtpHisStart->date(), QDate::currentDate());
-    EXPECT_TRUE(f.edtHisVIN->text().isEmpty());
-    EXPECT_TRUE(f.edtHisCarName->text().isEmpty());
-    EXPECT_TRUE(f.edtHisPartName->text().isEmpty());
-    EXPECT_TRUE(f.chkHisStart->isChecked());
-    EXPECT_EQ(f.edtEnqMan->text(), u"陈丽"_s);
+    f.history()->edtHisVIN->setText(u"LSV"_s);
+    f.history()->edtHisCarName->setText(u"朗逸"_s);
+    f.history()->btnClearHistory->click();
+    EXPECT_EQ(f.history()->dtpHisEnd->date(), QDate::currentDate());
+    EXPECT_EQ(f.history()->dtpHisStart->date(), QDate::currentDate());
+    EXPECT_TRUE(f.history()->edtHisVIN->text().isEmpty());
+    EXPECT_TRUE(f.history()->edtHisCarName->text().isEmpty());
+    EXPECT_TRUE(f.history()->edtHisPartName->text().isEmpty());
+    EXPECT_TRUE(f.history()->chkHisStart->isChecked());
+    EXPECT_EQ(f.history()->edtEnqMan->text(), u"陈丽"_s);
 }
 
 TEST_F(QuotedHistoryTest, ThePickersChoiceIsWhoseHistoryIsSearched)
@@ -259,18 +260,18 @@ TEST_F(QuotedHistoryTest, ThePickersChoiceIsWhoseHistoryIsSearched)
         picker->grdStaff->setCurrentCell(1, 0);
         picker->btnOK->click();
     });
-    f.btnEnqMan->click();
+    f.history()->btnEnqMan->click();
     EXPECT_EQ(caption, u"询价人|确定"_s);
-    EXPECT_EQ(f.edtEnqMan->text(), u"李娜"_s);
+    EXPECT_EQ(f.history()->edtEnqMan->text(), u"李娜"_s);
     EXPECT_EQ(f.NowEnqManID(), u"M-LI"_s);
 
     // A cancelled picker changes nothing.
     modals.queue([](QDialog &dialog) { dialog.reject(); });
-    f.btnEnqMan->click();
+    f.history()->btnEnqMan->click();
     EXPECT_EQ(f.NowEnqManID(), u"M-LI"_s);
 
     server.clearRequests();
-    f.btnSearchHistory->click();
+    f.history()->btnSearchHistory->click();
     ASSERT_EQ(sent(u"5"_s).size(), 1);
     EXPECT_EQ(sent(u"5"_s).first().at(3), u"EnqMan=M-LI"_s);
 }
@@ -280,11 +281,11 @@ TEST_F(QuotedHistoryTest, PricesAndOnlyOpenLateEntriesOfTheFocusedLine)
     TFrmOfferPrice &f = openHistory();
     ASSERT_EQ(sent(u"8"_s).size(), 1);
     EXPECT_EQ(sent(u"8"_s).first(), (QStringList{u"DataAction=8"_s, u"ResultDataset=1"_s, u"DstrID=DSTR-H1"_s}));
-    EXPECT_EQ(cells(f.grdInPriceHis, u"SDocNum"_s), QStringList{u"5G0857521"_s});
-    EXPECT_EQ(f.grdInPriceHis->cellText(0, u"CreManName"_s), u"陈丽"_s);
+    EXPECT_EQ(cells(f.history()->grdInPriceHis, u"SDocNum"_s), QStringList{u"5G0857521"_s});
+    EXPECT_EQ(f.history()->grdInPriceHis->cellText(0, u"CreManName"_s), u"陈丽"_s);
     // The late entry in another state is never shown; amounts carry the yuan sign and grouped digits.
-    EXPECT_EQ(cells(f.grdInPriceBL, u"SDocNum"_s), (QStringList{u"BL-A"_s, u"BL-C"_s}));
-    EXPECT_EQ(cells(f.grdInPriceBL, u"InPrice"_s), (QStringList{u"¥99.00"_s, u"¥1,234.50"_s}));
+    EXPECT_EQ(cells(f.history()->grdInPriceBL, u"SDocNum"_s), (QStringList{u"BL-A"_s, u"BL-C"_s}));
+    EXPECT_EQ(cells(f.history()->grdInPriceBL, u"InPrice"_s), (QStringList{u"¥99.00"_s, u"¥1,234.50"_s}));
 
     const struct
     {
@@ -294,24 +295,25 @@ TEST_F(QuotedHistoryTest, PricesAndOnlyOpenLateEntriesOfTheFocusedLine)
         bool lateRows;     // change and delete enabled, finish shown
     } cases[] = {
         {"quoted line with open late entries", [] {}, true, true},
-        {"a line that takes no late entry still shows its open late entries", [&] { f.kbmtblQVPartHis->setRecNo(2); },
-         false, true},
+        {"a line that takes no late entry still shows its open late entries",
+         [&] { f.history()->kbmtblQVPartHis->setRecNo(2); }, false, true},
         {"no open late entries left",
          [&] {
              setLatePrices(u"DSTR-H1"_s, {{u"BL-2"_s, u"BL-B"_s, u"88"_s, FinishedLate}});
-             f.kbmtblQVPartHis->setRecNo(1);
+             f.history()->kbmtblQVPartHis->setRecNo(1);
          },
          true, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         c.focus();
-        EXPECT_FALSE(f.pnlLateEntry->isHidden());
-        for (QPushButton *button : {f.btnAddLatePrice, f.btnEditLatePrice, f.btnDeleteLatePrice})
+        EXPECT_FALSE(f.history()->pnlLateEntry->isHidden());
+        for (QPushButton *button :
+             {f.history()->btnAddLatePrice, f.history()->btnEditLatePrice, f.history()->btnDeleteLatePrice})
             EXPECT_EQ(!button->isHidden(), c.priceButtons) << button->objectName().toStdString();
-        EXPECT_EQ(f.btnEditLatePrice->isEnabled(), c.lateRows);
-        EXPECT_EQ(f.btnDeleteLatePrice->isEnabled(), c.lateRows);
-        EXPECT_EQ(!f.btnFinishLate->isHidden(), c.lateRows);
+        EXPECT_EQ(f.history()->btnEditLatePrice->isEnabled(), c.lateRows);
+        EXPECT_EQ(f.history()->btnDeleteLatePrice->isEnabled(), c.lateRows);
+        EXPECT_EQ(!f.history()->btnFinishLate->isHidden(), c.lateRows);
     }
     EXPECT_EQ(sent(u"8"_s).size(), 3);
 
@@ -319,24 +321,24 @@ TEST_F(QuotedHistoryTest, PricesAndOnlyOpenLateEntriesOfTheFocusedLine)
     boxes.clear();
     server.queueReply(FakeRoute::business(u"GetEnquiryInputPriceSP"_s).where(u"DataAction"_s, u"8"_s),
                       FakeReplies::result(false));
-    f.kbmtblQVPartHis->setRecNo(2);
+    f.history()->kbmtblQVPartHis->setRecNo(2);
     EXPECT_EQ(boxes.texts(), QStringList{uConst::QueryErrorText()});
-    EXPECT_EQ(f.grdInPriceHis->model()->rowCount(), 0);
-    EXPECT_EQ(f.grdInPriceBL->model()->rowCount(), 0);
-    EXPECT_FALSE(f.btnEditLatePrice->isEnabled());
-    EXPECT_TRUE(f.btnFinishLate->isHidden());
-    EXPECT_TRUE(f.btnAddLatePrice->isHidden()) << "the line takes no late entry, read or not";
+    EXPECT_EQ(f.history()->grdInPriceHis->model()->rowCount(), 0);
+    EXPECT_EQ(f.history()->grdInPriceBL->model()->rowCount(), 0);
+    EXPECT_FALSE(f.history()->btnEditLatePrice->isEnabled());
+    EXPECT_TRUE(f.history()->btnFinishLate->isHidden());
+    EXPECT_TRUE(f.history()->btnAddLatePrice->isHidden()) << "the line takes no late entry, read or not";
 
     // An empty result hides the late-entry panel.
     {
         QMutexLocker locked(&lock);
         served.history.clear();
     }
-    f.btnSearchHistory->click();
-    EXPECT_EQ(f.lblHisCount->text(), u"分配数：0"_s);
-    EXPECT_TRUE(f.pnlLateEntry->isHidden());
-    EXPECT_FALSE(f.kbmtblInPriceBL->isActive());
-    EXPECT_TRUE(f.edtHisLineVIN->text().isEmpty());
+    f.history()->btnSearchHistory->click();
+    EXPECT_EQ(f.history()->lblHisCount->text(), u"分配数：0"_s);
+    EXPECT_TRUE(f.history()->pnlLateEntry->isHidden());
+    EXPECT_FALSE(f.history()->kbmtblInPriceBL->isActive());
+    EXPECT_TRUE(f.history()->edtHisLineVIN->text().isEmpty());
 }
 
 TEST_F(QuotedHistoryTest, AFailedSearchLeavesThePageAsItWas)
@@ -359,15 +361,15 @@ TEST_F(QuotedHistoryTest, AFailedSearchLeavesThePageAsItWas)
         boxes.clear();
         progress.clear();
         server.clearRequests();
-        f.edtHisPartName->setText(u"刹车"_s);
+        f.history()->edtHisPartName->setText(u"刹车"_s);
         server.queueReply(search, c.reply);
         EXPECT_FALSE(f.SearchHistory());
         EXPECT_EQ(boxes.texts(), QStringList{uConst::QueryErrorText()});
         EXPECT_EQ(progress.events(), c.progressEvents);
-        EXPECT_EQ(f.lblHisCount->text(), u"分配数：2"_s);
-        EXPECT_EQ(cells(f.grdQVPartHis, u"QVPartName"_s), (QStringList{u"右后视镜片"_s, u"雾灯总成"_s}));
-        EXPECT_EQ(cells(f.grdInPriceBL, u"SDocNum"_s), (QStringList{u"BL-A"_s, u"BL-C"_s}));
-        EXPECT_FALSE(f.pnlLateEntry->isHidden());
+        EXPECT_EQ(f.history()->lblHisCount->text(), u"分配数：2"_s);
+        EXPECT_EQ(cells(f.history()->grdQVPartHis, u"QVPartName"_s), (QStringList{u"右后视镜片"_s, u"雾灯总成"_s}));
+        EXPECT_EQ(cells(f.history()->grdInPriceBL, u"SDocNum"_s), (QStringList{u"BL-A"_s, u"BL-C"_s}));
+        EXPECT_FALSE(f.history()->pnlLateEntry->isHidden());
         EXPECT_TRUE(sent(u"8"_s).isEmpty()) << "the focused line is not read again";
     }
 }
@@ -375,11 +377,11 @@ TEST_F(QuotedHistoryTest, AFailedSearchLeavesThePageAsItWas)
 TEST_F(QuotedHistoryTest, LateEntryButtonsWriteTheFocusedLineAndReadItAgain)
 {
     TFrmOfferPrice &f = openHistory();
-    f.pgcHisPrice->setCurrentWidget(f.tsLateEntry);
+    f.history()->pgcHisPrice->setCurrentWidget(f.history()->tsLateEntry);
     server.clearRequests();
 
     answerPrice();
-    f.btnAddLatePrice->click();
+    f.history()->btnAddLatePrice->click();
     ASSERT_EQ(sent(u"4"_s).size(), 1);
     EXPECT_EQ(sent(u"4"_s).last(),
               (QStringList{u"DataAction=4"_s, u"Kind=1"_s, u"DstrID=DSTR-H1"_s, u"DocEntry=PART-H1"_s,
@@ -387,12 +389,12 @@ TEST_F(QuotedHistoryTest, LateEntryButtonsWriteTheFocusedLineAndReadItAgain)
                            u"Remark="_s, QString(u"SupplyID="_s + served.supplierId), QString(u"Quality="_s + Original),
                            u"QltBak="_s, u"EftvTime=30"_s, u"OdStat=0"_s, u"ODDay=0"_s, u"ResultDataset=0"_s}));
     EXPECT_EQ(sent(u"8"_s).size(), 1);
-    EXPECT_EQ(cells(f.grdInPriceBL, u"SDocNum"_s).size(), 3) << "the new late entry is listed";
+    EXPECT_EQ(cells(f.history()->grdInPriceBL, u"SDocNum"_s).size(), 3) << "the new late entry is listed";
 
     // Change the second open late entry: its own key, remark before part number, no sale price.
-    f.kbmtblInPriceBL->setRecNo(2);
+    f.history()->kbmtblInPriceBL->setRecNo(2);
     answerPrice();
-    f.btnEditLatePrice->click();
+    f.history()->btnEditLatePrice->click();
     EXPECT_EQ(sent(u"4"_s).last(),
               (QStringList{u"DataAction=4"_s, u"Kind=2"_s, u"DatarowID=BL-3"_s, u"InPrice=70"_s, u"DsctRate=0"_s,
                            u"Price=70"_s, u"Remark="_s, u"SDocNum=BL-C"_s, QString(u"Quality="_s + Original),
@@ -400,11 +402,11 @@ TEST_F(QuotedHistoryTest, LateEntryButtonsWriteTheFocusedLineAndReadItAgain)
     EXPECT_EQ(sent(u"8"_s).size(), 2);
 
     boxes.queueAnswer(QMessageBox::Yes);
-    f.btnDeleteLatePrice->click();
+    f.history()->btnDeleteLatePrice->click();
     EXPECT_EQ(sent(u"4"_s).last(),
               (QStringList{u"DataAction=4"_s, u"Kind=3"_s, u"DatarowID=BL-1"_s, u"ResultDataset=0"_s}));
     EXPECT_EQ(sent(u"8"_s).size(), 3);
-    EXPECT_FALSE(cells(f.grdInPriceBL, u"SDocNum"_s).contains(u"BL-A"_s));
+    EXPECT_FALSE(cells(f.history()->grdInPriceBL, u"SDocNum"_s).contains(u"BL-A"_s));
     EXPECT_EQ(boxes.texts(), QStringList{u"您确定要删除此报价信息吗？"_s});
     EXPECT_TRUE(sent(u"14"_s).isEmpty()) << "no state check on a quoted line";
 
@@ -415,7 +417,7 @@ TEST_F(QuotedHistoryTest, LateEntryButtonsWriteTheFocusedLineAndReadItAgain)
     }
     boxes.clear();
     answerPrice();
-    f.btnAddLatePrice->click();
+    f.history()->btnAddLatePrice->click();
     EXPECT_EQ(boxes.texts(), QStringList{u"保存补录价格失败，请稍后重试或者联系Tollan："_s + Telephone});
     EXPECT_EQ(sent(u"8"_s).size(), 4);
 }
@@ -427,26 +429,27 @@ TEST_F(QuotedHistoryTest, LatePricesReadForALineLeftAreDropped)
     // The screen's own key checks, without the gate that would drop the input meanwhile.
     const GateOff gateOff;
     TFrmOfferPrice &f = openHistory();
-    f.pgcHisPrice->setCurrentWidget(f.tsLateEntry);
+    f.history()->pgcHisPrice->setCurrentWidget(f.history()->tsLateEntry);
     auto clickLine = [&](int row) {
-        QTest::mouseClick(f.grdQVPartHis->view()->viewport(), Qt::LeftButton, {},
-                          f.grdQVPartHis->cellRect(row, u"QVPartName"_s).center());
+        QTest::mouseClick(f.history()->grdQVPartHis->view()->viewport(), Qt::LeftButton, {},
+                          f.history()->grdQVPartHis->cellRect(row, u"QVPartName"_s).center());
     };
     const FakeRoute priceRead = FakeRoute::business(u"GetEnquiryInputPriceSP"_s).where(u"DataAction"_s, u"8"_s);
     ASSERT_TRUE(HeldReply(server, priceRead)
                     .run([&] { clickLine(1); },
                          [&] {
                              // The first line's late entries are not offered under the second line while it reads.
-                             EXPECT_FALSE(f.btnDeleteLatePrice->isEnabled());
+                             EXPECT_FALSE(f.history()->btnDeleteLatePrice->isEnabled());
                              clickLine(0);
                          }));
-    ASSERT_EQ(f.kbmtblQVPartHis->asString(u"DatarowID"_s), u"DSTR-H1"_s);
-    EXPECT_EQ(cells(f.grdInPriceBL, u"SDocNum"_s), (QStringList{u"BL-A"_s, u"BL-C"_s}));
-    for (QPushButton *button : {f.btnAddLatePrice, f.btnEditLatePrice, f.btnDeleteLatePrice})
+    ASSERT_EQ(f.history()->kbmtblQVPartHis->asString(u"DatarowID"_s), u"DSTR-H1"_s);
+    EXPECT_EQ(cells(f.history()->grdInPriceBL, u"SDocNum"_s), (QStringList{u"BL-A"_s, u"BL-C"_s}));
+    for (QPushButton *button :
+         {f.history()->btnAddLatePrice, f.history()->btnEditLatePrice, f.history()->btnDeleteLatePrice})
         EXPECT_FALSE(button->isHidden()) << button->objectName().toStdString();
     server.clearRequests();
     boxes.queueAnswer(QMessageBox::Yes);
-    f.btnDeleteLatePrice->click();
+    f.history()->btnDeleteLatePrice->click();
     ASSERT_EQ(sent(u"4"_s).size(), 1);
     EXPECT_EQ(sent(u"4"_s).last(),
               (QStringList{u"DataAction=4"_s, u"Kind=3"_s, u"DatarowID=BL-1"_s, u"ResultDataset=0"_s}));
@@ -455,9 +458,9 @@ TEST_F(QuotedHistoryTest, LatePricesReadForALineLeftAreDropped)
 TEST_F(QuotedHistoryTest, FinishingTheLateEntry)
 {
     TFrmOfferPrice &f = openHistory();
-    f.pgcHisPrice->setCurrentWidget(f.tsLateEntry);
+    f.history()->pgcHisPrice->setCurrentWidget(f.history()->tsLateEntry);
     server.clearRequests();
-    f.btnFinishLate->click();
+    f.history()->btnFinishLate->click();
     const QList<FakeRequest> finishes =
         server.requests(FakeRoute::business(u"GetEnquiryInputPriceSP"_s).where(u"DataAction"_s, u"1"_s));
     ASSERT_EQ(finishes.size(), 1);
@@ -466,10 +469,10 @@ TEST_F(QuotedHistoryTest, FinishingTheLateEntry)
               (QStringList{u"DataAction=1"_s, u"ResultDataset=0"_s, u"PartID=PART-H1"_s}));
     EXPECT_EQ(boxes.texts(), QStringList{u"该配件已完成报价补录。"_s});
     EXPECT_EQ(sent(u"8"_s).size(), 1);
-    EXPECT_EQ(f.pgcHisPrice->currentWidget(), f.tsHisPrices);
-    EXPECT_EQ(f.grdInPriceBL->model()->rowCount(), 0);
-    EXPECT_TRUE(f.btnFinishLate->isHidden());
-    EXPECT_FALSE(f.btnEditLatePrice->isEnabled());
+    EXPECT_EQ(f.history()->pgcHisPrice->currentWidget(), f.history()->tsHisPrices);
+    EXPECT_EQ(f.history()->grdInPriceBL->model()->rowCount(), 0);
+    EXPECT_TRUE(f.history()->btnFinishLate->isHidden());
+    EXPECT_FALSE(f.history()->btnEditLatePrice->isEnabled());
 
     // With no open late entry left nothing is sent.
     server.clearRequests();
@@ -481,20 +484,20 @@ TEST_F(QuotedHistoryTest, FinishingTheLateEntry)
         QMutexLocker locked(&lock);
         served.acceptFinish = false;
     }
-    f.kbmtblQVPartHis->setRecNo(2);
+    f.history()->kbmtblQVPartHis->setRecNo(2);
     boxes.clear();
-    f.pgcHisPrice->setCurrentWidget(f.tsLateEntry);
-    f.btnFinishLate->click();
+    f.history()->pgcHisPrice->setCurrentWidget(f.history()->tsLateEntry);
+    f.history()->btnFinishLate->click();
     EXPECT_EQ(boxes.texts(), QStringList{uConst::QueryErrorText()});
-    EXPECT_EQ(cells(f.grdInPriceBL, u"SDocNum"_s), QStringList{u"BL-D"_s});
-    EXPECT_EQ(f.pgcHisPrice->currentWidget(), f.tsLateEntry);
+    EXPECT_EQ(cells(f.history()->grdInPriceBL, u"SDocNum"_s), QStringList{u"BL-D"_s});
+    EXPECT_EQ(f.history()->pgcHisPrice->currentWidget(), f.history()->tsLateEntry);
 }
 
 TEST_F(QuotedHistoryTest, TheChatButtonOpensTheConversationWithTheBuyersCompany)
 {
     TFrmOfferPrice &f = openHistory();
-    QTest::mouseClick(f.grdQVPartHis->view()->viewport(), Qt::LeftButton, {},
-                      f.grdQVPartHis->cellRect(1, u"Chat"_s).center());
+    QTest::mouseClick(f.history()->grdQVPartHis->view()->viewport(), Qt::LeftButton, {},
+                      f.history()->grdQVPartHis->cellRect(1, u"Chat"_s).center());
     ASSERT_EQ(messaging.calls.size(), 1);
     EXPECT_EQ(messaging.calls[0], u"Chat|CHAT-INQ-H2|CORP-H2|MAN-INQ-H2|ORDER-INQ-H2|11|2|CORP-H2|XJ-INQ-H2"_s);
 
@@ -503,7 +506,7 @@ TEST_F(QuotedHistoryTest, TheChatButtonOpensTheConversationWithTheBuyersCompany)
         QMutexLocker locked(&lock);
         served.history[0].corp = u"  "_s;
     }
-    f.btnSearchHistory->click();
+    f.history()->btnSearchHistory->click();
     boxes.clear();
     f.OpenHistoryChat(0);
     EXPECT_EQ(messaging.calls.size(), 1);
@@ -528,8 +531,8 @@ TEST_F(QuotedHistoryTest, DoubleClicksOpenTheHistoryLinesScreensAndAnAdditionSea
     });
     TFrmOfferPrice &f = openHistory();
     auto doubleClick = [&](int row, const QString &column) {
-        const QPoint at = f.grdQVPartHis->cellRect(row, column).center();
-        QWidget *viewport = f.grdQVPartHis->view()->viewport();
+        const QPoint at = f.history()->grdQVPartHis->cellRect(row, column).center();
+        QWidget *viewport = f.history()->grdQVPartHis->view()->viewport();
         QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
         QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
     };

@@ -115,9 +115,9 @@ TEST_F(VehiclePanelTest, OnlyANewVehicleCostsRequests)
         {"first line (catalogue type)",
          [] {},
          {{u"DataAction=8"_s, u"VIN=LSVNV2182K2123456"_s, u"ResultDataset=1"_s}, CatalogueRead}},
-        {"same vehicle on the next line", [&] { f.kbmtblQVPart->setRecNo(2); }, {}},
+        {"same vehicle on the next line", [&] { f.pending()->kbmtblQVPart->setRecNo(2); }, {}},
         {"another enquiry's vehicle, VIN without history",
-         [&] { f.kbmtblQVPart->setRecNo(3); },
+         [&] { f.pending()->kbmtblQVPart->setRecNo(3); },
          {{u"DataAction=8"_s, u"VIN=LVGBV51E6JG012345"_s, u"ResultDataset=1"_s},
           {u"DataAction=6"_s, u"CarTypeID=CAR-INQ-2"_s, u"LiYangID="_s, u"CarTpOrg=0"_s, u"ResultDataset=1"_s}}},
         {"the same type under a new VIN is read again",
@@ -128,7 +128,7 @@ TEST_F(VehiclePanelTest, OnlyANewVehicleCostsRequests)
          [&] { panel(f).ShowVehicle(f, u"CAR-INQ-2"_s, u"0"_s, u"LSVNV2182K2654321"_s); },
          {}},
         {"back to the first vehicle",
-         [&] { f.kbmtblQVPart->setRecNo(1); },
+         [&] { f.pending()->kbmtblQVPart->setRecNo(1); },
          {{u"DataAction=8"_s, u"VIN=LSVNV2182K2123456"_s, u"ResultDataset=1"_s}, CatalogueRead}},
         {"a custom type: the last catalogue key, no history read",
          [&] { panel(f).ShowVehicle(f, u"CUST-9"_s, u"1"_s, u"LHGCV1658L8034567"_s); },
@@ -152,8 +152,8 @@ TEST_F(VehiclePanelTest, AVehicleReadForALineLeftIsDropped)
     const GateOff gateOff; // the panel's own key check, without the gate that would drop the click
     TFrmOfferPrice &f = openAndLoad();
     auto clickLine = [&](int row) {
-        QTest::mouseClick(f.grdQVPart->view()->viewport(), Qt::LeftButton, {},
-                          f.grdQVPart->cellRect(row, u"QVPartName"_s).center());
+        QTest::mouseClick(f.pending()->grdQVPart->view()->viewport(), Qt::LeftButton, {},
+                          f.pending()->grdQVPart->cellRect(row, u"QVPartName"_s).center());
     };
     ASSERT_TRUE(
         HeldReply(server, route.where(u"DataAction"_s, u"6"_s)).run([&] { clickLine(2); }, [&] { clickLine(0); }));
@@ -176,7 +176,7 @@ TEST_F(VehiclePanelTest, BaseRowsAttributesAndTheTypeSelector)
     EXPECT_TRUE(panel(f).cbbQVSelNam()->isHidden());
 
     typeCount = 2;
-    f.kbmtblQVPart->setRecNo(3);
+    f.pending()->kbmtblQVPart->setRecNo(3);
     EXPECT_FALSE(panel(f).cbbQVSelNam()->isHidden());
     EXPECT_EQ(panel(f).cbbQVSelNam()->count(), 2);
     EXPECT_EQ(panel(f).cbbQVSelNam()->itemText(1), u"销售名 2"_s);
@@ -190,7 +190,7 @@ TEST_F(VehiclePanelTest, AResultCountOfOneKeepsTheAttributeTables)
     TFrmOfferPrice &f = openAndLoad();
     ASSERT_EQ(panel(f).kbmtblCarTypeExpand->recordCount(), 1);
     resultCount = 1;
-    f.kbmtblQVPart->setRecNo(3);
+    f.pending()->kbmtblQVPart->setRecNo(3);
     EXPECT_EQ(panel(f).kbmtblCarTypeExpand->recordCount(), 1);
     EXPECT_EQ(panel(f).kbmtblCarTypeExpand->row(0).asString(u"DocEntry"), u"CAR-INQ-1"_s);
     EXPECT_EQ(panel(f).grid()->rowCount(), 8); // the kept row is another type's
@@ -201,7 +201,7 @@ TEST_F(VehiclePanelTest, AFailedReadClearsThePanelAndTheSameLineReadsAgain)
     TFrmOfferPrice &f = openAndLoad();
     ASSERT_GT(panel(f).grid()->rowCount(), 0);
     server.queueReply(route.where(u"DataAction"_s, u"6"_s), FakeReplies::result(false));
-    f.kbmtblQVPart->setRecNo(3);
+    f.pending()->kbmtblQVPart->setRecNo(3);
     EXPECT_EQ(boxes.texts(), QStringList{uConst::QueryErrorText()});
     EXPECT_EQ(panel(f).grid()->rowCount(), 0);
     EXPECT_TRUE(f.FNowCarTypeID.isEmpty());
@@ -228,7 +228,7 @@ TEST_F(VehiclePanelTest, ThePanelFollowsThePageAndItsFocusedLine)
                                                    u"CarTpOrg=0"_s, u"ResultDataset=1"_s}}));
     EXPECT_EQ(f.FNowVIN, u"LFV2A21K5G3045678"_s);
     server.clearRequests();
-    f.kbmtblQVPartHis->setRecNo(2);
+    f.history()->kbmtblQVPartHis->setRecNo(2);
     EXPECT_EQ(f.FNowCarTypeID, u"CAR-INQ-H2"_s) << "the history list's focus moves the panel";
 
     // Back on the pending page the panel shows the focused pending line again, not the last history line.
