@@ -2,11 +2,11 @@
 // shadow's margin on every side, its content stays where it was relative to its frame, and the
 // frame is painted at the margin; elsewhere each keeps its plain size.
 
+#include "platform/ui/WindowShadow.h"
 #include "messaging/TFrmTZHint.h"
 #include "messaging/TfrmQvSelectUser.h"
 #include "messaging/TfrmQvShowPIC.h"
 #include "messaging/TfrmShowUserInfo.h"
-#include "platform/ui/WindowShadow.h"
 
 #include "controls/TqvPanelGrid.h"
 
@@ -18,8 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <ostream>
 #include <memory>
+#include <ostream>
 
 using namespace Qt::StringLiterals;
 
