@@ -13,10 +13,12 @@
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/ScreenGate.h"
 #include "platform/ui/ServerText.h"
+#include "platform/ui/WindowShadow.h"
 
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
@@ -134,6 +136,15 @@ TFrmTZHint::TFrmTZHint(QWidget *parent)
     QvSpeedButton2->setObjectName(u"QvSpeedButton2"_s);
     QvSpeedButton2->setGeometry(663 - 10 - 90, 525 - 10 - 28, 90, 28);
     connect(QvSpeedButton2, &QPushButton::clicked, this, &TFrmTZHint::QvSpeedButton2Click);
+
+    // The drop shadow, where the desktop can show one: it paints the frame and the gradient then,
+    // and the content moves inward by the shadow's margin.
+    QLinearGradient gradient(0, 0, 0, 1);
+    gradient.setCoordinateMode(QGradient::ObjectBoundingMode);
+    gradient.setColorAt(0, QColor(0xE9, 0xF3, 0xFC));
+    gradient.setColorAt(1, QColor(0x7C, 0xAF, 0xE9));
+    if (WindowShadow::installAroundFixedContent(this, QColor(0x5B, 0x9B, 0xD5), gradient) > 0)
+        setStyleSheet(QString());
 
     if (QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());

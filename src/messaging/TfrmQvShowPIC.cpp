@@ -6,6 +6,7 @@
 
 #include "platform/ui/FileDialogService.h"
 #include "platform/ui/MessageBoxService.h"
+#include "platform/ui/WindowShadow.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -108,6 +109,14 @@ TfrmQvShowPIC::TfrmQvShowPIC(QWidget *parent)
     layout->addWidget(Bottompanel);
     Titlepanel->installEventFilter(this);
     Bottompanel->installEventFilter(this);
+
+    // The drop shadow, where the desktop can show one: it paints the frame and background then.
+    FShadow = WindowShadow::install(this, QColor(0x5B, 0x9B, 0xD5), palette().window());
+    if (FShadow > 0) {
+        setStyleSheet(QString());
+        resize(598 + 2 * FShadow, 458 + 2 * FShadow);
+        layout->setContentsMargins(1 + FShadow, 1 + FShadow, 1 + FShadow, 1 + FShadow);
+    }
 }
 
 TfrmQvShowPIC *TfrmQvShowPIC::Instance(QWidget *owner)
@@ -137,7 +146,7 @@ int TfrmQvShowPIC::ShowPic(const QImage &DisplayPic, const QString &FN)
     QScreen *screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
     const QRect work = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
     const QSize size = PictureViewerRules::ViewerSize(DisplayPic.size(), work);
-    resize(size);
+    resize(size + QSize(2 * FShadow, 2 * FShadow));
     btnClose->move(size.width() - btnClose->width() - 3, 1);
     FSaveFileName = PictureViewerRules::SaveName(FN, QDateTime::currentDateTime());
     FPicture = DisplayPic.convertToFormat(QImage::Format_RGB32);
@@ -159,7 +168,7 @@ int TfrmQvShowPIC::ShowPic(const QImage &DisplayPic, const QString &FN)
         break;
     }
     if (!isVisible())
-        move(work.center() - QPoint(size.width() / 2, size.height() / 2));
+        move(work.center() - QPoint(width() / 2, height() / 2));
     show();
     raise();
     return 0;

@@ -66,4 +66,5 @@ private:
     QGraphicsPixmapItem *FItem = nullptr;
     QImage FPicture;
     FramelessDrag m_drag;
+    int FShadow = 0; // the drop shadow's margin around the frame, 0 without one
 };

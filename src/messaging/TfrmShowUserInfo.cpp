@@ -5,6 +5,7 @@
 #include "controls/qvPublic.h"
 #include "platform/memtable/MemTable.h"
 #include "platform/ui/ServerText.h"
+#include "platform/ui/WindowShadow.h"
 
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -99,6 +100,13 @@ TfrmShowUserInfo::TfrmShowUserInfo(QWidget *parent)
     }
     grid->setColumnStretch(1, 1);
     layout->addWidget(body, 1);
+
+    // The drop shadow, where the desktop can show one: it paints the frame and background then.
+    if (const int margin = WindowShadow::install(this, QColor(0x5B, 0x9B, 0xD5), Qt::white); margin > 0) {
+        setStyleSheet(QString());
+        setFixedSize(467 + 2 * margin, 490 + 2 * margin);
+        layout->setContentsMargins(1 + margin, 1 + margin, 1 + margin, 1 + margin);
+    }
 }
 
 QString TfrmShowUserInfo::AccountText(const QString &docNum)
@@ -144,7 +152,8 @@ TfrmShowUserInfo *TfrmShowUserInfo::ShowFromReply(const RemoteValue &reply, QWid
     if (made) {
         QScreen *screen = QGuiApplication::primaryScreen();
         if (screen)
-            FInstance->move(screen->availableGeometry().center() - QPoint(467 / 2, 490 / 2));
+            FInstance->move(screen->availableGeometry().center()
+                            - QPoint(FInstance->width() / 2, FInstance->height() / 2));
     }
     FInstance->show();
     FInstance->raise();

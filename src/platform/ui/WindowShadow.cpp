@@ -21,7 +21,7 @@ namespace {
 class ShadowPainter : public QObject
 {
 public:
-    ShadowPainter(QWidget *window, const QColor &frame, const QColor &background)
+    ShadowPainter(QWidget *window, const QColor &frame, const QBrush &background)
         : QObject(window)
         , m_frame(frame)
         , m_background(background)
@@ -54,13 +54,22 @@ protected:
 
 private:
     QColor m_frame;
-    QColor m_background;
+    QBrush m_background;
 };
+
+std::optional<bool> forcedComposes;
 
 } // namespace
 
+void setDesktopComposesForTests(std::optional<bool> composes)
+{
+    forcedComposes = composes;
+}
+
 bool desktopComposes()
 {
+    if (forcedComposes)
+        return *forcedComposes;
     const QString platform = QGuiApplication::platformName();
     if (platform.startsWith(u"wayland"_s))
         return true;
@@ -92,13 +101,25 @@ bool desktopComposes()
     return false;
 }
 
-int install(QWidget *window, const QColor &frame, const QColor &background)
+int install(QWidget *window, const QColor &frame, const QBrush &background)
 {
     if (!window || !desktopComposes())
         return 0;
     window->setAttribute(Qt::WA_TranslucentBackground);
     window->installEventFilter(new ShadowPainter(window, frame, background));
     return Margin;
+}
+
+int installAroundFixedContent(QWidget *window, const QColor &frame, const QBrush &background)
+{
+    const int margin = install(window, frame, background);
+    if (margin == 0)
+        return 0;
+    const QList<QWidget *> children = window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    for (QWidget *child : children)
+        child->move(child->pos() + QPoint(margin, margin));
+    window->setFixedSize(window->width() + 2 * margin, window->height() + 2 * margin);
+    return margin;
 }
 
 } // namespace WindowShadow
