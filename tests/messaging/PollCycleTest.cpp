@@ -418,6 +418,22 @@ TEST_F(PollCycleTest, AnUndescribedConversationIsTriedABoundedNumberOfPollsThenM
     EXPECT_TRUE(sent.filter(u"VLK_SetDataRowState"_s).isEmpty()) << "nothing comes back";
 }
 
+TEST_F(PollCycleTest, ADescribedConversationThatCannotBeShownYetIsNeverGivenUp)
+{
+    // The conversation is known; its page just cannot take the message now (e.g. still opening).
+    placeBy = [](const TMsgData &) { return PollCycle::Placement::NotPlaced; };
+    inboxChats = {u"CH1"_s};
+    inbox = {{7, u"U-A"_s, u"CH1"_s, u"稍后显示"_s}};
+    for (int poll = 0; poll < PollRules::MaxUndescribedAttempts + 2; ++poll) {
+        cycle.QueryMessages();
+        EXPECT_TRUE(marks().isEmpty()) << poll;
+    }
+    EXPECT_TRUE(logged.isEmpty());
+    placeBy = [](const TMsgData &) { return PollCycle::Placement::Placed; };
+    cycle.QueryMessages();
+    EXPECT_EQ(received.value(u"CH1"_s), 7);
+}
+
 TEST_F(PollCycleTest, InterleavedConversationsAreMarkedOnlyUpToTheirFirstUnplacedMessage)
 {
     // Y:10 is not placed while X:11 and Y:12 are: Y must not be marked up to 12.
