@@ -192,7 +192,7 @@ private:
     void RibbonTabChanged(RibbonTab *tab);
     void Unmerge();
     void StopBackgroundWork();
-    void ShowNotAvailable(const QString &name);
+    void ShowNotAvailable();
 
     QHash<QString, QAction *> m_commands;
     int m_delayStartupTag = 0;

@@ -322,7 +322,7 @@ QList<QWidget *> TFrmMain::openForms(const QString &name) const
     return found;
 }
 
-void TFrmMain::ShowNotAvailable(const QString &name)
+void TFrmMain::ShowNotAvailable()
 {
     uTools::ShowInfo(FormRegistry::NotAvailableText());
 }
@@ -350,7 +350,7 @@ QWidget *TFrmMain::ShowWorkForm(const QString &name, const QString &command)
             return nullptr;
         form = FormRegistry::create(name);
         if (!form) {
-            ShowNotAvailable(name);
+            ShowNotAvailable();
             return nullptr;
         }
         workArea->addForm(form);
@@ -390,7 +390,7 @@ int TFrmMain::ShowModalForm(const QString &name, const FormRequest &request, con
     auto *dialog = qobject_cast<QDialog *>(form.data());
     if (!dialog) {
         delete form.data();
-        ShowNotAvailable(name);
+        ShowNotAvailable();
         return -1;
     }
     int result = QDialog::Rejected;

@@ -1,8 +1,7 @@
 // The account statement: the three reads on opening, the balances and their total, how the coded
 // movement columns read, and the footer sums in exact decimals.
 
-#include "DemoPlatform.h"
-#include "support/GatewayFixture.h"
+#include "support/DemoLoginFixture.h"
 
 #include "company/CorpAccount.h"
 #include "company/TFrmCorpAccount.h"
@@ -208,17 +207,12 @@ TEST_F(CorpAccountTest, FailedReadsLeaveLabelsAndRowsAsTheyWere)
     EXPECT_EQ(statement.FooterText(u"Debits"_s), u"2"_s);
 }
 
-TEST(CorpAccountDemo, TheDemoCompanyShowsAWeekOfMovementsAndItsBalances)
+class CorpAccountDemo : public DemoLoginFixture
 {
-    FakePlatformServer server;
-    ASSERT_TRUE(server.start());
-    DemoPlatform::install(server);
-    ScriptedMessageBoxes boxes;
-    TdmRemoteAccess gateway;
-    dmRemoteAccess = &gateway;
-    gateway.setServerUrl(server.baseUrl());
-    const DemoLogin demo = DemoPlatform::demoLogin();
-    ASSERT_TRUE(gateway.UserLoginOperate(demo.corpAccount, demo.user, demo.password));
+};
+
+TEST_F(CorpAccountDemo, TheDemoCompanyShowsAWeekOfMovementsAndItsBalances)
+{
     {
         TFrmCorpAccount statement;
         statement.FormShow();
@@ -233,5 +227,4 @@ TEST(CorpAccountDemo, TheDemoCompanyShowsAWeekOfMovementsAndItsBalances)
             linked.insert(statement.grdMovements->cellText(row, u"LnkDocKd"));
         EXPECT_EQ(linked, (QSet<QString>{u""_s, u"出库单"_s, u"收/付款单"_s, u"退货单"_s, u"其它单据"_s}));
     }
-    dmRemoteAccess = nullptr;
 }

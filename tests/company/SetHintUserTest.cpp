@@ -2,8 +2,7 @@
 // a second save in the same visit compared with what the first one saved, and a failed save that
 // keeps the ticks and the buttons.
 
-#include "DemoPlatform.h"
-#include "support/GatewayFixture.h"
+#include "support/DemoLoginFixture.h"
 
 #include "company/TFrmSetHintUser.h"
 #include "core/uConst.h"
@@ -170,17 +169,12 @@ TEST_F(SetHintUserTest, ChangingTheKindOrCancellingDropsUnsavedTicks)
     EXPECT_TRUE(saves().isEmpty());
 }
 
-TEST(SetHintUserDemo, TheDemoKeepsWhatWasSaved)
+class SetHintUserDemo : public DemoLoginFixture
 {
-    FakePlatformServer server;
-    ASSERT_TRUE(server.start());
-    DemoPlatform::install(server);
-    ScriptedMessageBoxes boxes;
-    TdmRemoteAccess gateway;
-    dmRemoteAccess = &gateway;
-    gateway.setServerUrl(server.baseUrl());
-    const DemoLogin demo = DemoPlatform::demoLogin();
-    ASSERT_TRUE(gateway.UserLoginOperate(demo.corpAccount, demo.user, demo.password));
+};
+
+TEST_F(SetHintUserDemo, TheDemoKeepsWhatWasSaved)
+{
     {
         TFrmSetHintUser dialog;
         dialog.cbbKind->setCurrentIndex(2);
@@ -192,5 +186,4 @@ TEST(SetHintUserDemo, TheDemoKeepsWhatWasSaved)
         dialog.cbbKindChange();
         EXPECT_EQ(dialog.grdUser->item(0, 0)->checkState() == Qt::Checked, !was);
     }
-    dmRemoteAccess = nullptr;
 }

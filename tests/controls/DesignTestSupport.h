@@ -2,13 +2,10 @@
 // The designer panel against the fake platform server through the real gateway, logged in, with
 // message boxes captured; and small layout and value tables.
 
-#include "FakePlatformServer.h"
 #include "controls/TDesginPanel.h"
 #include "core/MessagingFacade.h"
-#include "core/TdmRemoteAccess.h"
 #include "platform/memtable/MemTable.h"
-#include "platform/remote/client/RemoteCallGuard.h"
-#include "support/ScriptedMessageBoxes.h"
+#include "support/GatewayFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -81,46 +78,19 @@ inline std::unique_ptr<MemTable> valueTable(const QList<QVariantList> &rows)
     return table;
 }
 
-class ServerTest : public ::testing::Test
+class ServerTest : public GatewayTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(server.start()) << server.errorString().toStdString();
-        user.corp = u"8602012026"_s;
-        user.user = u"chenli"_s;
-        user.password = u"pw-123"_s;
-        user.corpGUID = u"7C1E4A52-3B9D-4F60-8A21-5D6E9F0B1C34"_s;
-        user.userGUID = u"2F8B6D31-90AE-4C57-B3E2-71A4C05D9E68"_s;
-        user.userName = u"chenli"_s;
-        server.addUser(user);
-        gateway = std::make_unique<TdmRemoteAccess>();
-        dmRemoteAccess = gateway.get();
-        gateway->setServerUrl(server.baseUrl());
-        ASSERT_TRUE(gateway->UserLoginOperate(user.corp, user.user, user.password));
-        server.clearRequests();
-    }
-
-    void TearDown() override
-    {
-        RemoteCallGuard::reset();
-        gateway.reset();
-        dmRemoteAccess = nullptr;
+        GatewayTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        logIn();
     }
 
     // The parameter lines of every "GetDesginInfo" call, in order.
-    QList<QStringList> designCalls() const
-    {
-        QList<QStringList> calls;
-        for (const FakeRequest &r : server.requests(FakeRoute::business(u"GetDesginInfo"_s)))
-            calls << r.paramsLines;
-        return calls;
-    }
-
-    FakePlatformServer server;
-    FakeUser user;
-    ScriptedMessageBoxes boxes;
-    std::unique_ptr<TdmRemoteAccess> gateway;
+    QList<QStringList> designCalls() const { return linesSent(FakeRoute::business(u"GetDesginInfo"_s)); }
 };
 
 } // namespace DesignTest

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <utility>
 
 class FixedInputMethods : public InputMethodService
 {
@@ -26,20 +27,37 @@ class GatewayTest : public ::testing::Test
 public:
     static inline const QString Business = QStringLiteral("GetTestSP");
 
+    // The known user unless a fixture names another: "zhangwei" of company account "8620000001".
+    static FakeUser defaultUser()
+    {
+        FakeUser zhangwei;
+        zhangwei.corp = QStringLiteral("8620000001");
+        zhangwei.user = QStringLiteral("zhangwei");
+        zhangwei.password = QStringLiteral("pw-123");
+        zhangwei.corpGUID = QStringLiteral("3C1F4B9E-7A52-4E0D-9B3A-2F6C8D1E5A70");
+        zhangwei.corpName = QStringLiteral("广州市恒通汽车配件有限公司");
+        zhangwei.corpShortName = QStringLiteral("恒通汽配");
+        zhangwei.userGUID = QStringLiteral("9A7E2C14-6B3D-4F58-8E21-C0D4B7A91F36");
+        zhangwei.userName = QStringLiteral("zhangwei");
+        zhangwei.userShowName = QStringLiteral("张伟");
+        zhangwei.defImeName = QStringLiteral("pinyin");
+        return zhangwei;
+    }
+
 protected:
+    GatewayTest()
+        : user(defaultUser())
+    {
+    }
+    // A fixture whose screens show who is logged in names its own user.
+    explicit GatewayTest(FakeUser known)
+        : user(std::move(known))
+    {
+    }
+
     void SetUp() override
     {
         ASSERT_TRUE(server.start()) << server.errorString().toStdString();
-        user.corp = QStringLiteral("8620000001");
-        user.user = QStringLiteral("zhangwei");
-        user.password = QStringLiteral("pw-123");
-        user.corpGUID = QStringLiteral("3C1F4B9E-7A52-4E0D-9B3A-2F6C8D1E5A70");
-        user.corpName = QStringLiteral("广州市恒通汽车配件有限公司");
-        user.corpShortName = QStringLiteral("恒通汽配");
-        user.userGUID = QStringLiteral("9A7E2C14-6B3D-4F58-8E21-C0D4B7A91F36");
-        user.userName = QStringLiteral("zhangwei");
-        user.userShowName = QStringLiteral("张伟");
-        user.defImeName = QStringLiteral("pinyin");
         server.addUser(user);
         inputMethods.names = {QStringLiteral("Pinyin"), QStringLiteral("wubi")};
         InputMethods::setService(&inputMethods);
@@ -74,6 +92,15 @@ protected:
     }
 
     qsizetype countOf(const QString &function) const { return server.requests(FakeRoute::call(function)).size(); }
+
+    // The parameter lines of every recorded call of a route, in order.
+    QList<QStringList> linesSent(const FakeRoute &route) const
+    {
+        QList<QStringList> lines;
+        for (const FakeRequest &request : server.requests(route))
+            lines << request.paramsLines;
+        return lines;
+    }
 
     FakePlatformServer server;
     FakeUser user;

@@ -2,14 +2,9 @@
 // selection cascade and what each level sends, the manual page and its save, and the origin of
 // the returned type.
 
-#include "DemoPlatform.h"
-#include "core/TdmRemoteAccess.h"
-#include "platform/remote/client/RemoteCallGuard.h"
 #include "platform/ui/ProgressWindow.h"
-#include "support/FakeServerFixture.h"
+#include "support/DemoLoginFixture.h"
 #include "support/HeldReply.h"
-#include "support/ModalAnswer.h"
-#include "support/ScriptedMessageBoxes.h"
 #include "support/WhileHeld.h"
 #include "trading/CarModelRules.h"
 #include "trading/TFrmCarModelSelection.h"
@@ -29,18 +24,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class CarModelSelectionTest : public FakeServerFixture
+class CarModelSelectionTest : public DemoLoginFixture
 {
 protected:
     void SetUp() override
     {
-        FakeServerFixture::SetUp();
-        DemoPlatform::install(server());
-        gateway = std::make_unique<TdmRemoteAccess>();
-        dmRemoteAccess = gateway.get();
-        gateway->setServerUrl(baseUrl());
-        const DemoLogin demo = DemoPlatform::demoLogin();
-        ASSERT_TRUE(gateway->UserLoginOperate(demo.corpAccount, demo.user, demo.password));
+        DemoLoginFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         gateway->CustDocEntry = u"0B7E1C55-2D3A-4F68-9E41-7A2C5D8B3F90"_s;
         gateway->CustAdmin = gateway->UserGUID;
         form = std::make_unique<TFrmCarModelSelection>();
@@ -49,17 +40,14 @@ protected:
     void TearDown() override
     {
         form.reset();
-        RemoteCallGuard::reset();
-        gateway.reset();
-        dmRemoteAccess = nullptr;
-        FakeServerFixture::TearDown();
+        DemoLoginFixture::TearDown();
     }
 
     QList<QStringList> cascadeSent()
     {
         QList<QStringList> lines;
         for (const FakeRequest &request :
-             server().requests(FakeRoute::business(u"GetCarTypePT"_s).where(u"DataAction"_s, u"31"_s)))
+             server.requests(FakeRoute::business(u"GetCarTypePT"_s).where(u"DataAction"_s, u"31"_s)))
             lines << request.paramsLines;
         return lines;
     }
@@ -87,16 +75,13 @@ protected:
         choose(form->levelLists[4], u"上汽大众"_s);
     }
 
-    ScriptedMessageBoxes boxes;
-    ModalAnswer modals;
     ProgressWindowRecorder progress;
-    std::unique_ptr<TdmRemoteAccess> gateway;
     std::unique_ptr<TFrmCarModelSelection> form;
 };
 
 TEST_F(CarModelSelectionTest, TheCascadeSendsEachLevelAndReturnsTheCatalogueType)
 {
-    server().clearRequests();
+    server.clearRequests();
     runCascade();
     const QList<QStringList> sent = cascadeSent();
     const QString head = u"DataAction=31"_s;
@@ -158,7 +143,7 @@ TEST_F(CarModelSelectionTest, TypeNamesReadForATextTypedOverAreDropped)
     const FakeRoute names =
         FakeRoute::business(u"GetCarTypePT"_s).where(u"DataAction"_s, u"31"_s).where(u"FieldSign"_s, u"1"_s);
     ASSERT_TRUE(
-        HeldReply(server(), names)
+        HeldReply(server, names)
             .run([&] { CommitText(form->edtCarType, u"朗"_s); }, [&] { CommitText(form->edtCarType, u"逸"_s); }));
     ASSERT_EQ(form->edtCarType->text(), u"朗逸"_s);
     ASSERT_EQ(form->lstCarType->count(), 1);
@@ -205,7 +190,7 @@ TEST_F(CarModelSelectionTest, AFailedSaveKeepsTheEntriesAndASavedTypeIsCustom)
     ASSERT_TRUE(form->btnSelect->isEnabled());
 
     const FakeRoute save = FakeRoute::business(u"GetCarTypePT"_s).where(u"DataAction"_s, u"4"_s);
-    server().queueReply(save, FakeReplies::result(false));
+    server.queueReply(save, FakeReplies::result(false));
     form->btnSelect->click();
     EXPECT_EQ(boxes.texts(), QStringList{QString::fromUtf16(CarModelRules::SaveFailure)});
     EXPECT_TRUE(form->isVisible());
@@ -218,7 +203,7 @@ TEST_F(CarModelSelectionTest, AFailedSaveKeepsTheEntriesAndASavedTypeIsCustom)
     EXPECT_EQ(form->org, 1);
     EXPECT_EQ(form->CTid.size(), 36);
     EXPECT_EQ(form->QVName, u"A B 2015 1.6 手动档"_s);
-    const QStringList lines = server().requests(save).last().paramsLines;
+    const QStringList lines = server.requests(save).last().paramsLines;
     EXPECT_EQ(lines, (QStringList{u"DataAction=4"_s, u"DocEntry="_s + form->CTid, u"CarType=B"_s, u"ProdYear=2015"_s,
                                   u"OutpVolu=1.6"_s, u"GboxTyp=手动档"_s, u"EnginTyp="_s, u"ModlYear="_s,
                                   u"origin=中国"_s, u"Brand=A"_s, u"VIN=LSVAA2181K2123456"_s,

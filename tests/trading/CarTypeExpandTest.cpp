@@ -2,11 +2,7 @@
 // history that names a standard type's catalogue identifier, the custom page, the base grid and the
 // extended attributes two to a row, and the opener the other screens use.
 
-#include "FakePlatformServer.h"
-#include "core/TdmRemoteAccess.h"
-#include "platform/remote/client/RemoteCallGuard.h"
-#include "support/ModalAnswer.h"
-#include "support/ScriptedMessageBoxes.h"
+#include "SupplierLoginFixture.h"
 #include "trading/TFrmCarTypeExpand.h"
 #include "trading/TradingScreens.h"
 
@@ -75,21 +71,14 @@ RemoteDataSet captionTable()
         {{u"abs"_s, u" ABS防抱死 "_s}, {u"SUNROOF"_s, u"电动天窗"_s}, {u"cruise"_s, u"定速巡航"_s}});
 }
 
-class CarTypeExpandTest : public ::testing::Test
+class CarTypeExpandTest : public CarTypeTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(server.start());
-        user.corp = u"TLQP000001"_s;
-        user.user = u"chenli"_s;
-        user.password = u"pw-123"_s;
-        user.userGUID = u"2F8B6D31-90AE-4C57-B3E2-71A4C05D9E68"_s;
-        server.addUser(user);
-        gateway = std::make_unique<TdmRemoteAccess>();
-        dmRemoteAccess = gateway.get();
-        gateway->setServerUrl(server.baseUrl());
-        ASSERT_TRUE(gateway->UserLoginOperate(user.corp, user.user, user.password));
+        CarTypeTest::SetUp();
+        if (HasFatalFailure())
+            return;
         server.setHandler(route.where(u"DataAction"_s, u"8"_s), [this](const FakeRequest &) {
             QMutexLocker locked(&lock);
             QList<QVariantList> rows;
@@ -106,21 +95,7 @@ protected:
                                               {u"Dataset2"_s, RemoteValue(captionTable())}});
         });
     }
-    void TearDown() override
-    {
-        TradingScreens::setCarTypeDetailsOpener({});
-        RemoteCallGuard::reset();
-        gateway.reset();
-        dmRemoteAccess = nullptr;
-    }
-
-    QList<QStringList> sent() const
-    {
-        QList<QStringList> lines;
-        for (const FakeRequest &request : server.requests(route))
-            lines << request.paramsLines;
-        return lines;
-    }
+    QList<QStringList> sent() const { return linesSent(route); }
     static QStringList rowTexts(const QTableWidget *grid, int row)
     {
         QStringList cells;
@@ -130,11 +105,6 @@ protected:
     }
 
     FakeRoute route = FakeRoute::business(u"GetCarType"_s);
-    FakePlatformServer server;
-    FakeUser user;
-    ScriptedMessageBoxes boxes;
-    std::unique_ptr<TdmRemoteAccess> gateway;
-    QMutex lock;
     QStringList history{u"  'CT-1','CT-2'  "_s, u"'CT-9'"_s};
     QStringList types{u"T-1"_s, u"T-2"_s};
     int resultCount = 3;
@@ -251,7 +221,6 @@ TEST_F(CarTypeExpandTest, NoTypeRowsOrAFailedReadLeaveTheDialogEmptyAndSilent)
 
 TEST_F(CarTypeExpandTest, TheOtherScreensOpenTheDialogModally)
 {
-    ModalAnswer modals;
     QString title;
     int cards = -1;
     modals.queue([&](QDialog &dialog) {

@@ -2,14 +2,10 @@
 // brands and models, which rows the tiles show, the pager at its bounds, sale models, and reads
 // that fail.
 
-#include "FakePlatformServer.h"
-#include "core/TdmRemoteAccess.h"
+#include "SupplierLoginFixture.h"
 #include "core/uConst.h"
 #include "platform/memtable/MemTable.h"
-#include "platform/remote/client/RemoteCallGuard.h"
 #include "platform/ui/ProgressWindow.h"
-#include "support/ModalAnswer.h"
-#include "support/ScriptedMessageBoxes.h"
 #include "trading/CarBrowserRules.h"
 #include "trading/TFrmCarTypeViewOrigin.h"
 
@@ -35,20 +31,14 @@ using namespace CarBrowserRules;
 
 namespace {
 
-class CarTypeViewOriginTest : public ::testing::Test
+class CarTypeViewOriginTest : public SupplierLoginTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(server.start());
-        user.corp = u"TLQP000001"_s;
-        user.user = u"chenli"_s;
-        user.password = u"pw-123"_s;
-        server.addUser(user);
-        gateway = std::make_unique<TdmRemoteAccess>();
-        dmRemoteAccess = gateway.get();
-        gateway->setServerUrl(server.baseUrl());
-        ASSERT_TRUE(gateway->UserLoginOperate(user.corp, user.user, user.password));
+        SupplierLoginTest::SetUp();
+        if (HasFatalFailure())
+            return;
         const FakeRoute business = FakeRoute::business(u"GetDataForMainUI"_s);
         server.setHandler(business.where(u"DataAction"_s, u"3"_s), [](const FakeRequest &) {
             return FakeReplies::dataSets(
@@ -107,12 +97,6 @@ protected:
                  FakeReplies::table({{u"cut"_s, FieldType::Integer, 0}}, {{int(models.size())}})});
         });
     }
-    void TearDown() override
-    {
-        RemoteCallGuard::reset();
-        gateway.reset();
-        dmRemoteAccess = nullptr;
-    }
     void serveBrands(int count)
     {
         QMutexLocker locked(&lock);
@@ -136,12 +120,7 @@ protected:
         return texts;
     }
 
-    FakePlatformServer server;
-    FakeUser user;
-    ScriptedMessageBoxes boxes;
-    ModalAnswer modals;
     ProgressWindowRecorder progress;
-    std::unique_ptr<TdmRemoteAccess> gateway;
     QMutex lock;
     int brandCount = 101;
     QStringList models;

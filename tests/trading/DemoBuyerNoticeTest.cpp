@@ -1,7 +1,7 @@
 // The notices the quotation screens send to a buyer go out through the messaging client to the
 // demo server, where the buyer's notice query finds them.
 
-#include "DemoLoginFixture.h"
+#include "support/DemoLoginFixture.h"
 
 #include "messaging/PollRules.h"
 #include "messaging/TIVLK.h"
@@ -14,13 +14,11 @@ namespace {
 
 class DemoBuyerNoticeTest : public DemoLoginFixture
 {
-protected:
-    ScriptedMessageBoxes boxes;
 };
 
 TEST_F(DemoBuyerNoticeTest, FinishedAndUnquotableEnquiriesAreToldToTheBuyer)
 {
-    TIVLK client(baseUrl());
+    TIVLK client(server.baseUrl());
     Messaging::setClient(&client);
     const QString buyer = u"7C2E9A41-3B5D-4F86-A017-D94B2E6C8F13"_s;
     QuoteEnding::SendNotice(QuoteEnding::FinishedNotice(u"丰田凯美瑞"_s), u"INQ-1"_s, buyer);

@@ -2,10 +2,10 @@
 // hands three lines of a buyer's enquiry to a colleague, the colleague finds them in the quotation
 // workbench and quotes one, and the supervisor sees it quoted.
 
-#include "DemoLoginFixture.h"
 #include "core/MessagingFacade.h"
 #include "platform/memtable/MemTable.h"
 #include "platform/ui/DataGrid.h"
+#include "support/DemoLoginFixture.h"
 #include "support/ModalAnswer.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "trading/DistributionRules.h"
@@ -51,8 +51,6 @@ protected:
     }
 
     RecordingMessagingFacade messaging;
-    ScriptedMessageBoxes boxes;
-    ModalAnswer modals;
 };
 
 TEST_F(DemoDistributionTest, DistributedLinesReachTheColleagueWhoseQuoteShowsBackHere)
@@ -104,7 +102,7 @@ TEST_F(DemoDistributionTest, DistributedLinesReachTheColleagueWhoseQuoteShowsBac
 
     // The colleague logs in, finds the three lines and quotes the first.
     TdmRemoteAccess colleague;
-    colleague.setServerUrl(baseUrl());
+    colleague.setServerUrl(server.baseUrl());
     ASSERT_TRUE(colleague.UserLoginOperate(DemoPlatform::demoLogin().corpAccount, u"wangfang"_s, u"demo123"_s));
     dmRemoteAccess = &colleague;
     TFrmOfferPrice workbench;

@@ -1,6 +1,5 @@
 // The part configuration screens as a new user meets them against the demo company.
 
-#include "DemoLoginFixture.h"
 #include "controls/DesignControls.h"
 #include "controls/TDesginPanel.h"
 #include "controls/TqvDesignCheckBox.h"
@@ -8,6 +7,7 @@
 #include "core/MessagingFacade.h"
 #include "core/TdmRemoteAccess.h"
 #include "platform/memtable/MemTable.h"
+#include "support/DemoLoginFixture.h"
 #include "support/ModalAnswer.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "trading/TFrmOfferPrice.h"
@@ -42,8 +42,6 @@ protected:
         DemoLoginFixture::TearDown();
     }
 
-    ScriptedMessageBoxes boxes;
-    ModalAnswer modals;
     RecordingMessagingFacade messaging;
     QPointer<TFrmOfferPrice> form;
 };

@@ -1,9 +1,9 @@
 // Purchase lines and stock preparation as a new user sees them against the demo company.
 
-#include "DemoLoginFixture.h"
 #include "core/TdmRemoteAccess.h"
 #include "platform/memtable/MemTable.h"
 #include "platform/ui/DataGrid.h"
+#include "support/DemoLoginFixture.h"
 #include "support/ModalAnswer.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "trading/TFrmPurchaseSP.h"
@@ -27,9 +27,6 @@ protected:
         }
         return -1;
     }
-
-    ScriptedMessageBoxes boxes;
-    ModalAnswer modals;
 };
 
 TEST_F(DemoPurchaseTest, AnAcceptedLineGoesThroughStockPreparation)

@@ -1,12 +1,12 @@
 // The workbench as a new user sees it against the demo company.
 
-#include "DemoLoginFixture.h"
 #include "core/MessagingFacade.h"
 #include "core/TFrmReconnect.h"
 #include "core/TdmRemoteAccess.h"
 #include "platform/memtable/MemTable.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DataGridModel.h"
+#include "support/DemoLoginFixture.h"
 #include "support/ExitRecorder.h"
 #include "support/ModalAnswer.h"
 #include "support/ScriptedMessageBoxes.h"
@@ -79,10 +79,7 @@ protected:
         modals.queue([](QDialog &dialog) { dialog.accept(); });
     }
 
-    ScriptedMessageBoxes boxes;
-    ModalAnswer modals;
     RecordingMessagingFacade messaging;
-    ExitRecorder exits;
     QPointer<TFrmOfferPrice> form;
 };
 
@@ -236,19 +233,19 @@ TEST_F(DemoQuotationTest, LastWeeksQuotedLinesTakeALateEntryPriceAndItsFinish)
 TEST_F(DemoQuotationTest, AWrongSessionKeyIsRenewedSilently)
 {
     gateway->SetSessionKey(u"5B0C1D2E-0000-4000-8000-000000000000"_s);
-    server().clearRequests();
+    server.clearRequests();
 
     form = OpenOfferPrice(nullptr);
     ASSERT_TRUE(form);
     EXPECT_GE(form->pending()->kbmtblQVPart->recordCount(), 10);
     EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(u'|').toStdString();
     EXPECT_EQ(modals.shownCount(), 0);
-    EXPECT_EQ(server().requests(FakeRoute::call(u"Login"_s)).size(), 1);
-    const QList<FakeRequest> reads = server().requests(FakeRoute::call(u"GetData"_s));
+    EXPECT_EQ(server.requests(FakeRoute::call(u"Login"_s)).size(), 1);
+    const QList<FakeRequest> reads = server.requests(FakeRoute::call(u"GetData"_s));
     ASSERT_GE(reads.size(), 2);
     EXPECT_EQ(reads.first().sessionKey, u"5B0C1D2E-0000-4000-8000-000000000000"_s);
-    EXPECT_EQ(reads.last().sessionKey, server().lastSessionKey());
-    EXPECT_EQ(gateway->SessionKey(), server().lastSessionKey());
+    EXPECT_EQ(reads.last().sessionKey, server.lastSessionKey());
+    EXPECT_EQ(gateway->SessionKey(), server.lastSessionKey());
 }
 
 // The server added the price, and its answer was lost on the way back. After "重新登录" the repeat
@@ -260,7 +257,7 @@ TEST_F(DemoQuotationTest, APriceWhoseReplyWasLostIsAddedOnce)
     ASSERT_TRUE(focusLine(u"前保险杠皮"_s));
     ASSERT_EQ(form->pending()->kbmtblInPrice->recordCount(), 0);
     const FakeRoute addPrice = FakeRoute::business(u"GetEnquiryInputPriceSP"_s).where(u"DataAction"_s, u"4"_s);
-    server().queueDropReply(addPrice);
+    server.queueDropReply(addPrice);
     answerPrice(u"450"_s, u"5"_s);
     modals.queue([](QDialog &dialog) {
         auto *reconnect = qobject_cast<TFrmReconnect *>(&dialog);
@@ -272,7 +269,7 @@ TEST_F(DemoQuotationTest, APriceWhoseReplyWasLostIsAddedOnce)
 
     EXPECT_EQ(modals.shownCount(), 2) << "the price dialog, then the network-failure dialog";
     EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(u'|').toStdString();
-    EXPECT_EQ(server().requests(addPrice).size(), 2);
+    EXPECT_EQ(server.requests(addPrice).size(), 2);
     ASSERT_TRUE(focusLine(u"前保险杠皮"_s));
     EXPECT_EQ(form->pending()->kbmtblQVPart->asInteger(u"PrcNum"), 1);
     ASSERT_EQ(form->pending()->kbmtblInPrice->recordCount(), 1);

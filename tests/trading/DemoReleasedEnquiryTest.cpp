@@ -212,7 +212,7 @@ TEST_F(DemoReleasedEnquiryTest, AReleasedSolutionIsDistributedLikeANewEnquiry)
 
     // 王芳 finds the rear pads of the new enquiry in her quotation workbench.
     TdmRemoteAccess colleague;
-    colleague.setServerUrl(baseUrl());
+    colleague.setServerUrl(server.baseUrl());
     ASSERT_TRUE(colleague.UserLoginOperate(DemoPlatform::demoLogin().corpAccount, u"wangfang"_s, u"demo123"_s));
     dmRemoteAccess = &colleague;
     TFrmOfferPrice workbench;

@@ -1,9 +1,9 @@
 // The demo's vehicle screens against the demo server's own data: the catalogue can be paged and a
 // lookup of a real VIN comes back with its types.
 
-#include "DemoLoginFixture.h"
 #include "core/TdmRemoteAccess.h"
 #include "platform/ui/ProgressWindow.h"
+#include "support/DemoLoginFixture.h"
 #include "support/ModalAnswer.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "trading/TFrmCarTypeViewOrigin.h"
@@ -19,8 +19,6 @@ namespace {
 class DemoVehiclesTest : public DemoLoginFixture
 {
 protected:
-    ScriptedMessageBoxes boxes;
-    ModalAnswer modals;
     ProgressWindowRecorder progress;
 };
 

@@ -1,12 +1,8 @@
 // The workbench's dialogs against the demo server's own data: a catalogue vehicle with its
 // equipment, a custom one, a description log that grows, and the staff list of the picker.
 
-#include "DemoPlatform.h"
 #include "DemoVehicles.h"
-#include "core/TdmRemoteAccess.h"
-#include "platform/remote/client/RemoteCallGuard.h"
-#include "support/FakeServerFixture.h"
-#include "support/ScriptedMessageBoxes.h"
+#include "support/DemoLoginFixture.h"
 #include "trading/TFrmCarTypeExpand.h"
 #include "trading/TFrmEnqManSel.h"
 #include "trading/TfrmPartDescLog.h"
@@ -24,29 +20,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class DemoWorkbenchDialogsTest : public FakeServerFixture
+class DemoWorkbenchDialogsTest : public DemoLoginFixture
 {
-protected:
-    void SetUp() override
-    {
-        FakeServerFixture::SetUp();
-        DemoPlatform::install(server());
-        gateway = std::make_unique<TdmRemoteAccess>();
-        dmRemoteAccess = gateway.get();
-        gateway->setServerUrl(baseUrl());
-        const DemoLogin demo = DemoPlatform::demoLogin();
-        ASSERT_TRUE(gateway->UserLoginOperate(demo.corpAccount, demo.user, demo.password));
-    }
-    void TearDown() override
-    {
-        RemoteCallGuard::reset();
-        gateway.reset();
-        dmRemoteAccess = nullptr;
-        FakeServerFixture::TearDown();
-    }
-
-    ScriptedMessageBoxes boxes;
-    std::unique_ptr<TdmRemoteAccess> gateway;
 };
 
 TEST_F(DemoWorkbenchDialogsTest, CatalogueAndCustomVehicles)

@@ -1,11 +1,8 @@
 // The quoting-person picker against the fake platform server through the real gateway: the
 // filter, an empty staff list, confirming versus double clicking.
 
-#include "FakePlatformServer.h"
-#include "core/TdmRemoteAccess.h"
+#include "SupplierLoginFixture.h"
 #include "platform/memtable/MemTable.h"
-#include "platform/remote/client/RemoteCallGuard.h"
-#include "support/ScriptedMessageBoxes.h"
 #include "trading/TFrmEnqManSel.h"
 
 #include <gtest/gtest.h>
@@ -44,21 +41,14 @@ TEST(EnqManListTest, TheFilterMatchesEitherNameWithoutRegardToCase)
             << QString::fromUtf16(c.name).toStdString() << " / " << QString::fromUtf16(c.search).toStdString();
 }
 
-class EnqManSelTest : public ::testing::Test
+class EnqManSelTest : public SupplierLoginTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(server.start());
-        user.corp = u"TLQP000001"_s;
-        user.user = u"chenli"_s;
-        user.password = u"pw-123"_s;
-        user.userGUID = u"2F8B6D31-90AE-4C57-B3E2-71A4C05D9E68"_s;
-        server.addUser(user);
-        gateway = std::make_unique<TdmRemoteAccess>();
-        dmRemoteAccess = gateway.get();
-        gateway->setServerUrl(server.baseUrl());
-        ASSERT_TRUE(gateway->UserLoginOperate(user.corp, user.user, user.password));
+        SupplierLoginTest::SetUp();
+        if (HasFatalFailure())
+            return;
         server.setHandler(route, [this](const FakeRequest &) {
             QMutexLocker locked(&lock);
             return FakeReplies::dataSets({FakeReplies::table({{u"DocEntry"_s, FieldType::Text, 36},
@@ -66,12 +56,6 @@ protected:
                                                               {u"ShowName"_s, FieldType::Text, 50}},
                                                              staff)});
         });
-    }
-    void TearDown() override
-    {
-        RemoteCallGuard::reset();
-        gateway.reset();
-        dmRemoteAccess = nullptr;
     }
     static QStringList names(const TFrmEnqManSel &form)
     {
@@ -82,10 +66,6 @@ protected:
     }
 
     FakeRoute route = FakeRoute::business(u"GetEnquiryInputPriceSP"_s).where(u"DataAction"_s, u"10"_s);
-    FakePlatformServer server;
-    FakeUser user;
-    ScriptedMessageBoxes boxes;
-    std::unique_ptr<TdmRemoteAccess> gateway;
     QMutex lock;
     QList<QVariantList> staff{{u"U-1"_s, u"chenli"_s, u"陈丽"_s},
                               {u"U-2"_s, u"wangfang"_s, u"王芳"_s},

@@ -142,11 +142,11 @@ TEST_F(SolutionTest, NoSolutionTakesTheLockFirstAndNeedsItToBeOwn)
 
     open(form, QString::fromUtf16(Free));
     ASSERT_TRUE(form.btnNoSolution->isEnabled());
-    server().clearRequests();
+    server.clearRequests();
     boxes.queueAnswer(QMessageBox::Yes);
     form.btnNoSolution->click();
     QStringList order;
-    for (const FakeRequest &request : requests()) {
+    for (const FakeRequest &request : server.requests()) {
         if (request.businessName == QString::fromUtf16(Business))
             order << request.paramsValue(u"DataAction"_s);
     }
@@ -177,8 +177,7 @@ TEST_F(SolutionTest, FailedDetailReadLeavesNothingOfThePreviousEnquiryToActOn)
             locked = i;
     }
     ASSERT_GE(locked, 0);
-    server().queueError(FakeRoute::business(QString::fromUtf16(Business)).where(u"DataAction"_s, u"2"_s),
-                        u"网络繁忙"_s);
+    server.queueError(FakeRoute::business(QString::fromUtf16(Business)).where(u"DataAction"_s, u"2"_s), u"网络繁忙"_s);
     form.lstOrders->setCurrentRow(locked);
     EXPECT_EQ(form.NowOrderID, form.kbmtblOrderList->row(locked).asString(u"DocEntry"));
     EXPECT_EQ(boxes.texts(), (QStringList{u"网络繁忙"_s}));
@@ -192,7 +191,7 @@ TEST_F(SolutionTest, FailedDetailReadLeavesNothingOfThePreviousEnquiryToActOn)
          std::initializer_list<QWidget *>{form.btnLock, form.btnNoSolution, form.btnRelease, form.chkAll})
         EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
     EXPECT_FALSE(form.actDeleteSolution->isEnabled());
-    server().clearRequests();
+    server.clearRequests();
     form.btnNoSolution->click();
     form.btnRelease->click();
     EXPECT_TRUE(sent(u"7"_s).isEmpty());
@@ -219,7 +218,7 @@ TEST_F(SolutionTest, OnlyTheLatestDetailReadFillsTheScreen)
     }
     ASSERT_GE(locked, 0);
     // The free enquiry's details are held back while the user focuses the locked one.
-    server().queueHold(FakeRoute::business(QString::fromUtf16(Business)).where(u"DataAction"_s, u"2"_s));
+    server.queueHold(FakeRoute::business(QString::fromUtf16(Business)).where(u"DataAction"_s, u"2"_s));
     const qsizetype before = sent(u"2"_s).size();
     // Acts once the held read reached the server (the progress window turns the loop before it).
     QTimer whileHeld;
@@ -228,7 +227,7 @@ TEST_F(SolutionTest, OnlyTheLatestDetailReadFillsTheScreen)
             return;
         whileHeld.stop();
         form.lstOrders->setCurrentRow(locked);
-        server().releaseHeld();
+        server.releaseHeld();
     });
     whileHeld.start(0);
     form.btnRefreshParts->click();
@@ -257,10 +256,10 @@ TEST_F(SolutionTest, CommandsWaitForTheStateOfTheEnquiryFocused)
             locked = i;
     }
     ASSERT_GE(locked, 0);
-    server().clearRequests();
+    server.clearRequests();
     boxes.clear();
     const FakeRoute detailRead = FakeRoute::business(QString::fromUtf16(Business)).where(u"DataAction"_s, u"2"_s);
-    ASSERT_TRUE(HeldReply(server(), detailRead)
+    ASSERT_TRUE(HeldReply(server, detailRead)
                     .run([&] { ClickRow(form.lstOrders, locked); },
                          [&] {
                              for (QPushButton *button : {form.btnNoSolution, form.btnLock, form.btnRelease})

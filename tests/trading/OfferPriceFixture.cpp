@@ -128,21 +128,9 @@ RemoteValue historyPricesReply(const QList<Price> &prices, const QList<Price> &l
 
 void OfferPriceTest::SetUp()
 {
-    ASSERT_TRUE(server.start()) << server.errorString().toStdString();
-    user.corp = u"TLQP000001"_s;
-    user.user = u"chenli"_s;
-    user.password = u"pw-123"_s;
-    user.corpGUID = u"3C1F4B9E-7A52-4E0D-9B3A-2F6C8D1E5A70"_s;
-    user.corpName = u"广州市穗安汽车配件有限公司"_s;
-    user.corpShortName = u"穗安汽配"_s;
-    user.userGUID = u"2F8B6D31-90AE-4C57-B3E2-71A4C05D9E68"_s;
-    user.userName = u"chenli"_s;
-    user.userShowName = u"陈丽"_s;
-    server.addUser(user);
-    gateway = std::make_unique<TdmRemoteAccess>();
-    dmRemoteAccess = gateway.get();
-    gateway->setServerUrl(server.baseUrl());
-    ASSERT_TRUE(gateway->UserLoginOperate(user.corp, user.user, user.password));
+    SupplierLoginTest::SetUp();
+    if (HasFatalFailure())
+        return;
     Messaging::setClient(&messaging);
 
     served = OfferPriceData::threeLines();
@@ -251,10 +239,7 @@ void OfferPriceTest::TearDown()
     TradingScreens::setImageManageOpener({});
     TradingScreens::setPartDescLogOpener({});
     TradingScreens::setPartConfirmOpener({});
-    RemoteCallGuard::reset();
-    Messaging::setClient(nullptr);
-    gateway.reset();
-    dmRemoteAccess = nullptr;
+    SupplierLoginTest::TearDown();
 }
 
 void OfferPriceTest::serve(const OfferPriceData::Served &data)

@@ -5,14 +5,9 @@
 // The served data (pending lines, configuration, pictures, prices per assignment) lives in
 // `served`; the handlers read it under a lock, and tests change it between calls.
 
-#include "FakePlatformServer.h"
+#include "SupplierLoginFixture.h"
 #include "core/MessagingFacade.h"
-#include "core/TdmRemoteAccess.h"
-#include "platform/remote/client/RemoteCallGuard.h"
 #include "platform/ui/ProgressWindow.h"
-#include "support/ExitRecorder.h"
-#include "support/ModalAnswer.h"
-#include "support/ScriptedMessageBoxes.h"
 #include "trading/OfferPriceExport.h"
 #include "trading/TFrmOfferPrice.h"
 #include "trading/TradingScreens.h"
@@ -152,7 +147,7 @@ RemoteValue historyPricesReply(const QList<Price> &prices, const QList<Price> &l
 
 } // namespace OfferPriceData
 
-class OfferPriceTest : public ::testing::Test
+class OfferPriceTest : public SupplierLoginTest
 {
 protected:
     void SetUp() override;
@@ -172,14 +167,8 @@ protected:
     // Parameter lines of the recorded "GetEndEnquiryPriceSP" calls, in order.
     QList<QStringList> sentEnding() const;
 
-    FakePlatformServer server;
-    FakeUser user;
-    ScriptedMessageBoxes boxes;
-    ExitRecorder exits;
-    ModalAnswer modals;
     ProgressWindowRecorder progress;
     RecordingMessagingFacade messaging;
-    std::unique_ptr<TdmRemoteAccess> gateway;
     QPointer<TFrmOfferPrice> form;
 
     mutable QMutex lock;

@@ -2,12 +2,8 @@
 // per kind and mode, adding an entry (line breaks, result codes, a failed add keeping the text),
 // the captions by kind and the buyer's configuration grid.
 
-#include "FakePlatformServer.h"
-#include "core/TdmRemoteAccess.h"
+#include "SupplierLoginFixture.h"
 #include "platform/memtable/MemTable.h"
-#include "platform/remote/client/RemoteCallGuard.h"
-#include "support/ModalAnswer.h"
-#include "support/ScriptedMessageBoxes.h"
 #include "trading/TfrmPartDescLog.h"
 #include "trading/TradingScreens.h"
 
@@ -25,21 +21,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class PartDescLogTest : public ::testing::Test
+class PartDescLogTest : public SupplierLoginTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(server.start());
-        user.corp = u"TLQP000001"_s;
-        user.user = u"chenli"_s;
-        user.password = u"pw-123"_s;
-        user.userGUID = u"2F8B6D31-90AE-4C57-B3E2-71A4C05D9E68"_s;
-        server.addUser(user);
-        gateway = std::make_unique<TdmRemoteAccess>();
-        dmRemoteAccess = gateway.get();
-        gateway->setServerUrl(server.baseUrl());
-        ASSERT_TRUE(gateway->UserLoginOperate(user.corp, user.user, user.password));
+        SupplierLoginTest::SetUp();
+        if (HasFatalFailure())
+            return;
         server.setHandler(route, [this](const FakeRequest &request) {
             QMutexLocker locked(&lock);
             if (request.paramsValue(u"DataAction"_s) == u"5"_s)
@@ -58,9 +47,7 @@ protected:
     void TearDown() override
     {
         TradingScreens::setPartDescLogOpener({});
-        RemoteCallGuard::reset();
-        gateway.reset();
-        dmRemoteAccess = nullptr;
+        SupplierLoginTest::TearDown();
     }
 
     RemoteValue configReply() const
@@ -88,13 +75,7 @@ protected:
                                 {{u"C2"_s, u"0"_s, u"V3"_s}, {u"C1"_s, u"1"_s, u"V2"_s}, {u"C2"_s, u"2"_s, u"V5"_s}})});
     }
 
-    QList<QStringList> sent() const
-    {
-        QList<QStringList> lines;
-        for (const FakeRequest &request : server.requests(route))
-            lines << request.paramsLines;
-        return lines;
-    }
+    QList<QStringList> sent() const { return linesSent(route); }
 
     std::unique_ptr<TfrmPartDescLog> open(const QString &kind, bool canAdd)
     {
@@ -107,10 +88,6 @@ protected:
     }
 
     FakeRoute route = FakeRoute::business(u"GetPartDesLog"_s);
-    FakePlatformServer server;
-    FakeUser user;
-    ScriptedMessageBoxes boxes;
-    std::unique_ptr<TdmRemoteAccess> gateway;
     QMutex lock;
     QStringList entries{u"第一条\v第二行"_s, u"原车喷漆件"_s};
     bool withConfig = true;
@@ -259,7 +236,6 @@ TEST_F(PartDescLogTest, TheBuyersConfigurationGrid)
 
 TEST_F(PartDescLogTest, TheScreensOpenItModallyAndReadItsResult)
 {
-    ModalAnswer modals;
     QString title;
     modals.queue([&](QDialog &dialog) {
         title = dialog.windowTitle();

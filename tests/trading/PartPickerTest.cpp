@@ -50,7 +50,7 @@ protected:
             return;
         gateway->CustDocEntry = u"CUST-CORP"_s;
         gateway->CustAdmin = gateway->UserGUID;
-        server().clearRequests();
+        server.clearRequests();
     }
     QStringList suggestionCaptions(const TFrmSelPart &picker) const
     {
@@ -107,11 +107,11 @@ TEST_F(PartPickerTest, LateAnswersNeverOvertakeWhatTheUserDidSince)
 {
     TFrmSelPart picker;
     // The answer for "刹车" is held back while the user types on to "刹车片".
-    server().queueHold(FakeRoute::business(u"GetPart"_s).where(u"DataAction"_s, u"4"_s));
+    server.queueHold(FakeRoute::business(u"GetPart"_s).where(u"DataAction"_s, u"4"_s));
     QTimer::singleShot(0, &picker, [&] {
         EXPECT_TRUE(QTest::qWaitFor([&] { return sent(u"GetPart"_s, u"4"_s).size() == 1; }));
         picker.edtSearch->setText(u"刹车片"_s);
-        server().releaseHeld();
+        server.releaseHeld();
     });
     picker.edtSearch->setText(u"刹车"_s);
     const QList<FakeRequest> asked = sent(u"GetPart"_s, u"4"_s);
@@ -122,11 +122,11 @@ TEST_F(PartPickerTest, LateAnswersNeverOvertakeWhatTheUserDidSince)
     EXPECT_EQ(picker.SearchCount, 2);
 
     // Enter while the search waits starts no second search inside the first.
-    server().queueHold(FakeRoute::business(u"GetPart"_s).where(u"DataAction"_s, u"2"_s));
+    server.queueHold(FakeRoute::business(u"GetPart"_s).where(u"DataAction"_s, u"2"_s));
     QTimer::singleShot(0, &picker, [&] {
         EXPECT_TRUE(QTest::qWaitFor([&] { return sent(u"GetPart"_s, u"2"_s).size() == 1; }));
         QTest::keyClick(picker.edtSearch, Qt::Key_Return);
-        server().releaseHeld();
+        server.releaseHeld();
     });
     picker.SelID.clear();
     picker.btnSearch->click();
@@ -187,8 +187,8 @@ TEST_F(PartPickerTest, TileShowsTheCatalogueNameAsItStands)
         {{u"DocEntry"_s, FieldType::Text, 36}, {u"Name"_s, FieldType::Text, 50}, {u"AddNum"_s, FieldType::Integer, 0}});
     for (const QString &name : names)
         found.appendRow({QString(u"K-"_s + name), name, 1});
-    server().queueReply(FakeRoute::business(u"GetPart"_s).where(u"DataAction"_s, u"2"_s),
-                        FakeReplies::dataSets({found.finish()}));
+    server.queueReply(FakeRoute::business(u"GetPart"_s).where(u"DataAction"_s, u"2"_s),
+                      FakeReplies::dataSets({found.finish()}));
     TFrmSelPart picker;
     picker.edtSearch->setText(u"刹车片"_s);
     picker.btnSearch->click();
@@ -271,8 +271,7 @@ TEST_F(PartPickerTest, ManualEntryChecksAndStaysUsableAfterAFailedSave)
     EXPECT_TRUE(sent(u"GetPartPT"_s, u"3"_s).isEmpty());
 
     boxes.clear();
-    server().queueReply(FakeRoute::business(u"GetPartPT"_s).where(u"DataAction"_s, u"3"_s),
-                        FakeReplies::refusal(u"x"_s));
+    server.queueReply(FakeRoute::business(u"GetPartPT"_s).where(u"DataAction"_s, u"3"_s), FakeReplies::refusal(u"x"_s));
     TFrmPartManualEnter manual;
     manual.edtName->setText(u"定制支架"_s);
     manual.ConfirmClicked();

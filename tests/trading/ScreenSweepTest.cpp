@@ -5,7 +5,7 @@
 // of what was pressed, what it did and what was left out (and why) is printed.
 
 #include "support/ScreenSweep.h"
-#include "DemoLoginFixture.h"
+#include "support/DemoLoginFixture.h"
 #include "support/TempProgramFolder.h"
 
 #include "company/CompanyForms.h"
@@ -111,14 +111,14 @@ TEST_F(ScreenSweepTest, EveryCommandOfEveryScreenRunsOnceWhileItsCallWaits)
     const bool gateOff = qEnvironmentVariableIntValue("VARNO_SWEEP_GATE_OFF") == 1;
     ScreenGate::setEnabled(!gateOff);
     const auto gateBack = qScopeGuard([] { ScreenGate::setEnabled(true); });
-    ScreenSweep::Sweeper sweeper(server(), Skips());
+    ScreenSweep::Sweeper sweeper(server, Skips());
     for (const Screen &screen : Screens()) {
         const QString name = QString::fromUtf16(screen.name);
         SCOPED_TRACE(name.toStdString());
         std::unique_ptr<QWidget> form(FormRegistry::create(name));
         ASSERT_NE(form, nullptr);
         {
-            ScreenSweep::YesBoxes boxes;
+            ScreenSweep::YesBoxes yes;
             FormRegistry::prepare(form.get(), screen.request);
             form->resize(1280, 800);
             form->show();

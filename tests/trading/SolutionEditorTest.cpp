@@ -73,7 +73,7 @@ protected:
         form->btnLock->click();
         tick(*form, u"刹车片一套"_s);
         lineKey = form->kbmtblPart->row(0).asString(u"DocEntry");
-        server().clearRequests();
+        server.clearRequests();
     }
     void TearDown() override
     {
@@ -85,7 +85,7 @@ protected:
     QList<std::pair<QString, int>> deltaRows() const
     {
         QList<std::pair<QString, int>> rows;
-        for (const FakeRequest &request : requests()) {
+        for (const FakeRequest &request : server.requests()) {
             if (request.function != u"UpdateData"_s)
                 continue;
             const int count = int(request.params.value(u"UpdateCount").toInteger());
@@ -132,10 +132,10 @@ TEST_F(SolutionEditorTest, SplitSendsTheNewLinesThenLinksThem)
                      u"DataAction=6"_s, u"InquiryID="_s + form->NowOrderID, u"MaxSrlNo=2"_s, u"ResultDataset=0"_s}));
     // The deltas went first; the workbench shows the two new lines linked to the old one.
     int deltaAt = -1, saveAt = -1;
-    for (int i = 0; i < requests().size(); ++i) {
-        if (requests()[i].function == u"UpdateData"_s)
+    for (int i = 0; i < server.requests().size(); ++i) {
+        if (server.requests()[i].function == u"UpdateData"_s)
             deltaAt = i;
-        if (requests()[i].paramsValue(u"DataAction"_s) == u"6"_s)
+        if (server.requests()[i].paramsValue(u"DataAction"_s) == u"6"_s)
             saveAt = i;
     }
     EXPECT_LT(deltaAt, saveAt);
@@ -180,9 +180,9 @@ TEST_F(SolutionEditorTest, FailedWritesKeepTheEditorOpenAndRetrySafely)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        server().clearRequests();
+        server.clearRequests();
         boxes.clear();
-        c.fail(server());
+        c.fail(server);
         bool stayedOpen = false;
         int result = -1;
         modals.queue([&](QDialog &dialog) {
@@ -219,8 +219,8 @@ TEST_F(SolutionEditorTest, FailedWritesKeepTheEditorOpenAndRetrySafely)
 
 TEST_F(SolutionEditorTest, FailedCannotQuoteSaveStaysOpenForARetry)
 {
-    server().queueReply(FakeRoute::business(u"GetEnquirySolutionSP"_s).where(u"DataAction"_s, u"5"_s),
-                        FakeReplies::refusal(u"x"_s));
+    server.queueReply(FakeRoute::business(u"GetEnquirySolutionSP"_s).where(u"DataAction"_s, u"5"_s),
+                      FakeReplies::refusal(u"x"_s));
     QStringList steps;
     modals.queue(answer([&](QDialog &dialog) {
         auto &editor = dynamic_cast<TFrmEditEnquirySolution &>(dialog);
@@ -247,8 +247,8 @@ TEST_F(SolutionEditorTest, FailedCannotQuoteSaveStaysOpenForARetry)
 
 TEST_F(SolutionEditorTest, FailedLoadLeavesNothingToAddOrSave)
 {
-    server().queueError(FakeRoute::business(u"GetEnquirySolutionSP"_s).where(u"DataAction"_s, u"10"_s),
-                        u"询价单已被删除"_s);
+    server.queueError(FakeRoute::business(u"GetEnquirySolutionSP"_s).where(u"DataAction"_s, u"10"_s),
+                      u"询价单已被删除"_s);
     modals.queue(answer([](QDialog &dialog) {
         auto &editor = dynamic_cast<TFrmEditEnquirySolution &>(dialog);
         EXPECT_FALSE(editor.Loaded());
@@ -314,8 +314,8 @@ TEST_F(SolutionEditorTest, HighestSerialNumberIsReadAndAnUnsoundOneIsAFailedLoad
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         boxes.clear();
-        server().queueReply(FakeRoute::business(u"GetEnquirySolutionSP"_s).where(u"DataAction"_s, u"10"_s),
-                            editDetailWithSerial(c.type, c.value));
+        server.queueReply(FakeRoute::business(u"GetEnquirySolutionSP"_s).where(u"DataAction"_s, u"10"_s),
+                          editDetailWithSerial(c.type, c.value));
         TFrmEditEnquirySolution editor;
         editor.EInquiryID = form->NowOrderID;
         editor.ELastKind = SolutionEditRules::Split;

@@ -4,10 +4,10 @@
 // three enquiries that need solutions: XJ20240616-0031 (free), XJ20240616-0035 (locked by 王芳)
 // and XJ20240616-0040 (one line processed, a corrected model).
 
-#include "DemoLoginFixture.h"
 #include "core/MessagingFacade.h"
 #include "platform/memtable/MemTable.h"
 #include "platform/ui/DataGrid.h"
+#include "support/DemoLoginFixture.h"
 #include "support/ModalAnswer.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "trading/TFrmEnquirySolution.h"
@@ -41,9 +41,9 @@ protected:
         DemoLoginFixture::TearDown();
     }
 
-    void logInAs(const QString &user, const QString &password)
+    void logInAs(const QString &account, const QString &password)
     {
-        ASSERT_TRUE(gateway->UserLoginOperate(DemoPlatform::demoLogin().corpAccount, user, password));
+        ASSERT_TRUE(gateway->UserLoginOperate(DemoPlatform::demoLogin().corpAccount, account, password));
     }
 
     // Loads the list and focuses the enquiry with this number.
@@ -75,7 +75,7 @@ protected:
     QList<FakeRequest> sent(const QString &business, const QString &action) const
     {
         QList<FakeRequest> found;
-        for (const FakeRequest &request : requests()) {
+        for (const FakeRequest &request : server.requests()) {
             if (request.businessName == business && request.paramsValue(QStringLiteral("DataAction")) == action)
                 found << request;
         }
@@ -85,7 +85,7 @@ protected:
     int calls(const QString &function) const
     {
         int count = 0;
-        for (const FakeRequest &request : requests())
+        for (const FakeRequest &request : server.requests())
             count += request.function == function ? 1 : 0;
         return count;
     }
@@ -103,8 +103,6 @@ public:
     }
 
 protected:
-    ScriptedMessageBoxes boxes;
-    ModalAnswer modals;
     RecordingMessagingFacade messaging;
     QStringList details;
 };

@@ -2,15 +2,11 @@
 // length rule, what each decode answer shows and logs, when the result dialog is skipped, and
 // the drop-down of earlier lookups.
 
-#include "FakePlatformServer.h"
-#include "core/TdmRemoteAccess.h"
+#include "SupplierLoginFixture.h"
 #include "core/uConst.h"
 #include "platform/memtable/MemTable.h"
-#include "platform/remote/client/RemoteCallGuard.h"
 #include "platform/ui/ProgressWindow.h"
 #include "support/HeldReply.h"
-#include "support/ModalAnswer.h"
-#include "support/ScriptedMessageBoxes.h"
 #include "support/WhileHeld.h"
 #include "trading/TFrmVINFastSearch.h"
 #include "trading/TFrmVINSearchResult.h"
@@ -61,21 +57,14 @@ RemoteValue decodeReply(const QString &lines)
     return FakeReplies::result(true, {{u"VINList"_s, RemoteValue(lines)}});
 }
 
-class VinSearchTest : public ::testing::Test
+class VinSearchTest : public CarTypeTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(server.start());
-        user.corp = u"TLQP000001"_s;
-        user.user = u"chenli"_s;
-        user.password = u"pw-123"_s;
-        user.userGUID = u"2F8B6D31-90AE-4C57-B3E2-71A4C05D9E68"_s;
-        server.addUser(user);
-        gateway = std::make_unique<TdmRemoteAccess>();
-        dmRemoteAccess = gateway.get();
-        gateway->setServerUrl(server.baseUrl());
-        ASSERT_TRUE(gateway->UserLoginOperate(user.corp, user.user, user.password));
+        CarTypeTest::SetUp();
+        if (HasFatalFailure())
+            return;
         server.setHandler(FakeRoute::business(u"GetCarType"_s).where(u"DataAction"_s, u"1"_s),
                           [this](const FakeRequest &) {
                               QMutexLocker locked(&lock);
@@ -93,14 +82,6 @@ protected:
         server.setHandler(FakeRoute::business(u"GetCarOwner"_s),
                           [](const FakeRequest &) { return FakeReplies::result(true); });
     }
-    void TearDown() override
-    {
-        TradingScreens::setCarTypeDetailsOpener({});
-        RemoteCallGuard::reset();
-        gateway.reset();
-        dmRemoteAccess = nullptr;
-    }
-
     void setTypeCount(int count)
     {
         QMutexLocker locked(&lock);
@@ -111,13 +92,7 @@ protected:
         QMutexLocker locked(&lock);
         earlier = vins;
     }
-    QList<QStringList> sent(const QString &business) const
-    {
-        QList<QStringList> lines;
-        for (const FakeRequest &request : server.requests(FakeRoute::business(business)))
-            lines << request.paramsLines;
-        return lines;
-    }
+    QList<QStringList> sent(const QString &business) const { return linesSent(FakeRoute::business(business)); }
     QStringList decoded() const
     {
         QStringList vins;
@@ -126,13 +101,7 @@ protected:
         return vins;
     }
 
-    FakePlatformServer server;
-    FakeUser user;
-    ScriptedMessageBoxes boxes;
-    ModalAnswer modals;
     ProgressWindowRecorder progress;
-    std::unique_ptr<TdmRemoteAccess> gateway;
-    mutable QMutex lock;
     int typeCount = 2;
     QStringList earlier;
 };

@@ -2,7 +2,7 @@
 // the work area or reachable by scrolling, and wide enough for its caption; every command a screen
 // brings into the ribbon has its picture.
 
-#include "DemoLoginFixture.h"
+#include "support/DemoLoginFixture.h"
 
 #include "company/CompanyForms.h"
 #include "core/FormRegistry.h"
@@ -217,8 +217,6 @@ protected:
     }
 
     TempProgramFolder folder;
-    ScriptedMessageBoxes boxes;
-    ModalAnswer modals;
     ProgressWindowRecorder progress;
     RecordingMessagingFacade facade;
     std::unique_ptr<TdmApplicationDatabase> database;
