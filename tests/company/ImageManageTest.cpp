@@ -153,21 +153,8 @@ TEST_F(ImageManageTest, AFileIdThatIsNoKeyIsNeverFetchedNorWritten)
     const FakePicture p = storePicture(Doc, QString::fromUtf16(PictureGroups::Vehicle), 1, u"车头"_s);
     RemoteRecord reply;
     reply.insert(u"Result"_s, true);
-    reply.insert(u"Dataset0"_s, FakeReplies::table({{u"DocEntry"_s, FieldType::Text, 36},
-                                                    {u"FilGrpID"_s, FieldType::Text, 36},
-                                                    {u"CorpKind"_s, FieldType::Text, 4},
-                                                    {u"Name"_s, FieldType::Text, 100},
-                                                    {u"LinkNum"_s, FieldType::Text, 36}},
-                                                   {{u"../x"_s, p.group, u"1"_s, u"坏"_s, p.linkNum}}));
-    reply.insert(u"Dataset1"_s,
-                 FakeReplies::table({{u"LinkNum"_s, FieldType::Text, 36},
-                                     {u"DocEntry"_s, FieldType::Text, 36},
-                                     {u"Remark"_s, FieldType::Text, 500},
-                                     {u"Credate"_s, FieldType::DateTime, 0},
-                                     {u"name"_s, FieldType::Text, 100},
-                                     {u"CreManName"_s, FieldType::Text, 50},
-                                     {u"FileSize"_s, FieldType::Integer, 0},
-                                     {u"CorpID"_s, FieldType::Text, 36}},
+    reply.insert(u"Dataset0"_s, FakePictures::smallPictureTable({{u"../x"_s, p.group, u"1"_s, u"坏"_s, p.linkNum}}));
+    reply.insert(u"Dataset1"_s, FakePictures::largePictureTable(
                                     {{p.linkNum, u"../y"_s, QString(), QVariant(), u"坏"_s, QString(), 0, QString()}}));
     reply.insert(u"ResultCount"_s, RemoteValue(qint64(2)));
     server.queueReply(FakeRoute::business(u"GetImageListSP"_s).where(u"DataAction"_s, u"2"_s), reply);
@@ -317,12 +304,7 @@ TEST_F(ImageManageTest, APictureReplyWithoutLargePicturesLeavesTheListsAsTheyAre
         QList<QVariantList> rows;
         if (withRow)
             rows << QVariantList{p.smallId, p.group, u"1"_s, u"车头"_s, p.linkNum};
-        reply.insert(u"Dataset0"_s, FakeReplies::table({{u"DocEntry"_s, FieldType::Text, 36},
-                                                        {u"FilGrpID"_s, FieldType::Text, 36},
-                                                        {u"CorpKind"_s, FieldType::Text, 4},
-                                                        {u"Name"_s, FieldType::Text, 100},
-                                                        {u"LinkNum"_s, FieldType::Text, 36}},
-                                                       rows));
+        reply.insert(u"Dataset0"_s, FakePictures::smallPictureTable(rows));
         reply.insert(u"ResultCount"_s, RemoteValue(resultCount));
         return RemoteValue(reply);
     };

@@ -102,6 +102,29 @@ RemoteValue FakePictures::download(const FakeRequest &request) const
     return FakeReplies::result(true, {{u"FileStream"_s, RemoteValue(found->bytes)}});
 }
 
+RemoteDataSet FakePictures::smallPictureTable(const QList<QVariantList> &rows)
+{
+    return FakeReplies::table({{u"DocEntry"_s, FieldType::Text, 36},
+                               {u"FilGrpID"_s, FieldType::Text, 36},
+                               {u"CorpKind"_s, FieldType::Text, 4},
+                               {u"Name"_s, FieldType::Text, 100},
+                               {u"LinkNum"_s, FieldType::Text, 36}},
+                              rows);
+}
+
+RemoteDataSet FakePictures::largePictureTable(const QList<QVariantList> &rows)
+{
+    return FakeReplies::table({{u"LinkNum"_s, FieldType::Text, 36},
+                               {u"DocEntry"_s, FieldType::Text, 36},
+                               {u"Remark"_s, FieldType::Text, 500},
+                               {u"Credate"_s, FieldType::DateTime, 0},
+                               {u"name"_s, FieldType::Text, 100},
+                               {u"CreManName"_s, FieldType::Text, 50},
+                               {u"FileSize"_s, FieldType::Integer, 0},
+                               {u"CorpID"_s, FieldType::Text, 36}},
+                              rows);
+}
+
 RemoteValue FakePictures::pictureRows(const FakeRequest &request) const
 {
     const QStringList links = numbered(request);
@@ -117,21 +140,8 @@ RemoteValue FakePictures::pictureRows(const FakeRequest &request) const
     }
     RemoteRecord record;
     record.insert(u"Result"_s, true);
-    record.insert(u"Dataset0"_s, FakeReplies::table({{u"DocEntry"_s, FieldType::Text, 36},
-                                                     {u"FilGrpID"_s, FieldType::Text, 36},
-                                                     {u"CorpKind"_s, FieldType::Text, 4},
-                                                     {u"Name"_s, FieldType::Text, 100},
-                                                     {u"LinkNum"_s, FieldType::Text, 36}},
-                                                    small));
-    record.insert(u"Dataset1"_s, FakeReplies::table({{u"LinkNum"_s, FieldType::Text, 36},
-                                                     {u"DocEntry"_s, FieldType::Text, 36},
-                                                     {u"Remark"_s, FieldType::Text, 500},
-                                                     {u"Credate"_s, FieldType::DateTime, 0},
-                                                     {u"name"_s, FieldType::Text, 100},
-                                                     {u"CreManName"_s, FieldType::Text, 50},
-                                                     {u"FileSize"_s, FieldType::Integer, 0},
-                                                     {u"CorpID"_s, FieldType::Text, 36}},
-                                                    large));
+    record.insert(u"Dataset0"_s, smallPictureTable(small));
+    record.insert(u"Dataset1"_s, largePictureTable(large));
     // The number of datasets in the reply.
     record.insert(u"ResultCount"_s, RemoteValue(qint64(2)));
     return record;

@@ -49,6 +49,12 @@ public:
     // Installs the handlers of "GetImageListSP", "Upload" and "Download".
     static void install(FakePlatformServer &server, const std::shared_ptr<FakePictures> &pictures);
 
+    // The two tables of a picture read: the small rows ("DocEntry", "FilGrpID", "CorpKind", "Name",
+    // "LinkNum") and the large rows ("LinkNum", "DocEntry", "Remark", "Credate", "name", "CreManName",
+    // "FileSize", "CorpID"), in that column order.
+    static RemoteDataSet smallPictureTable(const QList<QVariantList> &rows);
+    static RemoteDataSet largePictureTable(const QList<QVariantList> &rows);
+
     RemoteValue answer(const FakeRequest &request);
     RemoteValue upload(const FakeRequest &request);
     RemoteValue download(const FakeRequest &request) const;
