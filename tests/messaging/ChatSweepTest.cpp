@@ -24,48 +24,27 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString SalesGroup = u"2C8F6A93-E1D4-4B05-97A2-6F0D3B8E1C74"_s;
-const QString SalesGroupChat = u"74B9E2D0-1A5C-4F36-9E87-C3D0B6A1F529"_s;
-
-class ChatSweepTest : public DemoLoginTest
+class ChatSweepTest : public DemoChatClientTest
 {
 protected:
     void SetUp() override
     {
-        DemoLoginTest::SetUp();
+        DemoChatClientTest::SetUp();
         if (HasFatalFailure())
             return;
-        client = std::make_unique<TIVLK>(server.baseUrl());
-        Messaging::setClient(client.get());
         // The send panel's picture and file buttons: the user cancels.
         fileDialogs.cancelEvery();
-    }
-    void TearDown() override
-    {
-        client.reset();
-        DemoLoginTest::TearDown();
     }
 
     Trztabsheet *openGroup()
     {
-        TInitSheetData init;
-        init.AddType = 1;
-        init.InitType = 1;
-        init.NeedOpenData = true;
-        init.ChatID = SalesGroup;
-        TChatData chat;
-        chat.ChatID = SalesGroupChat;
-        chat.ChatType = 1;
-        chat.Level = 1;
-        chat.DestCorpID = dmRemoteAccess->CorpGUID;
-        Trztabsheet *page = client->ChatWindow()->rzpgcntrlChat->Newpage(init, chat);
+        Trztabsheet *page = openSalesGroup();
         client->ChatWindow()->show();
         return page;
     }
     qsizetype sends() const { return server.requests(FakeRoute::business(u"VLK_SendMsg"_s)).size(); }
 
     ScriptedFileDialogs fileDialogs;
-    std::unique_ptr<TIVLK> client;
 };
 
 } // namespace

@@ -21,26 +21,20 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString SalesGroup = u"2C8F6A93-E1D4-4B05-97A2-6F0D3B8E1C74"_s;
-const QString SalesGroupChat = u"74B9E2D0-1A5C-4F36-9E87-C3D0B6A1F529"_s;
-
-class DemoChatWindowTest : public DemoLoginTest
+class DemoChatWindowTest : public DemoChatClientTest
 {
 protected:
     void SetUp() override
     {
-        DemoLoginTest::SetUp();
+        DemoChatClientTest::SetUp();
         if (HasFatalFailure())
             return;
-        client = std::make_unique<TIVLK>(server.baseUrl());
-        Messaging::setClient(client.get());
         server.clearRequests();
     }
     void TearDown() override
     {
         delete TFrmVLKMsgList::Current();
-        client.reset();
-        DemoLoginTest::TearDown();
+        DemoChatClientTest::TearDown();
     }
 
     Trzpagecontrol &pages() { return *client->ChatWindow()->rzpgcntrlChat; }
@@ -51,8 +45,6 @@ protected:
             names << r.businessName;
         return names;
     }
-
-    std::unique_ptr<TIVLK> client;
 };
 
 TEST_F(DemoChatWindowTest, TheHistoryWindowReopensAConversationInTheChatWindow)
@@ -68,7 +60,7 @@ TEST_F(DemoChatWindowTest, TheHistoryWindowReopensAConversationInTheChatWindow)
     w->btnSearchChat->click();
     TqvBand *group = nullptr;
     for (TqvBand *b : w->grdChat->masterBands())
-        if (b->UserData5 == SalesGroup)
+        if (b->UserData5 == DemoSalesGroup)
             group = b;
     ASSERT_NE(group, nullptr);
 
@@ -94,17 +86,7 @@ TEST_F(DemoChatWindowTest, TheHistoryWindowReopensAConversationInTheChatWindow)
 
 TEST_F(DemoChatWindowTest, ASharedFileIsSavedThroughTheChatWindow)
 {
-    TInitSheetData init;
-    init.AddType = 1;
-    init.InitType = 1;
-    init.NeedOpenData = true;
-    init.ChatID = SalesGroup;
-    TChatData chat;
-    chat.ChatID = SalesGroupChat;
-    chat.ChatType = 1;
-    chat.Level = 1;
-    chat.DestCorpID = dmRemoteAccess->CorpGUID;
-    Trztabsheet *page = pages().Newpage(init, chat);
+    Trztabsheet *page = openSalesGroup();
     ASSERT_NE(page, nullptr);
     Trztabsheet *files = page->Sidepage(2);
     page->FPagectlinfo->SetActivepage(files);

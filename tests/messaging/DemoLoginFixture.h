@@ -5,8 +5,14 @@
 #include "support/DemoLoginFixture.h"
 
 #include "controls/qvPublic.h"
+#include "messaging/TFrmVLKChat.h"
+#include "messaging/TIVLK.h"
+#include "messaging/Trzpagecontrol.h"
+#include "messaging/Trztabsheet.h"
 
 #include <QTemporaryDir>
+
+#include <memory>
 
 class DemoLoginTest : public DemoLoginFixture
 {
@@ -21,4 +27,45 @@ protected:
     }
 
     QTemporaryDir cache;
+};
+
+// The demo company's sales group "销售部群": its conversation and the chat that shows it.
+inline const QString DemoSalesGroup = QStringLiteral("2C8F6A93-E1D4-4B05-97A2-6F0D3B8E1C74");
+inline const QString DemoSalesGroupChat = QStringLiteral("74B9E2D0-1A5C-4F36-9E87-C3D0B6A1F529");
+
+// The same, with the messaging client as the program makes it against the demo server.
+class DemoChatClientTest : public DemoLoginTest
+{
+protected:
+    void SetUp() override
+    {
+        DemoLoginTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        client = std::make_unique<TIVLK>(server.baseUrl());
+        Messaging::setClient(client.get());
+    }
+    void TearDown() override
+    {
+        client.reset();
+        DemoLoginTest::TearDown();
+    }
+
+    // The sales group's page in the chat window, opened as a click on the group opens it.
+    Trztabsheet *openSalesGroup()
+    {
+        TInitSheetData init;
+        init.AddType = 1;
+        init.InitType = 1;
+        init.NeedOpenData = true;
+        init.ChatID = DemoSalesGroup;
+        TChatData chat;
+        chat.ChatID = DemoSalesGroupChat;
+        chat.ChatType = 1;
+        chat.Level = 1;
+        chat.DestCorpID = dmRemoteAccess->CorpGUID;
+        return client->ChatWindow()->rzpgcntrlChat->Newpage(init, chat);
+    }
+
+    std::unique_ptr<TIVLK> client;
 };

@@ -37,7 +37,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString WangFang = u"5E9D2B48-71C3-4A6F-8D05-B2C7E19A3F64"_s;
-const QString SalesGroup = u"2C8F6A93-E1D4-4B05-97A2-6F0D3B8E1C74"_s;
 
 class DemoMessagingExtrasTest : public DemoLoginTest
 {
@@ -199,7 +198,7 @@ TEST_F(DemoMessagingExtrasTest, ACaptureWithARedBoxGoesToWangfangAndIsSavedFromT
 
 TEST_F(DemoMessagingExtrasTest, TheSalesGroupsFilesAndHistoryOfTheLastMonths)
 {
-    Trztabsheet *page = openChat(SalesGroup, u"74B9E2D0-1A5C-4F36-9E87-C3D0B6A1F529"_s, 1, 1);
+    Trztabsheet *page = openChat(DemoSalesGroup, DemoSalesGroupChat, 1, 1);
     ASSERT_NE(page, nullptr);
     Trztabsheet *files = page->Sidepage(2);
     server.clearRequests();
@@ -207,7 +206,7 @@ TEST_F(DemoMessagingExtrasTest, TheSalesGroupsFilesAndHistoryOfTheLastMonths)
     // The files are asked for by the conversation's own key; the demo finds none by another.
     const QList<FakeRequest> asked = server.requests(FakeRoute::business(u"VLK_FileList"_s));
     ASSERT_EQ(asked.size(), 1);
-    EXPECT_EQ(asked.first().paramsValue(u"ChatCropGUID"_s), SalesGroup);
+    EXPECT_EQ(asked.first().paramsValue(u"ChatCropGUID"_s), DemoSalesGroup);
     const QList<TqvBand *> bands = files->FSharelistgrid->masterBands();
     ASSERT_EQ(bands.size(), 2);
     // Only the file chenli sent can be deleted by her.
@@ -252,7 +251,7 @@ TEST_F(DemoMessagingExtrasTest, TheHistoryWindowFindsLastMonthsConversations)
     ASSERT_GE(bands.size(), 2);
     TqvBand *group = nullptr;
     for (TqvBand *b : bands)
-        if (b->UserData5 == SalesGroup)
+        if (b->UserData5 == DemoSalesGroup)
             group = b;
     ASSERT_NE(group, nullptr);
     w->SelectConversation(group);
