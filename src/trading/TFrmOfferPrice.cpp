@@ -74,12 +74,10 @@ TFrmOfferPrice::TFrmOfferPrice(QWidget *parent)
 
 TFrmOfferPrice::~TFrmOfferPrice()
 {
-    m_pending->tmrNewParts->stop();
     // The grids stop following the tables before the tables go, while the pages' handlers and the
     // vehicle panel they call are still there.
-    for (DataGrid *grid : {m_pending->grdQVPart, m_pending->grdInPrice, m_history->grdQVPartHis,
-                           m_history->grdInPriceHis, m_history->grdInPriceBL})
-        grid->setTable(nullptr);
+    m_pending->DetachGrids();
+    m_history->DetachGrids();
 }
 
 void TFrmOfferPrice::SetCommands(std::unique_ptr<OfferPriceCommands> commands)

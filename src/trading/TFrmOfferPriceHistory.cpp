@@ -128,13 +128,10 @@ OfferPriceHistoryPage::OfferPriceHistoryPage(TFrmOfferPrice &form)
     dtpHisEnd->setDate(QDate::currentDate());
 }
 
-OfferPriceHistoryPage::~OfferPriceHistoryPage()
+void OfferPriceHistoryPage::DetachGrids()
 {
-    // The grids stop following the tables before the tables go, without calling this page's handlers.
-    for (DataGrid *grid : {grdQVPartHis, grdInPriceHis, grdInPriceBL}) {
-        grid->disconnect(this);
+    for (DataGrid *grid : {grdQVPartHis, grdInPriceHis, grdInPriceBL})
         grid->setTable(nullptr);
-    }
 }
 
 // ---------------------------------------------------------------------------------------------

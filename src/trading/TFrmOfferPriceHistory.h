@@ -28,7 +28,9 @@ class OfferPriceHistoryPage : public QWidget
 public:
     // Made by the workbench, which it serves (reads of the supplier, the vehicle panel).
     explicit OfferPriceHistoryPage(TFrmOfferPrice &form);
-    ~OfferPriceHistoryPage() override;
+    // The grids stop following their tables; the workbench calls it first when it goes, while the
+    // handlers and the vehicle panel they call are still there.
+    void DetachGrids();
 
     // Runs the search of the search bar; false when refused, failed or not sent.
     bool SearchHistory();

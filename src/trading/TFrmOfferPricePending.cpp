@@ -44,14 +44,11 @@ OfferPricePendingPage::OfferPricePendingPage(TFrmOfferPrice &form, QGroupBox *ve
     pgcPrice->setCurrentIndex(0);
 }
 
-OfferPricePendingPage::~OfferPricePendingPage()
+void OfferPricePendingPage::DetachGrids()
 {
     tmrNewParts->stop();
-    // The grids stop following the tables before the tables go, without calling this page's handlers.
-    for (DataGrid *grid : {grdQVPart, grdInPrice}) {
-        grid->disconnect(this);
+    for (DataGrid *grid : {grdQVPart, grdInPrice})
         grid->setTable(nullptr);
-    }
 }
 
 // ---------------------------------------------------------------------------------------------

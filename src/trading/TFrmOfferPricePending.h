@@ -49,7 +49,9 @@ public:
     // Made by the workbench, which it serves (reads of the supplier, the vehicle panel); the vehicle
     // panel starts on this page.
     OfferPricePendingPage(TFrmOfferPrice &form, QGroupBox *vehiclePanel);
-    ~OfferPricePendingPage() override;
+    // The new-parts timer stops and the grids stop following their tables; the workbench calls it
+    // first when it goes, while the handlers and the vehicle panel they call are still there.
+    void DetachGrids();
 
     // --- Reads
     bool LoadPendingParts();
