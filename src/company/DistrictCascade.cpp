@@ -2,6 +2,7 @@
 
 #include "CompanyReads.h"
 #include "core/TdmApplicationDatabase.h"
+#include "core/TdmRemoteAccess.h"
 #include "platform/memtable/MemTable.h"
 #include "platform/remote/RemoteValue.h"
 
@@ -32,6 +33,9 @@ void DistrictCascade::Apply(const QString &province, const QString &city, const 
     FDistrict2 = province;
     FDistrict3 = city;
     FDistrict4 = county;
+    // The keys of the record (or the defaults) belong together until the user chooses otherwise.
+    FCityProvince = province;
+    FCountyCity = city;
     FillProvinces();
     if (FProvince->currentIndex() >= 0)
         ProvinceChanged();
@@ -43,6 +47,10 @@ QComboBox *DistrictCascade::MissingChoice() const
     if (FReadingCities)
         return FCity;
     if (FReadingCounties)
+        return FCounty;
+    if (FCitiesFailed && FDistrict3.isEmpty())
+        return FCity;
+    if (FCountiesFailed && FDistrict4.isEmpty())
         return FCounty;
     for (QComboBox *list : {FProvince, FCity, FCounty}) {
         if (list->isEnabled() && list->currentIndex() < 0)
@@ -70,6 +78,16 @@ void DistrictCascade::Fill(QComboBox *list, const MemTable &table, const QString
     list->setCurrentIndex(chosen);
 }
 
+bool DistrictCascade::KeyedRows(const RemoteDataSet &rows)
+{
+    const int keyField = rows.fieldIndex(u"DocEntry"_s);
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        if (rows.textUtf8(row, keyField).isEmpty())
+            return false;
+    }
+    return true;
+}
+
 void DistrictCascade::FillProvinces()
 {
     FProvince->setEnabled(false);
@@ -84,21 +102,28 @@ void DistrictCascade::FillProvinces()
 }
 
 bool DistrictCascade::LoadDistrictLevel(const QString &action, QString parentKey, MemTable &table,
-                                        QComboBox *parentList, int &reading)
+                                        QComboBox *parentList, int &reading, bool &failed)
 {
     RemoteValue reply;
     ++reading;
-    const bool read = CompanyReads::ReadOrSay(
-        u"GetDistrict"_s, {u"DataAction="_s + action, u"parentid="_s + parentKey, u"ResultDataset=1"_s}, reply);
+    bool read = CompanyReads::ReadOrSay(u"GetDistrict"_s,
+                                        {u"DataAction="_s + action, u"parentid="_s + parentKey, u"ResultDataset=1"_s},
+                                        reply, {{u"Dataset0"_s, {u"DocEntry"_s, u"name"_s}}});
     --reading;
     // The user chose another parent while this level was read: the read for that parent fills the
     // list, and these districts must not be offered (or saved) under it.
     if (parentList->currentIndex() < 0 || parentList->currentData().toString() != parentKey)
         return false;
-    if (read)
-        CompanyReads::CopyTable(reply, u"Dataset0"_s, table);
-    else
+    if (read && !KeyedRows(replyTable(reply, u"Dataset0"_s))) {
+        TdmRemoteAccess::ShowQueryError(); // a district without a key could only be saved as none
+        read = false;
+    }
+    failed = !read;
+    if (!read) {
         table.empty();
+        return false;
+    }
+    CompanyReads::CopyTable(reply, u"Dataset0"_s, table);
     return true;
 }
 
@@ -112,9 +137,18 @@ void DistrictCascade::ProvinceChanged()
         list->clear();
     }
     FDistrict2 = FProvince->currentData().toString();
-    if (!LoadDistrictLevel(u"2"_s, FDistrict2, *kbmtbl3, FProvince, FReadingCities))
+    FCountiesFailed = false;
+    if (!LoadDistrictLevel(u"2"_s, FDistrict2, *kbmtbl3, FProvince, FReadingCities, FCitiesFailed)) {
+        // Keys of another province's city and county must not be saved with this one, also when
+        // its cities cannot be read; the record's own stay.
+        if (FCitiesFailed && FCityProvince != FDistrict2) {
+            FDistrict3.clear();
+            FDistrict4.clear();
+        }
         return;
+    }
     Fill(FCity, *kbmtbl3, FDistrict3);
+    FCityProvince = FDistrict2;
     // Keys of another province's city and county must not be saved with this province.
     if (FCity->currentIndex() < 0) {
         FDistrict3.clear();
@@ -136,9 +170,13 @@ void DistrictCascade::CityChanged()
         FCounty->clear();
     }
     FDistrict3 = FCity->currentData().toString();
-    if (!LoadDistrictLevel(u"3"_s, FDistrict3, *kbmtbl4, FCity, FReadingCounties))
+    if (!LoadDistrictLevel(u"3"_s, FDistrict3, *kbmtbl4, FCity, FReadingCounties, FCountiesFailed)) {
+        if (FCountiesFailed && FCountyCity != FDistrict3)
+            FDistrict4.clear();
         return;
+    }
     Fill(FCounty, *kbmtbl4, FDistrict4);
+    FCountyCity = FDistrict3;
     if (FCounty->currentIndex() < 0)
         FDistrict4.clear();
     if (FCounty->count() > 0) {

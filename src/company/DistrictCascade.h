@@ -7,6 +7,7 @@
 #include <QString>
 
 class MemTable;
+class RemoteDataSet;
 class QComboBox;
 
 class DistrictCascade : public QObject
@@ -22,7 +23,8 @@ public:
     QString ProvinceKey() const { return FDistrict2; }
     QString CityKey() const { return FDistrict3; }
     QString CountyKey() const { return FDistrict4; }
-    // The first list that is enabled and has no entry chosen (province, city, county), or nullptr.
+    // The first list that is enabled and has no entry chosen (province, city, county), or whose
+    // entries could not be read while no key is known for it; nullptr when every key is known.
     QComboBox *MissingChoice() const;
 
     MemTable *kbmtbl3 = nullptr; // cities of the chosen province
@@ -34,10 +36,13 @@ private:
     void CityChanged();
     void CountyChanged();
     // Reads one level below the parent into the table (the key is a copy: the member it comes from
-    // changes when the user chooses again while the read waits) (empty when the read failed); false when the
-    // parent list no longer shows that parent once the reply is in (the table is then left alone).
+    // changes when the user chooses again while the read waits); false when the read failed (said,
+    // the table emptied, failed set) or when the parent list no longer shows that parent once the
+    // reply is in (the table is then left alone).
     bool LoadDistrictLevel(const QString &action, QString parentKey, MemTable &table, QComboBox *parentList,
-                           int &reading);
+                           int &reading, bool &failed);
+    // Whether every district of the reply table has a key (a text one).
+    static bool KeyedRows(const RemoteDataSet &rows);
     // Fills a list from a district table and chooses the entry of the key (none when no key matches).
     static void Fill(QComboBox *list, const MemTable &table, const QString &key);
 
@@ -49,4 +54,11 @@ private:
     QString FDistrict4;
     int FReadingCities = 0;
     int FReadingCounties = 0;
+    // The last read of that level failed: its list is empty, and the key it had (the record's, or
+    // none after the user chose another parent) is all that may be saved.
+    bool FCitiesFailed = false;
+    bool FCountiesFailed = false;
+    // The province the city key belongs to, and the city the county key belongs to.
+    QString FCityProvince;
+    QString FCountyCity;
 };

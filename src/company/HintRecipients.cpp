@@ -56,6 +56,12 @@ void HintRecipients::Load(const MemTable &users, const MemTable &recipients)
     }
 }
 
+void HintRecipients::Clear()
+{
+    FUsers.clear();
+    FRecipients.clear();
+}
+
 void HintRecipients::SetTicked(int row, bool ticked)
 {
     if (row >= 0 && row < FUsers.size())

@@ -30,6 +30,8 @@ public:
     // Takes the users and the recipients of a load: a user is ticked when the server marked it or
     // holds it as a recipient (keys compared exactly).
     void Load(const MemTable &users, const MemTable &recipients);
+    // No users and no recipients.
+    void Clear();
 
     const QList<User> &Users() const { return FUsers; }
     int Count() const { return int(FUsers.size()); }

@@ -91,15 +91,25 @@ void TFrmSetHintUser::cbbKindChange()
 bool TFrmSetHintUser::LoadRecipients()
 {
     SetEditing(false);
+    const int kind = cbbKind->currentIndex();
     RemoteValue reply;
-    if (!CompanyReads::ReadOrSay(BusinessName, HintRecipients::LoadLines(cbbKind->currentIndex()), reply,
-                                 {{u"Dataset0"_s, {u"LoginName"_s, u"ShowName"_s}}}))
+    // The users' keys and the recipients decide what a save adds and removes.
+    if (!CompanyReads::ReadOrSay(
+            BusinessName, HintRecipients::LoadLines(kind), reply,
+            {{u"Dataset0"_s, {u"DocEntry"_s, u"LoginName"_s, u"ShowName"_s}}, {u"Dataset1"_s, {u"UserGUID"_s}}})) {
+        // The ticks shown belong to another kind (or to a load the server no longer vouches for):
+        // none of them may be saved under the kind now chosen, so nothing is left to edit.
+        FLoadedKind = -1;
+        FRecipients.Clear();
+        ShowUsers();
         return false;
+    }
     MemTable users;
     MemTable recipients;
     CompanyReads::CopyTable(reply, u"Dataset0"_s, users);
     CompanyReads::CopyTable(reply, u"Dataset1"_s, recipients);
     FRecipients.Load(users, recipients);
+    FLoadedKind = kind;
     ShowUsers();
     return true;
 }
@@ -121,6 +131,7 @@ void TFrmSetHintUser::ShowUsers()
     }
     if (position > 0)
         grdUser->setCurrentCell(0, 0);
+    grdUser->setEnabled(FLoadedKind >= 0);
     FShowing = false;
 }
 
@@ -132,8 +143,10 @@ void TFrmSetHintUser::SetTicked(int row, bool ticked)
 
 bool TFrmSetHintUser::SaveRecipients()
 {
+    if (FLoadedKind < 0)
+        return false; // nothing was read that a save could compare with
     // The ticks are taken as each box changes, so no edit is left pending here.
-    const QStringList lines = FRecipients.SaveLines(cbbKind->currentIndex());
+    const QStringList lines = FRecipients.SaveLines(FLoadedKind);
     if (!lines.isEmpty()) {
         RemoteValue reply;
         if (!CompanyReads::ReadOrSay(BusinessName, lines, reply))

@@ -18,7 +18,8 @@ public:
     void cbbKindChange();
     // Reads the users and recipients of the chosen kind; unsaved ticks are dropped.
     bool LoadRecipients();
-    // Sends the changed ticks; true when the server took them (or there were none).
+    // Sends the changed ticks of the kind shown; true when the server took them (or there were none),
+    // false also when no kind could be loaded.
     bool SaveRecipients();
     // Ticks a user as a click in "是否提醒" does.
     void SetTicked(int row, bool ticked);
@@ -36,5 +37,7 @@ private:
     void SetEditing(bool editing);
 
     HintRecipients FRecipients;
+    // The kind whose users and recipients are shown; -1 while none is (its load failed).
+    int FLoadedKind = -1;
     bool FShowing = false;
 };

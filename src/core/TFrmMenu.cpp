@@ -414,6 +414,17 @@ TFrmMenu::DealRate TFrmMenu::ComputeDealRate(const QString &totalPri, const QStr
 
 void TFrmMenu::ShowMainValues()
 {
+    chtDealRate->setTitle(QString());
+    serDealRate->clear();
+    if (!homeValues()) {
+        // The figures could not be read (the log-in said so): none is shown, rather than zeros
+        // that would read as real.
+        for (QLabel *label :
+             {lbTotalMoney, lbBalance, lbInputCar, lbInCar, lbDVSH, lbTotalPri, lbTotalPart, lbCar1, lbCar2, lbCar3})
+            label->clear();
+        imgCertificate->setToolTip(QString());
+        return;
+    }
     lbTotalMoney->setText(moneyText(u"TotalMoney"_s));
     lbBalance->setText(moneyText(u"Balance"_s));
     lbInputCar->setText(valueText(u"InputCar"_s));
@@ -427,8 +438,6 @@ void TFrmMenu::ShowMainValues()
     imgCertificate->setToolTip(u"认证有效期："_s + certificateDate(u"AStartDate"_s) + u'-'
                                + certificateDate(u"AEndDate"_s));
 
-    chtDealRate->setTitle(QString());
-    serDealRate->clear();
     const DealRate rate = ComputeDealRate(lbTotalPri->text(), lbTotalPart->text());
     if (rate.computed)
         chtDealRate->setTitleBrush(TitleGrey);

@@ -4,6 +4,7 @@
 
 #include "TdmRemoteAccess.h"
 #include "platform/memtable/MemTable.h"
+#include "platform/remote/ReplyNeeds.h"
 #include "uTools.h"
 
 using namespace Qt::StringLiterals;
@@ -12,6 +13,50 @@ namespace {
 
 // The built-in administrator account passes every rights check.
 constexpr char16_t AdministratorAccount[] = u"quelp";
+
+// Whether every row reads as the rights check reads it: a key and a Boolean "Enabled".
+bool RightsReadable(const MemTable &rights)
+{
+    try {
+        for (int i = 0; i < rights.recordCount(); ++i) {
+            const MemRow row = rights.row(i);
+            (void)row.asString(u"RightID");
+            (void)row.asBoolean(u"Enabled");
+        }
+    } catch (const MemTableError &) {
+        return false;
+    }
+    return true;
+}
+
+// The home page's figures: the amounts and counts are numbers, the certificate dates dates or none.
+const QStringList FigureNumbers{u"TotalMoney"_s, u"Balance"_s, u"TotalPri"_s, u"TotalPart"_s};
+const QStringList FigureDates{u"AStartDate"_s, u"AEndDate"_s};
+const QStringList FigureTexts{u"InputCar"_s, u"InCar"_s, u"DVSH"_s, u"Car1"_s, u"Car2"_s, u"Car3"_s};
+
+bool FiguresReadable(const MemTable &values)
+{
+    if (values.recordCount() == 0)
+        return true; // no figures: the home page shows none
+    try {
+        const MemRow row = values.row(0);
+        for (const QString &field : FigureNumbers) {
+            bool number = false;
+            if (row.isNull(field))
+                return false;
+            row.asString(field).trimmed().toDouble(&number);
+            if (!number)
+                return false;
+        }
+        for (const QString &field : FigureDates) {
+            if (!row.isNull(field))
+                (void)row.asDateTime(field);
+        }
+    } catch (const MemTableError &) {
+        return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -71,15 +116,23 @@ bool TdmApplicationDatabase::GetCurrentUserRights()
     RemoteValue reply;
     if (!dmRemoteAccess->ReadTable(u"GetRightsList"_s, {u"ResultDataset=1"_s}, reply))
         return false;
+    // "Dataset1" lists every right; "Dataset0" holds the user's own settings, which win. Without
+    // either, or with a setting that cannot be read, the rights would be wrong: a failed read that
+    // leaves the rights as they were.
+    const QStringList fields{u"RightID"_s, u"Enabled"_s};
     MemTable granted;
-    uTools::DataSetToMemTable(replyTable(reply, u"Dataset0"), granted);
-    // "Dataset1" lists every right; "Dataset0" holds the user's own settings, which win.
+    MemTable all;
+    bool readable = replyHas(reply, {{u"Dataset0"_s, fields}, {u"Dataset1"_s, fields}});
+    if (readable) {
+        uTools::DataSetToMemTable(replyTable(reply, u"Dataset0"), granted);
+        uTools::DataSetToMemTable(replyTable(reply, u"Dataset1"), all);
+        readable = RightsReadable(granted) && RightsReadable(all);
+    }
+    if (!readable) {
+        TdmRemoteAccess::ShowQueryError();
+        return false;
+    }
     uTools::DataSetToMemTable(replyTable(reply, u"Dataset1"), *mtCustomRight);
-    if (mtCustomRight->findField(u"RightID") < 0 || mtCustomRight->findField(u"Enabled") < 0)
-        mtCustomRight->defineFields(
-            {MemField{u"RightID"_s, FieldType::Text, 36}, MemField{u"Enabled"_s, FieldType::Boolean, 0}});
-    if (granted.findField(u"RightID") < 0 || granted.findField(u"Enabled") < 0)
-        return true;
     for (int i = 0; i < granted.recordCount(); ++i) {
         const MemRow row = granted.row(i);
         const QString id = row.asString(u"RightID");
@@ -102,6 +155,17 @@ bool TdmApplicationDatabase::GetMainUIValues()
     RemoteValue reply;
     if (!dmRemoteAccess->ReadTable(u"GetDataForMainUI"_s, {u"DataAction=2"_s, u"ResultDataset=1"_s}, reply))
         return false;
+    // Figures that are not there, or not numbers, must not show as real ones (0.00, a 0 % deal rate).
+    MemTable values;
+    bool readable = replyHas(reply, {{u"Dataset0"_s, FigureNumbers + FigureDates + FigureTexts}});
+    if (readable) {
+        uTools::DataSetToMemTable(replyTable(reply, u"Dataset0"), values);
+        readable = FiguresReadable(values);
+    }
+    if (!readable) {
+        TdmRemoteAccess::ShowQueryError();
+        return false;
+    }
     uTools::DataSetToMemTable(replyTable(reply, u"Dataset0"), *kbmtblValues);
     return true;
 }

@@ -52,6 +52,9 @@ PendingParts::Result PendingParts::Fill(const RemoteValue &reply, const Tables &
     const bool complete = lines.hasFields({u"DatarowID", u"DocEntry", u"InquiryID", u"CarImg", u"PartImg", u"PrcNum"})
                           && lines.hasFields({u"VIN", u"CarName", u"QVPartName", u"PartNo", u"CstPartNO", u"PartDsc",
                                               u"Num", u"CstQlt", u"Credate"})
+                          // what the focused line and the commands on it read
+                          && lines.hasFields({u"Status", u"Remark", u"BillType", u"CarID", u"CarType", u"qvpartid",
+                                              u"ChatGUID", u"CorpID", u"CustInputMan", u"OrderID", u"DocNum"})
                           && reply.value(u"Dataset1").isDataSet() && config.hasFields({u"DocEntry", u"Name", u"Value"})
                           && docImages.hasFields({u"DocID"}) && partImages.hasFields({u"DocID"})
                           && priceCounts.hasFields({u"DstrID", u"PrcNum"});

@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QStackedWidget>
 #include <QTimer>
@@ -92,6 +93,12 @@ bool OfferPricePendingPage::LoadPendingParts()
             UpdateFocusedLine();
             progress.setPosition(90);
         }
+    }
+    if (!loaded && !HasPendingLines()) {
+        // No list has been read yet: nothing on the page may act on a line.
+        SetOperationButtonsVisible(false);
+        for (QPushButton *button : {btnCarImage, btnPartImage, btnConfig})
+            button->setEnabled(false);
     }
     lblPollMessage->clear();
     progress.close();
@@ -165,8 +172,10 @@ bool OfferPricePendingPage::CheckNewParts()
 void OfferPricePendingPage::Refresh()
 {
     tmrNewParts->stop();
+    // On again whatever happened, also when the load ends in an exception caught further out:
+    // otherwise new assignments would no longer be announced.
+    const auto restart = qScopeGuard([this] { tmrNewParts->start(); });
     LoadPendingParts();
-    tmrNewParts->start();
 }
 
 void OfferPricePendingPage::NewPartsTimerTick()
@@ -174,8 +183,8 @@ void OfferPricePendingPage::NewPartsTimerTick()
     if (!dmRemoteAccess || !dmRemoteAccess->UserLogin())
         return;
     tmrNewParts->stop();
+    const auto restart = qScopeGuard([this] { tmrNewParts->start(); });
     CheckNewParts();
-    tmrNewParts->start();
 }
 
 bool OfferPricePendingPage::HasPendingLines() const

@@ -3,6 +3,7 @@
 
 #include "DepartmentFixture.h"
 #include "support/HeldReply.h"
+#include "support/ReadFailures.h"
 #include "support/WhileHeld.h"
 
 #include "company/DistrictCascade.h"
@@ -10,6 +11,7 @@
 #include "company/TFrmCompanyDlvAdressManage.h"
 #include "company/TFrmCompanyStaffSel.h"
 #include "core/TdmApplicationDatabase.h"
+#include "core/uConst.h"
 #include "platform/memtable/MemTable.h"
 
 #include <QCheckBox>
@@ -283,6 +285,59 @@ TEST_F(AddressTest, CitiesReadForAProvinceLeftAreDroppedAndNothingSavesWhileThey
     EXPECT_EQ(tables->value(u"BCPL4"_s, AddressA, u"District2"_s).toString(), Guangdong);
     EXPECT_EQ(tables->value(u"BCPL4"_s, AddressA, u"District3"_s).toString(), Foshan);
     EXPECT_EQ(tables->value(u"BCPL4"_s, AddressA, u"District4"_s).toString(), Chancheng);
+}
+
+// The cities of an address cannot be read: the user is told once, and a save keeps the districts
+// the address was read with; after another province whose cities cannot be read either, a save is
+// refused rather than storing the province without city and county.
+TEST_F(AddressTest, AFailedCityReadKeepsTheAddressDistrictsAndRefusesAProvinceWithoutCity)
+{
+    const FakeRoute cityRead = FakeRoute::business(u"GetDistrict"_s).where(u"DataAction"_s, u"2"_s);
+    QList<ReadFailure> failures = ReadFailure::Common(u"Dataset0"_s, {u"DocEntry"_s, u"name"_s});
+    failures.append(ReadFailure::Shape(FakeReplyShapes::Kind::NullField, u"Dataset0"_s, u"DocEntry"_s));
+    failures.append(ReadFailure::Shape(FakeReplyShapes::Kind::NumberForText, u"Dataset0"_s, u"DocEntry"_s));
+    for (const ReadFailure &failure : failures) {
+        SCOPED_TRACE(failure.name.toStdString());
+        tables->deleteRow(u"BCPL4"_s, AddressA);
+        addAddress(AddressA, Yuexiu, false);
+        boxes.clear();
+        std::unique_ptr<TFrmCompanyDlvAdressDetail> dialog;
+        {
+            const ServedFailure served(server, modals, cityRead, failure);
+            dialog = open(TTableAction::TaEdit, AddressA);
+        }
+        ASSERT_TRUE(dialog->Loaded());
+        EXPECT_EQ(boxes.texts(), QStringList{uConst::QueryErrorText()});
+        EXPECT_EQ(dialog->cbbProvince->currentText(), u"广东省"_s);
+        EXPECT_FALSE(dialog->cbbCity->isEnabled());
+        EXPECT_FALSE(dialog->cbbCounty->isEnabled());
+
+        QTest::keyClick(dialog->edtLinkPhone, Qt::Key_A, Qt::ControlModifier);
+        RealInput::type(dialog->edtLinkPhone, u"13911112222"_s);
+        boxes.clear();
+        RealInput::click(dialog->btnSave);
+        EXPECT_EQ(boxes.texts(), QStringList{u"保存成功！"_s});
+        EXPECT_EQ(tables->value(u"BCPL4"_s, AddressA, u"LinkPhone"_s).toString(), u"13911112222"_s);
+        EXPECT_EQ(tables->value(u"BCPL4"_s, AddressA, u"District2"_s).toString(), Guangdong);
+        EXPECT_EQ(tables->value(u"BCPL4"_s, AddressA, u"District3"_s).toString(), Guangzhou);
+        EXPECT_EQ(tables->value(u"BCPL4"_s, AddressA, u"District4"_s).toString(), Yuexiu);
+
+        // Another province, whose cities cannot be read either.
+        dialog = open(TTableAction::TaEdit, AddressA);
+        boxes.clear();
+        {
+            const ServedFailure served(server, modals, cityRead, failure);
+            QTest::keyClick(dialog->cbbProvince, Qt::Key_Down);
+        }
+        ASSERT_EQ(dialog->cbbProvince->currentText(), u"湖南省"_s);
+        EXPECT_EQ(boxes.texts(), QStringList{uConst::QueryErrorText()});
+        boxes.clear();
+        server.clearRequests();
+        RealInput::click(dialog->btnSave);
+        EXPECT_EQ(boxes.texts(), QStringList{u"请选择所在地！"_s});
+        EXPECT_EQ(countOf(u"UpdateData"_s), 0);
+        EXPECT_EQ(tables->value(u"BCPL4"_s, AddressA, u"District2"_s).toString(), Guangdong);
+    }
 }
 
 TEST_F(AddressTest, AnEnabledListWithoutChoiceIsRefusedAndAFailedCheckKeepsTheEntries)

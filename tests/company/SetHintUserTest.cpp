@@ -3,6 +3,9 @@
 // keeps the ticks and the buttons.
 
 #include "support/DemoLoginFixture.h"
+#include "support/HeldReply.h"
+#include "support/ReadFailures.h"
+#include "support/WhileHeld.h"
 
 #include "company/TFrmSetHintUser.h"
 #include "core/uConst.h"
@@ -167,6 +170,46 @@ TEST_F(SetHintUserTest, ChangingTheKindOrCancellingDropsUnsavedTicks)
     EXPECT_EQ(ticks(*dialog), (QList<bool>{true, false, true}));
     EXPECT_TRUE(dialog->btnSave->isHidden());
     EXPECT_TRUE(saves().isEmpty());
+}
+
+// Another kind whose read fails: the first kind's ticks are not left under the new label, so the
+// user cannot untick one and save it against the wrong set; each set on the server stays as it was.
+TEST_F(SetHintUserTest, AKindThatCannotBeReadLeavesNothingToSave)
+{
+    const FakeRoute kindRead = FakeRoute::business(HintBusiness).where(u"lever"_s, u"0"_s);
+    QList<ReadFailure> failures = ReadFailure::Common(u"Dataset0"_s, {u"DocEntry"_s, u"LoginName"_s});
+    failures.append(ReadFailure::Common(u"Dataset1"_s, {u"UserGUID"_s}).mid(2));
+    const QHash<QString, QSet<QString>> before = recipients;
+    for (const ReadFailure &failure : failures) {
+        SCOPED_TRACE(failure.name.toStdString());
+        auto dialog = open(1);
+        dialog->show();
+        ASSERT_EQ(ticks(*dialog), (QList<bool>{false, true, false}));
+        boxes.clear();
+        {
+            const ServedFailure served(server, modals, kindRead, failure);
+            QTest::keyClick(dialog->cbbKind, Qt::Key_Up);
+        }
+        ASSERT_EQ(dialog->cbbKind->currentText(), u"报价提醒"_s);
+        EXPECT_EQ(boxes.texts(), QStringList{uConst::QueryErrorText()});
+
+        // Untick 王芳 as the user would, and save when the screen offers it.
+        if (dialog->grdUser->rowCount() > 1) {
+            ClickRow(dialog->grdUser, 1);
+            QTest::keyClick(dialog->grdUser, Qt::Key_Space);
+        }
+        if (dialog->btnSave->isVisible())
+            RealInput::click(dialog->btnSave);
+        EXPECT_TRUE(saves().isEmpty()) << saves().value(0).paramsLines.join(u' ').toStdString();
+        EXPECT_EQ(boxes.texts(), QStringList{uConst::QueryErrorText()});
+        EXPECT_EQ(recipients, before);
+
+        // The kind read again once the server answers: its own recipients, ready to edit.
+        QTest::keyClick(dialog->cbbKind, Qt::Key_Down);
+        QTest::keyClick(dialog->cbbKind, Qt::Key_Up);
+        EXPECT_TRUE(dialog->grdUser->isEnabled());
+        EXPECT_EQ(ticks(*dialog), (QList<bool>{true, false, true}));
+    }
 }
 
 class SetHintUserDemo : public DemoLoginFixture

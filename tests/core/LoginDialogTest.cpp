@@ -2,9 +2,13 @@
 // loads, the links and the registration screen.
 
 #include "LoginTestSupport.h"
+#include "StartupReplies.h"
+#include "support/HeldReply.h"
+#include "support/ReadFailures.h"
 
 #include "core/CompanyRegisterScreen.h"
 #include "core/ProgramError.h"
+#include "core/TFrmMenu.h"
 #include "core/uConst.h"
 #include "platform/settings/SettingsStore.h"
 
@@ -19,6 +23,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QtCharts/QChart>
 
 using namespace Qt::StringLiterals;
 
@@ -77,12 +82,7 @@ protected:
         QTest::keyClicks(login.edtCorpAccount, corp);
     }
 
-    void answerStartupReads()
-    {
-        for (const QString &business : {u"GetCompanyInfo"_s, u"GetRightsList"_s, u"GetDataForMainUI"_s})
-            server.setHandler(FakeRoute::business(business),
-                              [](const FakeRequest &) { return FakeReplies::dataSets({}); });
-    }
+    void answerStartupReads() { StartupReplies::answer(server); }
 
     void fillAndLogIn(TFrmLogin &login, const QString &corp, const QString &name, const QString &password)
     {
@@ -394,6 +394,75 @@ TEST_F(LoginDialogTest, FailingLoadsAreReportedAndTheOthersStillRun)
     EXPECT_EQ(progress.events().constLast(), u"close"_s);
     EXPECT_EQ(rememberedUsers(Corp).size(), 1);
     EXPECT_EQ(login.result(), QDialog::Accepted);
+}
+
+// A start-up read that fails or cannot be read is said once, in the program's words; nothing of
+// it is taken: the home page shows no figures as if they were real, and no right is granted.
+TEST_F(LoginDialogTest, AStartupReadThatCannotBeReadIsSaidOnceAndNothingOfItIsTaken)
+{
+    using FakeReplyShapes::Kind;
+    const FakeRoute figures = FakeRoute::business(u"GetDataForMainUI"_s).where(u"DataAction"_s, u"2"_s);
+    const FakeRoute rights = FakeRoute::business(u"GetRightsList"_s);
+    const QString Staff = u"D2ED6320-19DB-46DB-8468-35A945ABCD3E"_s;
+    struct Case
+    {
+        FakeRoute route;
+        ReadFailure failure;
+    };
+    QList<Case> cases;
+    for (const ReadFailure &failure : ReadFailure::Common(u"Dataset0"_s, {u"TotalMoney"_s, u"Balance"_s}))
+        cases.append({figures, failure});
+    cases.append({figures, ReadFailure::Shape(Kind::TextForNumber, u"Dataset0"_s, u"Balance"_s)});
+    cases.append({figures, ReadFailure::Shape(Kind::NullField, u"Dataset0"_s, u"TotalMoney"_s)});
+    cases.append({figures, ReadFailure::Shape(Kind::NullField, u"Dataset0"_s, u"TotalPri"_s)});
+    cases.append({figures, ReadFailure::Shape(Kind::TextForNumber, u"Dataset0"_s, u"AStartDate"_s)});
+    for (const ReadFailure &failure : ReadFailure::Common(u"Dataset0"_s, {u"Enabled"_s}))
+        cases.append({rights, failure});
+    for (const QString &table : {u"Dataset0"_s, u"Dataset1"_s}) {
+        cases.append({rights, ReadFailure::Shape(Kind::MissingTable, table)});
+        cases.append({rights, ReadFailure::Shape(Kind::TextForNumber, table, u"Enabled"_s)});
+    }
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QString(c.route.businessName + u": "_s + c.failure.name).toStdString());
+        answerStartupReads();
+        // The user's own settings grant the right the list of all rights has off.
+        server.setHandler(rights, [Staff](const FakeRequest &) {
+            const RemoteDataSet own = FakeReplies::table(
+                {RemoteField{u"RightID"_s, FieldType::Text, 36}, RemoteField{u"Enabled"_s, FieldType::Boolean, 0}},
+                {{Staff, true}});
+            return FakeReplies::dataSets({own, StartupReplies::rights()});
+        });
+        database = std::make_unique<TdmApplicationDatabase>();
+        dmApplicationDatabase = database.get();
+        TFrmLogin &login = openChecked();
+        boxes.clear();
+        {
+            const ServedFailure served(server, modals, c.route, c.failure);
+            typeCorp(login, Corp);
+            login.cbbUserName->clear();
+            QTest::keyClicks(login.cbbUserName, user.user);
+            login.edtPassword->clear();
+            QTest::keyClicks(login.edtPassword, user.password);
+            RealInput::click(login.btnLogin);
+        }
+        EXPECT_EQ(boxes.texts(), QStringList{uConst::QueryErrorText()});
+        EXPECT_EQ(login.result(), QDialog::Accepted);
+        const bool figuresFailed = c.route.businessName == u"GetDataForMainUI"_s;
+        EXPECT_EQ(database->CheckOperateRights(Staff), figuresFailed);
+        TFrmMenu home(nullptr);
+        if (figuresFailed) {
+            EXPECT_EQ(home.lbTotalMoney->text(), QString());
+            EXPECT_EQ(home.lbBalance->text(), QString());
+            EXPECT_EQ(home.lbTotalPri->text(), QString());
+            EXPECT_EQ(home.chtDealRate->title(), QString());
+        } else {
+            EXPECT_EQ(home.lbTotalMoney->text(), u"1234.50"_s);
+            EXPECT_EQ(home.chtDealRate->title(), u"成交率 40.00%"_s);
+        }
+        dialog.reset();
+        dmApplicationDatabase = nullptr;
+    }
 }
 
 TEST_F(LoginDialogTest, WithoutAMessagingClientTheLogInMakesTheStandIn)

@@ -1,4 +1,5 @@
 #include "FakePlatformServer.h"
+#include "StartupReplies.h"
 #include "core/ScreenModule.h"
 #include "core/TFrmLogin.h"
 #include "core/TFrmMain.h"
@@ -41,9 +42,7 @@ protected:
         server.setHandler(FakeRoute::call(u"CheckUpdate"_s), [](const FakeRequest &) {
             return FakeReplies::result(true, {{u"Info"_s, RemoteValue(QString())}});
         });
-        for (const QString &business : {u"GetCompanyInfo"_s, u"GetRightsList"_s, u"GetDataForMainUI"_s})
-            server.setHandler(FakeRoute::business(business),
-                              [](const FakeRequest &) { return FakeReplies::dataSets({}); });
+        StartupReplies::answer(server);
         // The program's loader opens the screen library; here the screens are linked, and the
         // loader only counts and tells when it ran.
         ScreenModule::setLoader([this] {

@@ -1,3 +1,4 @@
+#include "StartupReplies.h"
 #include "support/GatewayFixture.h"
 
 #include "core/TdmApplicationDatabase.h"
@@ -156,14 +157,24 @@ TEST_F(ReferenceTablesTest, EachReadSendsItsOwnLines)
         std::function<bool()> call;
         QString business;
         QStringList lines;
+        RemoteDataSet table;
     };
     const QList<Read> reads = {
-        {[&] { return database->GetMainUIValues(); }, u"GetDataForMainUI"_s, {u"DataAction=2"_s, u"ResultDataset=1"_s}},
-        {[&] { return database->GetDistrict2(); }, u"GetDistrict"_s, {u"DataAction=1"_s, u"ResultDataset=1"_s}},
-        {[&] { return database->GetDistrict(); }, u"GetCompanyReg"_s, {u"DataAction=15"_s, u"ResultDataset=1"_s}},
+        {[&] { return database->GetMainUIValues(); },
+         u"GetDataForMainUI"_s,
+         {u"DataAction=2"_s, u"ResultDataset=1"_s},
+         StartupReplies::figures()},
+        {[&] { return database->GetDistrict2(); },
+         u"GetDistrict"_s,
+         {u"DataAction=1"_s, u"ResultDataset=1"_s},
+         rights({{Staff, true}})},
+        {[&] { return database->GetDistrict(); },
+         u"GetCompanyReg"_s,
+         {u"DataAction=15"_s, u"ResultDataset=1"_s},
+         rights({{Staff, true}})},
     };
     for (const Read &read : reads) {
-        server.queueReply(FakeRoute::business(read.business), FakeReplies::dataSets({rights({{Staff, true}})}));
+        server.queueReply(FakeRoute::business(read.business), FakeReplies::dataSets({read.table}));
         EXPECT_TRUE(read.call()) << read.business.toStdString();
         EXPECT_EQ(server.lastRequest().businessName, read.business);
         EXPECT_EQ(server.lastRequest().paramsLines, read.lines);

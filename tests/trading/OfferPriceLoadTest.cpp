@@ -1,6 +1,11 @@
 // The workbench's pending list: the reads it sends, what it shows, the progress window, failures.
 
 #include "OfferPriceFixture.h"
+#include "support/HeldReply.h"
+#include "support/ReadFailures.h"
+
+#include "core/ProgramApplication.h"
+#include "trading/OfferPriceCommands.h"
 
 #include "core/uConst.h"
 #include "platform/memtable/MemTable.h"
@@ -147,6 +152,73 @@ TEST_F(OfferPriceTest, AReplyWithoutItsTablesIsAFailedReadThatChangesNothing)
     EXPECT_EQ(progress.openCount(), 0);
     EXPECT_EQ(f.pending()->kbmtblQVPart->recordCount(), 3);
     EXPECT_EQ(f.pending()->grdQVPart->cellText(1, u"PrcNum"_s), u"2"_s);
+}
+
+// The first list of a workbench fails, or lacks what the focused line and its commands read: the
+// user is told once, no line is left to work on, and new assignments go on being announced.
+TEST_F(OfferPriceTest, AFailedFirstListSaysSoOnceAndKeepsThePollGoing)
+{
+    const FakeRoute listRead =
+        FakeRoute::business(QString::fromUtf16(TFrmOfferPrice::Business)).where(u"DataAction"_s, u"2"_s);
+    const QList<ReadFailure> failures =
+        ReadFailure::Common(u"Dataset0"_s, {u"Status"_s, u"Remark"_s, u"BillType"_s, u"ChatGUID"_s, u"CorpID"_s,
+                                            u"CarID"_s, u"CarType"_s, u"qvpartid"_s, u"CustInputMan"_s});
+    for (const ReadFailure &failure : failures) {
+        SCOPED_TRACE(failure.name.toStdString());
+        delete form.data();
+        TFrmOfferPrice &f = open();
+        boxes.clear();
+        {
+            const ServedFailure failing(server, modals, listRead, failure);
+            // Behind the input, as in the program: an exception that escapes is caught and told.
+            ProgramApplication::Guarded(
+                [&] {
+                    RealInput::click(f.pending()->btnRefresh);
+                    return true;
+                },
+                &f);
+        }
+        EXPECT_EQ(boxes.texts(), QStringList{uConst::QueryErrorText()});
+        EXPECT_FALSE(f.pending()->HasPendingLines());
+        EXPECT_FALSE(f.pending()->btnAddPrice->isVisible());
+        EXPECT_FALSE(f.pending()->btnCarImage->isEnabled());
+        EXPECT_TRUE(f.pending()->tmrNewParts->isActive());
+
+        {
+            QMutexLocker locked(&lock);
+            served.newnum = 2;
+        }
+        f.pending()->NewPartsTimerTick();
+        EXPECT_EQ(f.pending()->lblPollMessage->text(), TFrmOfferPrice::NewPartsMessage(2));
+        RealInput::click(f.pending()->btnRefresh);
+        EXPECT_EQ(f.pending()->lblCount->text(), u"共 3 项配件"_s);
+        EXPECT_EQ(boxes.texts(), QStringList{uConst::QueryErrorText()});
+        {
+            QMutexLocker locked(&lock);
+            served.newnum = 0;
+        }
+    }
+}
+
+// Whatever fails further in while a refresh shows the first line, the poll is switched on again.
+TEST_F(OfferPriceTest, ARefreshThatEndsInAnExceptionStillSwitchesThePollOn)
+{
+    struct FailingPanel : OfferPriceCommands
+    {
+        void ShowVehicleInfo(TFrmOfferPrice &, int) override { throw std::runtime_error("vehicle panel"); }
+    };
+    OfferPriceCommands::setFactory([] { return std::make_unique<FailingPanel>(); });
+    TFrmOfferPrice &f = open();
+    OfferPriceCommands::setFactory({});
+    boxes.clear();
+    ProgramApplication::Guarded(
+        [&] {
+            RealInput::click(f.pending()->btnRefresh);
+            return true;
+        },
+        &f);
+    EXPECT_EQ(boxes.texts(), QStringList{ProgramApplication::FailedOperationText()});
+    EXPECT_TRUE(f.pending()->tmrNewParts->isActive());
 }
 
 TEST_F(OfferPriceTest, AReloadUnticksTheSelectAllBoxesAndLeavesThemWorking)
