@@ -90,6 +90,7 @@ void TFrmSetHintUser::cbbKindChange()
 
 bool TFrmSetHintUser::LoadRecipients()
 {
+    const bool wasEditing = !btnSave->isHidden();
     SetEditing(false);
     const int kind = cbbKind->currentIndex();
     RemoteValue reply;
@@ -97,11 +98,15 @@ bool TFrmSetHintUser::LoadRecipients()
     if (!CompanyReads::ReadOrSay(
             BusinessName, HintRecipients::LoadLines(kind), reply,
             {{u"Dataset0"_s, {u"DocEntry"_s, u"LoginName"_s, u"ShowName"_s}}, {u"Dataset1"_s, {u"UserGUID"_s}}})) {
-        // The ticks shown belong to another kind (or to a load the server no longer vouches for):
-        // none of them may be saved under the kind now chosen, so nothing is left to edit.
-        FLoadedKind = -1;
-        FRecipients.Clear();
-        ShowUsers();
+        // The ticks shown belong to the kind read last: the list names that kind again, so that they
+        // are never saved under another. Without one, nothing is left to edit.
+        if (FLoadedKind >= 0) {
+            cbbKind->setCurrentIndex(FLoadedKind);
+            SetEditing(wasEditing);
+        } else {
+            FRecipients.Clear();
+            ShowUsers();
+        }
         return false;
     }
     MemTable users;

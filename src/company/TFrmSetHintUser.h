@@ -16,7 +16,8 @@ public:
 
     // A new kind was chosen (also run once before the dialog shows): load its recipients.
     void cbbKindChange();
-    // Reads the users and recipients of the chosen kind; unsaved ticks are dropped.
+    // Reads the users and recipients of the chosen kind; unsaved ticks are dropped. When the read
+    // fails, the kind read last (with its ticks) stays chosen.
     bool LoadRecipients();
     // Sends the changed ticks of the kind shown; true when the server took them (or there were none),
     // false also when no kind could be loaded.

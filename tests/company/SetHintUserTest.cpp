@@ -172,14 +172,17 @@ TEST_F(SetHintUserTest, ChangingTheKindOrCancellingDropsUnsavedTicks)
     EXPECT_TRUE(saves().isEmpty());
 }
 
-// Another kind whose read fails: the first kind's ticks are not left under the new label, so the
-// user cannot untick one and save it against the wrong set; each set on the server stays as it was.
-TEST_F(SetHintUserTest, AKindThatCannotBeReadLeavesNothingToSave)
+// Another kind whose read fails: the list names the kind whose ticks it shows again, so that a
+// tick changed and saved goes to that kind's set; each other set on the server stays as it was. A
+// first read that fails leaves nothing to tick.
+TEST_F(SetHintUserTest, AKindThatCannotBeReadLeavesTheTicksUnderTheirOwnKind)
 {
     const FakeRoute kindRead = FakeRoute::business(HintBusiness).where(u"lever"_s, u"0"_s);
     QList<ReadFailure> failures = ReadFailure::Common(u"Dataset0"_s, {u"DocEntry"_s, u"LoginName"_s});
     failures.append(ReadFailure::Common(u"Dataset1"_s, {u"UserGUID"_s}).mid(2));
     const QHash<QString, QSet<QString>> before = recipients;
+    QHash<QString, QSet<QString>> afterSave = before;
+    afterSave[u"1"_s].remove(UserB);
     for (const ReadFailure &failure : failures) {
         SCOPED_TRACE(failure.name.toStdString());
         auto dialog = open(1);
@@ -190,25 +193,40 @@ TEST_F(SetHintUserTest, AKindThatCannotBeReadLeavesNothingToSave)
             const ServedFailure served(server, modals, kindRead, failure);
             QTest::keyClick(dialog->cbbKind, Qt::Key_Up);
         }
-        ASSERT_EQ(dialog->cbbKind->currentText(), u"报价提醒"_s);
         EXPECT_EQ(boxes.texts(), QStringList{uConst::QueryErrorText()});
+        EXPECT_EQ(dialog->cbbKind->currentText(), u"开单提醒"_s);
+        ASSERT_EQ(ticks(*dialog), (QList<bool>{false, true, false}));
 
-        // Untick 王芳 as the user would, and save when the screen offers it.
-        if (dialog->grdUser->rowCount() > 1) {
-            ClickRow(dialog->grdUser, 1);
-            QTest::keyClick(dialog->grdUser, Qt::Key_Space);
+        // Untick 王芳 as the user would, and save.
+        ClickRow(dialog->grdUser, 1);
+        QTest::keyClick(dialog->grdUser, Qt::Key_Space);
+        ASSERT_TRUE(dialog->btnSave->isVisible());
+        RealInput::click(dialog->btnSave);
+        EXPECT_EQ(boxes.texts(), (QStringList{uConst::QueryErrorText(), u"保存成功！"_s}));
+        ASSERT_EQ(saves().size(), 1);
+        EXPECT_EQ(saves()[0].paramsLines,
+                  (QStringList{u"DelID1="_s + UserB, u"AddCount=0"_s, u"DelCount=1"_s, u"DataAction=2"_s, u"lever=1"_s,
+                               u"ResultDataset=0"_s, u"Kind=1"_s}));
+        {
+            QMutexLocker lock(&mutex);
+            EXPECT_EQ(recipients, afterSave);
+            recipients = before;
         }
-        if (dialog->btnSave->isVisible())
-            RealInput::click(dialog->btnSave);
-        EXPECT_TRUE(saves().isEmpty()) << saves().value(0).paramsLines.join(u' ').toStdString();
-        EXPECT_EQ(boxes.texts(), QStringList{uConst::QueryErrorText()});
-        EXPECT_EQ(recipients, before);
 
-        // The kind read again once the server answers: its own recipients, ready to edit.
-        QTest::keyClick(dialog->cbbKind, Qt::Key_Down);
-        QTest::keyClick(dialog->cbbKind, Qt::Key_Up);
-        EXPECT_TRUE(dialog->grdUser->isEnabled());
-        EXPECT_EQ(ticks(*dialog), (QList<bool>{true, false, true}));
+        // The first read fails: no user to tick, nothing to save.
+        TFrmSetHintUser fresh;
+        fresh.show();
+        boxes.clear();
+        server.clearRequests();
+        {
+            const ServedFailure served(server, modals, kindRead, failure);
+            fresh.cbbKindChange();
+        }
+        EXPECT_EQ(boxes.texts(), QStringList{uConst::QueryErrorText()});
+        EXPECT_EQ(fresh.grdUser->rowCount(), 0);
+        EXPECT_FALSE(fresh.grdUser->isEnabled());
+        EXPECT_FALSE(fresh.SaveRecipients());
+        EXPECT_TRUE(saves().isEmpty());
     }
 }
 
