@@ -410,12 +410,6 @@ TEST_F(LoginDialogTest, AStartupReadThatCannotBeReadIsSaidOnceAndNothingOfItIsTa
         ReadFailure failure;
     };
     QList<Case> cases;
-    for (const ReadFailure &failure : ReadFailure::Common(u"Dataset0"_s, {u"TotalMoney"_s, u"Balance"_s}))
-        cases.append({figures, failure});
-    cases.append({figures, ReadFailure::Shape(Kind::TextForNumber, u"Dataset0"_s, u"Balance"_s)});
-    cases.append({figures, ReadFailure::Shape(Kind::NullField, u"Dataset0"_s, u"TotalMoney"_s)});
-    cases.append({figures, ReadFailure::Shape(Kind::NullField, u"Dataset0"_s, u"TotalPri"_s)});
-    cases.append({figures, ReadFailure::Shape(Kind::TextForNumber, u"Dataset0"_s, u"AStartDate"_s)});
     for (const ReadFailure &failure : ReadFailure::Common(u"Dataset0"_s, {u"Enabled"_s}))
         cases.append({rights, failure});
     for (const QString &table : {u"Dataset0"_s, u"Dataset1"_s}) {
@@ -423,6 +417,12 @@ TEST_F(LoginDialogTest, AStartupReadThatCannotBeReadIsSaidOnceAndNothingOfItIsTa
         cases.append({rights, ReadFailure::Shape(Kind::TextForNumber, table, u"Enabled"_s)});
     }
 
+    for (const ReadFailure &failure : ReadFailure::Common(u"Dataset0"_s, {u"TotalMoney"_s, u"Balance"_s}))
+        cases.append({figures, failure});
+    cases.append({figures, ReadFailure::Shape(Kind::TextForNumber, u"Dataset0"_s, u"Balance"_s)});
+    cases.append({figures, ReadFailure::Shape(Kind::NullField, u"Dataset0"_s, u"TotalMoney"_s)});
+    cases.append({figures, ReadFailure::Shape(Kind::NullField, u"Dataset0"_s, u"TotalPri"_s)});
+    cases.append({figures, ReadFailure::Shape(Kind::TextForNumber, u"Dataset0"_s, u"AStartDate"_s)});
     for (const Case &c : cases) {
         SCOPED_TRACE(QString(c.route.businessName + u": "_s + c.failure.name).toStdString());
         answerStartupReads();
