@@ -368,8 +368,12 @@ DataGrid::DataGrid(QWidget *parent)
         corner->installEventFilter(this);
     m_view->viewport()->installEventFilter(this);
     connect(m_view->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column) {
-        if (column < 0 || column >= columns().size() || !columns()[column].fill)
+        // Shared widths are set when the grid changes size; a column the user drags keeps its width.
+        if (!m_autoColumnWidths && (column < 0 || column >= columns().size() || !columns()[column].fill))
             fitFillColumn();
+        // Wrapped texts take more or fewer lines in the new width.
+        if (m_rowsFitText)
+            m_rowNumbers->resizeSections(QHeaderView::ResizeToContents);
     });
 }
 
@@ -416,6 +420,10 @@ void DataGrid::fitFillColumn()
 {
     if (m_fitting)
         return;
+    if (m_autoColumnWidths) {
+        fitAutoWidths();
+        return;
+    }
     const QList<DataGridColumn> &list = columns();
     int fill = -1;
     int others = 0;
@@ -432,6 +440,97 @@ void DataGrid::fitFillColumn()
     QScopedValueRollback fitting(m_fitting, true);
     m_view->horizontalHeader()->resizeSection(
         fill, qMax(qMin(list[fill].width, DataGridColumn::FillMinimum), m_view->viewport()->width() - others));
+}
+
+void DataGrid::fitAutoWidths()
+{
+    const QList<DataGridColumn> &list = columns();
+    QHeaderView *header = m_view->horizontalHeader();
+    const int least = qMax(20, header->minimumSectionSize());
+    QList<int> shown;
+    for (int c = 0; c < list.size(); ++c) {
+        if (!m_view->isColumnHidden(c))
+            shown.append(c);
+    }
+    const int room = m_view->viewport()->width();
+    if (shown.isEmpty() || room <= 0)
+        return;
+    // Columns whose share would be below the least width keep that width; the others share the
+    // rest in proportion (a few rounds at most: each round fixes at least one more column).
+    QList<bool> atLeast(list.size(), false);
+    int rest = room;
+    qint64 total = 0;
+    for (bool again = true; again;) {
+        again = false;
+        rest = room;
+        total = 0;
+        for (const int c : std::as_const(shown)) {
+            if (atLeast[c])
+                rest -= least;
+            else
+                total += qMax(1, list[c].width);
+        }
+        for (const int c : std::as_const(shown)) {
+            if (!atLeast[c] && total > 0 && qMax(1, list[c].width) * qMax(0, rest) / total < least) {
+                atLeast[c] = true;
+                again = true;
+            }
+        }
+    }
+    QScopedValueRollback fitting(m_fitting, true);
+    // The last shared column takes what the rounding left, so that the widths add up to the room.
+    int lastShared = -1;
+    for (const int c : std::as_const(shown))
+        if (!atLeast[c])
+            lastShared = c;
+    qint64 before = 0;
+    int given = 0;
+    for (const int c : std::as_const(shown)) {
+        if (atLeast[c]) {
+            header->resizeSection(c, least);
+            continue;
+        }
+        before += qMax(1, list[c].width);
+        const int end = int(before * qMax(0, rest) / total);
+        header->resizeSection(c, c == lastShared ? qMax(least, rest - given) : qMax(least, end - given));
+        given = end;
+    }
+}
+
+void DataGrid::setAutoColumnWidths(bool on)
+{
+    m_autoColumnWidths = on;
+    if (on) {
+        fitAutoWidths();
+        return;
+    }
+    // Back to the columns' own widths.
+    const QList<DataGridColumn> &list = columns();
+    {
+        QScopedValueRollback fitting(m_fitting, true);
+        for (int c = 0; c < list.size(); ++c)
+            m_view->horizontalHeader()->resizeSection(c, list[c].width);
+    }
+    fitFillColumn();
+}
+
+void DataGrid::setRowsFitText(bool fit)
+{
+    m_rowsFitText = fit;
+    m_view->setWordWrap(fit);
+    applyRowSizing();
+}
+
+void DataGrid::applyRowSizing()
+{
+    const int lineHeight = m_rowLines * m_view->fontMetrics().lineSpacing() + 8;
+    m_rowNumbers->setDefaultSectionSize(lineHeight);
+    if (m_rowsFitText) {
+        m_rowNumbers->setMinimumSectionSize(lineHeight);
+        m_rowNumbers->setSectionResizeMode(QHeaderView::ResizeToContents);
+    } else {
+        m_rowNumbers->setSectionResizeMode(QHeaderView::Fixed);
+    }
 }
 
 void DataGrid::setTable(MemTable *table)
@@ -516,7 +615,7 @@ void DataGrid::setRowNumberCaption(const QString &caption)
 void DataGrid::setRowLines(int lines)
 {
     m_rowLines = qMax(1, lines);
-    m_rowNumbers->setDefaultSectionSize(m_rowLines * m_view->fontMetrics().lineSpacing() + 8);
+    applyRowSizing();
 }
 
 void DataGrid::setFooterVisible(bool visible)
