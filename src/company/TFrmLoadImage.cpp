@@ -1,5 +1,7 @@
 #include "TFrmLoadImage.h"
 
+#include "PictureMarkItems.h"
+
 #include "controls/qvPublic.h"
 #include "core/TdmRemoteAccess.h"
 #include "core/uConst.h"
@@ -13,11 +15,9 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileInfo>
-#include <QGraphicsEllipseItem>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
-#include <QGraphicsSimpleTextItem>
 #include <QGraphicsView>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -44,59 +44,6 @@ namespace {
 
 // Pictures larger than this are not taken: decoding them would hold the program for long.
 constexpr qint64 MaxPicturePixels = qint64(12000) * 12000;
-
-QGraphicsItem *itemFor(const PictureMark &mark)
-{
-    const QPen pen(mark.color, PictureRules::MarkPenWidth);
-    switch (mark.kind) {
-    case PictureMark::Rectangle: {
-        auto *item = new QGraphicsRectItem(mark.rect);
-        item->setPen(pen);
-        return item;
-    }
-    case PictureMark::Ellipse: {
-        auto *item = new QGraphicsEllipseItem(mark.rect);
-        item->setPen(pen);
-        return item;
-    }
-    case PictureMark::Text:
-        break;
-    }
-    auto *item = new QGraphicsSimpleTextItem(mark.text);
-    QFont font(PictureRules::MarkFontFamily());
-    font.setPixelSize(PictureRules::MarkFontPixels);
-    item->setFont(font);
-    item->setBrush(mark.color);
-    item->setPos(mark.rect.topLeft());
-    return item;
-}
-
-class AddMarkCommand : public QUndoCommand
-{
-public:
-    AddMarkCommand(QList<PictureMark> &marks, PictureMark mark, std::function<void()> changed)
-        : m_marks(marks)
-        , m_mark(std::move(mark))
-        , m_changed(std::move(changed))
-    {
-    }
-    void redo() override
-    {
-        m_marks.append(m_mark);
-        m_changed();
-    }
-    void undo() override
-    {
-        if (!m_marks.isEmpty())
-            m_marks.removeLast();
-        m_changed();
-    }
-
-private:
-    QList<PictureMark> &m_marks;
-    PictureMark m_mark;
-    std::function<void()> m_changed;
-};
 
 // Asks for the text of a text mark.
 QString askMarkText(QWidget *parent)
@@ -218,12 +165,17 @@ public:
         m_preview = nullptr;
         scene()->addPixmap(QPixmap::fromImage(picture));
         scene()->setSceneRect(QRectF(QPointF(0, 0), QSizeF(picture.size())));
-        for (const PictureMark &mark : marks)
-            scene()->addItem(itemFor(mark));
+        for (qsizetype i = 0; i < marks.size(); ++i)
+            scene()->addItem(PictureMarkItems::NewItem(marks[i], int(i)));
         fit();
         // Also once the page is in front and the view has its final size.
         QMetaObject::invokeMethod(
             this, [this] { fit(); }, Qt::QueuedConnection);
+    }
+    void select(int index)
+    {
+        for (QGraphicsItem *item : scene()->items())
+            item->setSelected(PictureMarkItems::IndexOf(item) == index);
     }
 
 protected:
@@ -240,8 +192,10 @@ protected:
     void mousePressEvent(QMouseEvent *event) override
     {
         const int kind = m_owner->m_armed;
-        if (kind < 0)
+        if (kind < 0) {
+            pressOnMarks(event);
             return;
+        }
         m_origin = mapToScene(event->position().toPoint());
         if (kind == PictureMark::Text) {
             PictureMark mark;
@@ -259,11 +213,27 @@ protected:
     }
     void mouseMoveEvent(QMouseEvent *event) override
     {
-        if (m_preview)
+        if (m_preview) {
             m_preview->setRect(QRectF(m_origin, mapToScene(event->position().toPoint())).normalized());
+            return;
+        }
+        if (m_owner->m_armed >= 0)
+            return;
+        const QPointF at = mapToScene(event->position().toPoint());
+        if (m_resizing) {
+            PictureMarkItems::SetFrame(m_resizing, PictureMarkItems::Resized(m_frame, m_edges, at - m_origin));
+            return;
+        }
+        QGraphicsView::mouseMoveEvent(event);
+        if (event->buttons() == Qt::NoButton)
+            viewport()->setCursor(cursorFor(edgesUnder(at)));
     }
     void mouseReleaseEvent(QMouseEvent *event) override
     {
+        if (!m_preview && m_owner->m_armed < 0) {
+            releaseOnMarks(event);
+            return;
+        }
         if (!m_preview)
             return;
         delete m_preview;
@@ -284,10 +254,76 @@ private:
         if (!sceneRect().isEmpty())
             fitInView(sceneRect(), Qt::KeepAspectRatio);
     }
+    // An edge of the selected mark under a point: a few screen pixels, whatever the zoom.
+    std::pair<QGraphicsItem *, Qt::Edges> edgesUnder(const QPointF &at) const
+    {
+        const qreal tolerance = 5 / qMax(0.01, transform().m11());
+        for (QGraphicsItem *item : scene()->selectedItems()) {
+            if (const Qt::Edges edges = PictureMarkItems::EdgesAt(item, at, tolerance))
+                return {item, edges};
+        }
+        return {nullptr, {}};
+    }
+    static Qt::CursorShape cursorFor(const std::pair<QGraphicsItem *, Qt::Edges> &under)
+    {
+        const Qt::Edges e = under.second;
+        if ((e & Qt::LeftEdge && e & Qt::TopEdge) || (e & Qt::RightEdge && e & Qt::BottomEdge))
+            return Qt::SizeFDiagCursor;
+        if ((e & Qt::RightEdge && e & Qt::TopEdge) || (e & Qt::LeftEdge && e & Qt::BottomEdge))
+            return Qt::SizeBDiagCursor;
+        if (e & (Qt::LeftEdge | Qt::RightEdge))
+            return Qt::SizeHorCursor;
+        return e ? Qt::SizeVerCursor : Qt::ArrowCursor;
+    }
+    // Without an armed tool a press takes an edge of the selected mark (resizing it) or selects and
+    // moves marks as the scene does.
+    void pressOnMarks(QMouseEvent *event)
+    {
+        const QPointF at = mapToScene(event->position().toPoint());
+        const auto [item, edges] = edgesUnder(at);
+        if (item && event->button() == Qt::LeftButton) {
+            m_resizing = item;
+            m_edges = edges;
+            m_frame = PictureMarkItems::FrameOf(item);
+            m_origin = at;
+            return;
+        }
+        QGraphicsView::mousePressEvent(event);
+        m_moved.clear();
+        for (QGraphicsItem *selected : scene()->selectedItems())
+            m_moved.append({selected, selected->pos()});
+    }
+    // A mark moved or resized is written back to the list, as one undoable step each.
+    void releaseOnMarks(QMouseEvent *event)
+    {
+        QList<std::pair<int, QGraphicsItem *>> changed;
+        if (m_resizing) {
+            if (PictureMarkItems::FrameOf(m_resizing) != m_frame)
+                changed.append({PictureMarkItems::IndexOf(m_resizing), m_resizing});
+            m_resizing = nullptr;
+        } else {
+            QGraphicsView::mouseReleaseEvent(event);
+            for (const auto &[item, was] : std::as_const(m_moved))
+                if (scene()->items().contains(item) && item->pos() != was)
+                    changed.append({PictureMarkItems::IndexOf(item), item});
+        }
+        m_moved.clear();
+        QList<std::pair<int, PictureMark>> marks;
+        for (const auto &[index, item] : std::as_const(changed))
+            if (index >= 0 && index < m_owner->m_marks.size())
+                marks.append({index, PictureMarkItems::MarkOf(item, m_owner->m_marks.at(index))});
+        // Each change shows the marks again: the items above are gone after the first.
+        for (const auto &[index, mark] : std::as_const(marks))
+            m_owner->ChangeMark(index, mark);
+    }
 
     TFrmLoadImage *m_owner;
     QPointF m_origin;
     QGraphicsRectItem *m_preview = nullptr;
+    QGraphicsItem *m_resizing = nullptr;
+    Qt::Edges m_edges;
+    QRectF m_frame;
+    QList<std::pair<QGraphicsItem *, QPointF>> m_moved;
 };
 
 namespace {
@@ -614,9 +650,16 @@ void TFrmLoadImage::SetPenColor(const QColor &color)
 
 void TFrmLoadImage::AddMark(const PictureMark &mark)
 {
-    m_undo->push(new AddMarkCommand(m_marks, mark, [this] { ShowMarks(); }));
+    m_undo->push(new PictureMarkItems::AddMarkCommand(m_marks, mark, [this] { ShowMarks(); }));
     m_armed = -1;
     SyncToolButtons();
+}
+
+void TFrmLoadImage::ChangeMark(int index, const PictureMark &mark)
+{
+    m_undo->push(new PictureMarkItems::ChangeMarkCommand(m_marks, index, mark, [this] { ShowMarks(); }));
+    // The mark stays selected, to be moved or resized again.
+    imgnvctUser->select(index);
 }
 
 void TFrmLoadImage::UndoMark()

@@ -55,6 +55,8 @@ public:
     QColor PenColor() const { return m_penColor; }
     // Adds a drawn mark as one undoable step.
     void AddMark(const PictureRules::PictureMark &mark);
+    // A drawn mark moved or resized, as one undoable step.
+    void ChangeMark(int index, const PictureRules::PictureMark &mark);
     // "撤销".
     void UndoMark();
     const QList<PictureRules::PictureMark> &Marks() const { return m_marks; }

@@ -32,7 +32,7 @@ void triangle(QPainter &painter, qreal flatX, qreal tipX)
 
 QImage pagerGlyph(int index)
 {
-    QImage image = blank(16);
+    QImage image = blank(PanelGlyphs::PagerGlyphSize);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     switch (index) {

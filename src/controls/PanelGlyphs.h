@@ -19,6 +19,9 @@ enum Index : int {
     TreeExpanded = 6,  // 12 × 12
 };
 
+// The side of the pager glyphs.
+constexpr int PagerGlyphSize = 16;
+
 // The glyph at the index (0 to 6), or a null image for any other index.
 QImage glyph(int index);
 // Loads a glyph into the button and repaints it; any other index leaves the button unchanged.

@@ -7,6 +7,7 @@
 #include "platform/memtable/MemTable.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QLayout>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
@@ -177,14 +178,34 @@ void TqvBtnPanel::layoutParts()
 {
     const int u = width() / 9;
     const int H = height();
-    FirstBtn->setGeometry(0, 0, u, H);
-    PriorBtn->setGeometry(u, 0, u, H);
-    NoLabel->setGeometry(PriorBtn->x() + PriorBtn->width(), NoLabel->y(), u, NoLabel->height());
+    int step = u;
+    int pageWidth = u;
+    int countWidth = 2 * u;
+    int gap = 5;
+    // A narrow bar cuts "页/共…页": the count takes what it needs for numbers up to three digits,
+    // from the "第" label down to its text, the step buttons down to their glyphs and the gap.
+    const QFontMetrics metrics(NoLabel1->font());
+    int missing = metrics.horizontalAdvance(u"页/共999页"_s) + 2 - countWidth;
+    const auto give = [&missing](int &part, int least, int parts) {
+        const int each = qBound(0, (missing + parts - 1) / parts, qMax(0, part - least));
+        part -= each;
+        missing -= each * parts;
+        return each * parts;
+    };
+    if (missing > 0)
+        countWidth += give(pageWidth, QFontMetrics(NoLabel->font()).horizontalAdvance(NoLabel->Caption()) + 2, 1);
+    if (missing > 0)
+        countWidth += give(step, PanelGlyphs::PagerGlyphSize, 4);
+    if (missing > 0)
+        countWidth += give(gap, 0, 1);
+    FirstBtn->setGeometry(0, 0, step, H);
+    PriorBtn->setGeometry(step, 0, step, H);
+    NoLabel->setGeometry(PriorBtn->x() + PriorBtn->width(), NoLabel->y(), pageWidth, NoLabel->height());
     NoEdit->move(NoLabel->x() + NoLabel->width(), 0);
     JumpBtn->setGeometry(NoEdit->x() + NoEdit->width(), 0, 18, JumpBtn->height());
-    NoLabel1->setGeometry(JumpBtn->x() + JumpBtn->width(), 0, 2 * u, NoLabel1->height());
-    NextBtn->setGeometry(NoLabel1->x() + NoLabel1->width() + 5, NextBtn->y(), u, H);
-    LastBtn->setGeometry(NextBtn->x() + NextBtn->width(), LastBtn->y(), u, H);
+    NoLabel1->setGeometry(JumpBtn->x() + JumpBtn->width(), 0, countWidth, NoLabel1->height());
+    NextBtn->setGeometry(NoLabel1->x() + NoLabel1->width() + gap, NextBtn->y(), step, H);
+    LastBtn->setGeometry(NextBtn->x() + NextBtn->width(), LastBtn->y(), step, H);
 }
 
 void TqvBtnPanel::resizeEvent(QResizeEvent *event)

@@ -34,6 +34,7 @@ class TabbedWorkArea;
 class TFrmMenu;
 class TqvBand;
 class TqvPanelGrid;
+class TqvScrollBox;
 
 class TFrmMain : public QMainWindow
 {
@@ -153,6 +154,7 @@ public:
     // --- Contact list (page " PompoVellik " of the right-hand panel)
     MemTable *kbmtblUserList = nullptr;
     MemTable *kbmtblGroupList = nullptr;
+    TqvScrollBox *boxContacts = nullptr;
     TqvPanelGrid *grdContacts = nullptr;
     QLineEdit *edtSearchContact = nullptr;
     QPushButton *btnNextContact = nullptr;

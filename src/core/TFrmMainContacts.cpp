@@ -12,6 +12,7 @@
 #include "controls/TqvDBLable.h"
 #include "controls/TqvImage.h"
 #include "controls/TqvPanelGrid.h"
+#include "controls/TqvScrollBox.h"
 #include "platform/memtable/MemTable.h"
 #include "platform/ui/SlidePanel.h"
 #include "uTools.h"
@@ -20,7 +21,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -52,10 +52,16 @@ void TFrmMain::BuildContactList(QWidget *page)
     search->addWidget(btnNextContact);
     layout->addLayout(search);
 
-    grdContacts = new TqvPanelGrid(page);
+    // The list is as tall as its bands; the box scrolls it and brings a search hit into view.
+    boxContacts = new TqvScrollBox(page);
+    boxContacts->setObjectName(u"boxContacts"_s);
+    boxContacts->setMinimumHeight(200);
+    boxContacts->setFrameShape(QFrame::NoFrame);
+    grdContacts = new TqvPanelGrid(boxContacts->content());
     grdContacts->setObjectName(u"grdContacts"_s);
-    grdContacts->setMinimumHeight(200);
-    layout->addWidget(grdContacts, 1);
+    boxContacts->PanelGrid = grdContacts;
+    boxContacts->viewport()->installEventFilter(this);
+    layout->addWidget(boxContacts, 1);
     // Keeps the search box at the top while the list is hidden.
     layout->addStretch(0);
 
@@ -118,14 +124,16 @@ bool TFrmMain::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == grdContacts && event->type() == QEvent::Resize)
         FitContactBands();
+    // The list spans the visible width; only its height scrolls.
+    if (boxContacts && watched == boxContacts->viewport() && event->type() == QEvent::Resize)
+        grdContacts->resize(boxContacts->viewport()->width(), grdContacts->height());
     return QMainWindow::eventFilter(watched, event);
 }
 
 void TFrmMain::FitContactBands()
 {
     // Every band spans the panel, and its names the band: nothing is cut at a fixed width.
-    const int room = grdContacts->width() - grdContacts->Leftwidth - grdContacts->Rightwidth
-                     - grdContacts->style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 4;
+    const int room = grdContacts->width() - grdContacts->Leftwidth - grdContacts->Rightwidth - 4;
     const QList<TqvBand *> bands = grdContacts->findChildren<TqvBand *>();
     for (TqvBand *band : bands) {
         const int width = qMax(120, room - band->x());

@@ -18,6 +18,7 @@
 #include <QBuffer>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
@@ -250,6 +251,8 @@ Tchartpanel::Tchartpanel(QWidget *parent)
         left += 25 + 11;
         *tool.field = button;
     }
+    // The history button, the last one, keeps to the right edge of the bar.
+    FCtrpnl->installEventFilter(this);
     FSendpicbtn->events.OnClick = [this](QObject *) { PickPicture(); };
     FSendfilebtn->events.OnClick = [this](QObject *) { SendFile(); };
     FCutpicbtn->events.OnClick = [this](QObject *) { SnapScreen(); };
@@ -669,4 +672,11 @@ void Tchartpanel::LeaveChat()
     // Close this conversation's tab (it is the active one while its panel is used).
     control->SetActivepage(page);
     control->Closeactivetab();
+}
+
+bool Tchartpanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == FCtrpnl && event->type() == QEvent::Resize && FQrybtn)
+        FQrybtn->move(FCtrpnl->width() - FQrybtn->width() - 1, FQrybtn->y());
+    return QWidget::eventFilter(watched, event);
 }

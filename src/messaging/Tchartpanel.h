@@ -108,6 +108,9 @@ public:
     QPushButton *FClosebtn = nullptr;
     QPushButton *FOutbtn = nullptr;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     Trzpagecontrol *pageControl() const;
     TLoginData login() const;

@@ -9,12 +9,14 @@
 #include "controls/TqvDBLable.h"
 #include "controls/TqvImage.h"
 #include "controls/TqvPanelGrid.h"
+#include "controls/TqvScrollBox.h"
 #include "platform/memtable/MemTable.h"
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/ModalDialogs.h"
 #include "platform/ui/WindowShadow.h"
 
 #include <QDateTime>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -101,8 +103,14 @@ TfrmQvSelectUser::TfrmQvSelectUser(QWidget *parent)
     search->addWidget(Button2);
     layout->addWidget(searchBar);
 
-    grdUsers = new TqvPanelGrid(this);
+    // The list is as tall as its bands; the box scrolls it and brings a search hit into view.
+    boxUsers = new TqvScrollBox(this);
+    boxUsers->setObjectName(u"boxUsers"_s);
+    boxUsers->setFrameShape(QFrame::NoFrame);
+    grdUsers = new TqvPanelGrid(boxUsers->content());
     grdUsers->setObjectName(u"grdUsers"_s);
+    boxUsers->PanelGrid = grdUsers;
+    boxUsers->viewport()->installEventFilter(this);
     TqvBand *group = grdUsers->ItemsAppen();
     group->setGeometry(2, 2, 450, 24);
     group->DataSource = kbmtbl3;
@@ -139,7 +147,7 @@ TfrmQvSelectUser::TfrmQvSelectUser(QWidget *parent)
     group->BSubBand = member;
     grdUsers->SetMasterDataSource(kbmtbl3);
     grdUsers->OnAppenBand = [this](TqvBand *band) { BandMade(band); };
-    layout->addWidget(grdUsers, 1);
+    layout->addWidget(boxUsers, 1);
 
     auto *bottom = new QWidget(this);
     bottom->setFixedHeight(32);
@@ -272,6 +280,9 @@ bool TfrmQvSelectUser::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == Toppanel)
         m_drag.follow(this, event);
+    // The list spans the visible width; only its height scrolls.
+    if (boxUsers && watched == boxUsers->viewport() && event->type() == QEvent::Resize)
+        grdUsers->resize(boxUsers->viewport()->width(), grdUsers->height());
     return QDialog::eventFilter(watched, event);
 }
 

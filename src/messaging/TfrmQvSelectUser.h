@@ -14,6 +14,7 @@ class QLineEdit;
 class QPushButton;
 class TqvBand;
 class TqvPanelGrid;
+class TqvScrollBox;
 class Trztabsheet;
 
 class TfrmQvSelectUser : public QDialog
@@ -46,6 +47,7 @@ public:
     QLineEdit *edtCaption = nullptr;
     QLineEdit *Edit2 = nullptr;
     QPushButton *Button2 = nullptr;
+    TqvScrollBox *boxUsers = nullptr;
     TqvPanelGrid *grdUsers = nullptr;
     QPushButton *btnAdd = nullptr;
     QPushButton *btnClose = nullptr;

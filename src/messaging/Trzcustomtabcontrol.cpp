@@ -923,11 +923,17 @@ void Trzcustomtabcontrol::Displaymenu()
 {
     QMenu *menu = Buildtabmenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    const QRect button = Partrect(Part::Menu);
-    QPoint at = mapToGlobal(button.bottomRight() + QPoint(1, 1)) - QPoint(menu->sizeHint().width(), 0);
-    if (m_sequence == Tsreverse)
-        at = mapToGlobal(button.bottomLeft() + QPoint(0, 1));
-    menu->popup(at);
+    // In strip terms the menu hangs below the button's far corner and runs back along the strip; the
+    // strip's turn for its side and sequence says where that is on the widget.
+    ensureCalc();
+    const QRect button = logicalButtonRect(Part::Menu);
+    const QTransform turn = toWidget();
+    const QPointF corner = turn.map(QPointF(button.right() + 1, button.bottom() + 1));
+    const QPointF away = turn.map(QPointF(-1, 1)) - turn.map(QPointF(0, 0));
+    const QSize size = menu->sizeHint();
+    const QPoint at(qRound(away.x() > 0 ? corner.x() : corner.x() - size.width()),
+                    qRound(away.y() > 0 ? corner.y() : corner.y() - size.height()));
+    menu->popup(mapToGlobal(at));
 }
 
 // --- captions ---

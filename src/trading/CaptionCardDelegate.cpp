@@ -9,6 +9,15 @@ using namespace Qt::StringLiterals;
 
 namespace {
 constexpr int Padding = 6;
+
+// The view hands the item text over with its line breaks turned into line separators.
+QStringList cardLines(const QString &text)
+{
+    QString lines = text;
+    lines.replace(QChar::LineSeparator, u'\n');
+    lines.replace(QChar::ParagraphSeparator, u'\n');
+    return lines.split(u'\n');
+}
 } // namespace
 
 std::pair<QString, QString> CaptionCardDelegate::SplitLine(const QString &line)
@@ -23,7 +32,7 @@ void CaptionCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
 {
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
-    const QStringList lines = opt.text.split(u'\n');
+    const QStringList lines = cardLines(opt.text);
     opt.text.clear();
     const QWidget *widget = option.widget;
     QStyle *style = widget ? widget->style() : QApplication::style();
@@ -58,7 +67,7 @@ QSize CaptionCardDelegate::sizeHint(const QStyleOptionViewItem &option, const QM
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
     const QFontMetrics metrics(opt.font);
-    const QStringList lines = opt.text.split(u'\n');
+    const QStringList lines = cardLines(opt.text);
     int width = 0;
     for (const QString &line : lines)
         width = std::max(width, metrics.horizontalAdvance(line));

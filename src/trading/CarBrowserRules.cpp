@@ -111,7 +111,8 @@ QList<Attribute> BaseAttributes(const MemTable &table)
             {u"排量"_s, text(table, u"OutpVolu")},     {QString(), QString()}};
 }
 
-QList<Attribute> ExtendedAttributes(const MemTable &table, const MemTable *captions, const QString &excluded)
+QList<Attribute> ExtendedAttributes(const MemTable &table, const MemTable *captions, const QString &excluded,
+                                    YesNoOf yesNo)
 {
     QList<Attribute> result;
     if (table.recNo() <= 0)
@@ -134,7 +135,9 @@ QList<Attribute> ExtendedAttributes(const MemTable &table, const MemTable *capti
                 }
             }
         }
-        const QString shown = value == u"1"_s ? u"有"_s : value == u"0"_s ? u"无"_s : value.trimmed();
+        const QString trimmed = value.trimmed();
+        const QString &tested = yesNo == YesNoOf::TrimmedValue ? trimmed : value;
+        const QString shown = tested == u"1"_s ? u"有"_s : tested == u"0"_s ? u"无"_s : trimmed;
         result << Attribute{caption, shown};
     }
     return result;

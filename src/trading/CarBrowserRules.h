@@ -66,7 +66,9 @@ struct Attribute
 QList<Attribute> BaseAttributes(const MemTable &table);
 // The extended attributes of the current row: every column whose lower-case trimmed name does not
 // occur in `excluded`, whose value is neither empty nor "-1"; captions from the caption table
-// ("name", "cndesc"), "1" shown as "有", "0" as "无".
-QList<Attribute> ExtendedAttributes(const MemTable &table, const MemTable *captions, const QString &excluded);
+// ("name", "cndesc"), "1" shown as "有", "0" as "无" (the value as sent, or trimmed first).
+enum class YesNoOf { SentValue, TrimmedValue };
+QList<Attribute> ExtendedAttributes(const MemTable &table, const MemTable *captions, const QString &excluded,
+                                    YesNoOf yesNo = YesNoOf::SentValue);
 
 } // namespace CarBrowserRules

@@ -41,6 +41,7 @@ PurchaseView PurchaseViewOf(int Selstatus)
         break;
     }
     view.actionBar = Selstatus == 1;
+    view.autoColumnWidths = Selstatus == 1;
     view.startTicked = Selstatus > 1;
     view.refusalColumns = Selstatus == 2;
     view.replyColumns = Selstatus > 1;

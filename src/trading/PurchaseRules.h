@@ -40,6 +40,7 @@ struct PurchaseView
     QString label;
     QColor colour; // invalid: the default colour
     bool actionBar = false;
+    bool autoColumnWidths = false; // the columns share the list's width
     bool startTicked = false;
     bool refusalColumns = false; // "重新\r\n报价" and "拒绝理由"
     bool replyColumns = false;   // "回复人" and "回复时间"

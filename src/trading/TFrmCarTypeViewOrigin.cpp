@@ -230,6 +230,9 @@ QWidget *TFrmCarTypeViewOrigin::BuildSalePage()
     const int widths[] = {120, 270, 120, 270};
     for (int i = 0; i < 4; ++i)
         grdAttributes->setColumnWidth(i, widths[i]);
+    // The values share what the captions leave: the grid fits its view instead of scrolling sideways.
+    grdAttributes->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    grdAttributes->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
     body->addWidget(grdAttributes, 1);
     layout->addLayout(body, 1);
     return page;

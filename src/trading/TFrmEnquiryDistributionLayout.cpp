@@ -255,7 +255,8 @@ QWidget *TFrmEnquiryDistribution::BuildLines()
     grdPart = new DataGrid(lower);
     grdPart->setObjectName(u"grdPart"_s);
     grdPart->setRowNumberStyle(RowNumberStyle::RowNumber);
-    grdPart->setRowLines(3);
+    // Long names, numbers and descriptions wrap; each row is as tall as its longest text.
+    grdPart->setRowsFitText(true);
     BuildPartColumns();
     grdPart->view()->setContextMenuPolicy(Qt::CustomContextMenu);
     pmPart = new QMenu(this);

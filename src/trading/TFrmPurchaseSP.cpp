@@ -92,6 +92,8 @@ void TFrmPurchaseSP::SetState(int state)
     SetColumnShown(u"SpRemark"_s, view.refusalColumns);
     SetColumnShown(u"SPReplyMan"_s, view.replyColumns);
     SetColumnShown(u"SpReplyTime"_s, view.replyColumns);
+    // After the columns are shown or hidden, so that the shown ones share the width.
+    grdList->setAutoColumnWidths(view.autoColumnWidths);
     ReadList();
 }
 

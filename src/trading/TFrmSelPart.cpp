@@ -24,8 +24,10 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 using namespace Qt::StringLiterals;
 
@@ -33,6 +35,8 @@ namespace {
 
 constexpr char KeyProperty[] = "partKey";
 constexpr char NameProperty[] = "partName";
+// Pixels the results move per notch of the wheel.
+constexpr int WheelStep = 10;
 
 QList<MemField> userDataFields()
 {
@@ -83,6 +87,8 @@ TFrmSelPart::TFrmSelPart(QWidget *parent)
     pnlResult = new QWidget;
     pnlResult->setObjectName(u"pnlResult"_s);
     scrResult->setWidget(pnlResult);
+    // The wheel moves the results by a fixed step (below), not by the style's lines.
+    scrResult->viewport()->installEventFilter(this);
     resultLayout->addWidget(scrResult);
     layout->addWidget(grpResult, 1);
 
@@ -248,6 +254,14 @@ bool TFrmSelPart::eventFilter(QObject *watched, QEvent *event)
     if (watched == edtSearch && event->type() == QEvent::MouseButtonPress && !edtSearch->text().trimmed().isEmpty()
         && edtSearch->text() != SelName)
         LoadSuggestions();
+    if (watched == scrResult->viewport() && event->type() == QEvent::Wheel) {
+        QScrollBar *bar = scrResult->verticalScrollBar();
+        bar->setValue(bar->value() - static_cast<QWheelEvent *>(event)->angleDelta().y() * WheelStep / 120);
+        return true;
+    }
+    // The mouse over a tile puts the focus into the results, so that the wheel scrolls them.
+    if (event->type() == QEvent::Enter && watched->parent() == pnlResult && watched->property(KeyProperty).isValid())
+        scrResult->setFocus(Qt::MouseFocusReason);
     if (event->type() == QEvent::MouseButtonRelease) {
         QObject *target = watched;
         while (target && !target->property(KeyProperty).isValid())

@@ -85,6 +85,8 @@ void TFrmSpStock::SetState(int state)
     chkStart->setChecked(view.startTicked);
     SetColumnShown(u"StockMan"_s, view.stockColumns);
     SetColumnShown(u"StockDate"_s, view.stockColumns);
+    // The shown columns share the list's width in every state.
+    grdList->setAutoColumnWidths(true);
     ReadList();
 }
 

@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -253,6 +255,27 @@ void TfrmPartDescLog::reject()
     CloseClicked();
 }
 
+void TfrmPartDescLog::PlaceOptions(QWidget *cell, const QList<QAbstractButton *> &buttons) const
+{
+    // As many columns as the narrow panel holds whole captions; the rest go to further lines, and
+    // the row grows to hold them.
+    constexpr int Spacing = 6;
+    constexpr int Margin = 4;
+    const int room = pnlConfig->maximumWidth() - 2 * grdConfig->frameWidth() - grdConfig->columnWidth(0)
+                     - grdConfig->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grdConfig) - 2 * Margin;
+    int widest = 1;
+    for (const QAbstractButton *button : buttons)
+        widest = qMax(widest, button->sizeHint().width());
+    const int columns = qMax(1, (room + Spacing) / (widest + Spacing));
+    auto *layout = new QGridLayout(cell);
+    layout->setContentsMargins(Margin, 2, Margin, 2);
+    layout->setHorizontalSpacing(Spacing);
+    layout->setVerticalSpacing(2);
+    for (qsizetype i = 0; i < buttons.size(); ++i)
+        layout->addWidget(buttons[i], int(i / columns), int(i % columns));
+    layout->setColumnStretch(columns, 1);
+}
+
 void TfrmPartDescLog::ShowConfig()
 {
     const QList<PartDescLogRead::ConfigRow> rows = m_read->ConfigRows();
@@ -267,10 +290,9 @@ void TfrmPartDescLog::ShowConfig()
         if (row.selModel != 0 && row.selModel != 1)
             continue;
         auto *cell = new QWidget;
-        auto *cellLayout = new QHBoxLayout(cell);
-        cellLayout->setContentsMargins(4, 0, 4, 0);
         auto *group = new QButtonGroup(cell);
         group->setExclusive(row.selModel == 0);
+        QList<QAbstractButton *> buttons;
         for (const PartDescLogRead::ConfigOption &option : row.options) {
             QAbstractButton *button = nullptr;
             const QString text = ServerText::readable(option.caption, 40, 1);
@@ -283,10 +305,11 @@ void TfrmPartDescLog::ShowConfig()
             button->setAttribute(Qt::WA_TransparentForMouseEvents);
             button->setFocusPolicy(Qt::NoFocus);
             group->addButton(button);
-            cellLayout->addWidget(button);
+            buttons.append(button);
         }
-        cellLayout->addStretch(1);
+        PlaceOptions(cell, buttons);
         grdConfig->setCellWidget(r, 1, cell);
+        grdConfig->setRowHeight(r, qMax(grdConfig->verticalHeader()->defaultSectionSize(), cell->sizeHint().height()));
     }
     pnlConfig->setVisible(m_read->kbmtblConfig->recordCount() > 0);
 }

@@ -5,6 +5,7 @@
 #include "PartDescLogRead.h"
 #include "core/TFrmBase.h"
 
+class QAbstractButton;
 class QLabel;
 class RowNumberHeader;
 class QPlainTextEdit;
@@ -55,6 +56,8 @@ private:
     void FillLog();
     void ShowCurrentRemark();
     void ShowConfig();
+    // Lays the option buttons of one configuration row out in its cell.
+    void PlaceOptions(QWidget *cell, const QList<QAbstractButton *> &buttons) const;
     void LeaveEditMode();
 
     PartDescLogRead *m_read;

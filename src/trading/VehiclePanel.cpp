@@ -199,7 +199,8 @@ QList<CarBrowserRules::Attribute> VehiclePanel::VehicleAttributes(const QString 
     if (!kbmtblCarTypeExpand->isActive() || kbmtblCarTypeExpand->findField(u"DocEntry") < 0
         || !kbmtblCarTypeExpand->locate(u"DocEntry", typeKey))
         return {};
-    return CarBrowserRules::ExtendedAttributes(*kbmtblCarTypeExpand, kbmtblFLDCH, QString::fromUtf16(ExcludedColumns));
+    return CarBrowserRules::ExtendedAttributes(*kbmtblCarTypeExpand, kbmtblFLDCH, QString::fromUtf16(ExcludedColumns),
+                                               CarBrowserRules::YesNoOf::TrimmedValue);
 }
 
 void VehiclePanel::SetRow(int row, const CarBrowserRules::Attribute &attribute)

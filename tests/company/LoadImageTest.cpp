@@ -9,8 +9,11 @@
 #include "core/uConst.h"
 
 #include <QDir>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -260,6 +263,73 @@ TEST_F(LoadImageTest, TheCroppedPictureIsFittedAndCentredForMarking)
         boxes.queueAnswer(QMessageBox::Yes);
         dialog.CancelClicked();
     }
+}
+
+} // namespace
+
+namespace {
+
+// A drag on the mark view as the user's mouse makes it: press, two moves, release (scene points).
+void drag(QGraphicsView *view, const QPointF &from, const QPointF &to)
+{
+    QWidget *port = view->viewport();
+    const QPointF a = view->mapFromScene(from);
+    const QPointF b = view->mapFromScene(to);
+    const auto send = [port](QEvent::Type type, const QPointF &at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent event(type, at, port->mapToGlobal(at), button, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(port, &event);
+    };
+    send(QEvent::MouseButtonPress, a, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, (a + b) / 2, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseMove, b, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, b, Qt::LeftButton, Qt::NoButton);
+}
+
+TEST_F(LoadImageTest, DrawnMarksCanBeSelectedMovedAndResizedAfterwards)
+{
+    TFrmLoadImage dialog;
+    dialog.resize(700, 700);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    prepare(dialog); // a red frame at (100, 60), 100 × 80, in picture pixels
+    auto *view = dialog.findChild<QGraphicsView *>(u"imgnvctUser"_s);
+    ASSERT_NE(view, nullptr);
+    QCoreApplication::processEvents();
+    const auto frameItem = [view]() -> QGraphicsItem * {
+        for (QGraphicsItem *item : view->scene()->items())
+            if (item->flags() & QGraphicsItem::ItemIsSelectable)
+                return item;
+        return nullptr;
+    };
+    const auto near = [](const QRectF &a, const QRectF &b) {
+        return qAbs(a.left() - b.left()) <= 2 && qAbs(a.top() - b.top()) <= 2 && qAbs(a.right() - b.right()) <= 2
+               && qAbs(a.bottom() - b.bottom()) <= 2;
+    };
+
+    // Moved from inside: the mark goes with the mouse, and stays selected.
+    drag(view, {150, 100}, {170, 130});
+    ASSERT_EQ(dialog.Marks().size(), 1);
+    EXPECT_TRUE(near(dialog.Marks().first().rect, QRectF(120, 90, 100, 80))) << dialog.Marks().first().rect.x();
+    ASSERT_NE(frameItem(), nullptr);
+    EXPECT_TRUE(frameItem()->isSelected());
+
+    // Resized by its bottom-right corner.
+    drag(view, {220, 170}, {260, 190});
+    EXPECT_TRUE(near(dialog.Marks().first().rect, QRectF(120, 90, 140, 100))) << dialog.Marks().first().rect.width();
+
+    // What is uploaded is the marks as they now stand; each change is one step back.
+    dialog.UndoMark();
+    EXPECT_TRUE(near(dialog.Marks().first().rect, QRectF(120, 90, 100, 80)));
+    dialog.UndoMark();
+    EXPECT_TRUE(near(dialog.Marks().first().rect, QRectF(100, 60, 100, 80)));
+
+    // With a tool armed a drag draws a new mark instead.
+    dialog.ArmTool(PictureMark::Rectangle, true);
+    drag(view, {150, 100}, {180, 120});
+    ASSERT_EQ(dialog.Marks().size(), 2);
+    EXPECT_TRUE(near(dialog.Marks().first().rect, QRectF(100, 60, 100, 80)));
+    boxes.queueAnswer(QMessageBox::Yes);
+    dialog.CancelClicked();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "controls/TQvSpeedButton.h"
 #include "controls/TqvBtnPanel.h"
 
+#include <QFontMetrics>
 #include <QLineEdit>
 
 using namespace ControlsTest;
@@ -34,15 +35,15 @@ TEST_P(PagerLayoutTest, PartsSpreadByNinthsOfTheWidth)
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, PagerLayoutTest,
-                         ::testing::Values(LayoutCase{QSize(200, 20),
-                                                      {{0, 0, 22, 20},
-                                                       {22, 0, 22, 20},
-                                                       {44, 0, 22, 20},
-                                                       {66, 0, 20, 18},
-                                                       {86, 0, 18, 20},
-                                                       {104, 0, 44, 20},
-                                                       {153, 0, 22, 20},
-                                                       {175, 0, 22, 20}}},
+                         ::testing::Values(LayoutCase{QSize(360, 20),
+                                                      {{0, 0, 40, 20},
+                                                       {40, 0, 40, 20},
+                                                       {80, 0, 40, 20},
+                                                       {120, 0, 20, 18},
+                                                       {140, 0, 18, 20},
+                                                       {158, 0, 80, 20},
+                                                       {243, 0, 40, 20},
+                                                       {283, 0, 40, 20}}},
                                            LayoutCase{QSize(450, 24),
                                                       {{0, 0, 50, 24},
                                                        {50, 0, 50, 24},
@@ -52,6 +53,33 @@ INSTANTIATE_TEST_SUITE_P(Widths, PagerLayoutTest,
                                                        {188, 0, 100, 20},
                                                        {293, 0, 50, 24},
                                                        {343, 0, 50, 24}}}));
+
+// Where two ninths are too narrow for the count, it takes what its text needs from the parts
+// around it: nothing cut, nothing overlapping, the glyphs whole.
+TEST(PagerTest, NarrowBarsStillShowTheWholeCount)
+{
+    for (const int width : {185, 200, 240}) {
+        TqvBtnPanel pager;
+        pager.resize(width, 20);
+        pager.show();
+        for (const int count : {2, 10, 999}) {
+            pager.SetPageCount(count);
+            const QString at = QString::number(width) + u" px, "_s + pager.NoLabel1->Caption();
+            const QFontMetrics metrics(pager.NoLabel1->font());
+            EXPECT_GE(pager.NoLabel1->width(), metrics.horizontalAdvance(pager.NoLabel1->Caption()))
+                << at.toStdString();
+            EXPECT_GE(pager.NoLabel->width(), metrics.horizontalAdvance(pager.NoLabel->Caption())) << at.toStdString();
+            const QList<QWidget *> parts{pager.FirstBtn, pager.PriorBtn, pager.NoLabel, pager.NoEdit,
+                                         pager.JumpBtn,  pager.NoLabel1, pager.NextBtn, pager.LastBtn};
+            for (qsizetype i = 1; i < parts.size(); ++i)
+                EXPECT_LE(parts.at(i - 1)->geometry().right(), parts.at(i)->x() - 1)
+                    << at.toStdString() << " part " << i;
+            EXPECT_LE(pager.LastBtn->geometry().right(), width - 1) << at.toStdString();
+            for (const QWidget *button : {pager.FirstBtn, pager.PriorBtn, pager.NextBtn, pager.LastBtn})
+                EXPECT_GE(button->width(), 16) << at.toStdString();
+        }
+    }
+}
 
 TEST(PagerTest, ConstructionTextsAndCount)
 {

@@ -9,9 +9,11 @@
 #include "controls/TqvPanelGrid.h"
 #include "platform/ui/SlidePanel.h"
 
+#include <QAbstractScrollArea>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QWheelEvent>
 
 using namespace Qt::StringLiterals;
 using namespace MainWindowTesting;
@@ -54,8 +56,12 @@ public:
                             OtherCorp});
         users.appendRecord(
             {u"G2"_s, u"2"_s, u"0"_s, {}, u"内部群"_s, u"公司群"_s, u"C-2"_s, OwnCorp, u"2"_s, u"1"_s, OwnCorp});
+        for (int i = 1; i <= colleagues; ++i)
+            users.appendRecord({u"G1"_s, u"1"_s, u"0"_s, QString(u"U-"_s + QString::number(i)), QString(),
+                                QString(u"同事"_s + QString::number(i))});
         return true;
     }
+    int colleagues = 0; // more off-line colleagues after the two above
     bool filled = true;
     bool sameName = false; // 李强's shown name is his name
 };
@@ -179,6 +185,46 @@ TEST_F(ContactList, SearchMarksTheFirstHitAndNextMovesOn)
     window->edtSearchContact->clear();
     window->btnNextContact->click();
     EXPECT_EQ(boxes.texts(), QStringList{u"请先输入搜索关键字再进行操作。"_s});
+}
+
+// A label the user can see whole: not cut by the list's edge.
+bool seenWhole(const QWidget *label)
+{
+    return label->isVisible() && label->visibleRegion() == QRegion(label->rect());
+}
+
+TEST_F(ContactList, ALongListScrollsAndASearchHitComesIntoView)
+{
+    contacts.colleagues = 30;
+    window->showNormal();
+    window->resize(window->width(), 520);
+    window->runCommand(u"内部沟通"_s);
+    const QList<TqvBand *> members = memberBands();
+    ASSERT_EQ(members.size(), 34);
+    TqvDBLable *last = nullptr;
+    for (TqvDBLable *label : window->grdContacts->findChildren<TqvDBLable *>())
+        if (label->Caption() == u"同事30"_s)
+            last = label;
+    ASSERT_NE(last, nullptr);
+    EXPECT_FALSE(seenWhole(last)) << "the list is taller than the panel";
+
+    // The wheel over a band reaches the viewport of the scrolling area around it (where Qt hands an
+    // unhandled wheel on to), which scrolls the list.
+    TqvBand *first = members.first();
+    QAbstractScrollArea *area = nullptr;
+    for (QWidget *w = first->parentWidget(); w && !area; w = w->parentWidget())
+        area = qobject_cast<QAbstractScrollArea *>(w);
+    ASSERT_NE(area, nullptr) << "the list sits in a scrolling area";
+    const int before = first->mapTo(window, QPoint()).y();
+    const QPointF at = first->mapTo(area->viewport(), QPointF(10, 10));
+    QWheelEvent wheel(at, area->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(area->viewport(), &wheel);
+    EXPECT_LT(first->mapTo(window, QPoint()).y(), before);
+
+    type(u"同事30"_s);
+    ASSERT_EQ(window->grdContacts->markedLabels(), QList<TqvDBLable *>{last});
+    EXPECT_TRUE(seenWhole(last));
 }
 
 TEST_F(ContactList, WithoutContactsTheListStaysHidden)

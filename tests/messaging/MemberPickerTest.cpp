@@ -5,8 +5,10 @@
 
 #include "controls/TQvSpeedButton.h"
 #include "controls/TqvBand.h"
+#include "controls/TqvDBLable.h"
 #include "controls/TqvPanelGrid.h"
 #include "messaging/TfrmQvSelectUser.h"
+#include "platform/memtable/MemTable.h"
 #include "support/ModalAnswer.h"
 
 #include <QLabel>
@@ -186,4 +188,32 @@ TEST_F(MemberPickerTest, AContactInTwoGroupsIsSentOnce)
         linesOf(u"VLK_ReGetUser"_s),
         (QList<QStringList>{{u"ChatCropItemGUIDB=B-ITEM"_s, u"ChatCropItemGUIDA=A-ITEM"_s, u"DESuserguidCount=1"_s,
                              u"ADDTYPE=2"_s, u"ResultDataset=1"_s, u"DESuserguid0=U-WANG"_s}}));
+}
+
+TEST(MemberPickerListTest, ALongListScrollsAndASearchHitComesIntoView)
+{
+    TfrmQvSelectUser picker;
+    picker.kbmtbl3->defineFields(
+        {MemField{u"Name"_s, FieldType::Text, 50}, MemField{u"DocEntry"_s, FieldType::Text, 36}});
+    picker.kbmtbl3->appendRecord({u"本公司同事"_s, u"G1"_s});
+    QList<MemField> fields;
+    for (const QString &name : {u"DepID"_s, u"Name"_s, u"ShowName"_s, u"USERGUID"_s, u"state"_s})
+        fields.append(MemField{name, FieldType::Text, 50});
+    picker.kbmtbl4->defineFields(fields);
+    for (int i = 1; i <= 30; ++i)
+        picker.kbmtbl4->appendRecord({u"G1"_s, QString(u"同事"_s + QString::number(i)), QString(),
+                                      QString(u"U-"_s + QString::number(i)), u"0"_s});
+    picker.GetUser(TChatData());
+    picker.show();
+    picker.ShowUsers();
+
+    picker.Edit2->setText(u"同事30"_s);
+    picker.Edit2KeyUp();
+    const QList<TqvDBLable *> marked = picker.grdUsers->markedLabels();
+    ASSERT_EQ(marked.size(), 1);
+    const TqvDBLable *hit = marked.first();
+    EXPECT_EQ(hit->Caption(), u"同事30"_s);
+    // Seen whole, not cut by the list's edge.
+    EXPECT_TRUE(hit->isVisible());
+    EXPECT_EQ(hit->visibleRegion(), QRegion(hit->rect()));
 }

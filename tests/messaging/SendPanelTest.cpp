@@ -3,6 +3,7 @@
 #include "ChatFixture.h"
 #include "support/ScriptedFileDialogs.h"
 
+#include "controls/TQvSpeedButton.h"
 #include "controls/qvPublic.h"
 #include "messaging/TfrmQvShowPIC.h"
 #include "messaging/qvChatBase.h"
@@ -169,6 +170,25 @@ TEST(SendContentTest, EveryLineBreakBecomesAVerticalTab)
         const QString sent = Messaging::ConvertSendContent(c.in);
         EXPECT_EQ(sent, c.out) << c.in.toStdString();
         EXPECT_FALSE(sent.contains(u'\n') || sent.contains(u'\r'));
+    }
+}
+
+TEST(SendPanelToolsTest, TheHistoryButtonIsTheLastOneAtTheRightEdge)
+{
+    Tchartpanel panel;
+    panel.show();
+    for (const int width : {420, 700}) {
+        SCOPED_TRACE(width);
+        panel.resize(width, 500);
+        QCoreApplication::processEvents();
+        const QWidget *bar = panel.FCtrpnl;
+        ASSERT_GT(bar->width(), 300);
+        EXPECT_EQ(panel.FQrybtn->geometry().right(), bar->width() - 2);
+        for (const QWidget *tool :
+             {static_cast<QWidget *>(panel.FSendpicbtn), static_cast<QWidget *>(panel.FSendfilebtn),
+              static_cast<QWidget *>(panel.FCutpicbtn), static_cast<QWidget *>(panel.FAdduserbtn),
+              static_cast<QWidget *>(panel.FJsqbtn)})
+            EXPECT_LT(tool->geometry().right() + 11, panel.FQrybtn->x());
     }
 }
 

@@ -196,6 +196,62 @@ TEST(TabControlTest, ButtonsScrollerAndMenu)
     EXPECT_EQ(s.control.Tabindex(), 0);
 }
 
+// The tab menu opens at the corner of its button that matches the strip's side and sequence: away
+// from the tabs, running back along the strip.
+TEST(TabControlTest, TheTabMenuOpensAtTheMatchingCornerOnEverySide)
+{
+    using T = Trzcustomtabcontrol;
+    enum Edge { Before, SameStart, SameEnd, After }; // where the menu's span lies against the button's
+    const struct
+    {
+        T::TTabOrientation orientation;
+        T::TTabSequence sequence;
+        Edge horizontal;
+        Edge vertical;
+    } cases[] = {
+        {T::Totop, T::Tsstandard, SameEnd, After},     {T::Totop, T::Tsreverse, SameStart, After},
+        {T::Tobottom, T::Tsstandard, SameEnd, Before}, {T::Tobottom, T::Tsreverse, SameStart, Before},
+        {T::Toleft, T::Tsstandard, After, SameEnd},    {T::Toleft, T::Tsreverse, After, SameStart},
+        {T::Toright, T::Tsstandard, Before, SameEnd},  {T::Toright, T::Tsreverse, Before, SameStart},
+    };
+    const auto placed = [](Edge edge, int start, int end, int menuStart, int menuEnd) {
+        switch (edge) {
+        case Before:
+            return menuEnd + 1 == start;
+        case SameStart:
+            return menuStart == start;
+        case SameEnd:
+            return menuEnd == end;
+        case After:
+            return menuStart == end + 1;
+        }
+        return false;
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.orientation) * 10 + int(c.sequence));
+        Strip s(3);
+        s.control.resize(300, 300);
+        s.control.move(250, 150);
+        s.control.SetTaborientation(c.orientation);
+        s.control.SetTabsequence(c.sequence);
+        s.control.SetShowmenubutton(true);
+        s.control.show();
+        const QRect button = s.control.Partrect(T::Part::Menu);
+        ASSERT_FALSE(button.isNull());
+        const QRect b(s.control.mapToGlobal(button.topLeft()), button.size());
+        s.control.Displaymenu();
+        auto *menu = s.control.findChild<QMenu *>();
+        ASSERT_NE(menu, nullptr);
+        const QRect m = menu->geometry();
+        EXPECT_TRUE(placed(c.horizontal, b.left(), b.right(), m.left(), m.right()))
+            << "button " << b.left() << ".." << b.right() << ", menu " << m.left() << ".." << m.right();
+        EXPECT_TRUE(placed(c.vertical, b.top(), b.bottom(), m.top(), m.bottom()))
+            << "button " << b.top() << ".." << b.bottom() << ", menu " << m.top() << ".." << m.bottom();
+        menu->close();
+        QCoreApplication::processEvents();
+    }
+}
+
 TEST(TabControlTest, CloseButtonOnActiveTabAsksThenCloses)
 {
     struct Closing : Trzcustomtabcontrol

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QMutex>
@@ -130,6 +131,44 @@ TEST_F(CarTypeExpandTest, StandardTypeReadsTheVinHistoryFirst)
     EXPECT_TRUE(dialog.cardList->item(1)->text().contains(u"品牌（生产厂）：上汽大众"_s));
     EXPECT_TRUE(dialog.cardList->item(0)->text().contains(u"车型：朗逸\n"_s)); // trimmed
     EXPECT_TRUE(boxes.shown().isEmpty());
+}
+
+// The lines of ink in one column band of an image: runs of pixel rows that hold a dark pixel.
+int inkLines(const QImage &image, const QRect &band)
+{
+    int lines = 0;
+    bool inLine = false;
+    for (int y = band.top(); y <= band.bottom(); ++y) {
+        bool dark = false;
+        for (int x = band.left(); x <= band.right() && !dark; ++x)
+            dark = qGray(image.pixel(x, y)) < 110;
+        if (dark && !inLine)
+            ++lines;
+        inLine = dark;
+    }
+    return lines;
+}
+
+TEST_F(CarTypeExpandTest, EveryCardDrawsItsNineRows)
+{
+    TFrmCarTypeExpand dialog;
+    dialog.cartypeid = u"CAR-7"_s;
+    dialog.IDSign = 0;
+    dialog.SVIN = u"LSVNV2182K2123456"_s;
+    dialog.getcartype();
+    dialog.show();
+    ASSERT_EQ(dialog.cardList->count(), 2);
+
+    const int lineHeight = QFontMetrics(dialog.cardList->font()).height();
+    const QImage drawn = dialog.cardList->viewport()->grab().toImage();
+    for (int i = 0; i < dialog.cardList->count(); ++i) {
+        const QRect card = dialog.cardList->visualItemRect(dialog.cardList->item(i));
+        EXPECT_GE(card.height(), 9 * lineHeight) << "card " << i;
+        const QRect visible = card.intersected(drawn.rect());
+        if (visible.height() == card.height()) {
+            EXPECT_EQ(inkLines(drawn, visible), 9) << "card " << i;
+        }
+    }
 }
 
 TEST_F(CarTypeExpandTest, VinWithoutHistorySendsAnEmptyCatalogueKey)

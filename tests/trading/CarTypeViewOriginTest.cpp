@@ -346,6 +346,31 @@ TEST_F(CarTypeViewOriginTest, TheCountAServerSendsIsBoundedBeforeItFillsThePageB
     EXPECT_EQ(labelTexts(form.scrBrand, u"brandName"_s).size(), 3);
 }
 
+TEST_F(CarTypeViewOriginTest, TheAttributeGridFitsItsViewWithoutScrollingSideways)
+{
+    serveModels({u"朗逸"_s}, 2);
+    TFrmCarTypeViewOrigin form;
+    form.resize(900, form.height());
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.OriginClicked(u"德国"_s);
+    form.BrandClicked(u"大众"_s);
+    form.SaleModelClicked(u"朗逸|K0-1"_s);
+    ASSERT_EQ(form.pages->currentWidget(), form.tsSale);
+    QCoreApplication::processEvents();
+    const QTableWidget *grid = form.grdAttributes;
+    ASSERT_LT(grid->viewport()->width(), 120 + 270 + 120 + 270) << "narrower than the columns' own widths";
+    int used = 0;
+    for (int c = 0; c < 4; ++c)
+        used += grid->columnWidth(c);
+    EXPECT_LE(used, grid->viewport()->width());
+    EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0);
+    // The captions keep their width; the values share the rest.
+    EXPECT_EQ(grid->columnWidth(0), 120);
+    EXPECT_EQ(grid->columnWidth(2), 120);
+    EXPECT_EQ(grid->columnWidth(1), grid->columnWidth(3));
+}
+
 TEST_F(CarTypeViewOriginTest, TilePagesScrollDownButNeverSideways)
 {
     QStringList many;

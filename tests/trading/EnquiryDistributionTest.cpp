@@ -573,3 +573,25 @@ TEST_F(DistributionLinksTest, TheContactIconAndTheLineButtonOpenTheBuyersConvers
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EnquiryDistributionTest, APartLineIsAsTallAsItsLongestWrappedText)
+{
+    const QString longName = u"左前大灯总成（氙气，带随动转向，含镇流器、安装支架与全部线束插头）原厂件"_s;
+    served.lines[u"O1"_s] = {{u"L1"_s, longName}, {u"L2"_s, u"机滤"_s}};
+    open();
+    form->show();
+    QCoreApplication::processEvents();
+    QTableView *view = form->grdPart->view();
+    const int column = form->grdPart->columnOf(u"PartName");
+    const QFontMetrics metrics(view->font());
+    const int needed =
+        metrics.boundingRect(QRect(0, 0, view->columnWidth(column) - 8, 10000), Qt::TextWordWrap, longName).height();
+    ASSERT_GT(needed, 3 * metrics.lineSpacing()) << "the name wraps to more than three lines";
+    EXPECT_GE(view->rowHeight(0), needed);
+    // The short line needs only the two lines of its numbers.
+    EXPECT_LT(view->rowHeight(1), view->rowHeight(0));
+}
+
+} // namespace

@@ -55,6 +55,15 @@ protected:
         QList<QVariantList> items;
         if (withConfig)
             items = {{u"C1"_s, u"雷达孔"_s, true, 0}, {u"C2"_s, u"附件"_s, false, 1}, {u"C3"_s, u"颜色"_s, false, 3}};
+        if (withColours)
+            items.append({u"C4"_s, u"车身颜色"_s, false, 0});
+        QList<QVariantList> values = {{u"C1"_s, u"不带孔"_s, u"V1"_s},
+                                      {u"C2"_s, u"拖车钩盖"_s, u"V3"_s},
+                                      {u"C1"_s, u"带4孔"_s, u"V2"_s},
+                                      {u"C2"_s, u"饰条"_s, u"V4"_s},
+                                      {u"C2"_s, u"支架"_s, u"V5"_s}};
+        for (const QString &colour : {u"糖果白"_s, u"珍珠白"_s, u"极地银"_s, u"宝石蓝"_s, u"曜石黑"_s, u"熔岩红"_s})
+            values.append({u"C4"_s, colour, QString(u"VC-"_s + colour)});
         return FakeReplies::dataSets(
             {FakeReplies::table({{u"ConfigID"_s, FieldType::Text, 36},
                                  {u"name"_s, FieldType::Text, 40},
@@ -64,11 +73,7 @@ protected:
              FakeReplies::table({{u"DocEntry"_s, FieldType::Text, 36},
                                  {u"value"_s, FieldType::Text, 40},
                                  {u"DatarowID"_s, FieldType::Text, 36}},
-                                {{u"C1"_s, u"不带孔"_s, u"V1"_s},
-                                 {u"C2"_s, u"拖车钩盖"_s, u"V3"_s},
-                                 {u"C1"_s, u"带4孔"_s, u"V2"_s},
-                                 {u"C2"_s, u"饰条"_s, u"V4"_s},
-                                 {u"C2"_s, u"支架"_s, u"V5"_s}}),
+                                values),
              FakeReplies::table({{u"ConfigID"_s, FieldType::Text, 36},
                                  {u"ShowOrder"_s, FieldType::Text, 4},
                                  {u"CfgValueID"_s, FieldType::Text, 36}},
@@ -91,6 +96,7 @@ protected:
     QMutex lock;
     QStringList entries{u"第一条\v第二行"_s, u"原车喷漆件"_s};
     bool withConfig = true;
+    bool withColours = false; // a fourth item with six colours to choose from
 };
 
 TEST_F(PartDescLogTest, LinesAndCaptionsByKind)
@@ -232,6 +238,30 @@ TEST_F(PartDescLogTest, TheBuyersConfigurationGrid)
     withConfig = false;
     auto none = open(u"1"_s, false);
     EXPECT_FALSE(none->pnlConfig->isVisibleTo(none.get()));
+}
+
+TEST_F(PartDescLogTest, EveryOptionCaptionIsShownWholeInTheNarrowPanel)
+{
+    withColours = true;
+    auto dialog = open(u"1"_s, false);
+    dialog->show();
+    QCoreApplication::processEvents();
+    const QTableWidget *grid = dialog->grdConfig;
+    ASSERT_EQ(grid->rowCount(), 4);
+    for (const int row : {0, 1, 3}) {
+        SCOPED_TRACE(row);
+        const QWidget *cell = grid->cellWidget(row, 1);
+        ASSERT_NE(cell, nullptr);
+        const QList<QAbstractButton *> buttons = cell->findChildren<QAbstractButton *>();
+        ASSERT_FALSE(buttons.isEmpty());
+        for (const QAbstractButton *button : buttons) {
+            // Not squeezed below what its caption needs, inside its cell, inside the row.
+            EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+            EXPECT_LE(button->geometry().right(), cell->width() - 1) << button->text().toStdString();
+            EXPECT_LE(button->geometry().bottom(), grid->rowHeight(row) - 1) << button->text().toStdString();
+        }
+        EXPECT_LE(cell->mapTo(grid->viewport(), QPoint(cell->width(), 0)).x(), grid->viewport()->width());
+    }
 }
 
 TEST_F(PartDescLogTest, TheScreensOpenItModallyAndReadItsResult)

@@ -10,14 +10,18 @@
 #include "trading/TFrmSelPart.h"
 
 #include <QAbstractButton>
+#include <QEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextDocument>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QWheelEvent>
 
 using namespace Qt::StringLiterals;
 
@@ -207,6 +211,38 @@ TEST_F(PartPickerTest, TileShowsTheCatalogueNameAsItStands)
         else
             shown.setPlainText(tip);
         EXPECT_EQ(shown.toPlainText(), names[i]);
+    }
+}
+
+TEST_F(PartPickerTest, TheMouseOverATileFocusesTheResultsAndTheWheelMovesThemTenPixels)
+{
+    RemoteDataSetBuilder found(
+        {{u"DocEntry"_s, FieldType::Text, 36}, {u"Name"_s, FieldType::Text, 50}, {u"AddNum"_s, FieldType::Integer, 0}});
+    for (int i = 0; i < 60; ++i)
+        found.appendRow({QString(u"K-"_s + QString::number(i)), QString(u"刹车片"_s + QString::number(i)), 1});
+    server.queueReply(FakeRoute::business(u"GetPart"_s).where(u"DataAction"_s, u"2"_s),
+                      FakeReplies::dataSets({found.finish()}));
+    TFrmSelPart picker;
+    picker.show();
+    picker.edtSearch->setText(u"刹车片"_s);
+    picker.btnSearch->click();
+    ASSERT_EQ(picker.Tiles().size(), 60);
+    QScrollBar *bar = picker.scrResult->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 40) << "the results are taller than their area";
+    picker.edtSearch->setFocus();
+
+    QWidget *tile = picker.Tiles().at(1);
+    QEnterEvent enter(QPointF(5, 5), tile->mapTo(&picker, QPointF(5, 5)), tile->mapToGlobal(QPointF(5, 5)));
+    QCoreApplication::sendEvent(tile, &enter);
+    EXPECT_EQ(picker.focusWidget(), picker.scrResult);
+
+    // The wheel over a tile reaches the results' viewport (where Qt hands an unhandled wheel on to).
+    for (const auto &[delta, position] : {std::pair{-120, 10}, std::pair{-240, 30}, std::pair{120, 20}}) {
+        const QPointF at = tile->mapTo(picker.scrResult->viewport(), QPointF(4, 4));
+        QWheelEvent wheel(at, picker.scrResult->viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(picker.scrResult->viewport(), &wheel);
+        EXPECT_EQ(bar->value(), position) << delta;
     }
 }
 

@@ -10,10 +10,13 @@
 #include "trading/TFrmSpReason.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QTableView>
 
 #include <gtest/gtest.h>
 
@@ -79,6 +82,37 @@ TEST_F(PurchaseSPTest, ListParametersAndViewPerState)
     screen.ReadList();
     EXPECT_TRUE(calls(u"1"_s)[0].paramsLines.contains(u"CarName=朗逸"_s));
     EXPECT_TRUE(calls(u"1"_s)[0].paramsLines.contains(u"QVPartName=大灯"_s));
+}
+
+// The pending list fits the screen's width; the other states keep the columns' own widths.
+TEST_F(PurchaseSPTest, OnlyThePendingListSharesItsWidthAmongItsColumns)
+{
+    TFrmPurchaseSP screen;
+    screen.resize(1280, 800);
+    screen.show();
+    QTableView *view = screen.Grid()->view();
+    const QList<DataGridColumn> &columns = screen.Grid()->columns();
+    for (const auto &[command, shared] :
+         {std::pair{"待处理", true}, std::pair{"已拒绝", false}, std::pair{"待处理", true}}) {
+        SCOPED_TRACE(command);
+        ASSERT_TRUE(screen.RunRibbonCommand(QString::fromUtf8(command)));
+        QCoreApplication::processEvents();
+        int used = 0;
+        int own = 0;
+        for (int c = 0; c < columns.size(); ++c) {
+            if (!view->isColumnHidden(c)) {
+                used += view->columnWidth(c);
+                own += columns[c].width;
+            }
+        }
+        ASSERT_GT(own, view->viewport()->width()) << "the columns' own widths are wider than the list";
+        if (shared) {
+            EXPECT_EQ(used, view->viewport()->width());
+            EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
+        } else {
+            EXPECT_GT(view->horizontalScrollBar()->maximum(), 0);
+        }
+    }
 }
 
 TEST_F(PurchaseSPTest, ReplyManShowsTheUserPlatformOrNothing)

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 
@@ -70,6 +71,25 @@ TEST(SpStockRules, StateView)
     }
     EXPECT_EQ(PurchaseRules::AdvanceTarget(1), u"备货中"_s);
     EXPECT_EQ(PurchaseRules::AdvanceTarget(2), u"完成备货"_s);
+}
+
+// In every state the shown columns share the list's width: no sideways scrolling at 1280 pixels.
+TEST_F(SpStockTest, TheListNeverScrollsSideways)
+{
+    TFrmSpStock screen;
+    screen.resize(1280, 800);
+    screen.show();
+    QTableView *view = screen.Grid()->view();
+    for (const int state : {1, 2, 5}) {
+        SCOPED_TRACE(state);
+        screen.SetState(state);
+        QCoreApplication::processEvents();
+        int used = 0;
+        for (int c = 0; c < view->model()->columnCount(); ++c)
+            used += view->isColumnHidden(c) ? 0 : view->columnWidth(c);
+        EXPECT_EQ(used, view->viewport()->width());
+        EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
+    }
 }
 
 TEST_F(SpStockTest, BatchAdvanceSendsTheItemsBeforeTheOperation)

@@ -65,7 +65,7 @@ protected:
                                                                  {u"EnginTyp"_s, FieldType::Text, 30},
                                                                  {u"BrandVed"_s, FieldType::Text, 50}},
                                                                 types))},
-                 {u"Dataset1"_s, RemoteValue(FakeReplies::table(expandFields, {{u"O"_s, key, u"1"_s, u"1"_s, u"0"_s,
+                 {u"Dataset1"_s, RemoteValue(FakeReplies::table(expandFields, {{u"O"_s, key, u" 1 "_s, u"1"_s, u"0 "_s,
                                                                                 u"1"_s, u"-1"_s, QString(), u"5"_s}}))},
                  {u"Dataset2"_s,
                   RemoteValue(FakeReplies::table({{u"name"_s, FieldType::Text, 20}, {u"cndesc"_s, FieldType::Text, 20}},

@@ -368,8 +368,12 @@ DataGrid::DataGrid(QWidget *parent)
         corner->installEventFilter(this);
     m_view->viewport()->installEventFilter(this);
     connect(m_view->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column) {
-        if (column < 0 || column >= columns().size() || !columns()[column].fill)
+        // Shared widths are set when the grid changes size; a column the user drags keeps its width.
+        if (!m_autoColumnWidths && (column < 0 || column >= columns().size() || !columns()[column].fill))
             fitFillColumn();
+        // Wrapped texts take more or fewer lines in the new width.
+        if (m_rowsFitText)
+            m_rowNumbers->resizeSections(QHeaderView::ResizeToContents);
     });
 }
 
@@ -410,28 +414,6 @@ void DataGrid::applyColumns()
         footer = footer || column.footer != GridFooterKind::None;
     m_footer->setVisible(footer);
     fitFillColumn();
-}
-
-void DataGrid::fitFillColumn()
-{
-    if (m_fitting)
-        return;
-    const QList<DataGridColumn> &list = columns();
-    int fill = -1;
-    int others = 0;
-    for (int c = 0; c < list.size(); ++c) {
-        if (m_view->isColumnHidden(c))
-            continue;
-        if (list[c].fill && fill < 0)
-            fill = c;
-        else
-            others += m_view->horizontalHeader()->sectionSize(c);
-    }
-    if (fill < 0)
-        return;
-    QScopedValueRollback fitting(m_fitting, true);
-    m_view->horizontalHeader()->resizeSection(
-        fill, qMax(qMin(list[fill].width, DataGridColumn::FillMinimum), m_view->viewport()->width() - others));
 }
 
 void DataGrid::setTable(MemTable *table)
@@ -511,12 +493,6 @@ void DataGrid::setRowNumberCaption(const QString &caption)
     m_cornerCaption = caption;
     if (auto *corner = m_view->findChild<QAbstractButton *>())
         corner->update();
-}
-
-void DataGrid::setRowLines(int lines)
-{
-    m_rowLines = qMax(1, lines);
-    m_rowNumbers->setDefaultSectionSize(m_rowLines * m_view->fontMetrics().lineSpacing() + 8);
 }
 
 void DataGrid::setFooterVisible(bool visible)

@@ -69,6 +69,14 @@ public:
     QString rowNumberCaption() const { return m_cornerCaption; }
     // Row height for this many text lines.
     void setRowLines(int lines);
+    // Rows as tall as their text wrapped in its column (at least the row lines' height): nothing of
+    // a long text is cut. The heights follow the column widths.
+    void setRowsFitText(bool fit);
+    bool rowsFitText() const { return m_rowsFitText; }
+    // The visible columns share the grid's width in proportion to their widths, so that the grid
+    // never scrolls sideways; a fill column then counts like any other.
+    void setAutoColumnWidths(bool on);
+    bool autoColumnWidths() const { return m_autoColumnWidths; }
 
     void setFooterVisible(bool visible);
     bool footerVisible() const;
@@ -102,6 +110,8 @@ private:
 
     void applyColumns();
     void fitFillColumn();
+    void fitAutoWidths();
+    void applyRowSizing();
     void onViewCurrentChanged(const QModelIndex &current);
     void onTableCurrentChanged();
     void checkFocusedRecord();
@@ -119,6 +129,8 @@ private:
     bool m_syncing = false;
     bool m_checkClick = false;
     bool m_fitting = false;
+    bool m_rowsFitText = false;
+    bool m_autoColumnWidths = false;
     MemBookmark m_focusedRecord;
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;

@@ -347,3 +347,77 @@ TEST(DataGridFill, TheTextColumnTakesTheRoomTheOthersLeave)
 }
 
 } // namespace
+
+namespace {
+
+// Rows as tall as their wrapped text, following the column's width; short rows keep one line.
+TEST(DataGridRows, RowsGrowToTheirWrappedTextAndFollowTheColumnWidth)
+{
+    MemTable table;
+    table.defineFields({{u"Name"_s, FieldType::Text, 200}, {u"Qlt"_s, FieldType::Text, 10}});
+    const QString longName = u"左前大灯总成（氙气，带随动转向，含镇流器与安装支架）原厂件"_s;
+    table.appendRecord({longName, u"原厂"_s});
+    table.appendRecord({u"机滤"_s, u"品牌"_s});
+    using C = DataGridColumn;
+    DataGrid grid;
+    grid.setColumns({C::text(u"Name"_s, u"Name"_s, u"配件名称"_s, 90), C::text(u"Qlt"_s, u"Qlt"_s, u"品质"_s, 60)});
+    grid.setTable(&table);
+    grid.setRowsFitText(true);
+    grid.resize(600, 400);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    QTableView *view = grid.view();
+    const QFontMetrics metrics(view->font());
+    const auto needed = [&](int width) {
+        return metrics.boundingRect(QRect(0, 0, width - 8, 10000), Qt::TextWordWrap, longName).height();
+    };
+    ASSERT_GT(needed(90), 3 * metrics.lineSpacing()) << "the name takes several lines at this width";
+    EXPECT_GE(view->rowHeight(0), needed(90));
+    EXPECT_LT(view->rowHeight(1), 2 * metrics.lineSpacing());
+
+    view->horizontalHeader()->resizeSection(0, 500);
+    QCoreApplication::processEvents();
+    EXPECT_GE(view->rowHeight(0), needed(500));
+    EXPECT_LT(view->rowHeight(0), needed(90));
+}
+
+// Automatic widths: the shown columns share the width in proportion, hidden ones take nothing,
+// and switching back restores the columns' own widths.
+TEST(DataGridRows, AutomaticWidthsShareTheGridWithoutScrolling)
+{
+    MemTable table;
+    table.defineFields({{u"A"_s, FieldType::Text, 20}, {u"B"_s, FieldType::Text, 20}, {u"C"_s, FieldType::Text, 20}});
+    table.appendRecord({u"1"_s, u"2"_s, u"3"_s});
+    using C = DataGridColumn;
+    DataGrid grid;
+    grid.setColumns({C::text(u"A"_s, u"A"_s, u"甲"_s, 300), C::text(u"B"_s, u"B"_s, u"乙"_s, 600).fills(),
+                     C::text(u"C"_s, u"C"_s, u"丙"_s, 300)});
+    grid.setTable(&table);
+    grid.show();
+    QHeaderView *header = grid.view()->horizontalHeader();
+    const struct
+    {
+        int width;
+        bool cHidden;
+    } cases[] = {{500, false}, {900, false}, {700, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.width);
+        grid.view()->setColumnHidden(2, c.cHidden);
+        grid.resize(c.width, 200);
+        grid.setAutoColumnWidths(true);
+        QCoreApplication::processEvents();
+        const int room = grid.view()->viewport()->width();
+        const int used = header->sectionSize(0) + header->sectionSize(1) + (c.cHidden ? 0 : header->sectionSize(2));
+        EXPECT_EQ(used, room);
+        EXPECT_EQ(grid.view()->horizontalScrollBar()->maximum(), 0);
+        EXPECT_NEAR(header->sectionSize(1), 2 * header->sectionSize(0), 2);
+    }
+    grid.view()->setColumnHidden(2, false);
+    grid.setAutoColumnWidths(false);
+    grid.resize(1400, 200);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(header->sectionSize(0), 300);
+    EXPECT_EQ(header->sectionSize(2), 300);
+}
+
+} // namespace
