@@ -614,7 +614,6 @@ CallScope::CallScope()
         Frame &top = g.frames.last();
         decide(top);
         if (QWidget *screen = top.screen.data()) {
-            m_screen = screen;
             m_key = screen;
             // Busy from the first call of the input's handler until the handler returns, also
             // between its calls.

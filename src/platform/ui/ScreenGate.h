@@ -103,9 +103,7 @@ public:
     CallScope &operator=(const CallScope &) = delete;
 
 private:
-    QPointer<QWidget> m_screen;
     const QWidget *m_key = nullptr; // the screen's state is found by it even if the screen went
-    bool m_busy = false;
     bool m_pushed = false;
 };
 
