@@ -9,7 +9,6 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QThread>
 #include <QTimer>
 #include <QVarLengthArray>
 #include <QWidget>
@@ -29,18 +28,19 @@ constexpr char OptedOutProperty[] = "varnoScreenGateOptOut";
 // dispatched on top of it, a closing looks at the stack): most dispatches start no call.
 struct Frame
 {
-    // The receiver, read only while its dispatch is on the stack and not yet decided; an input's
-    // receiver is guarded too (a dispatch's is not, to keep timers and queued calls cheap).
+    // The receiver, read only while this dispatch is on top of the stack and not yet decided; an
+    // input's receiver is guarded too (a dispatch's is not, to keep timers and queued calls cheap).
     QObject *receiver = nullptr;
-    QPointer<QObject> inputReceiver;
+    const QWidget *key = nullptr; // the decided screen; its state is found by it even if it went
+    qsizetype receiverGuard = -1; // where in Gate::guards the receiver is watched
+    qsizetype screenGuard = -1;   // where in Gate::guards the decided screen is watched
+    int guardCount = 0;           // the entries of Gate::guards this frame added
     bool input = false;
     bool decided = false;
     // This input's handler made its screen busy: busy until the dispatch returns.
     bool madeBusy = false;
     // A held closing of the screen waits for this dispatch to return.
     bool closeWhenDone = false;
-    QPointer<QWidget> screen;
-    const QWidget *key = nullptr; // the screen's state is found by it even if the screen went
 };
 
 // A mouse press (or double click) delivered to a screen, whose release is still to come.
@@ -67,25 +67,28 @@ struct ScreenState
 
 struct Gate
 {
-    QThread *mainThread = nullptr;
     bool enabled = true;
     int busyScreens = 0; // screens with busy > 0: input needs a look-up only then
     QVarLengthArray<Frame, 16> frames;
+    // What the frames watch, in stack order: the frames themselves stay plain values.
+    QVarLengthArray<QPointer<QObject>, 16> guards;
     QHash<const QWidget *, ScreenState> screens;
     OpenPress press;
     quint64 periods = 0;
 };
 
-Gate &gate()
+Gate theGate;
+// Set on the thread that made the application: every event passes this test, so no call.
+thread_local bool onGateThread = false;
+
+inline Gate &gate()
 {
-    static Gate instance;
-    return instance;
+    return theGate;
 }
 
-bool onMainThread()
+inline bool onMainThread()
 {
-    const Gate &g = gate();
-    return g.mainThread && QThread::currentThread() == g.mainThread;
+    return onGateThread;
 }
 
 enum class EventKind { Other, Input, Close, Dispatch };
@@ -164,64 +167,86 @@ QWidget *findScreen(QObject *object, bool honourOptOut)
     return found;
 }
 
+QWidget *screenOf(const Frame &frame)
+{
+    return frame.screenGuard < 0 ? nullptr : static_cast<QWidget *>(gate().guards[frame.screenGuard].data());
+}
+
+qsizetype watch(Frame &frame, QObject *object)
+{
+    Gate &g = gate();
+    g.guards.append(object);
+    ++frame.guardCount;
+    return g.guards.size() - 1;
+}
+
+// Only ever for the frame on top of the stack, so that its guards follow those below it.
 void setScreen(Frame &frame, QWidget *screen)
 {
     frame.decided = true;
     frame.receiver = nullptr;
-    frame.inputReceiver = nullptr;
-    frame.screen = screen;
     frame.key = screen;
+    if (screen)
+        frame.screenGuard = watch(frame, screen);
 }
 
-// Input in an opted-out part is never dropped and makes nothing busy, but its handlers still act
-// for the screen around it: a closing they ask for is the screen's own, and the calls they start
-// hold its closing like a timer's.
-void decideInput(Frame &frame, QObject *receiver)
+// The screen of an input, and whether it is input to it (false inside an opted-out part). Input
+// in an opted-out part is never dropped and makes nothing busy, but its handlers still act for the
+// screen around it: a closing they ask for is the screen's own, and the calls they start hold its
+// closing like a timer's.
+QWidget *inputScreen(QObject *receiver, bool &input)
 {
     QWidget *screen = ScreenGate::screenOf(receiver);
-    if (!screen) {
-        screen = ScreenGate::owningScreen(receiver);
-        frame.input = false;
-    }
-    setScreen(frame, screen);
+    input = screen != nullptr;
+    return screen ? screen : ScreenGate::owningScreen(receiver);
 }
 
 void decide(Frame &frame)
 {
     if (frame.decided)
         return;
-    if (frame.input)
-        decideInput(frame, frame.inputReceiver.data());
-    else
+    if (frame.input) {
+        QObject *receiver = frame.receiverGuard < 0 ? nullptr : gate().guards[frame.receiverGuard].data();
+        setScreen(frame, inputScreen(receiver, frame.input));
+    } else {
         setScreen(frame, frame.receiver ? ScreenGate::screenOf(frame.receiver) : nullptr);
+    }
 }
 
 void closeWhenFree(QWidget *screen);
 void endBusy(const QWidget *key);
 
-void pushFrame(Frame &&frame)
+// Pushes a frame for the receiver (not decided yet), or one for a screen already decided.
+void pushFrame(QObject *receiver, bool input, bool decided = false, QWidget *screen = nullptr)
 {
     Gate &g = gate();
     // A handler with something dispatched on top of it is under way: its screen is decided now,
     // while its receiver is surely alive.
     if (!g.frames.isEmpty())
         decide(g.frames.last());
-    g.frames.append(std::move(frame));
+    Frame frame;
+    frame.input = input;
+    if (decided) {
+        setScreen(frame, screen);
+    } else {
+        frame.receiver = receiver;
+        if (input)
+            frame.receiverGuard = watch(frame, receiver);
+    }
+    g.frames.append(frame);
 }
 
 void popFrame()
 {
     Gate &g = gate();
-    Frame &top = g.frames.last();
-    if (!top.madeBusy && !top.closeWhenDone) {
-        g.frames.removeLast();
-        return;
-    }
-    const QWidget *busyKey = top.madeBusy ? top.key : nullptr;
-    const QPointer<QWidget> closing = top.closeWhenDone ? top.screen : nullptr;
+    const Frame top = g.frames.last();
     g.frames.removeLast();
-    if (busyKey)
-        endBusy(busyKey);
+    if (!top.madeBusy && !top.closeWhenDone && top.guardCount == 0)
+        return;
+    const QPointer<QWidget> closing = top.closeWhenDone ? screenOf(top) : nullptr;
+    g.guards.resize(g.guards.size() - top.guardCount);
+    if (top.madeBusy)
+        endBusy(top.key);
     if (closing)
         closeWhenFree(closing);
 }
@@ -229,34 +254,14 @@ void popFrame()
 class FramePush
 {
 public:
-    explicit FramePush(Frame &&frame) { pushFrame(std::move(frame)); }
+    FramePush(QObject *receiver, bool input, bool decided = false, QWidget *screen = nullptr)
+    {
+        pushFrame(receiver, input, decided, screen);
+    }
     ~FramePush() { popFrame(); }
     FramePush(const FramePush &) = delete;
     FramePush &operator=(const FramePush &) = delete;
 };
-
-Frame dispatchFrame(QObject *receiver)
-{
-    Frame frame;
-    frame.receiver = receiver;
-    return frame;
-}
-
-Frame inputFrame(QObject *receiver)
-{
-    Frame frame;
-    frame.inputReceiver = receiver;
-    frame.input = true;
-    return frame;
-}
-
-Frame decidedFrame(QWidget *screen, bool input)
-{
-    Frame frame;
-    frame.input = input;
-    setScreen(frame, screen);
-    return frame;
-}
 
 // True when the screen cannot close yet: a call of it waits (the closing goes with its end), or a
 // dispatch of it is still on the stack, its handler not returned, maybe waiting in a loop of its
@@ -270,7 +275,7 @@ bool holdClosing(QWidget *screen)
     }
     for (qsizetype i = g.frames.size() - 1; i >= 0; --i) {
         decide(g.frames[i]);
-        if (g.frames[i].screen == screen) {
+        if (g.frames[i].key == screen && screenOf(g.frames[i])) {
             g.frames[i].closeWhenDone = true;
             return true;
         }
@@ -473,18 +478,21 @@ void notePress(QObject *receiver, const QEvent *event)
 bool notifyInput(QObject *receiver, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    Frame frame = inputFrame(receiver);
+    bool decided = false;
+    bool input = true;
+    QWidget *screen = nullptr;
     if (gate().busyScreens > 0) {
         // Whose input this is gets decided only while some screen is busy, or when a call begins.
-        decideInput(frame, receiver);
-        if (frame.input && ScreenGate::isBusy(frame.screen)) {
-            dropBusyInput(frame.screen, receiver, event);
+        decided = true;
+        screen = inputScreen(receiver, input);
+        if (input && ScreenGate::isBusy(screen)) {
+            dropBusyInput(screen, receiver, event);
             return true;
         }
     }
     if (isPress(type) || type == QEvent::MouseButtonRelease)
         notePress(receiver, event);
-    const FramePush push(std::move(frame));
+    const FramePush frame(receiver, input, decided, screen);
     return qApp->QApplication::notify(receiver, event);
 }
 
@@ -493,24 +501,27 @@ bool notifyInput(QObject *receiver, QEvent *event)
 GatedApplication::GatedApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
-    gate().mainThread = thread();
+    onGateThread = true;
     installWaitHook();
 }
 
 GatedApplication::~GatedApplication()
 {
     RemoteClientModule::setWaitHook({});
-    gate().mainThread = nullptr;
+    onGateThread = false;
 }
 
 bool GatedApplication::notify(QObject *receiver, QEvent *event)
 {
     Gate &g = gate();
+    if (!g.enabled || !receiver)
+        return QApplication::notify(receiver, event);
+    const EventKind kind = kindOf(event);
     // Other threads' events (notify sees them too) pass untouched; the gate's state is the main thread's.
-    if (!g.enabled || !receiver || QThread::currentThread() != g.mainThread)
+    if (kind == EventKind::Other || !onGateThread)
         return QApplication::notify(receiver, event);
 
-    switch (kindOf(event)) {
+    switch (kind) {
     case EventKind::Other:
         break;
     case EventKind::Input:
@@ -522,7 +533,7 @@ bool GatedApplication::notify(QObject *receiver, QEvent *event)
             bool fromItself = false;
             if (!g.frames.isEmpty()) {
                 decide(g.frames.last());
-                fromItself = g.frames.last().screen == target;
+                fromItself = g.frames.last().key == target;
             }
             if ((ScreenGate::hasWaitingCall(target) || !fromItself) && holdClosing(target)) {
                 event->ignore();
@@ -531,7 +542,7 @@ bool GatedApplication::notify(QObject *receiver, QEvent *event)
         }
         break;
     case EventKind::Dispatch: {
-        const FramePush frame(dispatchFrame(receiver));
+        const FramePush frame(receiver, false);
         return QApplication::notify(receiver, event);
     }
     }
@@ -595,7 +606,7 @@ ActingFor::ActingFor(QWidget *screen)
         m_allowed = false;
         return;
     }
-    pushFrame(decidedFrame(screen, true));
+    pushFrame(nullptr, true, true, screen);
     m_pushed = true;
 }
 
@@ -613,7 +624,7 @@ CallScope::CallScope()
     if (!g.frames.isEmpty()) {
         Frame &top = g.frames.last();
         decide(top);
-        if (QWidget *screen = top.screen.data()) {
+        if (QWidget *screen = screenOf(top)) {
             m_key = screen;
             // Busy from the first call of the input's handler until the handler returns, also
             // between its calls.
@@ -626,7 +637,7 @@ CallScope::CallScope()
     }
     // Whatever the nested loop dispatches during the call is attributed by its own frame, never
     // by the one that started this call.
-    pushFrame(decidedFrame(nullptr, false));
+    pushFrame(nullptr, false, true);
     m_pushed = true;
 }
 
