@@ -9,6 +9,7 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 #include <QVarLengthArray>
 #include <QWidget>
@@ -18,9 +19,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-constexpr char ScreenProperty[] = "varnoScreen";
-constexpr char OptedOutProperty[] = "varnoScreenGateOptOut";
 
 // One dispatch on the main thread's stack that may start a call: whose it is, and whether it is
 // the user's input (a busy screen) or a timer or queued call (only its closing is held). Which
@@ -73,6 +71,9 @@ struct Gate
     // What the frames watch, in stack order: the frames themselves stay plain values.
     QVarLengthArray<QPointer<QObject>, 16> guards;
     QHash<const QWidget *, ScreenState> screens;
+    // The widgets marked as screens and those opted out: a look-up per parent costs a hash probe.
+    QSet<const QWidget *> marked;
+    QSet<const QWidget *> optedOut;
     OpenPress press;
     quint64 periods = 0;
 };
@@ -154,9 +155,9 @@ QWidget *findScreen(QObject *object, bool honourOptOut)
 {
     QWidget *found = nullptr;
     for (QWidget *widget = widgetOf(object); widget; widget = widget->parentWidget()) {
-        if (honourOptOut && widget->property(OptedOutProperty).toBool())
+        if (honourOptOut && gate().optedOut.contains(widget))
             return nullptr;
-        if (widget->property(ScreenProperty).toBool())
+        if (gate().marked.contains(widget))
             found = widget;
         if (widget->isWindow() && !isPassingWindow(widget)) {
             if (!found && qobject_cast<QDialog *>(widget))
@@ -239,10 +240,12 @@ void pushFrame(QObject *receiver, bool input, bool decided = false, QWidget *scr
 void popFrame()
 {
     Gate &g = gate();
+    if (const Frame &last = g.frames.last(); !last.madeBusy && !last.closeWhenDone && last.guardCount == 0) {
+        g.frames.removeLast();
+        return;
+    }
     const Frame top = g.frames.last();
     g.frames.removeLast();
-    if (!top.madeBusy && !top.closeWhenDone && top.guardCount == 0)
-        return;
     const QPointer<QWidget> closing = top.closeWhenDone ? screenOf(top) : nullptr;
     g.guards.resize(g.guards.size() - top.guardCount);
     if (top.madeBusy)
@@ -549,22 +552,38 @@ bool GatedApplication::notify(QObject *receiver, QEvent *event)
     return QApplication::notify(receiver, event);
 }
 
+namespace {
+
+// Kept in the set while the widget lives (destroyed comes before its memory is freed).
+void remember(QSet<const QWidget *> &set, QWidget *widget)
+{
+    if (set.contains(widget))
+        return;
+    set.insert(widget);
+    QObject::connect(widget, &QObject::destroyed, [&set, widget] { set.remove(widget); });
+}
+
+} // namespace
+
 namespace ScreenGate {
 
 void markScreen(QWidget *screen)
 {
-    screen->setProperty(ScreenProperty, true);
+    remember(gate().marked, screen);
 }
 
 void setOptedOut(QWidget *widget, bool optedOut)
 {
-    widget->setProperty(OptedOutProperty, optedOut ? QVariant(true) : QVariant());
+    if (optedOut)
+        remember(gate().optedOut, widget);
+    else
+        gate().optedOut.remove(widget);
 }
 
 bool isOptedOut(const QWidget *widget)
 {
     for (; widget; widget = widget->parentWidget()) {
-        if (widget->property(OptedOutProperty).toBool())
+        if (gate().optedOut.contains(widget))
             return true;
         if (widget->isWindow() && !isPassingWindow(widget))
             break;
