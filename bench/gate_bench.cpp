@@ -75,10 +75,12 @@ struct Screens
     QWidget *other = nullptr; // the screen whose call waits, in the "while busy" cases
 };
 
+// Made and destroyed while the application lives.
+std::unique_ptr<Screens> theScreens;
+
 Screens &screens()
 {
-    static Screens instance;
-    return instance;
+    return *theScreens;
 }
 
 template <typename E>
@@ -289,7 +291,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     GatedApplication app(argc, argv);
-    screens();
+    theScreens = std::make_unique<Screens>();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     // GATE_BENCH_ROUNDS=0 leaves the summary out (to profile one case).
@@ -298,5 +300,6 @@ int main(int argc, char **argv)
     if (!set || rounds > 0)
         summary(set ? rounds : 15);
     benchmark::Shutdown();
+    theScreens.reset();
     return 0;
 }

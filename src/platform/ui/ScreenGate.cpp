@@ -78,13 +78,14 @@ struct Gate
     quint64 periods = 0;
 };
 
-Gate theGate;
+// Never destroyed: a widget that goes after the program's statics still finds it.
+Gate *const theGate = new Gate;
 // Set on the thread that made the application: every event passes this test, so no call.
 thread_local bool onGateThread = false;
 
 inline Gate &gate()
 {
-    return theGate;
+    return *theGate;
 }
 
 inline bool onMainThread()
