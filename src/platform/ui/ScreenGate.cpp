@@ -226,7 +226,8 @@ void pushFrame(QObject *receiver, bool input, bool decided = false, QWidget *scr
     // while its receiver is surely alive.
     if (!g.frames.isEmpty())
         decide(g.frames.last());
-    Frame frame;
+    // Made in place: most frames are pushed and popped untouched, and this is on every timer.
+    Frame &frame = g.frames.emplace_back();
     frame.input = input;
     if (decided) {
         setScreen(frame, screen);
@@ -235,16 +236,12 @@ void pushFrame(QObject *receiver, bool input, bool decided = false, QWidget *scr
         if (input)
             frame.receiverGuard = watch(frame, receiver);
     }
-    g.frames.append(frame);
 }
 
-void popFrame()
+// The frame left something to do: its guards, the end of a busy period, a held closing.
+void popFrameWithWork()
 {
     Gate &g = gate();
-    if (const Frame &last = g.frames.last(); !last.madeBusy && !last.closeWhenDone && last.guardCount == 0) {
-        g.frames.removeLast();
-        return;
-    }
     const Frame top = g.frames.last();
     g.frames.removeLast();
     const QPointer<QWidget> closing = top.closeWhenDone ? screenOf(top) : nullptr;
@@ -253,6 +250,15 @@ void popFrame()
         endBusy(top.key);
     if (closing)
         closeWhenFree(closing);
+}
+
+inline void popFrame()
+{
+    Gate &g = gate();
+    if (const Frame &last = g.frames.last(); !last.madeBusy && !last.closeWhenDone && last.guardCount == 0)
+        g.frames.removeLast();
+    else
+        popFrameWithWork();
 }
 
 class FramePush
