@@ -461,12 +461,16 @@ void dropBusyInput(QWidget *screen, QObject *receiver, QEvent *event)
     ScreenState &state = g.screens[screen];
     if (event->type() == QEvent::MouseButtonRelease) {
         const auto button = static_cast<QMouseEvent *>(event)->button();
-        if (g.press.receiver == receiver && g.press.button == button && !state.release) {
-            state.releaseReceiver = receiver;
-            state.release.reset(event->clone());
-        }
-        if (g.press.button == button)
+        if (g.press.receiver == receiver && g.press.button == button) {
+            // The press stays open until its release is delivered: held again if the screen is
+            // busy again by then.
+            if (!state.release) {
+                state.releaseReceiver = receiver;
+                state.release.reset(event->clone());
+            }
+        } else if (g.press.button == button) {
             g.press = {};
+        }
         return;
     }
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape
