@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QTabBar>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -56,9 +57,17 @@ public:
         btnRead = new QPushButton(u"读取"_s, this);
         btnWrite = new QPushButton(u"保存"_s, this);
         edtText = new QLineEdit(this);
+        grid = new QTableWidget(6, 1, this);
+        grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+        grid->setSelectionMode(QAbstractItemView::SingleSelection);
+        grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        for (int row = 0; row < grid->rowCount(); ++row)
+            grid->setItem(row, 0, new QTableWidgetItem(QString::number(row)));
+        grid->setCurrentCell(0, 0);
         layout->addWidget(btnRead);
         layout->addWidget(btnWrite);
         layout->addWidget(edtText);
+        layout->addWidget(grid);
         connect(btnRead, &QPushButton::clicked, this, [this] { Read(); });
         connect(btnWrite, &QPushButton::clicked, this, [this] { Write(); });
         auto *refresh = new QShortcut(QKeySequence(Qt::Key_F5), this);
@@ -69,7 +78,7 @@ public:
         poll = new QTimer(this);
         poll->setSingleShot(true);
         connect(poll, &QTimer::timeout, this, [this] { Read(); });
-        resize(400, 300);
+        resize(400, 400);
     }
 
     void Read()
@@ -104,14 +113,41 @@ public:
     QPushButton *btnRead = nullptr;
     QPushButton *btnWrite = nullptr;
     QLineEdit *edtText = nullptr;
+    QTableWidget *grid = nullptr;
     QTimer *poll = nullptr;
+    bool ignoresEscape = false; // as a dialog that only closes by its own button
+
     bool loopAfterRead = false;
     std::function<void()> duringLoop;
     int readsStarted = 0;
     int readsDone = 0;
     int writesStarted = 0;
     QString lastReadTitle;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (ignoresEscape && event->key() == Qt::Key_Escape) {
+            event->accept();
+            return;
+        }
+        TFrmBase::keyPressEvent(event);
+    }
 };
+
+// Runs everything queued so far (what the gate hands over after a call is queued).
+void runQueued()
+{
+    bool reached = false;
+    QMetaObject::invokeMethod(
+        qApp, [&] { reached = true; }, Qt::QueuedConnection);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reached; }, 5000));
+}
+
+QWidget *busyCover(QWidget *screen)
+{
+    return screen->findChild<QWidget *>(QString::fromUtf16(ScreenGate::BusyCoverName));
+}
 
 class ScreenGateTest : public GatewayTest
 {
@@ -335,18 +371,123 @@ TEST_F(ScreenGateTest, ATabClosedWhileItsHandlerWaitsInALoopOfItsOwnClosesAfterT
     EXPECT_EQ(area->forms(), QList<QWidget *>{second.data()});
 }
 
-TEST_F(ScreenGateTest, EscapeOfABusyDialogClosesItAfterTheReply)
+TEST_F(ScreenGateTest, EscapeOnABusyDialogIsLeftToTheDialogOnceItIsFree)
 {
-    auto dialog = std::make_unique<GateProbe>(TFrmBase::Style::Dialog);
-    dialog->show();
+    // Esc is held, not turned into a closing: a dialog that ignores Esc stays open.
+    const struct
+    {
+        const char *name;
+        bool ignoresEscape;
+        bool closes;
+    } cases[]{{"a dialog that takes Esc", false, true}, {"a dialog that ignores Esc", true, false}};
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        auto dialog = std::make_unique<GateProbe>(TFrmBase::Style::Dialog);
+        dialog->ignoresEscape = row.ignoresEscape;
+        bool rejected = false;
+        QObject::connect(dialog.get(), &QDialog::rejected, [&] { rejected = true; });
+        dialog->show();
+        HeldReply held(server, readRoute());
+        ASSERT_TRUE(held.run([&] { RealInput::click(dialog->btnRead); },
+                             [&] {
+                                 RealInput::key(dialog->edtText, Qt::Key_Escape);
+                                 EXPECT_TRUE(dialog->isVisible());
+                             }));
+        EXPECT_EQ(dialog->readsDone, 1);
+        runQueued();
+        EXPECT_EQ(!dialog->isVisible(), row.closes);
+        EXPECT_EQ(rejected, row.closes);
+    }
+}
+
+TEST_F(ScreenGateTest, ADragOnABusyListMovesNothing)
+{
+    // Pressing a row reads it; dragging onto another row while that read waits must not move the
+    // current row, nor start a second read.
+    QTableWidget *grid = first->grid;
+    QObject::connect(grid, &QTableWidget::currentCellChanged, first, [this] { first->Read(); });
+    const auto rowCentre = [grid](int row) { return grid->visualItemRect(grid->item(row, 0)).center(); };
     HeldReply held(server, readRoute());
-    ASSERT_TRUE(held.run([&] { RealInput::click(dialog->btnRead); },
+    ASSERT_TRUE(held.run([&] { QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, rowCentre(2)); },
                          [&] {
-                             RealInput::key(dialog->edtText, Qt::Key_Escape);
-                             EXPECT_TRUE(dialog->isVisible());
+                             QTest::mouseMove(grid->viewport(), rowCentre(3));
+                             QTest::mouseMove(grid->viewport(), rowCentre(4));
+                             QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, rowCentre(4));
                          }));
-    EXPECT_EQ(dialog->readsDone, 1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog->isVisible(); }, 5000));
+    runQueued();
+    EXPECT_EQ(grid->currentRow(), 2);
+    EXPECT_EQ(first->readsStarted, 1);
+    EXPECT_EQ(reads(), 1);
+
+    // Free again, the same drag moves the row.
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, rowCentre(2));
+    QTest::mouseMove(grid->viewport(), rowCentre(3));
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, rowCentre(3));
+    EXPECT_EQ(grid->currentRow(), 3);
+}
+
+TEST_F(ScreenGateTest, AClickWhosePressStartedAFocusOutCallIsCompletedOnce)
+{
+    // The name is typed and the button pressed at once: the press takes the focus from the name
+    // box, whose editing-finished handler reads; the release comes while that read waits.
+    QObject::connect(first->edtText, &QLineEdit::editingFinished, first, [this] { first->Read(); });
+    first->edtText->setFocus();
+    RealInput::type(first->edtText, u"pad01"_s);
+    HeldReply held(server, readRoute());
+    ASSERT_TRUE(held.run([&] { QTest::mousePress(first->btnWrite, Qt::LeftButton); },
+                         [&] {
+                             EXPECT_TRUE(ScreenGate::isBusy(first));
+                             QTest::mouseRelease(first->btnWrite, Qt::LeftButton);
+                             EXPECT_EQ(first->writesStarted, 0);
+                         }));
+    runQueued();
+    runQueued();
+    EXPECT_EQ(first->readsDone, 1);
+    EXPECT_EQ(first->writesStarted, 1);
+    ASSERT_EQ(writes(), 1);
+    EXPECT_EQ(server.requests(writeRoute()).value(0).paramsLines.value(1), u"Text=pad01"_s);
+    EXPECT_FALSE(first->btnWrite->isDown());
+
+    // A click made wholly while the screen is busy is still dropped, not completed later.
+    server.clearRequests();
+    HeldReply again(server, readRoute());
+    ASSERT_TRUE(again.run([&] { RealInput::click(first->btnRead); }, [&] { RealInput::click(first->btnWrite); }));
+    runQueued();
+    EXPECT_EQ(writes(), 0);
+    EXPECT_EQ(first->writesStarted, 1);
+}
+
+TEST_F(ScreenGateTest, AScreenStaysBusyAndShowsItUntilItsHandlerReturns)
+{
+    // Between one call of a handler and what it does next (here a loop of its own, as a second
+    // call's or a message box's), the screen neither takes input nor drops its busy cursor.
+    first->loopAfterRead = true;
+    QPointer<QWidget> coverDuringCall;
+    bool checkedBetween = false;
+    first->duringLoop = [&] {
+        checkedBetween = true;
+        EXPECT_TRUE(ScreenGate::isBusy(first));
+        EXPECT_EQ(busyCover(first), coverDuringCall.data());
+        EXPECT_TRUE(coverDuringCall && coverDuringCall->isVisible());
+        RealInput::click(first->btnWrite);
+        RealInput::type(first->edtText, u"x"_s);
+    };
+    HeldReply held(server, readRoute());
+    ASSERT_TRUE(held.run([&] { RealInput::click(first->btnRead); },
+                         [&] {
+                             ASSERT_TRUE(QTest::qWaitFor(
+                                 [&] { return busyCover(first) && busyCover(first)->isVisible(); }, 5000));
+                             coverDuringCall = busyCover(first);
+                         }));
+    EXPECT_TRUE(checkedBetween);
+    EXPECT_EQ(first->readsDone, 1);
+    EXPECT_EQ(first->writesStarted, 0);
+    EXPECT_EQ(first->edtText->text(), QString());
+    EXPECT_FALSE(ScreenGate::isBusy(first));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return coverDuringCall.isNull(); }, 5000));
+
+    RealInput::click(first->btnWrite);
+    EXPECT_EQ(writes(), 1);
 }
 
 } // namespace

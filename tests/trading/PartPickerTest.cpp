@@ -3,7 +3,9 @@
 // not-found notice leading to manual entry, and the manual entry's checks.
 
 #include "SolutionFixture.h"
+#include "support/HeldReply.h"
 
+#include "trading/PartPickRules.h"
 #include "trading/TFrmPartConfigSel.h"
 #include "trading/TFrmPartManualEnter.h"
 #include "trading/TFrmSearchInfo.h"
@@ -317,6 +319,30 @@ TEST_F(PartPickerTest, ManualEntryChecksAndStaysUsableAfterAFailedSave)
     manual.ConfirmClicked();
     EXPECT_EQ(manual.result(), 1);
     EXPECT_EQ(sent(u"GetPartPT"_s, u"3"_s).size(), 2);
+}
+
+TEST_F(PartPickerTest, ANameTypedAndConfirmedAtOnceIsSavedOnce)
+{
+    // The press on "确定" takes the focus from the name box, whose check asks the server; the
+    // release comes while that check waits. The click is completed once the check is back.
+    TFrmPartManualEnter manual;
+    manual.show();
+    manual.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&manual));
+    manual.edtName->setFocus();
+    RealInput::type(manual.edtName, u"ZJ-01"_s);
+    const FakeRoute check =
+        FakeRoute::business(QString::fromUtf16(PartPickRules::CustomBusiness)).where(u"DataAction"_s, u"6"_s);
+    HeldReply held(server, check);
+    ASSERT_TRUE(held.run([&] { QTest::mousePress(manual.btnOK, Qt::LeftButton); },
+                         [&] { QTest::mouseRelease(manual.btnOK, Qt::LeftButton); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !manual.isVisible(); }, 5000));
+    EXPECT_EQ(manual.result(), 1);
+    EXPECT_FALSE(manual.btnOK->isDown());
+    const QList<FakeRequest> saves = sent(u"GetPartPT"_s, u"3"_s);
+    ASSERT_EQ(saves.size(), 1);
+    EXPECT_EQ(saves[0].paramsValue(u"Name"_s), u"ZJ-01"_s);
+    EXPECT_TRUE(boxes.texts().isEmpty());
 }
 
 } // namespace

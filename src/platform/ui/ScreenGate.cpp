@@ -7,64 +7,97 @@
 #include <QHash>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QPointer>
-#include <QThread>
+#include <QSet>
 #include <QTimer>
 #include <QVarLengthArray>
 #include <QWidget>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr char ScreenProperty[] = "varnoScreen";
-constexpr char OptedOutProperty[] = "varnoScreenGateOptOut";
-
 // One dispatch on the main thread's stack that may start a call: whose it is, and whether it is
-// the user's input (a busy screen) or a timer or queued call (only its closing is held).
+// the user's input (a busy screen) or a timer or queued call (only its closing is held). Which
+// screen it belongs to is decided only when it matters (a call begins in it, something else is
+// dispatched on top of it, a closing looks at the stack): most dispatches start no call.
 struct Frame
 {
-    QPointer<QWidget> screen;
+    // The receiver, read only while this dispatch is on top of the stack and not yet decided; an
+    // input's receiver is guarded too (a dispatch's is not, to keep timers and queued calls cheap).
+    QObject *receiver = nullptr;
+    const QWidget *key = nullptr; // the decided screen; its state is found by it even if it went
+    qsizetype receiverGuard = -1; // where in Gate::guards the receiver is watched
+    qsizetype screenGuard = -1;   // where in Gate::guards the decided screen is watched
+    int guardCount = 0;           // the entries of Gate::guards this frame added
     bool input = false;
+    bool decided = false;
+    // This input's handler made its screen busy: busy until the dispatch returns.
+    bool madeBusy = false;
     // A held closing of the screen waits for this dispatch to return.
     bool closeWhenDone = false;
 };
 
+// A mouse press (or double click) delivered to a screen, whose release is still to come.
+struct OpenPress
+{
+    QPointer<QObject> receiver;
+    Qt::MouseButton button = Qt::NoButton;
+};
+
 struct ScreenState
 {
-    int busy = 0;    // calls started by the screen's input, waiting
+    int busy = 0;    // input dispatches of the screen whose handlers made a call, under way
     int waiting = 0; // every call of the screen's handlers, waiting
     bool closePending = false;
+    // Esc typed while busy: given to the dialog once it is free, which decides itself.
+    bool escapeHeld = false;
+    // The release of a click pressed before the screen became busy, completed once it is free.
+    QPointer<QObject> releaseReceiver;
+    std::shared_ptr<QEvent> release;
     quint64 busyPeriod = 0; // tells a late cursor timer of an earlier busy period apart
     QPointer<QWidget> cover;
+    QPointer<QWidget> screen;
 };
 
 struct Gate
 {
-    QThread *mainThread = nullptr;
     bool enabled = true;
+    int busyScreens = 0; // screens with busy > 0: input needs a look-up only then
     QVarLengthArray<Frame, 16> frames;
+    // What the frames watch, in stack order: the frames themselves stay plain values.
+    QVarLengthArray<QPointer<QObject>, 16> guards;
     QHash<const QWidget *, ScreenState> screens;
+    // The widgets marked as screens and those opted out: a look-up per parent costs a hash probe.
+    QSet<const QWidget *> marked;
+    QSet<const QWidget *> optedOut;
+    OpenPress press;
     quint64 periods = 0;
 };
 
-Gate &gate()
+// Never destroyed: a widget that goes after the program's statics still finds it.
+Gate *const theGate = new Gate;
+// Set on the thread that made the application: every event passes this test, so no call.
+thread_local bool onGateThread = false;
+
+inline Gate &gate()
 {
-    static Gate instance;
-    return instance;
+    return *theGate;
 }
 
-bool onMainThread()
+inline bool onMainThread()
 {
-    const Gate &g = gate();
-    return g.mainThread && QThread::currentThread() == g.mainThread;
+    return onGateThread;
 }
 
 enum class EventKind { Other, Input, Close, Dispatch };
 
-EventKind kindOf(QEvent::Type type)
+EventKind kindOf(const QEvent *event)
 {
-    switch (type) {
+    switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
@@ -84,6 +117,11 @@ EventKind kindOf(QEvent::Type type)
     case QEvent::TabletPress:
     case QEvent::TabletRelease:
         return EventKind::Input;
+    case QEvent::MouseMove:
+    case QEvent::NonClientAreaMouseMove:
+        // A move with a button held drags (moves a list's current row, starts a drag); a hover
+        // does nothing.
+        return static_cast<const QMouseEvent *>(event)->buttons() != Qt::NoButton ? EventKind::Input : EventKind::Other;
     case QEvent::Close:
         return EventKind::Close;
     case QEvent::Timer:
@@ -92,7 +130,8 @@ EventKind kindOf(QEvent::Type type)
     case QEvent::SockClose:
         return EventKind::Dispatch;
     default:
-        return type >= QEvent::User && type <= QEvent::MaxUser ? EventKind::Dispatch : EventKind::Other;
+        return event->type() >= QEvent::User && event->type() <= QEvent::MaxUser ? EventKind::Dispatch
+                                                                                 : EventKind::Other;
     }
 }
 
@@ -112,21 +151,123 @@ QWidget *widgetOf(QObject *object)
     return nullptr;
 }
 
-void closeWhenFree(QWidget *screen);
+// The screen of an object; through opted-out parts too when honourOptOut is off.
+QWidget *findScreen(QObject *object, bool honourOptOut)
+{
+    QWidget *found = nullptr;
+    for (QWidget *widget = widgetOf(object); widget; widget = widget->parentWidget()) {
+        if (honourOptOut && gate().optedOut.contains(widget))
+            return nullptr;
+        if (gate().marked.contains(widget))
+            found = widget;
+        if (widget->isWindow() && !isPassingWindow(widget)) {
+            if (!found && qobject_cast<QDialog *>(widget))
+                found = widget;
+            break;
+        }
+    }
+    return found;
+}
 
-void popFrame()
+QWidget *screenOf(const Frame &frame)
+{
+    return frame.screenGuard < 0 ? nullptr : static_cast<QWidget *>(gate().guards[frame.screenGuard].data());
+}
+
+qsizetype watch(Frame &frame, QObject *object)
 {
     Gate &g = gate();
-    const Frame frame = g.frames.last();
+    g.guards.append(object);
+    ++frame.guardCount;
+    return g.guards.size() - 1;
+}
+
+// Only ever for the frame on top of the stack, so that its guards follow those below it.
+void setScreen(Frame &frame, QWidget *screen)
+{
+    frame.decided = true;
+    frame.receiver = nullptr;
+    frame.key = screen;
+    if (screen)
+        frame.screenGuard = watch(frame, screen);
+}
+
+// The screen of an input, and whether it is input to it (false inside an opted-out part). Input
+// in an opted-out part is never dropped and makes nothing busy, but its handlers still act for the
+// screen around it: a closing they ask for is the screen's own, and the calls they start hold its
+// closing like a timer's.
+QWidget *inputScreen(QObject *receiver, bool &input)
+{
+    QWidget *screen = ScreenGate::screenOf(receiver);
+    input = screen != nullptr;
+    return screen ? screen : ScreenGate::owningScreen(receiver);
+}
+
+void decide(Frame &frame)
+{
+    if (frame.decided)
+        return;
+    if (frame.input) {
+        QObject *receiver = frame.receiverGuard < 0 ? nullptr : gate().guards[frame.receiverGuard].data();
+        setScreen(frame, inputScreen(receiver, frame.input));
+    } else {
+        setScreen(frame, frame.receiver ? ScreenGate::screenOf(frame.receiver) : nullptr);
+    }
+}
+
+void closeWhenFree(QWidget *screen);
+void endBusy(const QWidget *key);
+
+// Pushes a frame for the receiver (not decided yet), or one for a screen already decided.
+void pushFrame(QObject *receiver, bool input, bool decided = false, QWidget *screen = nullptr)
+{
+    Gate &g = gate();
+    // A handler with something dispatched on top of it is under way: its screen is decided now,
+    // while its receiver is surely alive.
+    if (!g.frames.isEmpty())
+        decide(g.frames.last());
+    // Made in place: most frames are pushed and popped untouched, and this is on every timer.
+    Frame &frame = g.frames.emplace_back();
+    frame.input = input;
+    if (decided) {
+        setScreen(frame, screen);
+    } else {
+        frame.receiver = receiver;
+        if (input)
+            frame.receiverGuard = watch(frame, receiver);
+    }
+}
+
+// The frame left something to do: its guards, the end of a busy period, a held closing.
+void popFrameWithWork()
+{
+    Gate &g = gate();
+    const Frame top = g.frames.last();
     g.frames.removeLast();
-    if (frame.closeWhenDone && frame.screen)
-        closeWhenFree(frame.screen);
+    const QPointer<QWidget> closing = top.closeWhenDone ? screenOf(top) : nullptr;
+    g.guards.resize(g.guards.size() - top.guardCount);
+    if (top.madeBusy)
+        endBusy(top.key);
+    if (closing)
+        closeWhenFree(closing);
+}
+
+inline void popFrame()
+{
+    Gate &g = gate();
+    if (const Frame &last = g.frames.last(); !last.madeBusy && !last.closeWhenDone && last.guardCount == 0)
+        g.frames.removeLast();
+    else
+        popFrameWithWork();
 }
 
 class FramePush
 {
 public:
-    FramePush(QWidget *screen, bool input) { gate().frames.append(Frame{screen, input, false}); }
+    FramePush(QObject *receiver, bool input, bool decided = false, QWidget *screen = nullptr)
+    {
+        pushFrame(receiver, input, decided, screen);
+    }
     ~FramePush() { popFrame(); }
     FramePush(const FramePush &) = delete;
     FramePush &operator=(const FramePush &) = delete;
@@ -143,7 +284,8 @@ bool holdClosing(QWidget *screen)
         return true;
     }
     for (qsizetype i = g.frames.size() - 1; i >= 0; --i) {
-        if (g.frames[i].screen == screen) {
+        decide(g.frames[i]);
+        if (g.frames[i].key == screen && screenOf(g.frames[i])) {
             g.frames[i].closeWhenDone = true;
             return true;
         }
@@ -206,35 +348,85 @@ void showCoverLater(QWidget *screen, quint64 period)
     });
 }
 
-void beginWait(QWidget *screen, bool busy)
+ScreenState &stateOf(QWidget *screen)
+{
+    ScreenState &state = gate().screens[screen];
+    state.screen = screen;
+    return state;
+}
+
+void beginBusy(QWidget *screen)
 {
     Gate &g = gate();
-    ScreenState &state = g.screens[screen];
-    ++state.waiting;
-    if (busy && state.busy++ == 0) {
+    ScreenState &state = stateOf(screen);
+    if (state.busy++ == 0) {
+        ++g.busyScreens;
         state.busyPeriod = ++g.periods;
         showCoverLater(screen, state.busyPeriod);
     }
 }
 
-void endWait(const QWidget *key, QWidget *screen, bool busy)
+// The state goes once nothing of the screen is under way; a closing held meanwhile follows.
+void forgetWhenIdle(QHash<const QWidget *, ScreenState>::iterator found)
+{
+    if (found->busy > 0 || found->waiting > 0)
+        return;
+    const bool closePending = found->closePending;
+    const QPointer<QWidget> screen = found->screen;
+    gate().screens.erase(found);
+    if (closePending && screen)
+        closeWhenFree(screen);
+}
+
+// Hands what was held for a busy screen to it once it is free, queued, so that the handler that
+// made it busy has gone first. Through the gate again: a screen busy once more holds it again.
+void deliverHeld(const QPointer<QWidget> &dialog, const QPointer<QObject> &releaseReceiver,
+                 const std::shared_ptr<QEvent> &release)
+{
+    QMetaObject::invokeMethod(
+        qApp,
+        [dialog, releaseReceiver, release] {
+            if (releaseReceiver && release)
+                QCoreApplication::sendEvent(releaseReceiver, release.get());
+            // The dialog judges Esc itself (a dialog that ignores Esc stays); one closed
+            // meanwhile is not told again.
+            if (dialog && dialog->isVisible()) {
+                QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QCoreApplication::sendEvent(dialog, &esc);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void endBusy(const QWidget *key)
+{
+    Gate &g = gate();
+    const auto found = g.screens.find(key);
+    if (found == g.screens.end() || found->busy == 0 || --found->busy > 0)
+        return;
+    --g.busyScreens;
+    if (found->cover) {
+        found->cover->hide();
+        found->cover->deleteLater();
+        found->cover = nullptr;
+    }
+    if (found->escapeHeld || found->release) {
+        deliverHeld(found->escapeHeld ? found->screen : nullptr, found->releaseReceiver, found->release);
+        found->escapeHeld = false;
+        found->release.reset();
+        found->releaseReceiver = nullptr;
+    }
+    forgetWhenIdle(found);
+}
+
+void endWait(const QWidget *key)
 {
     Gate &g = gate();
     const auto found = g.screens.find(key);
     if (found == g.screens.end())
         return;
-    ScreenState &state = *found;
-    if (busy && --state.busy == 0 && state.cover) {
-        state.cover->hide();
-        state.cover->deleteLater();
-        state.cover = nullptr;
-    }
-    if (--state.waiting > 0)
-        return;
-    const bool closePending = state.closePending;
-    g.screens.erase(found);
-    if (closePending && screen)
-        closeWhenFree(screen);
+    --found->waiting;
+    forgetWhenIdle(found);
 }
 
 // The widget a close request is for: the widget itself, or the form its tab shows.
@@ -254,22 +446,68 @@ void installWaitHook()
                                      [](void *scope) { delete static_cast<ScreenGate::CallScope *>(scope); }});
 }
 
-// The screen of an object; through opted-out parts too when honourOptOut is off.
-QWidget *findScreen(QObject *object, bool honourOptOut)
+bool isPress(QEvent::Type type)
 {
-    QWidget *found = nullptr;
-    for (QWidget *widget = widgetOf(object); widget; widget = widget->parentWidget()) {
-        if (honourOptOut && widget->property(OptedOutProperty).toBool())
-            return nullptr;
-        if (widget->property(ScreenProperty).toBool())
-            found = widget;
-        if (widget->isWindow() && !isPassingWindow(widget)) {
-            if (!found && qobject_cast<QDialog *>(widget))
-                found = widget;
-            break;
+    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
+}
+
+// Input that reaches a busy screen is dropped, with two exceptions that are held for it: the
+// release of a click whose press came before the screen became busy (a press that moved the
+// focus, whose focus-out handler made the call), so that the click is completed once; and Esc of
+// a dialog, its closing.
+void dropBusyInput(QWidget *screen, QObject *receiver, QEvent *event)
+{
+    Gate &g = gate();
+    ScreenState &state = g.screens[screen];
+    if (event->type() == QEvent::MouseButtonRelease) {
+        const auto button = static_cast<QMouseEvent *>(event)->button();
+        if (g.press.receiver == receiver && g.press.button == button) {
+            // The press stays open until its release is delivered: held again if the screen is
+            // busy again by then.
+            if (!state.release) {
+                state.releaseReceiver = receiver;
+                state.release.reset(event->clone());
+            }
+        } else if (g.press.button == button) {
+            g.press = {};
+        }
+        return;
+    }
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape
+        && screen->isWindow() && qobject_cast<QDialog *>(screen))
+        state.escapeHeld = true;
+}
+
+// Remembers the press whose release completes a click (see dropBusyInput).
+void notePress(QObject *receiver, const QEvent *event)
+{
+    Gate &g = gate();
+    if (isPress(event->type()))
+        g.press = OpenPress{receiver, static_cast<const QMouseEvent *>(event)->button()};
+    else if (event->type() == QEvent::MouseButtonRelease
+             && g.press.button == static_cast<const QMouseEvent *>(event)->button())
+        g.press = {};
+}
+
+bool notifyInput(QObject *receiver, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    bool decided = false;
+    bool input = true;
+    QWidget *screen = nullptr;
+    if (gate().busyScreens > 0) {
+        // Whose input this is gets decided only while some screen is busy, or when a call begins.
+        decided = true;
+        screen = inputScreen(receiver, input);
+        if (input && ScreenGate::isBusy(screen)) {
+            dropBusyInput(screen, receiver, event);
+            return true;
         }
     }
-    return found;
+    if (isPress(type) || type == QEvent::MouseButtonRelease)
+        notePress(receiver, event);
+    const FramePush frame(receiver, input, decided, screen);
+    return qApp->QApplication::notify(receiver, event);
 }
 
 } // namespace
@@ -277,50 +515,40 @@ QWidget *findScreen(QObject *object, bool honourOptOut)
 GatedApplication::GatedApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
-    gate().mainThread = thread();
+    onGateThread = true;
     installWaitHook();
 }
 
 GatedApplication::~GatedApplication()
 {
     RemoteClientModule::setWaitHook({});
-    gate().mainThread = nullptr;
+    onGateThread = false;
 }
 
 bool GatedApplication::notify(QObject *receiver, QEvent *event)
 {
     Gate &g = gate();
+    if (!g.enabled || !receiver)
+        return QApplication::notify(receiver, event);
+    const EventKind kind = kindOf(event);
     // Other threads' events (notify sees them too) pass untouched; the gate's state is the main thread's.
-    if (QThread::currentThread() != g.mainThread || !g.enabled || !receiver)
+    if (kind == EventKind::Other || !onGateThread)
         return QApplication::notify(receiver, event);
 
-    switch (kindOf(event->type())) {
+    switch (kind) {
     case EventKind::Other:
         break;
-    case EventKind::Input: {
-        QWidget *screen = ScreenGate::screenOf(receiver);
-        if (QWidget *owner = screen ? nullptr : ScreenGate::owningScreen(receiver)) {
-            // Input in an opted-out part is never dropped and makes nothing busy, but its handlers
-            // still act for the screen around it: a closing they ask for is the screen's own, and
-            // the calls they start hold its closing like a timer's.
-            const FramePush frame(owner, false);
-            return QApplication::notify(receiver, event);
-        }
-        if (screen && ScreenGate::isBusy(screen)) {
-            // Esc of a dialog is its closing: held like the window's own close.
-            if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape
-                && screen->isWindow() && qobject_cast<QDialog *>(screen))
-                g.screens[screen].closePending = true;
-            return true;
-        }
-        const FramePush frame(screen, true);
-        return QApplication::notify(receiver, event);
-    }
+    case EventKind::Input:
+        return notifyInput(receiver, event);
     case EventKind::Close:
         // Held while a call of the screen waits, and while a handler of it is under way unless
         // that handler is the one closing it.
         if (QWidget *target = closingTarget(receiver)) {
-            const bool fromItself = !g.frames.isEmpty() && g.frames.last().screen == target;
+            bool fromItself = false;
+            if (!g.frames.isEmpty()) {
+                decide(g.frames.last());
+                fromItself = g.frames.last().key == target;
+            }
             if ((ScreenGate::hasWaitingCall(target) || !fromItself) && holdClosing(target)) {
                 event->ignore();
                 return true;
@@ -328,29 +556,45 @@ bool GatedApplication::notify(QObject *receiver, QEvent *event)
         }
         break;
     case EventKind::Dispatch: {
-        const FramePush frame(ScreenGate::screenOf(receiver), false);
+        const FramePush frame(receiver, false);
         return QApplication::notify(receiver, event);
     }
     }
     return QApplication::notify(receiver, event);
 }
 
+namespace {
+
+// Kept in the set while the widget lives (destroyed comes before its memory is freed).
+void remember(QSet<const QWidget *> &set, QWidget *widget)
+{
+    if (set.contains(widget))
+        return;
+    set.insert(widget);
+    QObject::connect(widget, &QObject::destroyed, [&set, widget] { set.remove(widget); });
+}
+
+} // namespace
+
 namespace ScreenGate {
 
 void markScreen(QWidget *screen)
 {
-    screen->setProperty(ScreenProperty, true);
+    remember(gate().marked, screen);
 }
 
 void setOptedOut(QWidget *widget, bool optedOut)
 {
-    widget->setProperty(OptedOutProperty, optedOut ? QVariant(true) : QVariant());
+    if (optedOut)
+        remember(gate().optedOut, widget);
+    else
+        gate().optedOut.remove(widget);
 }
 
 bool isOptedOut(const QWidget *widget)
 {
     for (; widget; widget = widget->parentWidget()) {
-        if (widget->property(OptedOutProperty).toBool())
+        if (gate().optedOut.contains(widget))
             return true;
         if (widget->isWindow() && !isPassingWindow(widget))
             break;
@@ -371,7 +615,7 @@ QWidget *owningScreen(QObject *object)
 bool isBusy(const QWidget *screen)
 {
     const Gate &g = gate();
-    if (g.screens.isEmpty())
+    if (g.busyScreens == 0)
         return false;
     const auto found = g.screens.constFind(screen);
     return found != g.screens.constEnd() && found->busy > 0;
@@ -379,7 +623,9 @@ bool isBusy(const QWidget *screen)
 
 bool hasWaitingCall(const QWidget *screen)
 {
-    return gate().screens.contains(screen);
+    const Gate &g = gate();
+    const auto found = g.screens.constFind(screen);
+    return found != g.screens.constEnd() && found->waiting > 0;
 }
 
 ActingFor::ActingFor(QWidget *screen)
@@ -390,7 +636,7 @@ ActingFor::ActingFor(QWidget *screen)
         m_allowed = false;
         return;
     }
-    gate().frames.append(Frame{screen, true, false});
+    pushFrame(nullptr, true, true, screen);
     m_pushed = true;
 }
 
@@ -405,16 +651,23 @@ CallScope::CallScope()
     if (!onMainThread() || !gate().enabled)
         return;
     Gate &g = gate();
-    QWidget *screen = g.frames.isEmpty() ? nullptr : g.frames.last().screen.data();
-    if (screen) {
-        m_screen = screen;
-        m_key = screen;
-        m_busy = g.frames.last().input;
-        beginWait(screen, m_busy);
+    if (!g.frames.isEmpty()) {
+        Frame &top = g.frames.last();
+        decide(top);
+        if (QWidget *screen = screenOf(top)) {
+            m_key = screen;
+            // Busy from the first call of the input's handler until the handler returns, also
+            // between its calls.
+            if (top.input && !top.madeBusy) {
+                top.madeBusy = true;
+                beginBusy(screen);
+            }
+            ++stateOf(screen).waiting;
+        }
     }
     // Whatever the nested loop dispatches during the call is attributed by its own frame, never
     // by the one that started this call.
-    g.frames.append(Frame{});
+    pushFrame(nullptr, false, true);
     m_pushed = true;
 }
 
@@ -424,7 +677,7 @@ CallScope::~CallScope()
         return;
     popFrame();
     if (m_key)
-        endWait(m_key, m_screen.data(), m_busy);
+        endWait(m_key);
 }
 
 void setEnabled(bool enabled)

@@ -1,24 +1,33 @@
 #pragma once
 // A screen does one thing at a time.
 //
-// While a remote call that the user's input on a screen started waits for its reply (the main
-// thread waits in a nested event loop, which keeps handling events), that screen is busy: input to
-// it is dropped, not postponed (a postponed second press would run after the first call and write
-// twice). Mouse presses, releases and double clicks, keys, the wheel, context menus, drops and the
-// screen's own shortcuts are dropped; commands that reach the screen from outside (the ribbon, the
-// home tiles, the main window) ask ActingFor first. Everything else goes on: painting, timers, the
-// progress window, dialogs and message boxes opened during the call, other screens and windows.
-// After BusyCursorDelay the busy screen shows a busy cursor over itself only.
+// From the first remote call that the user's input on a screen starts (the main thread waits for
+// its reply in a nested event loop, which keeps handling events) until that input's handler has
+// returned, that screen is busy, also between the handler's calls: input to it is dropped, not
+// postponed (a postponed second press would run after the first call and write twice). Mouse
+// presses, releases, double clicks and moves with a button held (drags), keys, the wheel, context
+// menus, drops and the screen's own shortcuts are dropped; commands that reach the screen from
+// outside (the ribbon, the home tiles, the main window) ask ActingFor first. Everything else goes
+// on: painting, timers, the progress window, dialogs and message boxes opened during the call,
+// other screens and windows. After BusyCursorDelay the busy screen shows a busy cursor over itself
+// only, until it is free.
 //
-// Closing a screen while a call it started waits (tab close, window close, Esc of a dialog) is held
-// and carried out once control is back in the event loop the screen's handler was called from, so
-// that no handler goes on in a freed screen. Calls started by timers and queued calls of a screen
-// do not make it busy, but hold its closing the same way.
+// Two things are held for a busy screen instead, and given to it once it is free: the release of
+// a click whose press was delivered before the screen became busy (the press moved the focus and
+// a focus-out handler made the call), so that the click is completed once; and Esc of a dialog,
+// which the dialog then judges itself (one that ignores Esc stays open).
+//
+// Closing a screen while a call it started waits (tab close, window close) is held and carried out
+// once control is back in the event loop the screen's handler was called from, so that no handler
+// goes on in a freed screen. Calls started by timers and queued calls of a screen do not make it
+// busy, but hold its closing the same way.
 //
 // What a "screen" is: the outermost widget marked with markScreen (every TFrmBase) on the way from
 // the widget that gets the input up to its window; failing that, a dialog window itself. Which
 // screen started a call: the screen of the input event (or timer, or queued call) being dispatched
-// when the call begins, as GatedApplication::notify sees it.
+// when the call begins, as GatedApplication::notify sees it. It is decided only when needed (a call
+// begins, something is dispatched on top of it, input arrives while some screen is busy), so
+// that events that start no call cost next to nothing.
 //
 // A screen or a part of one that must take input during its own calls (the chat window, type-ahead
 // boxes) opts out with setOptedOut: input there never makes anything busy and is never dropped;
@@ -94,9 +103,7 @@ public:
     CallScope &operator=(const CallScope &) = delete;
 
 private:
-    QPointer<QWidget> m_screen;
     const QWidget *m_key = nullptr; // the screen's state is found by it even if the screen went
-    bool m_busy = false;
     bool m_pushed = false;
 };
 
