@@ -56,9 +56,14 @@ public:
         btnRead = new QPushButton(u"读取"_s, this);
         btnWrite = new QPushButton(u"保存"_s, this);
         edtText = new QLineEdit(this);
+        // A type-ahead box: it reads as the user types, and takes input during its own reads.
+        edtTypeAhead = new QLineEdit(this);
+        ScreenGate::setOptedOut(edtTypeAhead);
+        connect(edtTypeAhead, &QLineEdit::textEdited, this, [this] { Read(); });
         layout->addWidget(btnRead);
         layout->addWidget(btnWrite);
         layout->addWidget(edtText);
+        layout->addWidget(edtTypeAhead);
         connect(btnRead, &QPushButton::clicked, this, [this] { Read(); });
         connect(btnWrite, &QPushButton::clicked, this, [this] { Write(); });
         auto *refresh = new QShortcut(QKeySequence(Qt::Key_F5), this);
@@ -104,6 +109,7 @@ public:
     QPushButton *btnRead = nullptr;
     QPushButton *btnWrite = nullptr;
     QLineEdit *edtText = nullptr;
+    QLineEdit *edtTypeAhead = nullptr;
     QTimer *poll = nullptr;
     bool loopAfterRead = false;
     std::function<void()> duringLoop;
@@ -249,6 +255,20 @@ TEST_F(ScreenGateTest, TheNetworkFailureDialogTakesInputWhileTheScreenWaits)
     EXPECT_EQ(first->readsDone, 1);
     EXPECT_EQ(reads(), 2); // the dropped one and its repeat after the new log-in
     EXPECT_FALSE(ScreenGate::isBusy(first));
+}
+
+TEST_F(ScreenGateTest, ATypeAheadReadLeavesTheScreenAroundItFree)
+{
+    HeldReply held(server, readRoute());
+    ASSERT_TRUE(held.run([&] { RealInput::type(first->edtTypeAhead, u"a"_s); },
+                         [&] {
+                             EXPECT_FALSE(ScreenGate::isBusy(first));
+                             RealInput::click(first->btnWrite);
+                             EXPECT_EQ(first->writesStarted, 1);
+                         }));
+    EXPECT_EQ(first->readsDone, 1);
+    EXPECT_EQ(reads(), 1);
+    EXPECT_EQ(writes(), 1);
 }
 
 TEST_F(ScreenGateTest, ATimerStartedReadBlocksNobody)
