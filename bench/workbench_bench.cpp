@@ -138,13 +138,14 @@ std::unique_ptr<TFrmOfferPrice> openWorkbench(int lines, QStringView sortColumn)
     form->show();
     form->RunRibbonCommand(QString::fromUtf16(TFrmOfferPrice::PendingCommand));
     settle();
-    if (form->kbmtblQVPart->recordCount() != lines)
+    OfferPricePendingPage *page = form->pending();
+    if (page->kbmtblQVPart->recordCount() != lines)
         std::abort();
     if (!sortColumn.isEmpty()) {
         // As the user does it: a click on the column's header.
-        emit form->grdQVPart->view()->horizontalHeader()->sectionClicked(form->grdQVPart->columnOf(sortColumn));
+        emit page->grdQVPart->view()->horizontalHeader()->sectionClicked(page->grdQVPart->columnOf(sortColumn));
         settle();
-        if (form->kbmtblQVPart->sortKeys().isEmpty())
+        if (page->kbmtblQVPart->sortKeys().isEmpty())
             std::abort();
     }
     return form;
@@ -170,7 +171,7 @@ void BM_SelectAll(benchmark::State &state, const QString &sortColumn)
     const int lines = int(state.range(0));
     const auto form = openWorkbench(lines, sortColumn);
     for (auto _ : state) {
-        form->chkAllQuote->click(); // ticks the priced lines, or unticks every line
+        form->pending()->chkAllQuote->click(); // ticks the priced lines, or unticks every line
         settle();
     }
     state.SetComplexityN(lines);
@@ -243,10 +244,10 @@ void summary(int rounds)
         for (int k = 0; k < Count; ++k) {
             Case &c = cases[(round + k) % Count];
             timer.start();
-            c.form->chkAllQuote->click();
+            c.form->pending()->chkAllQuote->click();
             settle();
             c.tick.push_back(msSince(timer));
-            c.form->chkAllQuote->click(); // back to no ticks
+            c.form->pending()->chkAllQuote->click(); // back to no ticks
             settle();
         }
         for (Case &c : cases)

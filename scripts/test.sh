@@ -10,7 +10,9 @@ JOBS=$(nproc 2>/dev/null || echo 4)
 export QT_QPA_PLATFORM=offscreen
 
 BUILD_DIR=${VARNO_BUILD_DIR:-build}
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNO_WERROR=ON -DVARNO_BUILD_TESTS=ON
+# The benchmarks are built here too (not run: they are run by hand), so that none of them falls behind the code.
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNO_WERROR=ON -DVARNO_BUILD_TESTS=ON \
+    -DVARNO_BUILD_BENCH=ON
 cmake --build "$BUILD_DIR" -j "$JOBS"
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" --timeout 300
 

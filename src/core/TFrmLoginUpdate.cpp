@@ -66,6 +66,13 @@ QString manifestTooLargeText()
         .arg(servicePhone());
 }
 
+// Anyone can sign with the demo key: a build that still carries it takes updates from this machine only.
+QString demoKeyText()
+{
+    return u"本版本程序使用演示签名密钥，不能接受本机以外的更新，本次未进行更新。\r\r如需协助，请联系Tollan客服 %1。"_s
+        .arg(servicePhone());
+}
+
 } // namespace
 
 void TFrmLogin::FormActivate()
@@ -219,10 +226,12 @@ TFrmLogin::UpdateOutcome TFrmLogin::DownloadUpdate(const QByteArray &text)
         if (!entry.isBlank() && !entry.isCheckable())
             return GiveUpUpdate(unverified);
     }
+    if (!uUpdate::MayApplyUpdate(uUpdate::environment().updateServer, manifest.files, uUpdate::KeyIsDemo()))
+        return GiveUpUpdate(demoKeyText());
 
     BusyScope busy(m_busy);
     ServerText::setLabelText(lblNewVersion, manifest.version);
-    jvscrltxt1->setPlainText(manifest.notes.join(u'\n'));
+    jvscrltxt1->setPlainText(uUpdate::NotesText(manifest.notes));
     m_notesScroll->start();
     lblTotalProgress->setText(u"70%"_s);
     lblSingleFile->clear();

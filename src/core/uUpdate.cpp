@@ -7,12 +7,14 @@
 #include "platform/remote/client/RemoteClientModule.h"
 #include "platform/system/ProcessExit.h"
 #include "platform/ui/MessageBoxService.h"
+#include "platform/ui/ServerText.h"
 #include "uTools.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -22,6 +24,7 @@
 
 #include <nettle/eddsa.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -76,6 +79,37 @@ QByteArray PublicKey()
 {
     const QByteArray configured = environment().publicKey;
     return configured.isEmpty() ? CompiledPublicKey() : configured;
+}
+
+bool KeyIsDemo()
+{
+    const Environment &env = environment();
+    return env.publicKey.isEmpty() ? CompiledKeyIsDemo() : env.publicKeyIsDemo;
+}
+
+QString NotesText(const QStringList &notes)
+{
+    return ServerText::readable(notes.join(u'\n'), MaxNotesChars, MaxNotesLines);
+}
+
+bool IsLoopbackAddress(const QUrl &address)
+{
+    const QString host = address.host();
+    if (host.compare(u"localhost"_s, Qt::CaseInsensitive) == 0)
+        return true;
+    QHostAddress ip;
+    return ip.setAddress(host) && ip.isLoopback();
+}
+
+bool MayApplyUpdate(const QUrl &updateServer, const QList<UpdateFileEntry> &files, bool demoKey)
+{
+    if (!demoKey)
+        return true;
+    if (!IsLoopbackAddress(updateServer))
+        return false;
+    return std::all_of(files.cbegin(), files.cend(), [](const UpdateFileEntry &entry) {
+        return entry.isBlank() || IsLoopbackAddress(QUrl(entry.url));
+    });
 }
 
 bool SplitManifest(const QByteArray &manifest, QByteArray &signedPart, QByteArray &signature)

@@ -53,6 +53,9 @@ struct Environment
     qint64 minimumBytesPerSecond = 4096;
     // The key manifests must be signed with; empty: the one compiled in.
     QByteArray publicKey;
+    // Whether publicKey is the demo key, whose private half is published (ignored while publicKey
+    // is empty: then the compiled key says).
+    bool publicKeyIsDemo = false;
     // The running version as "major.minor"; empty: the executable's.
     QString runningVersion;
 };
@@ -69,6 +72,8 @@ QByteArray CompiledPublicKey();
 bool CompiledKeyIsDemo();
 // The environment's key, or the compiled one.
 QByteArray PublicKey();
+// Whether PublicKey() is the demo key.
+bool KeyIsDemo();
 
 // A signed manifest ends with the section "[Signature]" holding "Ed25519" = the base64 of the
 // signature of every byte before the "[Signature]" line. Splits a manifest into that part and the
@@ -109,6 +114,21 @@ struct UpdateManifest
 
     static UpdateManifest parse(const IniText &ini);
 };
+
+// What of a manifest's notes the log-in dialog shows: laying out one endless line would keep the
+// window from answering, so the notes are cut after this many characters and lines.
+inline constexpr qsizetype MaxNotesChars = 4000;
+inline constexpr int MaxNotesLines = 100;
+// The notes as shown: one a line, cut to the bounds above with "…" where they were cut.
+QString NotesText(const QStringList &notes);
+
+// An address on this machine: the host is "localhost" or a loopback address (127.0.0.0/8, ::1).
+// Names are not resolved, so that no name server decides.
+bool IsLoopbackAddress(const QUrl &address);
+// Whether an update may be applied. With a key of the build's own, always; with the demo key, whose
+// private half anyone can read, only when the update server and every file listed are on this
+// machine, where the demo server runs.
+bool MayApplyUpdate(const QUrl &updateServer, const QList<UpdateFileEntry> &files, bool demoKey);
 
 // True when a manifest version is newer than the running major.minor. "a" and "a.b" are
 // compared as whole numbers, major first, so that "2016.10" is newer than 2016.9; any other

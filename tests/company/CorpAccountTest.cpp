@@ -99,6 +99,37 @@ TEST_F(CorpAccountTest, OpeningReadsKeyBalancesAndTheLastSevenDays)
     EXPECT_TRUE(boxes.texts().isEmpty());
 }
 
+TEST_F(CorpAccountTest, TheTotalCountsOnlyWhenEveryBalanceIsAnAmountAndTheSumFits)
+{
+    const struct
+    {
+        const char *name;
+        RemoteDataSet virtualBalance;
+        QString virtualShown;
+        QString total;
+    } cases[] = {
+        {"amounts", Amount(u"TmpBL"_s, Money(u"20.5")), u"￥20.5"_s, u"￥120.5"_s},
+        // Shown as sent, but a total without it would be wrong.
+        {"not an amount", Amount(u"TmpBL"_s, u"待结算"_s, FieldType::Text), u"￥待结算"_s, u"￥0.00"_s},
+        {"a sum past the largest amount", Amount(u"TmpBL"_s, Money(u"922337203685477")), u"￥922337203685477"_s,
+         u"￥0.00"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        server.setHandler(FakeRoute::business(AccountBusiness).where(u"DataAction"_s, u"1"_s),
+                          [c](const FakeRequest &) {
+                              return FakeReplies::dataSets({Amount(u"BlcMny"_s, Money(u"100")), c.virtualBalance,
+                                                            Amount(u"TmpBL"_s, Money(u"0"))});
+                          });
+        TFrmCorpAccount statement;
+        statement.FormShow();
+        EXPECT_EQ(statement.lblNowBalance->text(), u"￥100"_s);
+        EXPECT_EQ(statement.lblVirBalance->text(), c.virtualShown);
+        EXPECT_EQ(statement.lblCountBalance->text(), c.total);
+        EXPECT_TRUE(boxes.texts().isEmpty());
+    }
+}
+
 TEST_F(CorpAccountTest, ARangeIsSentAsChosenWithTheDayAfterItsEnd)
 {
     TFrmCorpAccount statement;

@@ -88,6 +88,40 @@ TEST_F(BandTreeTest, CollapseMovesTheFollowingBandsAndExpandRestoresThem)
     EXPECT_EQ(g1->treeButton()->PngImage(), PanelGlyphs::glyph(PanelGlyphs::TreeExpanded));
 }
 
+// A collapse takes up the gap below the band and both its footer lines, which its sub-bands no longer need.
+TEST_F(BandTreeTest, CollapseAlsoTakesUpTheFooterLines)
+{
+    struct Case
+    {
+        const char *name;
+        bool line1;
+        bool line2;
+        int g2Top; // G1 at 5, 30 high
+    };
+    const Case cases[] = {
+        {"no footer", false, false, 35},
+        {"first footer 2", true, false, 33},
+        {"second footer 3", false, true, 32},
+        {"both", true, true, 30},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        templ->FooterLine1 = c.line1;
+        templ->FooterLineHeight1 = 2;
+        templ->FooterLine2 = c.line2;
+        templ->FooterLineHeight2 = 3;
+        build();
+        const QList<int> before = tops();
+        TqvBand *g1 = band(u"G1"_s);
+        ASSERT_NE(g1, nullptr);
+        g1->DoCtlLBclick();
+        ASSERT_EQ(g1->TreeState, TTreeState::qvClose);
+        EXPECT_EQ(band(u"G2"_s)->y(), c.g2Top);
+        g1->DoCtlLBclick();
+        EXPECT_EQ(tops(), before);
+    }
+}
+
 TEST_F(BandTreeTest, CollapsingTheLastBandMovesNothing)
 {
     const QList<int> before = tops();

@@ -470,14 +470,18 @@ TEST_F(GridBuildTest, TreeButtonAndCheckBoxLayout)
     templ->HeadLine1 = true;
     templ->HeadLineHeight1 = 3;
     templ->BottomLimeBig = true;
+    templ->FooterLine1 = true;
+    templ->FooterLineHeight1 = 1;
+    templ->FooterLine2 = true;
+    templ->FooterLineHeight2 = 2;
     build();
     const QList<TqvBand *> bands = grid->masterBands();
     ASSERT_TRUE(bands[0]->treeButton());
     EXPECT_FALSE(bands[0]->treeButton()->isHidden());
-    // Left w + 1, Width 20, Top h1 + w + 1, Height 30 - 2 - 3 - 1 - 2.
-    EXPECT_EQ(bands[0]->treeButton()->geometry(), QRect(2, 5, 20, 22));
+    // Left w + 1, Width 20, Top h1 + w + 1, Height 30 - 2 - 3 - 1 - 2 less both footers (1 + 2).
+    EXPECT_EQ(bands[0]->treeButton()->geometry(), QRect(2, 5, 20, 19));
     ASSERT_TRUE(bands[0]->FCtlCheckBtn());
-    EXPECT_EQ(bands[0]->FCtlCheckBtn()->geometry(), QRect(22, 4, 20, 24));
+    EXPECT_EQ(bands[0]->FCtlCheckBtn()->geometry(), QRect(22, 4, 20, 21));
     // Without sub-bands there is no tree button to show.
     EXPECT_TRUE(!bands[1]->treeButton() || bands[1]->treeButton()->isHidden());
 }

@@ -247,40 +247,42 @@ TEST_F(LoginDialogTest, TheDropDownButtonOpensAndClosesThePanelWhichHidesWhenThe
 
 TEST_F(LoginDialogTest, EachXRemovesTheUserOfItsOwnRow)
 {
+    // The last used is the third user: removing any row saves the list anew with the first as last used.
     remember(Corp,
              {remembered(u"wangfang"_s, u"pw-w"_s), remembered(u"liqiang"_s, u"pw-l"_s),
               remembered(u"zhaomin"_s, u"pw-z"_s)},
-             0);
+             2);
     TFrmLogin &login = openChecked();
     typeCorp(login, Corp);
     login.actUserList->trigger();
+    ASSERT_EQ(login.cbbUserName->text(), u"zhaomin"_s);
     const auto accountsStored = [&] {
         QStringList accounts;
         for (const TLoginAccountItem &item : rememberedUsers(Corp))
             accounts << item.UserAccount;
         return accounts;
     };
+    SettingsStore store;
 
     // Another user than the one shown: the boxes keep what they show.
     login.pnl3->findChild<QToolButton *>(u"UBTN1"_s)->click();
     EXPECT_EQ(login.UserRowAccounts(), (QStringList{u"wangfang"_s, u"zhaomin"_s}));
-    EXPECT_EQ(login.cbbUserName->text(), u"wangfang"_s);
-    EXPECT_EQ(login.edtPassword->text(), u"pw-w"_s);
+    EXPECT_EQ(login.cbbUserName->text(), u"zhaomin"_s);
+    EXPECT_EQ(login.edtPassword->text(), u"pw-z"_s);
     EXPECT_EQ(accountsStored(), (QStringList{u"wangfang"_s, u"zhaomin"_s}));
+    EXPECT_EQ(store.readValue(userKey(Corp), u"Lastindex"_s), u"0"_s);
 
-    // The user shown: both boxes are emptied.
-    login.pnl3->findChild<QToolButton *>(u"UBTN0"_s)->click();
+    // The user shown, whose button is named past the rows left: both boxes are emptied.
+    login.pnl3->findChild<QToolButton *>(u"UBTN2"_s)->click();
     EXPECT_TRUE(login.cbbUserName->text().isEmpty());
     EXPECT_TRUE(login.edtPassword->text().isEmpty());
-    EXPECT_EQ(login.UserRowAccounts(), QStringList{u"zhaomin"_s});
+    EXPECT_EQ(login.UserRowAccounts(), QStringList{u"wangfang"_s});
 
-    // The last button still removes its own row's user, now shown first.
-    login.pnl3->findChild<QToolButton *>(u"UBTN2"_s)->click();
+    login.pnl3->findChild<QToolButton *>(u"UBTN0"_s)->click();
     EXPECT_TRUE(login.UserRowAccounts().isEmpty());
     EXPECT_FALSE(login.pnl3->isVisible());
     EXPECT_TRUE(accountsStored().isEmpty());
 
-    SettingsStore store;
     EXPECT_EQ(store.readValue(userKey(Corp), u"Lastindex"_s), u"0"_s);
     EXPECT_EQ(store.readValue(u"Software\\ZOVTA\\Varno"_s, u"LastCorpAccount"_s), Corp);
     EXPECT_EQ(server.requestCount(), 1); // the version record only: nothing of this reaches the server

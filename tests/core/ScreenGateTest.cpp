@@ -64,10 +64,15 @@ public:
         for (int row = 0; row < grid->rowCount(); ++row)
             grid->setItem(row, 0, new QTableWidgetItem(QString::number(row)));
         grid->setCurrentCell(0, 0);
+        // A type-ahead box: it reads as the user types, and takes input during its own reads.
+        edtTypeAhead = new QLineEdit(this);
+        ScreenGate::setOptedOut(edtTypeAhead);
+        connect(edtTypeAhead, &QLineEdit::textEdited, this, [this] { Read(); });
         layout->addWidget(btnRead);
         layout->addWidget(btnWrite);
         layout->addWidget(edtText);
         layout->addWidget(grid);
+        layout->addWidget(edtTypeAhead);
         connect(btnRead, &QPushButton::clicked, this, [this] { Read(); });
         connect(btnWrite, &QPushButton::clicked, this, [this] { Write(); });
         auto *refresh = new QShortcut(QKeySequence(Qt::Key_F5), this);
@@ -114,6 +119,7 @@ public:
     QPushButton *btnWrite = nullptr;
     QLineEdit *edtText = nullptr;
     QTableWidget *grid = nullptr;
+    QLineEdit *edtTypeAhead = nullptr;
     QTimer *poll = nullptr;
     bool ignoresEscape = false; // as a dialog that only closes by its own button
 
@@ -285,6 +291,20 @@ TEST_F(ScreenGateTest, TheNetworkFailureDialogTakesInputWhileTheScreenWaits)
     EXPECT_EQ(first->readsDone, 1);
     EXPECT_EQ(reads(), 2); // the dropped one and its repeat after the new log-in
     EXPECT_FALSE(ScreenGate::isBusy(first));
+}
+
+TEST_F(ScreenGateTest, ATypeAheadReadLeavesTheScreenAroundItFree)
+{
+    HeldReply held(server, readRoute());
+    ASSERT_TRUE(held.run([&] { RealInput::type(first->edtTypeAhead, u"a"_s); },
+                         [&] {
+                             EXPECT_FALSE(ScreenGate::isBusy(first));
+                             RealInput::click(first->btnWrite);
+                             EXPECT_EQ(first->writesStarted, 1);
+                         }));
+    EXPECT_EQ(first->readsDone, 1);
+    EXPECT_EQ(reads(), 1);
+    EXPECT_EQ(writes(), 1);
 }
 
 TEST_F(ScreenGateTest, ATimerStartedReadBlocksNobody)

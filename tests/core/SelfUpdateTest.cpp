@@ -21,6 +21,7 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 
 using namespace Qt::StringLiterals;
 
@@ -123,6 +124,54 @@ TEST(UpdateManifest, ReadsTheListsOfAManifestWithinBounds)
     EXPECT_EQ(manifest.files.first().fileName, u"a.bin"_s);
     EXPECT_TRUE(manifest.files[1].url.isEmpty());
     EXPECT_EQ(IniText(u"[Url]\nCount=zwei\n"_s).readInteger(u"Url"_s, u"Count"_s, 7), 7);
+}
+
+TEST(UpdateDemoKey, TheDemoKeyTakesAnUpdateOnlyFromThisMachine)
+{
+    const auto entry = [](const QString &url) {
+        uUpdate::UpdateFileEntry e;
+        e.url = url;
+        e.fileName = u"varno"_s;
+        return e;
+    };
+    const uUpdate::UpdateFileEntry blank;
+    const QUrl here(u"http://127.0.0.1:7890"_s);
+    const struct
+    {
+        const char *name;
+        QUrl server;
+        QList<uUpdate::UpdateFileEntry> files;
+        bool demoKey;
+        bool applied;
+    } cases[] = {
+        {"own key, anywhere", QUrl(u"http://updates.example"_s), {entry(u"http://198.51.100.4/varno"_s)}, false, true},
+        {"demo key, this machine", here, {entry(u"http://127.0.0.1:7890/u/varno"_s), blank}, true, true},
+        {"demo key, other loopback forms",
+         QUrl(u"http://LOCALHOST:80"_s),
+         {entry(u"http://[::1]/varno"_s), entry(u"http://127.8.0.1/varno"_s)},
+         true,
+         true},
+        {"demo key, a file elsewhere",
+         here,
+         {entry(u"http://127.0.0.1/a"_s), entry(u"http://updates.example/varno"_s)},
+         true,
+         false},
+        {"demo key, a name that only starts like this machine",
+         here,
+         {entry(u"http://127.0.0.1.example/varno"_s)},
+         true,
+         false},
+        {"demo key, another address", here, {entry(u"http://10.0.0.1/varno"_s)}, true, false},
+        {"demo key, any address", here, {entry(u"http://0.0.0.0/varno"_s)}, true, false},
+        {"demo key, an address without host", here, {entry(u"varno"_s)}, true, false},
+        {"demo key, the update server elsewhere",
+         QUrl(u"http://updates.example:7890"_s),
+         {entry(u"http://127.0.0.1/varno"_s)},
+         true,
+         false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(uUpdate::MayApplyUpdate(c.server, c.files, c.demoKey), c.applied) << c.name;
 }
 
 TEST(UpdateFileNames, OnlyPlainNamesAreAccepted)
@@ -236,6 +285,36 @@ TEST_F(SelfUpdateTest, TheDownloadPageShowsNotesAndBarsThenTheReplacementStarts)
     EXPECT_EQ(boxes.shown()[0].text, Downloaded);
     EXPECT_EQ(replacementsStarted, 1);
     EXPECT_EQ(exits.firstCode(), 1);
+}
+
+TEST_F(SelfUpdateTest, NotesOfAnyShapeAreShownCutToABound)
+{
+    const QString longLine(300 * 1024, u'新'); // 900 KiB in UTF-8
+    QStringList manyLines;
+    for (int i = 0; i < uUpdate::MaxListedItems; ++i)
+        manyLines << u"第%1行 "_s.arg(i) + QString(280, u'x');
+    const struct
+    {
+        const char *name;
+        QStringList notes;
+    } cases[] = {{"one endless line", {longLine}}, {"many long lines", manyLines}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray manifest = manifestText(u"2017.1"_s, c.notes);
+        ASSERT_LE(manifest.size(), uUpdate::MaxManifestBytes);
+        server.setStaticFile(u"/update/GS/Update.inf"_s, manifest);
+        boxes.clear();
+        TFrmLogin &login = openChecked();
+        const QString shown = login.jvscrltxt1->toPlainText();
+        EXPECT_LE(shown.size(), uUpdate::MaxNotesChars + 1);
+        EXPECT_LE(login.jvscrltxt1->document()->blockCount(), uUpdate::MaxNotesLines);
+        EXPECT_TRUE(shown.startsWith(c.notes.first().left(100)));
+        EXPECT_TRUE(shown.endsWith(u'…'));
+        // Nothing listed, so nothing replaced; the log-in page follows.
+        ASSERT_EQ(boxes.texts().size(), 1);
+        EXPECT_TRUE(boxes.texts()[0].startsWith(u"下载的更新中没有新版本程序"_s));
+        EXPECT_EQ(login.pcLogin->currentWidget(), login.cxtbshtLogin);
+    }
 }
 
 TEST_F(SelfUpdateTest, NamesWithAPathAreNeverFetchedOrWritten)
@@ -585,6 +664,7 @@ TEST_F(SelfUpdateTest, AHostileUpdateReplacesNothingAndTheLogInGoesOn)
     const QString badManifest = u"新版本的更新清单未通过校验"_s;
     const QString badFile = u"新版本文件“varno”下载失败"_s;
     const QString noAnswer = u"更新服务器没有在限定时间内完整应答"_s;
+    const QString demoKeyElsewhere = u"本版本程序使用演示签名密钥，不能接受本机以外的更新"_s;
 
     struct Case
     {
@@ -594,6 +674,7 @@ TEST_F(SelfUpdateTest, AHostileUpdateReplacesNothingAndTheLogInGoesOn)
         QString message;
         QStringList neverFetched;
         bool trickleManifest = false;
+        bool demoKey = false; // the client trusts the key as the demo key
     };
     const Case cases[] = {
         {"forged signature",
@@ -625,11 +706,21 @@ TEST_F(SelfUpdateTest, AHostileUpdateReplacesNothingAndTheLogInGoesOn)
         {"redirect to another host", listing(u"moved"_s), false, badFile, {u"/update/GS/files/elsewhere"_s}},
         {"trickling download", listing(u"slow"_s), false, badFile, {}},
         {"trickling manifest", good, false, noAnswer, {u"/update/GS/files/varno"_s}, true},
+        // Anyone can sign with the demo key: a file from another machine is not fetched at all.
+        {"demo key, a file on another machine",
+         manifestText(u"2017.1"_s, {u"新版本"_s},
+                      {{u"http://198.51.100.4/update/GS/files/varno"_s, u"varno"_s, program}}),
+         true,
+         demoKeyElsewhere,
+         {},
+         false,
+         true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         uUpdate::environment().timeoutMs = 5000;
         uUpdate::environment().minimumBytesPerSecond = 4096;
+        uUpdate::environment().publicKeyIsDemo = c.demoKey;
         if (c.trickleManifest || QByteArray(c.name).startsWith("trickling")) {
             // The trickles send a byte every 20 or 50 ms: far too slow for these limits.
             uUpdate::environment().timeoutMs = 300;
@@ -665,8 +756,10 @@ TEST_F(SelfUpdateTest, AHostileUpdateReplacesNothingAndTheLogInGoesOn)
         }
     }
 
-    // The same server, signed right: the program is replaced.
+    // The same server, signed right: the program is replaced, with the demo key too, since the
+    // update server and its files are on this machine.
     uUpdate::environment().timeoutMs = 5000;
+    uUpdate::environment().publicKeyIsDemo = true;
     server.setStaticTrickle(u"/update/GS/Update.inf"_s, std::chrono::milliseconds(0));
     server.setStaticFile(u"/update/GS/Update.inf"_s, good);
     boxes.clear();

@@ -5,11 +5,13 @@
 #include "LoginTestSupport.h"
 
 #include "core/uConst.h"
+#include "platform/remote/client/NetworkReadAhead.h"
 #include "platform/remote/client/RemoteCallGuard.h"
 
 #include "UpdateSigning.h"
 
 #include <QCryptographicHash>
+#include <QFile>
 #include <QStackedWidget>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -24,8 +26,24 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// What the network may hold beyond a reader's limit: its read buffer and both ends' socket buffers.
-constexpr qint64 NetworkSlack = 8 * 1024 * 1024;
+// What the network may hold beyond a reader's limit, as the machine's buffer bounds say, not as
+// fast as it happens to run: the reader's read-ahead, the largest receive buffer the kernel may
+// grow a TCP connection to (it grows with the pace of the transfer, so a loaded machine fills more
+// of it), and the sender's socket buffer with the server's next piece.
+qint64 networkSlack()
+{
+    qint64 receiveBuffer = 6 * 1024 * 1024; // Linux's default bound, where the setting cannot be read
+    QFile setting(u"/proc/sys/net/ipv4/tcp_rmem"_s);
+    if (setting.open(QIODevice::ReadOnly)) {
+        const QList<QByteArray> values = setting.readAll().simplified().split(' ');
+        bool ok = false;
+        const qint64 largest = values.size() == 3 ? values[2].toLongLong(&ok) : 0;
+        if (ok && largest > 0)
+            receiveBuffer = largest;
+    }
+    constexpr qint64 sender = 1024 * 1024;
+    return NetworkReadAhead::DefaultBytes + receiveBuffer + sender;
+}
 
 QByteArray signedManifest(const QString &version, const QString &url, const QByteArray &stated)
 {
@@ -60,7 +78,8 @@ protected:
             if (server.openStreams() == 0)
                 return;
             m_hold.stop();
-            server.waitForStreamed(server.streamedBytes() + 32 * 1024 * 1024, 1s);
+            // Far past what the network may hold: a reader without a bound shows up as passing it.
+            server.waitForStreamed(server.streamedBytes() + networkSlack() + 32 * 1024 * 1024, 1s);
         });
         m_hold.start();
     }
@@ -129,7 +148,7 @@ TEST_F(UpdateBoundsTest, RepliesWithoutEndAreReadNoFurtherThanTheirLimits)
         m_hold.stop();
         const qint64 streamed = server.streamedBytes() - before;
         EXPECT_GT(streamed, c.limit) << "the reply never came";
-        EXPECT_LT(streamed, c.limit + NetworkSlack);
+        EXPECT_LT(streamed, c.limit + networkSlack());
         ASSERT_EQ(boxes.texts().size(), 1);
         EXPECT_TRUE(boxes.texts()[0].startsWith(c.message)) << boxes.texts()[0].toStdString();
         if (c.loginPage) {

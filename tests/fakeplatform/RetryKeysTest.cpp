@@ -231,7 +231,7 @@ TEST_F(RetryKeyServer, AKeyUsedForAnotherCallOrNotAKeyIsRefusedUnrun)
     for (const QByteArray &bad :
          {QByteArray("Idempotency-Key: \"two words\""), QByteArray("Idempotency-Key: \"\""),
           QByteArray("Idempotency-Key:"), QByteArray("Idempotency-Key: \"K-2\"\r\nIdempotency-Key: \"K-3\""),
-          QByteArray("Idempotency-Key: \"K-2\", \"K-3\"")}) {
+          QByteArray("Idempotency-Key: \"K-2\", \"K-3\""), QByteArray("Idempotency-Key: a,b")}) {
         EXPECT_EQ(send(addPrice(session), bad, &status), 0) << bad.toStdString();
         EXPECT_EQ(status, 400);
     }
@@ -286,20 +286,28 @@ TEST_F(RetryKeyServer, AFloodOfKeysWithoutASessionNeverDropsAUsersStoredWrite)
     const QString session = logIn(u"chenli"_s);
     ASSERT_EQ(send(addPrice(session), "Idempotency-Key: \"K-write\""), 1);
 
-    // Log-ins with keys of their own, more than their pool holds: the pool refuses, nothing else moves.
-    QList<int> statuses;
-    for (int i = 0; i < 5; ++i) {
-        RemoteFunction call(u"Login"_s);
+    // Calls with keys of their own, more than their pool holds: the pool refuses, nothing else moves.
+    // A log-in still runs once the pool is full, with its key not kept: a full pool must not keep
+    // anyone from logging in.
+    const auto sendWithoutSession = [this](const QString &function, const QByteArray &key) {
+        RemoteFunction call(function);
         call.setParam(u"corp"_s, u"8620000001"_s);
         call.setParam(u"user"_s, u"chenli"_s);
         call.setParam(u"pass"_s, u"pw"_s);
+        call.setParam(u"Code"_s, u"GS"_s);
         RawHttpClient client(server().port());
-        client.send(RawHttpClient::post(u"/$System"_s, RemoteCodec::encodeCall(call),
-                                        "Idempotency-Key: \"L-" + QByteArray::number(i) + "\"\r\n"));
+        client.send(
+            RawHttpClient::post(u"/$System"_s, RemoteCodec::encodeCall(call), "Idempotency-Key: \"" + key + "\"\r\n"));
         const std::optional<RawResponse> response = client.read();
-        statuses.append(response ? response->status : 0);
-    }
-    EXPECT_EQ(statuses, (QList<int>{200, 200, 200, 503, 503}));
+        return response ? response->status : 0;
+    };
+    QList<int> statuses;
+    for (int i = 0; i < 5; ++i)
+        statuses.append(sendWithoutSession(u"Login"_s, "L-" + QByteArray::number(i)));
+    EXPECT_EQ(statuses, (QList<int>{200, 200, 200, 200, 200}));
+    EXPECT_EQ(server().retryKeyCount(), 4); // chenli's write and the pool's three
+    EXPECT_EQ(sendWithoutSession(u"CheckUpdate"_s, "U-1"), 503);
+    EXPECT_EQ(sendWithoutSession(u"Login"_s, "L-0"), 200); // a kept key's repeat, answered as before
 
     // The user's repeat still gets the first reply; her quota refuses a third key rather than
     // dropping one, and the refused call never ran.

@@ -344,8 +344,11 @@ TEST_F(SendPanelTest, ReceivedMessagesByOwnerAndPicture)
         QList<QSize> shown;
         QStringList downloaded;
     };
+    // A short name with letters, so that the case of the own company's name is tried.
+    me.CorpShortName = u"HD Auto汽配"_s;
     const Case cases[] = {
-        {"own company, any case", u"我方公司"_s, QString(), qvChatBase::ParaSendTitle, {}, {}},
+        {"own company", u"HD Auto汽配"_s, QString(), qvChatBase::ParaSendTitle, {}, {}},
+        {"own company, another case", u"hd AUTO汽配"_s, QString(), qvChatBase::ParaSendTitle, {}, {}},
         {"other, cached picture", u"宏达汽配"_s, cachedKey, qvChatBase::ParaRecvTitle, {QSize(100, 50)}, {}},
         {"other, picture downloaded",
          u"宏达汽配"_s,

@@ -47,6 +47,29 @@ TEST(TabControlTest, EmptyStripHitsNothingAndButtonsTakeNoRoom)
     EXPECT_EQ(s.control.Tabindex(), -1);
 }
 
+TEST(TabControlTest, AnIndexOutsideTheTabsLeavesNoTabActiveWithoutAsking)
+{
+    struct Case
+    {
+        const char *name;
+        int tabs;
+        int index;
+    };
+    const Case cases[] = {
+        {"empty strip", 0, 3}, {"just past the last", 3, 3}, {"far past the last", 3, 9}, {"below none", 3, -2}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Strip s(c.tabs);
+        if (c.tabs > 0)
+            s.control.SetTabindex(1);
+        int asked = 0;
+        s.control.Onchanging = [&](int, bool &) { ++asked; };
+        s.control.SetTabindex(c.index);
+        EXPECT_EQ(s.control.Tabindex(), -1);
+        EXPECT_EQ(asked, 0);
+    }
+}
+
 TEST(TabControlTest, GeometryAndHitsByOrientation)
 {
     struct Case
@@ -326,6 +349,10 @@ TEST(TabControlTest, MaximizeTogglesAndLockmoveKeepsTheWindow)
     strip->setGeometry(0, 0, 500, 100);
     strip->Addtab(QStringLiteral("甲"));
     strip->SetShowmaxwinbutton(true);
+    strip->SetShowminwinbutton(true);
+    QList<QWidget *> maxRaised, minRaised;
+    strip->Onmaxwin = [&](QWidget *sender) { maxRaised << sender; };
+    strip->Onminwin = [&](QWidget *sender) { minRaised << sender; };
     window.show();
     const QPoint max = strip->Partrect(Trzcustomtabcontrol::Part::MaxWin).center();
     QTest::mouseClick(strip, Qt::LeftButton, {}, max);
@@ -334,6 +361,8 @@ TEST(TabControlTest, MaximizeTogglesAndLockmoveKeepsTheWindow)
     QTest::mouseClick(strip, Qt::LeftButton, {}, max);
     EXPECT_FALSE(window.windowState() & Qt::WindowMaximized);
     EXPECT_EQ(strip->Maxwinglyph(), 1);
+    EXPECT_EQ(maxRaised, (QList<QWidget *>{strip, strip}));
+    EXPECT_TRUE(minRaised.isEmpty());
 
     strip->SetLockmove(true);
     const QPoint before = window.pos();
@@ -344,6 +373,11 @@ TEST(TabControlTest, MaximizeTogglesAndLockmoveKeepsTheWindow)
     QApplication::sendEvent(strip, &move);
     QTest::mouseRelease(strip, Qt::LeftButton, {}, empty + QPoint(40, 30));
     EXPECT_EQ(window.pos(), before);
+
+    QTest::mouseClick(strip, Qt::LeftButton, {}, strip->Partrect(Trzcustomtabcontrol::Part::MinWin).center());
+    EXPECT_EQ(minRaised, QList<QWidget *>{strip});
+    EXPECT_TRUE(window.windowState() & Qt::WindowMinimized);
+    EXPECT_EQ(maxRaised.size(), 2);
 }
 
 TEST(TabControlTest, RegionCacheCapacity)

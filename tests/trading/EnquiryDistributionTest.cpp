@@ -16,6 +16,7 @@
 #include "trading/TradingScreens.h"
 
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -87,9 +88,21 @@ TEST_F(EnquiryDistributionTest, TheFinishedListShowsTheQuotedLinesTheQuotedFilte
 {
     open();
     ASSERT_FALSE(form->chkShowQuoted->isChecked());
-    modals.queue([](QDialog &dialog) { dialog.findChild<QPushButton *>(u"btnOK"_s)->click(); });
+    QStringList queryLines;
+    modals.queue([&queryLines](QDialog &dialog) {
+        dialog.findChild<QLineEdit *>(u"edtPartName"_s)->setText(u"大灯"_s);
+        const QDate from = dialog.findChild<QDateEdit *>(u"dtpFrom"_s)->date();
+        const QDate to = dialog.findChild<QDateEdit *>(u"dtpTo"_s)->date();
+        queryLines = {u"FromDate="_s + from.toString(Qt::ISODate), u"ToDate="_s + to.addDays(1).toString(Qt::ISODate),
+                      u"QVPartName=大灯"_s};
+        dialog.findChild<QPushButton *>(u"btnOK"_s)->click();
+    });
     ASSERT_TRUE(form->RunRibbonCommand(u"已结束询价单"_s));
     EXPECT_EQ(modals.shownCount(), 1);
+    // The finished list is read with the query's lines and their count.
+    const QStringList sent = QStringList{u"DataAction=1"_s, u"DocKind=1"_s} + queryLines
+                             + QStringList{u"SearchPPCount=3"_s, u"ResultDataset=1"_s};
+    EXPECT_EQ(requestsOf(u"1"_s).last().paramsLines, sent);
     EXPECT_TRUE(form->chkShowQuoted->isHidden());
     EXPECT_EQ(form->NowOrderID, u"O1"_s);
     // The filter belongs to the pending list: every line of a finished enquiry is shown.
@@ -99,6 +112,18 @@ TEST_F(EnquiryDistributionTest, TheFinishedListShowsTheQuotedLinesTheQuotedFilte
     form->RunRibbonCommand(u"未分配/分配中"_s);
     EXPECT_FALSE(form->chkShowQuoted->isHidden());
     EXPECT_EQ(shownLines(), (QStringList{u"L1"_s, u"L2"_s, u"L4"_s, u"L5"_s}));
+}
+
+TEST_F(EnquiryDistributionTest, TheModelCorrectionIsOfferedOnlyForAnEnquiryNotYetDistributed)
+{
+    served.orders = {{u"O1"_s, u"XJ-001"_s}, {u"O2"_s, u"XJ-002"_s, u"BUYER"_s, Distributed}};
+    open();
+    EXPECT_FALSE(form->btnCorrect->isHidden());
+    form->kbmtblOrderList->setRecNo(2);
+    ASSERT_EQ(form->NowOrderID, u"O2"_s);
+    EXPECT_TRUE(form->btnCorrect->isHidden());
+    form->kbmtblOrderList->setRecNo(1);
+    EXPECT_FALSE(form->btnCorrect->isHidden());
 }
 
 TEST_F(EnquiryDistributionTest, AnEmptyListHidesTheEnquiryPanel)

@@ -181,11 +181,13 @@ private:
                 break;
             if (result.status != QCborStreamReader::Ok || result.data != chunk)
                 return readerFail();
+            // Each chunk of a text on its own (RFC 8949 3.2.3): a character split between two
+            // chunks is refused, though the joined bytes would read.
+            if (text && !QByteArrayView(m_scratchBuffer.data() + size, chunk).isValidUtf8())
+                return fail(RemoteDecodeError::InvalidUtf8, u"invalid UTF-8 in text before offset %1"_s.arg(offset()));
             size += chunk;
         }
         m_scratch = QByteArrayView(m_scratchBuffer.data(), size);
-        if (text && !m_scratch.isValidUtf8())
-            return fail(RemoteDecodeError::InvalidUtf8, u"invalid UTF-8 in text before offset %1"_s.arg(offset()));
         return true;
     }
 

@@ -321,6 +321,8 @@ TEST(RemoteCodec, RejectsMalformedCbor)
         {"invalid UTF-8", fromHex("62c328"), RemoteDecodeError::InvalidUtf8, u"UTF-8"_s},
         {"overlong UTF-8", fromHex("62c080"), RemoteDecodeError::InvalidUtf8, u"UTF-8"_s},
         {"UTF-8 surrogate", fromHex("63eda080"), RemoteDecodeError::InvalidUtf8, u"UTF-8"_s},
+        // "中" as chunks e4 b8 | ad: the joined bytes read, the chunks do not.
+        {"text chunks splitting a character", fromHex("7f62e4b861adff"), RemoteDecodeError::InvalidUtf8, u"UTF-8"_s},
         {"invalid UTF-8 in a field name", fromHex("a162c32801"), RemoteDecodeError::InvalidUtf8, u"UTF-8"_s},
         {"invalid UTF-8 in an error", fromHex("d9974361ff"), RemoteDecodeError::InvalidUtf8, u"UTF-8"_s},
         {"unknown tag", fromHex("d9973f01"), RemoteDecodeError::UnknownTag, u"unknown tag 38719"_s},

@@ -88,6 +88,8 @@ std::optional<QString> retryKeyOf(const FakeHttp::Request &http)
     QByteArray value = values.constFirst();
     if (value.size() >= 2 && value.startsWith('"') && value.endsWith('"'))
         value = value.sliced(1, value.size() - 2);
+    else if (value.contains(','))
+        return std::nullopt; // "a,b" is a list of two keys
     const QString key = QString::fromLatin1(value);
     if (!FakeRetryKeys::isValidKey(key))
         return std::nullopt;
@@ -287,8 +289,16 @@ struct FakePlatformServer::State
                 retryKeys.begin(decision.keyScope, decision.key, fingerprintOf(request), now());
             decision.keyOutcome = begun.outcome;
             decision.stored = begun.reply;
-            if (begun.outcome != FakeRetryKeys::Outcome::Execute)
+            if (begun.outcome == FakeRetryKeys::Outcome::Full && isLogin
+                && decision.keyScope == FakeRetryKeys::withoutSession()) {
+                // Anyone can fill the shared pool; it must not keep everybody from logging in. The
+                // log-in runs with its key not kept: a repeat logs in once more, which only makes
+                // another session.
+                decision.keyOutcome = FakeRetryKeys::Outcome::Execute;
+                decision.key.clear();
+            } else if (begun.outcome != FakeRetryKeys::Outcome::Execute) {
                 return decision;
+            }
         }
         if (Handler *handler = best(handlers, request, [](const Handler &) { return true; })) {
             decision.handler = handler->handler;
