@@ -48,6 +48,10 @@ QComboBox *DistrictCascade::MissingChoice() const
         return FCity;
     if (FReadingCounties)
         return FCounty;
+    // No province chosen nor read for the address (also when the provinces could not be read and
+    // every list is disabled): an address without its districts is not saved.
+    if (FDistrict2.isEmpty())
+        return FProvince;
     if (FCitiesFailed && FDistrict3.isEmpty())
         return FCity;
     if (FCountiesFailed && FDistrict4.isEmpty())
@@ -78,16 +82,6 @@ void DistrictCascade::Fill(QComboBox *list, const MemTable &table, const QString
     list->setCurrentIndex(chosen);
 }
 
-bool DistrictCascade::KeyedRows(const RemoteDataSet &rows)
-{
-    const int keyField = rows.fieldIndex(u"DocEntry"_s);
-    for (int row = 0; row < rows.rowCount(); ++row) {
-        if (rows.textUtf8(row, keyField).isEmpty())
-            return false;
-    }
-    return true;
-}
-
 void DistrictCascade::FillProvinces()
 {
     FProvince->setEnabled(false);
@@ -114,7 +108,7 @@ bool DistrictCascade::LoadDistrictLevel(const QString &action, QString parentKey
     // list, and these districts must not be offered (or saved) under it.
     if (parentList->currentIndex() < 0 || parentList->currentData().toString() != parentKey)
         return false;
-    if (read && !KeyedRows(replyTable(reply, u"Dataset0"_s))) {
+    if (read && !replyKeyed(reply, u"Dataset0"_s, u"DocEntry"_s)) {
         TdmRemoteAccess::ShowQueryError(); // a district without a key could only be saved as none
         read = false;
     }

@@ -7,7 +7,6 @@
 #include <QString>
 
 class MemTable;
-class RemoteDataSet;
 class QComboBox;
 
 class DistrictCascade : public QObject
@@ -23,8 +22,9 @@ public:
     QString ProvinceKey() const { return FDistrict2; }
     QString CityKey() const { return FDistrict3; }
     QString CountyKey() const { return FDistrict4; }
-    // The first list that is enabled and has no entry chosen (province, city, county), or whose
-    // entries could not be read while no key is known for it; nullptr when every key is known.
+    // The province list while no province key is known; else the first list that is enabled and
+    // has no entry chosen (city, county), or whose entries could not be read while no key is known
+    // for it; nullptr when every key is known.
     QComboBox *MissingChoice() const;
 
     MemTable *kbmtbl3 = nullptr; // cities of the chosen province
@@ -41,8 +41,6 @@ private:
     // reply is in (the table is then left alone).
     bool LoadDistrictLevel(const QString &action, QString parentKey, MemTable &table, QComboBox *parentList,
                            int &reading, bool &failed);
-    // Whether every district of the reply table has a key (a text one).
-    static bool KeyedRows(const RemoteDataSet &rows);
     // Fills a list from a district table and chooses the entry of the key (none when no key matches).
     static void Fill(QComboBox *list, const MemTable &table, const QString &key);
 

@@ -1,6 +1,7 @@
 #include "RegisterRules.h"
 
 #include "core/TdmRemoteAccess.h"
+#include "core/uConst.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -37,6 +38,21 @@ QStringList Refusals(const Entries &e)
     if (e.source == 3 && length(e.othSourc) == 0)
         shown.append(u"*请填写其他来源说明"_s);
     return shown;
+}
+
+QString DistrictsUnreadableText()
+{
+    return u"所在地区数据读取失败，无法注册。请联系Tollan："_s + QString::fromUtf16(uConst::ServiceTelephone);
+}
+
+QString DistrictProblem(const Entries &e, const DistrictChoice &choice)
+{
+    if (!choice.read)
+        return DistrictsUnreadableText();
+    if (e.district2.isEmpty() || (choice.cities > 0 && e.district3.isEmpty())
+        || (choice.counties > 0 && e.district4.isEmpty()))
+        return u"请选择所在地！"_s;
+    return {};
 }
 
 QString PictureProblem(const QString &path)

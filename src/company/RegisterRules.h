@@ -24,6 +24,23 @@ struct Entries
 // entries pass).
 QStringList Refusals(const Entries &entries);
 
+// The district lists behind an application: whether the district files could be read, and how
+// many entries the city and county lists offer under the chosen province and city.
+struct DistrictChoice
+{
+    bool read = false;
+    int cities = 0;
+    int counties = 0;
+};
+
+// Said once when the district files cannot be read, and again when such an application is submitted.
+QString DistrictsUnreadableText();
+
+// Why the districts cannot be sent (empty: they can): the district files could not be read, no
+// province is chosen, or a list that offers entries has none chosen. A city without counties has
+// no county to send.
+QString DistrictProblem(const Entries &entries, const DistrictChoice &choice);
+
 // What is wrong with a chosen picture (empty: nothing): it must be a JPEG picture of at most 2 MB.
 QString PictureProblem(const QString &path);
 

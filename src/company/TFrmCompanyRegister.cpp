@@ -74,16 +74,29 @@ void ShowSuccess(QWidget *parent)
     ModalDialogs::exec(window);
 }
 
-MemTable *LoadLevel(QObject *owner, const QString &folder, int level)
+// One district level; `read` is cleared when the file is missing, cannot be read or lacks a field
+// the lists use (a key, a name, and for cities and counties the parent's key).
+MemTable *LoadLevel(QObject *owner, const QString &folder, int level, bool &read)
 {
     auto *table = new MemTable(owner);
     QFile file(QDir(folder).filePath(uDistrictFiles::FileName(level)));
+    bool loaded = false;
     if (file.open(QIODevice::ReadOnly)) {
         try {
             table->loadFromDevice(&file);
+            loaded = true;
         } catch (const std::exception &) {
             table->defineFields({});
         }
+    }
+    QStringList fields{u"DocEntry"_s, u"Name"_s};
+    if (level > 1)
+        fields.append(u"ParentID"_s);
+    for (const QString &field : std::as_const(fields))
+        loaded = loaded && table->findField(field) >= 0;
+    if (!loaded) {
+        table->defineFields({});
+        read = false;
     }
     return table;
 }
@@ -129,7 +142,10 @@ TFrmCompanyRegister::TFrmCompanyRegister(QWidget *parent)
     kbmtbl1 = new MemTable(this);
     kbmtbl2 = new MemTable(this);
     kbmtbl3 = new MemTable(this);
-    QTimer::singleShot(500, this, [this] { LoadDistricts(uConst::DataPath); });
+    QTimer::singleShot(500, this, [this] {
+        if (!FDistrictsLoaded)
+            LoadDistricts(uConst::DataPath);
+    });
 }
 
 void TFrmCompanyRegister::BuildEntries()
@@ -299,11 +315,26 @@ void TFrmCompanyRegister::LoadDistricts(const QString &folder)
     delete kbmtbl1;
     delete kbmtbl2;
     delete kbmtbl3;
-    kbmtbl1 = LoadLevel(this, folder, 1);
-    kbmtbl2 = LoadLevel(this, folder, 2);
-    kbmtbl3 = LoadLevel(this, folder, 3);
+    FDistrictsLoaded = true;
+    FDistrictsRead = true;
+    kbmtbl1 = LoadLevel(this, folder, 1, FDistrictsRead);
+    kbmtbl2 = LoadLevel(this, folder, 2, FDistrictsRead);
+    kbmtbl3 = LoadLevel(this, folder, 3, FDistrictsRead);
+    FDistrict2.clear();
+    FDistrict3.clear();
+    FDistrict4.clear();
     FFilling = true;
-    cbbDistrict2->clear();
+    for (QComboBox *list : {cbbDistrict2, cbbDistrict3, cbbDistrict4}) {
+        list->clear();
+        list->setEnabled(FDistrictsRead && list == cbbDistrict2);
+    }
+    FFilling = false;
+    if (!FDistrictsRead) {
+        // Without every level, no district could be chosen whole: nothing is offered.
+        MessageBoxes::showMessage(RegisterRules::DistrictsUnreadableText());
+        return;
+    }
+    FFilling = true;
     for (int row = 0; row < kbmtbl1->recordCount(); ++row)
         cbbDistrict2->addItem(Field(*kbmtbl1, kbmtbl1->row(row), u"Name"));
     FFilling = false;
@@ -362,6 +393,9 @@ void TFrmCompanyRegister::District2Change()
     cbbDistrict3->setEnabled(false);
     cbbDistrict4->setEnabled(false);
     cbbDistrict4->clear();
+    // The city and county of another province are never sent with this one (also when it has none).
+    FDistrict3.clear();
+    FDistrict4.clear();
     FillLevel(*kbmtbl1, QString(), cbbDistrict2->currentText(), FDistrict2, *kbmtbl2, cbbDistrict3);
     FFilling = false;
     if (cbbDistrict3->count() > 0) {
@@ -377,6 +411,7 @@ void TFrmCompanyRegister::District3Change()
         return;
     FFilling = true;
     cbbDistrict4->setEnabled(false);
+    FDistrict4.clear();
     FillLevel(*kbmtbl2, FDistrict2, cbbDistrict3->currentText(), FDistrict3, *kbmtbl3, cbbDistrict4);
     FFilling = false;
     if (cbbDistrict4->count() > 0) {
@@ -483,6 +518,15 @@ bool TFrmCompanyRegister::SubmitLocked()
     }
     if (!refused.isEmpty() || !dmRemoteAccess)
         return false;
+    // Keys the user did not choose (none, or those of lists that could not be filled) are not sent.
+    const QString districts = RegisterRules::DistrictProblem(
+        entries, {FDistrictsRead, int(cbbDistrict3->count()), int(cbbDistrict4->count())});
+    if (!districts.isEmpty()) {
+        MessageBoxes::showMessage(districts);
+        if (cbbDistrict2->isEnabled())
+            cbbDistrict2->setFocus();
+        return false;
+    }
 
     QString fileIds[3];
     try {

@@ -27,7 +27,8 @@ public:
     explicit TFrmCompanyRegister(QWidget *parent = nullptr);
 
     // The district lists from the district files in this folder, then the preselection of
-    // 广东, 广州市 and 天河区 (run half a second after the form is made).
+    // 广东, 广州市 and 天河区 (run half a second after the form is made, unless they were loaded
+    // before). Files that cannot be read leave the lists empty and disabled, and say so once.
     void LoadDistricts(const QString &folder);
     // The three pictures: 0 licence, 1 tax certificate, 2 shop front. True when one was taken.
     bool ChoosePicture(int slot);
@@ -85,6 +86,9 @@ private:
     MemTable *kbmtbl2 = nullptr;
     MemTable *kbmtbl3 = nullptr;
     QString FDistrict2, FDistrict3, FDistrict4;
+    // The district files were loaded (at all / with every table and its fields).
+    bool FDistrictsLoaded = false;
+    bool FDistrictsRead = false;
     QString FFullNames[3];
     bool FShownOnce = false;
     bool FSubmitting = false;

@@ -198,6 +198,13 @@ bool TdmApplicationDatabase::GetDistrict2()
     RemoteValue reply;
     if (!dmRemoteAccess->ReadTable(u"GetDistrict"_s, {u"DataAction=1"_s, u"ResultDataset=1"_s}, reply))
         return false;
+    // The provinces are offered by name and saved by key: a province without one could only be
+    // saved as none. The table stays unread, so that the next address form asks again.
+    if (!replyHas(reply, {{u"Dataset0"_s, {u"DocEntry"_s, u"name"_s}}})
+        || !replyKeyed(reply, u"Dataset0"_s, u"DocEntry"_s)) {
+        TdmRemoteAccess::ShowQueryError();
+        return false;
+    }
     uTools::DataSetToMemTable(replyTable(reply, u"Dataset0"), *kbmtblDistrict2);
     return true;
 }

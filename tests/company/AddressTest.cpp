@@ -340,6 +340,81 @@ TEST_F(AddressTest, AFailedCityReadKeepsTheAddressDistrictsAndRefusesAProvinceWi
     }
 }
 
+// The provinces cannot be read: a new address without default districts has none chosen nor read,
+// so a save is refused instead of storing an address without districts; an existing address keeps
+// the districts it was read with. The next form reads the provinces again.
+TEST_F(AddressTest, FailedProvincesRefuseANewAddressAndKeepAnExistingOnesDistricts)
+{
+    server.setHandler(FakeRoute::business(u"GetCompanyDlvAddress"_s),
+                      FakeCompanyRecords::deliveryAddresses(tables, user.corpGUID,
+                                                            std::make_shared<QList<FakeDistrict>>(), QStringList()));
+    const FakeRoute provinceRead = FakeRoute::business(u"GetDistrict"_s).where(u"DataAction"_s, u"1"_s);
+    QList<ReadFailure> failures = ReadFailure::Common(u"Dataset0"_s, {u"DocEntry"_s, u"name"_s});
+    failures.append(ReadFailure::Shape(FakeReplyShapes::Kind::NullField, u"Dataset0"_s, u"DocEntry"_s));
+    failures.append(ReadFailure::Shape(FakeReplyShapes::Kind::NumberForText, u"Dataset0"_s, u"DocEntry"_s));
+    const auto fillAndSave = [this](TFrmCompanyDlvAdressDetail &dialog) {
+        dialog.memStrAddr->setPlainText(u"天河北路233号"_s);
+        dialog.edtLinkman->setText(u"周敏"_s);
+        QTest::keyClick(dialog.edtLinkPhone, Qt::Key_A, Qt::ControlModifier);
+        RealInput::type(dialog.edtLinkPhone, u"13902278811"_s);
+        boxes.clear();
+        server.clearRequests();
+        RealInput::click(dialog.btnSave);
+    };
+    for (const ReadFailure &failure : failures) {
+        SCOPED_TRACE(failure.name.toStdString());
+        database = std::make_unique<TdmApplicationDatabase>(); // no provinces cached
+        dmApplicationDatabase = database.get();
+        tables->deleteRow(u"BCPL4"_s, AddressA);
+        addAddress(AddressA, Yuexiu, false);
+        boxes.clear();
+        std::unique_ptr<TFrmCompanyDlvAdressDetail> dialog;
+        {
+            const ServedFailure served(server, modals, provinceRead, failure);
+            dialog = open(TTableAction::TaAppend);
+        }
+        ASSERT_TRUE(dialog->Loaded());
+        EXPECT_EQ(boxes.texts(), QStringList{uConst::QueryErrorText()});
+        for (const QComboBox *list : {dialog->cbbProvince, dialog->cbbCity, dialog->cbbCounty})
+            EXPECT_FALSE(list->isEnabled());
+        fillAndSave(*dialog);
+        EXPECT_EQ(boxes.texts(), QStringList{u"请选择所在地！"_s});
+        EXPECT_EQ(countOf(u"UpdateData"_s), 0);
+
+        boxes.clear();
+        {
+            const ServedFailure served(server, modals, provinceRead, failure);
+            dialog = open(TTableAction::TaEdit, AddressA);
+        }
+        EXPECT_EQ(boxes.texts(), QStringList{uConst::QueryErrorText()});
+        QTest::keyClick(dialog->edtLinkPhone, Qt::Key_A, Qt::ControlModifier);
+        RealInput::type(dialog->edtLinkPhone, u"13911112222"_s);
+        boxes.clear();
+        RealInput::click(dialog->btnSave);
+        EXPECT_EQ(boxes.texts(), QStringList{u"保存成功！"_s});
+        EXPECT_EQ(tables->value(u"BCPL4"_s, AddressA, u"LinkPhone"_s).toString(), u"13911112222"_s);
+        EXPECT_EQ(tables->value(u"BCPL4"_s, AddressA, u"District2"_s).toString(), Guangdong);
+        EXPECT_EQ(tables->value(u"BCPL4"_s, AddressA, u"District3"_s).toString(), Guangzhou);
+        EXPECT_EQ(tables->value(u"BCPL4"_s, AddressA, u"District4"_s).toString(), Yuexiu);
+
+        // The provinces come now: the new address is saved with the districts the user chooses.
+        dialog = open(TTableAction::TaAppend);
+        ASSERT_TRUE(dialog->cbbProvince->isEnabled());
+        QTest::keyClick(dialog->cbbProvince, Qt::Key_Down);
+        QTest::keyClick(dialog->cbbCity, Qt::Key_Down);
+        QTest::keyClick(dialog->cbbCounty, Qt::Key_Down);
+        fillAndSave(*dialog);
+        EXPECT_EQ(boxes.texts(), QStringList{u"保存成功！"_s});
+        const QList<FakeRequest> updates = server.requests(FakeRoute::call(u"UpdateData"_s));
+        ASSERT_EQ(updates.size(), 1);
+        const QVariantMap row = insertedRow(deltaOf(updates.first()));
+        EXPECT_EQ(row.value(u"District2"_s).toString(), Guangdong);
+        EXPECT_EQ(row.value(u"District3"_s).toString(), Guangzhou);
+        EXPECT_EQ(row.value(u"District4"_s).toString(), Tianhe);
+        tables->deleteRow(u"BCPL4"_s, row.value(u"DatarowID"_s).toString());
+    }
+}
+
 TEST_F(AddressTest, AnEnabledListWithoutChoiceIsRefusedAndAFailedCheckKeepsTheEntries)
 {
     addAddress(AddressA, Tianhe, false);

@@ -78,9 +78,16 @@ protected:
         GatewayTest::TearDown();
     }
 
-    // Fills every entry validly and chooses the three pictures.
-    void fill(TFrmCompanyRegister &form)
+    // Fills every entry validly and chooses the three pictures; the districts open on 广东省 广州市
+    // 天河区 unless told otherwise.
+    void fill(TFrmCompanyRegister &form, bool withDistricts = true)
     {
+        if (withDistricts) {
+            writeDistricts(1, {{u"P44"_s, u"广东省"_s}});
+            writeDistricts(2, {{u"C4401"_s, u"P44"_s, u"广州市"_s}, {u"C4419"_s, u"P44"_s, u"东莞市"_s}});
+            writeDistricts(3, {{u"D440106"_s, u"C4401"_s, u"天河区"_s}});
+            form.LoadDistricts(folder.path());
+        }
         form.edtName->setText(u"广州市穗安汽车配件有限公司"_s);
         QTest::keyClicks(form.edtLicense, u"440106000123456"_s);
         QTest::keyClicks(form.edtNatinTax, u"440106123456789"_s);
@@ -321,6 +328,72 @@ TEST_F(CompanyRegisterTest, DistrictListsOpenOnGuangzhouTianhe)
     form.cbbDistrict2->setCurrentIndex(0);
     EXPECT_EQ(form.cbbDistrict4->currentText(), u"东城区"_s);
     EXPECT_EQ(form.District4(), u"D110101"_s);
+}
+
+// District files that cannot be read are said once and leave nothing to choose; a submission
+// then sends nothing rather than an application without its districts. A city without counties
+// still goes out, with no county (not the county of the city chosen before).
+TEST_F(CompanyRegisterTest, UnreadableDistrictFilesSubmitNothingAndACityWithoutCountiesGoesOut)
+{
+    QDir dir(folder.path());
+    const struct
+    {
+        const char *what;
+        std::function<void()> spoil;
+    } cases[] = {{"county file missing", [&] { dir.remove(uDistrictFiles::FileName(3)); }},
+                 {"city file garbled",
+                  [&] {
+                      QFile file(dir.filePath(uDistrictFiles::FileName(2)));
+                      ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                      file.write("not a table");
+                  }},
+                 {"cities without their province", [&] {
+                      MemTable cities;
+                      cities.defineFields({{u"DocEntry"_s, FieldType::Text, 36}, {u"Name"_s, FieldType::Text, 100}});
+                      cities.append();
+                      cities.setValue(u"DocEntry", u"C4401"_s);
+                      cities.setValue(u"Name", u"广州市"_s);
+                      cities.post();
+                      QFile file(dir.filePath(uDistrictFiles::FileName(2)));
+                      ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                      cities.saveToDevice(&file);
+                  }}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TFrmCompanyRegister form;
+        form.show();
+        fill(form); // the good files first, then spoiled and read again
+        c.spoil();
+        boxes.clear();
+        form.LoadDistricts(folder.path());
+        EXPECT_EQ(boxes.texts(), QStringList{RegisterRules::DistrictsUnreadableText()});
+        for (const QComboBox *list : {form.cbbDistrict2, form.cbbDistrict3, form.cbbDistrict4}) {
+            EXPECT_EQ(list->count(), 0);
+            EXPECT_FALSE(list->isEnabled());
+        }
+        boxes.clear();
+        QTest::mouseClick(form.btnSubmit, Qt::LeftButton);
+        EXPECT_EQ(boxes.texts(), QStringList{RegisterRules::DistrictsUnreadableText()});
+        EXPECT_TRUE(uploads().isEmpty());
+        EXPECT_TRUE(submissions().isEmpty());
+        EXPECT_EQ(successes, 0);
+    }
+
+    TFrmCompanyRegister form;
+    form.show();
+    fill(form);
+    boxes.clear();
+    form.cbbDistrict3->setFocus();
+    QTest::keyClick(form.cbbDistrict3, Qt::Key_Down);
+    ASSERT_EQ(form.cbbDistrict3->currentText(), u"东莞市"_s);
+    EXPECT_EQ(form.cbbDistrict4->count(), 0);
+    QTest::mouseClick(form.btnSubmit, Qt::LeftButton);
+    EXPECT_EQ(successes, 1) << boxes.texts().join(u'|').toStdString();
+    ASSERT_EQ(submissions().size(), 1);
+    const QStringList lines = submissions().first().text(u"PostData").split(u"\r\n"_s, Qt::SkipEmptyParts);
+    EXPECT_TRUE(lines.contains(u"District2=P44"_s));
+    EXPECT_TRUE(lines.contains(u"District3=C4419"_s));
+    EXPECT_TRUE(lines.contains(u"District4="_s));
 }
 
 TEST_F(CompanyRegisterTest, ACityNameSharedByProvincesGivesTheChosenProvincesKeys)

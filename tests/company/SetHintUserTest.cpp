@@ -230,6 +230,56 @@ TEST_F(SetHintUserTest, AKindThatCannotBeReadLeavesTheTicksUnderTheirOwnKind)
     }
 }
 
+// A user listed without a key could be ticked, but no save could carry the tick: the list is a
+// failed read, told once, whether it is the first list of the dialog or another kind's.
+TEST_F(SetHintUserTest, AUserWithoutAKeyIsAFailedReadNotATickThatSavesNothing)
+{
+    const FakeRoute kindRead = FakeRoute::business(HintBusiness).where(u"lever"_s, u"2"_s);
+    const QList<RemoteField> userFields{{u"DocEntry"_s, FieldType::Text, 36},
+                                        {u"Sele"_s, FieldType::Boolean, 0},
+                                        {u"LoginName"_s, FieldType::Text, 50},
+                                        {u"ShowName"_s, FieldType::Text, 50}};
+    const RemoteValue keyless =
+        FakeReplies::dataSets({FakeReplies::table(userFields, {{UserA, false, u"chenli"_s, u"陈丽"_s},
+                                                               {QVariant(), false, u"zhaomin"_s, u"赵敏"_s},
+                                                               {UserC, false, u"liqiang"_s, u"李强"_s}}),
+                               FakeReplies::table({{u"UserGUID"_s, FieldType::Text, 36}}, {{UserA}})});
+
+    // The first list of the dialog: nothing is left to tick or save.
+    TFrmSetHintUser fresh;
+    fresh.cbbKind->setCurrentIndex(2);
+    fresh.show();
+    server.queueReply(kindRead, keyless);
+    fresh.cbbKindChange();
+    EXPECT_EQ(boxes.texts(), QStringList{uConst::QueryErrorText()});
+    EXPECT_EQ(fresh.grdUser->rowCount(), 0);
+    EXPECT_FALSE(fresh.grdUser->isEnabled());
+    EXPECT_TRUE(fresh.btnSave->isHidden());
+    boxes.clear();
+    EXPECT_FALSE(fresh.SaveRecipients());
+    EXPECT_TRUE(boxes.texts().isEmpty());
+
+    // Another kind's list: the kind shown before stays, with its ticks, and a save goes to it.
+    auto dialog = open(1);
+    dialog->show();
+    boxes.clear();
+    server.queueReply(kindRead, keyless);
+    QTest::keyClick(dialog->cbbKind, Qt::Key_Down);
+    EXPECT_EQ(boxes.texts(), QStringList{uConst::QueryErrorText()});
+    EXPECT_EQ(dialog->cbbKind->currentText(), u"开单提醒"_s);
+    ASSERT_EQ(ticks(*dialog), (QList<bool>{false, true, false}));
+    ClickRow(dialog->grdUser, 2);
+    QTest::keyClick(dialog->grdUser, Qt::Key_Space);
+    RealInput::click(dialog->btnSave);
+    ASSERT_EQ(saves().size(), 1);
+    EXPECT_EQ(saves()[0].paramsLines,
+              (QStringList{u"AddID1="_s + UserC, u"AddCount=1"_s, u"DelCount=0"_s, u"DataAction=2"_s, u"lever=1"_s,
+                           u"ResultDataset=0"_s, u"Kind=1"_s}));
+    EXPECT_EQ(boxes.texts(), (QStringList{uConst::QueryErrorText(), u"保存成功！"_s}));
+    QMutexLocker lock(&mutex);
+    EXPECT_EQ(recipients.value(u"1"_s), (QSet<QString>{UserB, UserC.toLower(), UserC}));
+}
+
 class SetHintUserDemo : public DemoLoginFixture
 {
 };

@@ -27,6 +27,15 @@ RemoteDataSet rights(const QList<std::pair<QString, bool>> &rows)
     return builder.finish();
 }
 
+RemoteDataSet provinces()
+{
+    RemoteDataSetBuilder builder(
+        {RemoteField{u"DocEntry"_s, FieldType::Text, 36}, RemoteField{u"name"_s, FieldType::Text, 100}});
+    builder.addText(u"E0000001-0000-4000-8000-000000000001"_s);
+    builder.addText(u"广东省"_s);
+    return builder.finish();
+}
+
 } // namespace
 
 class ReferenceTablesTest : public GatewayTest
@@ -167,7 +176,7 @@ TEST_F(ReferenceTablesTest, EachReadSendsItsOwnLines)
         {[&] { return database->GetDistrict2(); },
          u"GetDistrict"_s,
          {u"DataAction=1"_s, u"ResultDataset=1"_s},
-         rights({{Staff, true}})},
+         provinces()},
         {[&] { return database->GetDistrict(); },
          u"GetCompanyReg"_s,
          {u"DataAction=15"_s, u"ResultDataset=1"_s},

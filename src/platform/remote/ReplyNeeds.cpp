@@ -14,3 +14,16 @@ bool replyHas(const RemoteValue &reply, const QList<ReplyNeed> &needs)
     }
     return true;
 }
+
+bool replyKeyed(const RemoteValue &reply, const QString &table, const QString &field)
+{
+    const RemoteDataSet rows = replyTable(reply, table);
+    const int column = rows.fieldIndex(field);
+    if (column < 0)
+        return rows.rowCount() == 0;
+    for (qsizetype row = 0; row < rows.rowCount(); ++row) {
+        if (rows.textUtf8(row, column).isEmpty())
+            return false;
+    }
+    return true;
+}

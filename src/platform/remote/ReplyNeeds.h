@@ -18,3 +18,7 @@ struct ReplyNeed
 // Whether every table is in the reply as a dataset with every one of its fields (names compared
 // without regard to case).
 bool replyHas(const RemoteValue &reply, const QList<ReplyNeed> &needs);
+
+// Whether every row of the table has the field as text that is not empty: rows that are told apart
+// by their key (a row without one could only be written back as none, or as another row's).
+bool replyKeyed(const RemoteValue &reply, const QString &table, const QString &field);
