@@ -244,6 +244,12 @@ bool PollCycle::QueryMessages()
         return true;
 
     const qsizetype visited = std::min<qsizetype>(messages.rowCount(), std::max(0, MaxRows));
+    TakeLateAnswers();
+    // Conversations with a message whose placement is still unanswered (a box of it may be open):
+    // none of their messages is handed on until that answer is in.
+    QSet<QString> awaiting;
+    for (const QString &chat : std::as_const(FUnconfirmed))
+        awaiting.insert(chat);
     QList<PolledRow> rows;
     rows.reserve(visited);
     // Conversations whose placement failed in this poll: their other messages are not handed on
@@ -255,16 +261,10 @@ bool PollCycle::QueryMessages()
         outcome.chat = cellText(messages, row, u"ChatCropGUID");
         const QString sender = cellText(messages, row, u"SendManGUID");
         if (FUnconfirmed.contains(outcome.id)) {
-            outcome.blocking = TakeLateAnswer(outcome.id, outcome.chat);
+            outcome.blocking = true;
         } else if (sender != UserGUID && !FLinkContentID.contains(outcome.id)
                    && !FRefusedChats.contains(outcome.chat)) {
-            TMsgData message = messageOf(messages, row);
-            const bool described = describeConversation(tableA, tableB, outcome.chat, message.ChatData);
-            if (described) {
-                message.ChatData.AddUserCorpID = CorpGUID;
-                message.ChatData.DestUserIDs = QStringList{UserGUID};
-            }
-            outcome.blocking = HandOn(message, described, failedThisPoll);
+            outcome.blocking = awaiting.contains(outcome.chat) || HandOn(messages, row, tableA, tableB, failedThisPoll);
         }
         rows.append(outcome);
     }
@@ -274,32 +274,52 @@ bool PollCycle::QueryMessages()
     return true;
 }
 
-bool PollCycle::TakeLateAnswer(qint64 id, const QString &conversation)
+void PollCycle::TakeLateAnswers()
 {
-    const Placement late = m_io.lateAnswer ? m_io.lateAnswer(id) : Placement::Unconfirmed;
-    if (late != Placement::Unconfirmed)
-        FUnconfirmed.remove(id);
-    if (late == Placement::NotPlaced)
-        FLinkContentID.remove(id);
-    if (late == Placement::Refused)
-        FRefusedChats.insert(conversation);
-    return late == Placement::NotPlaced || late == Placement::Unconfirmed;
+    for (auto it = FUnconfirmed.begin(); it != FUnconfirmed.end();) {
+        const Placement late = m_io.lateAnswer ? m_io.lateAnswer(it.key()) : Placement::Unconfirmed;
+        if (late == Placement::Unconfirmed) {
+            ++it;
+            continue;
+        }
+        // Placed: its id stays in the window, so its row is taken as handled and marked.
+        if (late == Placement::NotPlaced || late == Placement::NotLoaded)
+            FLinkContentID.remove(it.key());
+        if (late == Placement::Refused)
+            FRefusedChats.insert(it.value());
+        it = FUnconfirmed.erase(it);
+    }
 }
 
-bool PollCycle::HandOn(const TMsgData &message, bool described, QSet<QString> &failedThisPoll)
+bool PollCycle::HandOn(const RemoteDataSet &messages, qsizetype row, const RemoteDataSet &tableA,
+                       const RemoteDataSet &tableB, QSet<QString> &failedThisPoll)
 {
+    TMsgData message = messageOf(messages, row);
     const qint64 id = message.DatarowID;
     const QString &conversation = message.ChatCorpID;
+    // A conversation given up is not loaded again: only a page the user opened takes its messages.
+    Conversation kind = Conversation::Unopened;
+    if (!FUnopenedChats.contains(conversation)) {
+        kind = describeConversation(tableA, tableB, conversation, message.ChatData) ? Conversation::Described
+                                                                                    : Conversation::Undescribed;
+    }
+    if (kind == Conversation::Described) {
+        message.ChatData.AddUserCorpID = CorpGUID;
+        message.ChatData.DestUserIDs = QStringList{UserGUID};
+    }
     Placement placement = Placement::NotPlaced;
     if (!failedThisPoll.contains(conversation)) {
         FLinkContentID.add(id);
         placement = m_io.place(message);
-        if (placement == Placement::NotPlaced)
+        if (placement == Placement::NotPlaced || placement == Placement::NotLoaded)
             FLinkContentID.remove(id);
     }
     switch (placement) {
     case Placement::Placed:
         FUndescribedAttempts.remove(id);
+        // Its conversation is shown now: a failed load before is forgotten.
+        FOpenAttempts.remove(conversation);
+        FUnopenedChats.remove(conversation);
         return false;
     case Placement::Refused:
         // Bounded: a flood of refused conversations only makes the oldest ones be asked again.
@@ -309,12 +329,17 @@ bool PollCycle::HandOn(const TMsgData &message, bool described, QSet<QString> &f
         FUndescribedAttempts.remove(id);
         return false;
     case Placement::Unconfirmed:
-        FUnconfirmed.insert(id);
+        FUnconfirmed.insert(id, conversation);
         failedThisPoll.insert(conversation);
+        return true;
+    case Placement::NotLoaded:
+        failedThisPoll.insert(conversation);
+        if (kind == Conversation::Described)
+            CountFailedOpen(message);
         return true;
     case Placement::NotPlaced:
         failedThisPoll.insert(conversation);
-        return described || !GiveUpUndescribed(message);
+        return kind != Conversation::Undescribed || !GiveUpUndescribed(message);
     }
     return false;
 }
@@ -334,11 +359,37 @@ bool PollCycle::GiveUpUndescribed(const TMsgData &message)
                          u"shown: the server did not describe its conversation in %4 polls"_s.arg(id)
                              .arg(message.ChatCorpID, message.SenderID)
                              .arg(attempts);
+    log(text);
+    return true;
+}
+
+void PollCycle::CountFailedOpen(const TMsgData &message)
+{
+    const QString &conversation = message.ChatCorpID;
+    if (FOpenAttempts.size() > 4 * qsizetype(DedupWindow::Capacity))
+        FOpenAttempts.clear();
+    const int attempts = ++FOpenAttempts[conversation];
+    if (attempts < PollRules::MaxOpenAttempts)
+        return;
+    FOpenAttempts.remove(conversation);
+    if (FUnopenedChats.size() >= qsizetype(DedupWindow::Capacity))
+        FUnopenedChats.clear();
+    FUnopenedChats.insert(conversation);
+    log(u"conversation \"%1\" could not be opened in %2 polls: its messages (from message %3 of %4 on) are "
+        u"not marked received and wait for a page of it that the user opens"_s.arg(conversation)
+            .arg(attempts)
+            .arg(message.DatarowID)
+            .arg(message.SenderID));
+    if (m_io.unopened)
+        m_io.unopened(message);
+}
+
+void PollCycle::log(const QString &text)
+{
     if (m_io.log)
         m_io.log(text);
     else
         qCWarning(lcPoll).noquote() << text;
-    return true;
 }
 
 void PollCycle::MarkReceived(const QList<PolledRow> &rows, const QHash<QString, qint64> &firstBlocked)

@@ -24,6 +24,10 @@ inline constexpr int MaxRowsPerCycle = 200;
 // Polls a message of a conversation the server does not describe is tried in before it is marked
 // received (and logged) anyway, so that such rows cannot hold back the messages behind them.
 inline constexpr int MaxUndescribedAttempts = 3;
+// Polls a described conversation whose page could not be loaded is asked for in. Then the user is
+// told once and it is written to the log; its messages are not marked received, and from then on
+// they are placed only on a page of it that is open (the user opened it), which also ends this.
+inline constexpr int MaxOpenAttempts = 3;
 // Largest reply body of the polling thread's reads: a poll of the server's own row limit is far
 // below it.
 inline constexpr qint64 MaxPollReplyBytes = qint64(8) * 1024 * 1024;
@@ -79,6 +83,7 @@ public:
         NotPlaced,   // not shown: not marked, and handed on again with the next poll
         Unconfirmed, // no answer in time: not marked, but not handed on again either
         Refused,     // the server refused the conversation (told once): marked, its later messages too
+        NotLoaded,   // its conversation could not be loaded: not marked, asked for again a few polls
     };
     struct Io
     {
@@ -94,6 +99,8 @@ public:
         std::function<Placement(qint64 id)> lateAnswer;
         // The program's log (a warning); the default writes to Qt's log.
         std::function<void(const QString &text)> log;
+        // A conversation given up after MaxOpenAttempts polls, told once (its first message then).
+        std::function<void(const TMsgData &message)> unopened;
     };
 
     explicit PollCycle(Io io);
@@ -106,12 +113,17 @@ public:
     int FIntervelSec = PollRules::MinInterval;
     QDateTime FBeginTime;
     DedupWindow FLinkContentID;
-    // Handed on, but the main thread did not answer in time: not marked until it does.
-    QSet<qint64> FUnconfirmed;
+    // Handed on, but the main thread did not answer in time (its box may still be open): not
+    // marked until it does, and no other message of its conversation is handed on meanwhile. By id,
+    // the conversation.
+    QHash<qint64, QString> FUnconfirmed;
     // Conversations the server refused: their messages are marked without being shown again.
     QSet<QString> FRefusedChats;
     // Polls each undescribed message was tried in, by id.
     QHash<qint64, int> FUndescribedAttempts;
+    // Polls in which each conversation could not be loaded, and those given up (told once).
+    QHash<QString, int> FOpenAttempts;
+    QSet<QString> FUnopenedChats;
     int MaxRows = PollRules::MaxRowsPerCycle;
 
     // Shared by the process: set when notices were handed to the notice window, cleared by its
@@ -133,13 +145,26 @@ public:
         bool blocking = false; // not placed (yet): its conversation is not marked up to it
     };
 
+    // What a poll knows of a message's conversation.
+    enum class Conversation {
+        Described,   // described by the poll: its page may be opened
+        Undescribed, // described by neither table: only a page already open takes it
+        Unopened,    // given up after failed loads: only a page already open takes it
+    };
+
 private:
     bool read(const QString &business, const QStringList &lines, RemoteValue &reply);
+    // The answers that came late, taken before a poll's rows are looked at.
+    void TakeLateAnswers();
     // The steps of QueryMessages; each answers whether the row holds its conversation's mark back.
-    bool TakeLateAnswer(qint64 id, const QString &conversation);
-    bool HandOn(const TMsgData &message, bool described, QSet<QString> &failedThisPoll);
+    // Hands one message row on, with its conversation as the poll describes it.
+    bool HandOn(const RemoteDataSet &messages, qsizetype row, const RemoteDataSet &tableA, const RemoteDataSet &tableB,
+                QSet<QString> &failedThisPoll);
     // True when an undescribed message has been tried often enough and is marked anyway.
     bool GiveUpUndescribed(const TMsgData &message);
+    // Counts a poll in which the conversation could not be loaded; gives it up after the last.
+    void CountFailedOpen(const TMsgData &message);
+    void log(const QString &text);
     void MarkReceived(const QList<PolledRow> &rows, const QHash<QString, qint64> &firstBlocked);
     Io m_io;
 };

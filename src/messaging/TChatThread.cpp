@@ -405,6 +405,15 @@ void TChatThread::run()
             return answer == m_placements.end() ? PollCycle::Placement::Unconfirmed : answer->second;
         },
         {}, // the program's log
+        [this](const TMsgData &message) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, message] {
+                    if (m_handlers.unopened)
+                        m_handlers.unopened(message);
+                },
+                Qt::QueuedConnection);
+        },
     });
     cycle.FBeginTime = QDateTime::currentDateTime();
     QElapsedTimer sinceLastCycle;

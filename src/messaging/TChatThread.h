@@ -32,10 +32,13 @@ public:
     struct Handlers
     {
         // Places a received message: Placed when it was shown on a page, Refused when the server
-        // refused its conversation, else NotPlaced.
+        // refused its conversation, NotLoaded when its conversation could not be loaded, else
+        // NotPlaced.
         std::function<PollCycle::Placement(const TMsgData &message)> place;
         std::function<void(const RemoteDataSet &meta, const RemoteDataSet &rows)> notices;
         std::function<void(const QString &text)> documentNotice;
+        // A conversation of received messages that could not be opened in several polls.
+        std::function<void(const TMsgData &message)> unopened;
         // The session or the connection was lost on this thread's call made with sessionKey; the
         // thread waits (parked) until Wake() or ResumeThreads.
         std::function<void(VlkOutcome outcome, const QString &sessionKey)> sessionLost;
@@ -50,7 +53,11 @@ public:
     void SetHandlers(Handlers handlers) { m_handlers = std::move(handlers); }
     void setCallTimeout(std::chrono::milliseconds timeout) { m_callTimeout = timeout; }
     // How long a message may wait for its placement before it is left unmarked.
-    void setPlacementTimeout(std::chrono::milliseconds timeout) { m_placementTimeout = timeout; }
+    void setPlacementTimeout(std::chrono::milliseconds timeout)
+    {
+        std::unique_lock lock(m_lock);
+        m_placementTimeout = timeout;
+    }
 
     // --- main thread ---
     // The session the next requests carry.

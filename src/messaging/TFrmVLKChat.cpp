@@ -13,6 +13,7 @@
 #include "platform/ui/GlobalHotKeys.h"
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/ScreenGate.h"
+#include "platform/ui/ServerText.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -290,8 +291,11 @@ PollCycle::Placement TFrmVLKChat::PlaceMessage(const TMsgData &message)
             return Placement::NotPlaced;
         sheet.InitType = 0;
     }
-    if (!rzpgcntrlChat->Newpage(sheet, message.ChatData))
-        return rzpgcntrlChat->Lastrefusal() != 0 ? Placement::Refused : Placement::NotPlaced;
+    if (!rzpgcntrlChat->Newpage(sheet, message.ChatData)) {
+        if (rzpgcntrlChat->Lastrefusal() != 0)
+            return Placement::Refused;
+        return rzpgcntrlChat->Lastloadfailed() ? Placement::NotLoaded : Placement::NotPlaced;
+    }
     emit messagePlaced(message);
     if (isVisible()) {
         if (alertHook())
@@ -302,6 +306,27 @@ PollCycle::Placement TFrmVLKChat::PlaceMessage(const TMsgData &message)
         WMChatNotify(0);
     }
     return Placement::Placed;
+}
+
+QString TFrmVLKChat::ConversationName(const TMsgData &message)
+{
+    const TChatData &chat = message.ChatData;
+    QString name;
+    for (const QString &candidate :
+         {chat.OrderCaption, chat.CorpShortName, message.CorpShortName, message.SenderName}) {
+        if (name.isEmpty())
+            name = candidate.trimmed();
+    }
+    if (name.isEmpty())
+        return message.ChatCorpID;
+    return Messaging::TopicPrefix(chat.Level) + name;
+}
+
+void TFrmVLKChat::TellUnopened(const TMsgData &message)
+{
+    // Names from the server, shown as plain text by the box service and cut to a readable length.
+    const QString name = ServerText::readable(ConversationName(message), ServerText::LabelChars);
+    MessageBoxes::showMessage(u"无法打开沟通话题“"_s + name + u"”：它的新消息没有显示，仍为未接收。"_s);
 }
 
 TFrmQvMsgHint *TFrmVLKChat::newToast(QWidget *owner, const QString &caption)

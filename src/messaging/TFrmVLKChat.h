@@ -52,8 +52,13 @@ public:
                     RemoteValue &QuickValue);
 
     // A received message, handed over by the polling thread: Placed when it is on a page, Refused
-    // when the server refused its conversation (its box was shown), else NotPlaced.
+    // when the server refused its conversation (its box was shown), NotLoaded when its conversation
+    // could not be loaded (no page is left for it), else NotPlaced.
     PollCycle::Placement PlaceMessage(const TMsgData &message);
+    // Tells the user once that a conversation of received messages could not be opened.
+    void TellUnopened(const TMsgData &message);
+    // The conversation as the user knows it: its topic and caption, else a company or sender name.
+    static QString ConversationName(const TMsgData &message);
     // What window message 1124 did: 0 new message while hidden, 1 new notices, 3 a document notice.
     void WMChatNotify(int lParam, const QString &text = QString());
     // The hot keys. Ctrl+Q does nothing while a capture is showing; with a conversation open the

@@ -519,9 +519,12 @@ void TFrmVLKMsgList::QueryChatMessagesCount()
         return;
     RemoteValue reply;
     QPointer<TFrmVLKMsgList> guard(this);
+    // The window's first showing takes input while it reads (its reads run inside the command
+    // that opened it): a conversation chosen meanwhile is the one shown.
+    const quint64 read = ++FChatReads;
     const bool ok = Read(MsgListLines::ChatCount(dmRemoteAccess->UserGUID, NowChatCropGUID), reply);
     int count = 0;
-    if (!guard || !ok || !HistoryPaging::CountOf(reply, count))
+    if (!guard || read != FChatReads || !ok || !HistoryPaging::CountOf(reply, count))
         return;
     pnlPage->SetCount(count);
 }
@@ -532,9 +535,11 @@ bool TFrmVLKMsgList::QueryChatMessagesPage(int TopNum, int MaxNum)
         return false;
     RemoteValue reply;
     QPointer<TFrmVLKMsgList> guard(this);
+    const quint64 read = ++FChatReads;
     const bool ok = Read(MsgListLines::ChatPage(dmRemoteAccess->UserGUID, NowChatCropGUID, TopNum, MaxNum), reply);
-    // A page that did not come keeps the rows shown and their page number.
-    if (!guard || !ok || !reply.value(u"Dataset0").isDataSet()
+    // A page that did not come, or came for a conversation or page no longer asked for, keeps the
+    // rows shown and their page number.
+    if (!guard || read != FChatReads || !ok || !reply.value(u"Dataset0").isDataSet()
         || !qvPublic::LoadMemTableFromRecord(reply, *kbmMsg, u"Dataset0"_s))
         return false;
     HistoryPaging::ShowMessages(rvMsg, HistoryPaging::Messages(replyTable(reply, u"Dataset0"), u"ShortName"_s),
@@ -595,9 +600,10 @@ void TFrmVLKMsgList::QueryNoticesCount()
         return;
     RemoteValue reply;
     QPointer<TFrmVLKMsgList> guard(this);
+    const quint64 read = ++FNoticeReads;
     const bool ok = Read(MsgListLines::NoticeCount(dmRemoteAccess->UserGUID, NoticeSearch(), NowHintID), reply);
     int count = 0;
-    if (!guard || !ok || !HistoryPaging::CountOf(reply, count))
+    if (!guard || read != FNoticeReads || !ok || !HistoryPaging::CountOf(reply, count))
         return;
     pnlPage2->SetCount(count);
 }
@@ -608,9 +614,10 @@ bool TFrmVLKMsgList::QueryNoticesPage(int TopNum, int MaxNum)
         return false;
     RemoteValue reply;
     QPointer<TFrmVLKMsgList> guard(this);
+    const quint64 read = ++FNoticeReads;
     const bool ok =
         Read(MsgListLines::NoticePage(dmRemoteAccess->UserGUID, NoticeSearch(), NowHintID, TopNum, MaxNum), reply);
-    if (!guard || !ok || !reply.value(u"Dataset0").isDataSet()
+    if (!guard || read != FNoticeReads || !ok || !reply.value(u"Dataset0").isDataSet()
         || !qvPublic::LoadMemTableFromRecord(reply, *kbmtblHint, u"Dataset0"_s))
         return false;
     mdlHint->Reload();

@@ -162,4 +162,8 @@ private:
     MsgListLines::Search NoticeSearch() const;
     bool FCanMove = false;
     QPoint FDownPoint;
+    // Reads of each tab, counted: a count or page is shown only when no read of its tab started
+    // after it (another conversation or notice type chosen meanwhile, or another page).
+    quint64 FChatReads = 0;
+    quint64 FNoticeReads = 0;
 };

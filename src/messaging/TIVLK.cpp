@@ -57,6 +57,10 @@ TIVLK::TIVLK(const QUrl &serverUrl, QObject *owner)
         if (FrmVLKChat)
             FrmVLKChat->WMChatNotify(3, text);
     };
+    handlers.unopened = [this](const TMsgData &message) {
+        if (FrmVLKChat && !m_closed)
+            FrmVLKChat->TellUnopened(message);
+    };
     handlers.sessionLost = [this](VlkOutcome, const QString &usedKey) { onSessionLost(usedKey); };
     handlers.forcedLogoff = [] {
         if (dmRemoteAccess)

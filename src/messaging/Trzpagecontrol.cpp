@@ -289,6 +289,7 @@ void Trzpagecontrol::Pageareachanged()
 Trztabsheet *Trzpagecontrol::Newpage(const TInitSheetData &InitSheetData, const TChatData &InitChat)
 {
     Flastrefusal = 0;
+    Flastloadfailed = false;
     if (InitSheetData.AddType == 1) {
         for (Trztabsheet *page : Fpages) {
             if (!Messaging::SameChatKey(page->Fcropinfoa.ChatCorpID, InitSheetData.ChatID))
@@ -316,6 +317,9 @@ Trztabsheet *Trzpagecontrol::Newpage(const TInitSheetData &InitSheetData, const 
     try {
         page->NewSheet(InitSheetData, InitChat);
         if (InitSheetData.AddType == 1 && InitSheetData.NeedOpenData && !page->Opendata(InitChat)) {
+            // A page whose conversation did not load would be found by no key (every message of
+            // it would open one more) and would send without one.
+            Flastloadfailed = Flastrefusal == 0;
             delete guard.data();
             if (Fpages.isEmpty() && Ffrm)
                 Ffrm->close();

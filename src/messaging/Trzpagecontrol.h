@@ -25,6 +25,9 @@ public:
     // conversation), or 0 when it did not refuse (a failed call, no page wanted).
     int Lastrefusal() const { return Flastrefusal; }
     void SetLastrefusal(int refusal) { Flastrefusal = refusal; }
+    // Whether the last Newpage made no page because its conversation could not be loaded (the
+    // call failed or nobody was logged in): no page is kept without its conversation.
+    bool Lastloadfailed() const { return Flastloadfailed; }
     int Pagecount() const { return int(Fpages.size()); }
     Trztabsheet *Getpage(int Index) const { return Fpages.value(Index); }
     int Indexofpage(const Trztabsheet *page) const;
@@ -110,5 +113,6 @@ private:
     QPointer<Trzpagecontrol> Fowner;
     int Fbuilding = 0;
     int Flastrefusal = 0;
+    bool Flastloadfailed = false;
     bool Fsyncing = false;
 };

@@ -475,7 +475,7 @@ bool Trztabsheet::Opendata(const TChatData &Newchat)
 {
     const TLoginData login = Fpagecontrol->Logininfo();
     if (!login.UserLogin)
-        return true;
+        return false;
     QStringList lines{u"chattype="_s + QString::number(Newchat.ChatType),
                       u"Lever="_s + QString::number(Newchat.Level),
                       u"ChatGUID="_s + Newchat.ChatID,
@@ -492,7 +492,7 @@ bool Trztabsheet::Opendata(const TChatData &Newchat)
     RemoteValue reply;
     QPointer<Trztabsheet> guard(this);
     if (!Fpagecontrol->Opendatacall(this, u"VLK_NewChat"_s, lines, reply) || !guard)
-        return bool(guard);
+        return false;
     const RemoteDataSet ds0 = replyTable(reply, u"Dataset0");
     const int refusal = number(ds0, 0, u"result");
     if (refusal == 1 || refusal == 2) {

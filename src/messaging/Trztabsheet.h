@@ -81,7 +81,8 @@ public:
     int AddType() const { return Faddtype; }
     // Builds the page's controls for the kind given by the building record.
     void NewSheet(const TInitSheetData &InitSheet, const TChatData &InitChat);
-    // Loads a conversation page; false when the server refused it (the caller frees the page).
+    // Loads a conversation page; false when it was not loaded (the server refused it, the call
+    // failed, or nobody is logged in): the caller frees the page.
     bool Opendata(const TChatData &Newchat);
     void Regetuser(const QString &Cciga, const QString &Ccigb, const QStringList &User, int Addtype);
     // The side-page loads (shared files and history), run when the page is activated.

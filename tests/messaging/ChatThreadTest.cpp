@@ -15,8 +15,11 @@
 #include <QBuffer>
 #include <QImage>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <mutex>
 
 using namespace Qt::StringLiterals;
 
@@ -330,6 +333,184 @@ TEST_F(ChatThreadTest, ARefusedConversationShowsOneBoxAndItsMessageIsMarked)
                                                           u"ChatCropGUID="_s + Chat1, u"ResultDataset=0"_s}));
         EXPECT_EQ(client->ChatWindow()->rzpgcntrlChat->Pagecount(), 0);
     }
+}
+
+// The polling thread's log, kept while a test looks at it (written on that thread).
+class PollLog
+{
+public:
+    PollLog()
+    {
+        std::lock_guard lock(mutex());
+        lines().clear();
+        previous() = qInstallMessageHandler(&PollLog::keep);
+    }
+    ~PollLog() { qInstallMessageHandler(previous()); }
+    PollLog(const PollLog &) = delete;
+    PollLog &operator=(const PollLog &) = delete;
+    QStringList taken() const
+    {
+        std::lock_guard lock(mutex());
+        return lines();
+    }
+
+private:
+    static void keep(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (context.category && QByteArrayView(context.category) == QByteArrayView("varno.messaging.poll")) {
+            std::lock_guard lock(mutex());
+            lines() << text;
+        } else if (previous()) {
+            previous()(type, context, text);
+        }
+    }
+    static std::mutex &mutex()
+    {
+        static std::mutex m;
+        return m;
+    }
+    static QStringList &lines()
+    {
+        static QStringList kept;
+        return kept;
+    }
+    static QtMessageHandler &previous()
+    {
+        static QtMessageHandler handler = nullptr;
+        return handler;
+    }
+};
+
+TEST_F(ChatThreadTest, AConversationThatCannotBeLoadedGetsNoPageAndItsMessagesWaitUntilShown)
+{
+    const struct
+    {
+        const char *name;
+        RemoteValue reply;
+    } failures[] = {
+        {"refused call", FakeReplies::result(false, {{u"Message"_s, RemoteValue(u"话题不存在"_s)}})},
+        {"error value", RemoteValue::makeError(u"E0404"_s)},
+    };
+    const QString told = u"无法打开沟通话题“询价沟通:王经理”：它的新消息没有显示，仍为未接收。"_s;
+    for (const auto &failure : failures) {
+        SCOPED_TRACE(failure.name);
+        client.reset();
+        client = std::make_unique<TIVLK>(server.baseUrl());
+        Messaging::setClient(client.get());
+        boxes.clear();
+        const PollLog log;
+        server.setHandler(FakeRoute::business(u"VLK_NewChat"_s),
+                          [reply = failure.reply](const FakeRequest &) { return reply; });
+        // Two messages of one conversation; the server answers them until they are marked.
+        servePoll(
+            pollReply({{u"41"_s, u"U-OTHER"_s, Chat1, u"你好"_s}, {u"42"_s, u"U-OTHER"_s, Chat1, u"在吗"_s}}, {Chat1}));
+        threadLogin();
+        Trzpagecontrol *pages = client->ChatWindow()->rzpgcntrlChat;
+        for (int poll = 1; poll <= PollRules::MaxOpenAttempts; ++poll) {
+            ASSERT_TRUE(pollOnce());
+            EXPECT_EQ(countOfBusiness(u"VLK_NewChat"_s), poll) << "asked for once a poll, not once a message";
+            EXPECT_EQ(pages->Pagecount(), 0);
+            EXPECT_EQ(countOfBusiness(u"VLK_SetDataRowState"_s), 0);
+            EXPECT_EQ(boxes.texts(), poll < PollRules::MaxOpenAttempts ? QStringList() : QStringList{told});
+        }
+        ASSERT_EQ(log.taken().size(), 1);
+        EXPECT_TRUE(log.taken().first().contains(Chat1)) << log.taken().first().toStdString();
+        // Given up: not asked for again, nobody told again, still not marked.
+        ASSERT_TRUE(pollOnce());
+        EXPECT_EQ(countOfBusiness(u"VLK_NewChat"_s), PollRules::MaxOpenAttempts);
+        EXPECT_EQ(boxes.texts(), QStringList{told});
+        EXPECT_EQ(countOfBusiness(u"VLK_SetDataRowState"_s), 0);
+
+        // The user opens the conversation once the server serves it again: its messages are shown
+        // there and marked received.
+        ConversationReply conversation;
+        conversation.chatCorpID = Chat1;
+        server.setHandler(FakeRoute::business(u"VLK_NewChat"_s),
+                          [reply = conversation.value()](const FakeRequest &) { return reply; });
+        server.setHandler(FakeRoute::business(u"VLK_Check"_s), [](const FakeRequest &) {
+            return replyWith({textTable({u"ChatGUID"_s, u"ChatCropGUID"_s}, {})});
+        });
+        ASSERT_EQ(
+            client->ChatWindow()->OpenChat(u"CHAT-1"_s, u"CORP-OTHER"_s, QString(), QString(), 11, 2, Chat1, QString()),
+            0);
+        ASSERT_EQ(pages->Pagecount(), 1);
+        ASSERT_TRUE(pollOnce());
+        EXPECT_EQ(pages->Pagecount(), 1);
+        const QString shown = pages->Getpage(0)->ChartPanel->FMsgShow->toPlainText();
+        EXPECT_TRUE(shown.contains(u"你好"_s) && shown.contains(u"在吗"_s)) << shown.toStdString();
+        const QList<FakeRequest> marks = server.requests(FakeRoute::business(u"VLK_SetDataRowState"_s));
+        ASSERT_EQ(marks.size(), 1);
+        EXPECT_EQ(marks.first().paramsValue(u"LastDatarowID"_s), u"42"_s);
+        EXPECT_EQ(boxes.texts(), QStringList{told});
+        server.clearRequests();
+    }
+}
+
+TEST_F(ChatThreadTest, ARefusalLeftOpenPastThePlacementWaitIsTheOnlyBoxOfItsConversation)
+{
+    // Message boxes as the program shows them: the first stays open (its own event loop runs) while
+    // the test lets polls go on; the others are answered at once.
+    class OpenBoxes : public MessageBoxService
+    {
+    public:
+        QStringList texts;
+        std::function<void()> whileOpen;
+        QMessageBox::StandardButton show(const MessageBoxRequest &request) override
+        {
+            texts << request.text;
+            if (!m_open && whileOpen) {
+                m_open = true;
+                whileOpen();
+                m_open = false;
+            }
+            return QMessageBox::Ok;
+        }
+
+    private:
+        bool m_open = false;
+    };
+    OpenBoxes open;
+    MessageBoxes::setService(&open);
+    const auto restore = qScopeGuard([this] { MessageBoxes::setService(&boxes); });
+
+    server.setHandler(FakeRoute::business(u"VLK_NewChat"_s),
+                      [](const FakeRequest &) { return replyWith({textTable({u"result"_s}, {{u"2"_s}})}); });
+    servePoll(
+        pollReply({{u"41"_s, u"U-OTHER"_s, Chat1, u"你好"_s}, {u"42"_s, u"U-OTHER"_s, Chat1, u"在吗"_s}}, {Chat1}));
+    TChatThread *poller = client->FQueryMessageThread();
+    // The box outlasts the thread's wait for its answer.
+    poller->setPlacementTimeout(std::chrono::milliseconds(200));
+    threadLogin();
+    // Counted on this thread, also inside the box's own loop.
+    int cycles = 0;
+    QObject counter;
+    QObject::connect(poller, &TChatThread::cycleFinished, &counter, [&cycles](int) { ++cycles; });
+    int pollsWhileOpen = 0;
+    open.whileOpen = [&] {
+        // The poll that opened the box ends, then two more run while it is open.
+        const int opened = cycles;
+        for (int poll = 1; poll <= 3; ++poll) {
+            if (!QTest::qWaitFor([&] { return cycles >= opened + poll; }, 60000))
+                return;
+            pollsWhileOpen = poll;
+            if (poll < 3)
+                poller->PollNow();
+        }
+    };
+    poller->PollNow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pollsWhileOpen == 3; }, 120000));
+    EXPECT_EQ(open.texts, QStringList{u"此询价沟通话题已经过期!"_s});
+    EXPECT_EQ(countOfBusiness(u"VLK_NewChat"_s), 1);
+    EXPECT_EQ(countOfBusiness(u"VLK_SetDataRowState"_s), 0) << "nothing is marked while its answer is open";
+
+    // Closed: the conversation is refused once for all, and its messages are marked.
+    ASSERT_TRUE(pollOnce());
+    EXPECT_EQ(open.texts, QStringList{u"此询价沟通话题已经过期!"_s});
+    EXPECT_EQ(countOfBusiness(u"VLK_NewChat"_s), 1);
+    const QList<FakeRequest> marks = server.requests(FakeRoute::business(u"VLK_SetDataRowState"_s));
+    ASSERT_EQ(marks.size(), 1);
+    EXPECT_EQ(marks.first().paramsValue(u"LastDatarowID"_s), u"42"_s);
+    EXPECT_EQ(client->ChatWindow()->rzpgcntrlChat->Pagecount(), 0);
 }
 
 TEST_F(ChatThreadTest, TheUploadThreadSleepsWhileItHasNothingToDo)

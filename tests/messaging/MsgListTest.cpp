@@ -10,8 +10,11 @@
 #include "messaging/Tchartpanel.h"
 #include "messaging/Trztabsheet.h"
 #include "platform/memtable/MemTable.h"
+#include "platform/ui/RibbonBar.h"
 #include "platform/ui/ServerText.h"
+#include "support/HeldReply.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -21,6 +24,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableView>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
@@ -285,4 +289,62 @@ TEST_F(MsgListTest, AnotherSelectionKeepsNothingOfTheOneBefore)
     EXPECT_EQ(w->NowHintID, u"系统通知"_s);
     EXPECT_EQ(w->grdHint->model()->rowCount(), 0);
     EXPECT_FALSE(w->lblHintEmpty->isHidden());
+}
+
+TEST_F(MsgListTest, AReadIsShownOnlyUnderTheConversationItWasReadFor)
+{
+    // Each conversation has its own count, and its pages name it.
+    chats = {{u"销售部群"_s, u"C-1"_s, u"CORP-X"_s, 1, 1, u"CC-1"_s},
+             {u"Tollan客服"_s, u"C-2"_s, u"CORP-Y"_s, 2, 10, u"CC-2"_s}};
+    server.setHandler(
+        FakeRoute::business(u"VLK_MsgListNew"_s).where(u"DataAction"_s, u"2"_s),
+        [](const FakeRequest &r) { return countReply(r.paramsValue(u"NowChatCropGUID"_s) == u"CC-1"_s ? 120 : 51); });
+    server.setHandler(
+        FakeRoute::business(u"VLK_MsgListNew"_s).where(u"DataAction"_s, u"3"_s), [](const FakeRequest &r) {
+            return FakeReplies::dataSets({FakeReplies::table(
+                {{u"sendmanGUID"_s, FieldType::Text, 36},
+                 {u"showname"_s, FieldType::Text, 50},
+                 {u"Content"_s, FieldType::Text, 100},
+                 {u"ShortName"_s, FieldType::Text, 50}},
+                {{u"U-1"_s, u"王芳"_s,
+                  QString(r.paramsValue(u"NowChatCropGUID"_s) + u" 第"_s + r.paramsValue(u"MaxNum"_s) + u"条"_s),
+                  u"宏达"_s}})});
+        });
+    // Opened from the ribbon, as the main window does: its first showing reads inside that command.
+    RibbonBar ribbon;
+    QAction history;
+    history.setText(u"沟通记录"_s);
+    QToolButton *button = ribbon.addTab(u"PompoVellik"_s)->addGroup(u"PompoVellik"_s)->addLargeButton(&history);
+    QObject::connect(&history, &QAction::triggered, [] { TFrmVLKMsgList::ShowFrmMsgList(); });
+    ribbon.resize(600, 150);
+    ribbon.show();
+
+    // The first conversation's count, or its last page, is still on its way when the second is clicked.
+    for (const QString &held : {u"2"_s, u"3"_s}) {
+        SCOPED_TRACE(held.toStdString());
+        delete TFrmVLKMsgList::Current();
+        server.clearRequests();
+        HeldReply reply(server, FakeRoute::business(u"VLK_MsgListNew"_s).where(u"DataAction"_s, held));
+        ASSERT_TRUE(reply.run([&] { RealInput::click(button); },
+                              [&] {
+                                  TFrmVLKMsgList *w = TFrmVLKMsgList::Current();
+                                  ASSERT_NE(w, nullptr);
+                                  ASSERT_EQ(w->grdChat->masterBands().size(), 2);
+                                  RealInput::click(w->grdChat->masterBands().at(1));
+                              }));
+        TFrmVLKMsgList *w = TFrmVLKMsgList::Current();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->NowChatCropGUID, u"CC-2"_s);
+        EXPECT_TRUE(w->rvMsg->toPlainText().contains(u"CC-2 第51条"_s)) << w->rvMsg->toPlainText().toStdString();
+        EXPECT_FALSE(w->rvMsg->toPlainText().contains(u"CC-1"_s));
+        EXPECT_EQ(w->pnlPage->Totalpage(), 2);
+        EXPECT_EQ(w->pnlPage->cbbPage->count(), 2);
+        EXPECT_EQ(w->pnlPage->cbbPage->currentText(), u"2"_s);
+        // Its pages are asked by its own count: only its last page, once.
+        QList<QStringList> secondPages;
+        for (const QStringList &lines : linesOf(u"3"_s))
+            if (lines.contains(u"NowChatCropGUID=CC-2"_s))
+                secondPages << lines.mid(3, 2);
+        EXPECT_EQ(secondPages, (QList<QStringList>{{u"TopNum=1"_s, u"MaxNum=51"_s}}));
+    }
 }

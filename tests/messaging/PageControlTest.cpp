@@ -188,12 +188,41 @@ TEST_F(ChatFixture, OnePagePerConversation)
     EXPECT_FALSE(businesses().contains(u"VLK_NewChat"_s));
 }
 
-TEST_F(ChatFixture, EmptyKeyNeverMatches)
+TEST_F(ChatFixture, FailedLoadsLeaveNoPageAndEmptyKeysNeverMatch)
 {
-    // A page whose conversation never loaded keeps an empty key.
+    // A conversation that does not load leaves no page behind, and no refusal.
+    const struct
+    {
+        const char *name;
+        bool answered;
+        bool result;
+        bool loggedIn;
+    } failures[] = {
+        {"call failed", false, true, true}, {"refused call", true, false, true}, {"logged off", true, true, false}};
+    for (const auto &failure : failures) {
+        SCOPED_TRACE(failure.name);
+        answers.remove(u"VLK_NewChat"_s);
+        if (failure.answered)
+            answer(u"VLK_NewChat"_s, ConversationReply().value());
+        results[u"VLK_NewChat"_s] = failure.result;
+        me.UserLogin = failure.loggedIn;
+        EXPECT_EQ(control->Newpage(incoming(ConversationReply().chatCorpID, u"你好"_s, 1), TChatData()), nullptr);
+        EXPECT_EQ(control->Pagecount(), 0);
+        EXPECT_TRUE(control->Lastloadfailed());
+        EXPECT_EQ(control->Lastrefusal(), 0);
+        EXPECT_TRUE(boxes.shown().isEmpty());
+    }
+    results.remove(u"VLK_NewChat"_s);
+    me.UserLogin = true;
+
+    // A page whose conversation came without a key keeps an empty key.
+    ConversationReply keyless;
+    keyless.chatCorpID.clear();
+    answer(u"VLK_NewChat"_s, keyless.value());
     TInitSheetData init = incoming(QString(), QString(), 1);
     Trztabsheet *unloaded = control->Newpage(init, TChatData());
     ASSERT_NE(unloaded, nullptr);
+    EXPECT_FALSE(control->Lastloadfailed());
     EXPECT_TRUE(unloaded->Fcropinfoa.ChatCorpID.isEmpty());
     // A message with an empty key makes a page of its own instead of landing there.
     Trztabsheet *other = control->Newpage(incoming(QString(), u"群消息"_s), TChatData());

@@ -138,6 +138,7 @@ protected:
         [this](const QString &text) { documents << text; },
         [this](qint64) { return lateAnswer; },
         [this](const QString &text) { logged << text; },
+        {},
     }};
     PollCycle::Placement lateAnswer = PollCycle::Placement::Unconfirmed;
 
@@ -359,6 +360,7 @@ TEST_F(PollCycleTest, AFailingPlacementDoesNotEndTheCycle)
             return true;
         },
         [](const TMsgData &) -> PollCycle::Placement { throw std::runtime_error("placement failed"); },
+        {},
         {},
         {},
         {},
