@@ -155,10 +155,9 @@ bool TFrmRightSet::LoadRights()
     FRightsUserKey.clear();
     SetEditing(false);
     RemoteValue reply;
-    if (!CompanyReads::ReadOrSay(
-            BusinessName, RightsTree::RightsLines(userKey), reply,
-            {{u"Dataset0"_s, {u"DocEntry"_s, u"Name"_s, u"ParentID"_s}},
-             {u"Dataset1"_s, {u"DocEntry"_s, u"Name"_s, u"DaGupID"_s, u"sele"_s}}}))
+    if (!CompanyReads::ReadOrSay(BusinessName, RightsTree::RightsLines(userKey), reply,
+                                 {{u"Dataset0"_s, {u"DocEntry"_s, u"Name"_s, u"ParentID"_s}},
+                                  {u"Dataset1"_s, {u"DocEntry"_s, u"Name"_s, u"DaGupID"_s, u"sele"_s}}}))
         return false;
     // The user went on to another user while this read waited: that user's read shows its own rights.
     if (SelectedUserKey() != userKey)

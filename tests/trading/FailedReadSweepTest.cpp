@@ -19,6 +19,7 @@
 #include "platform/ui/ProgressWindow.h"
 #include "trading/TFrmCarTypeViewOrigin.h"
 #include "trading/TFrmEnquiryDistribution.h"
+#include "trading/TFrmEnquirySolution.h"
 #include "trading/TradingForms.h"
 
 #include <QComboBox>
@@ -95,8 +96,8 @@ bool programWords(const QString &text)
     return false;
 }
 
-// One test: a screen's reads on its first load or on a reload, or a part of them (every
-// `parts`-th read from `part`), so that the large screens' sweeps run side by side.
+// One test: a screen's reads on its first load or on a reload, or a part of their cases (every
+// `parts`-th from `part`), so that the large screens' sweeps run side by side.
 struct Shard
 {
     Screen screen;
@@ -421,10 +422,12 @@ TEST_P(FailedReadSweepTest, AFailedReadIsToldAndLeadsToNoWrongWrite)
             skips << phase + u": does not open on the demo ("_s + good.actions.first().escaped + u')';
             continue;
         }
-        for (qsizetype r = shard.part; r < reads.size(); r += shard.parts) {
-            const QString &read = reads[r];
+        int caseIndex = 0;
+        for (const QString &read : std::as_const(reads)) {
             const RemoteValue reply = failer.capturedReply(read);
             for (const Variant &variant : variantsOf(reply, !reload)) {
+                if (caseIndex++ % shard.parts != shard.part)
+                    continue;
                 const QString row = screen.name + u" | "_s + read + u" | "_s + phase + u" | "_s + variant.describe();
                 // A field the screen takes as a failed read is met as a refusal is; only a field it
                 // took without a word has its commands pressed.
@@ -484,11 +487,14 @@ const QList<Screen> &Screens()
 {
     static const QList<Screen> screens{
         {QString::fromUtf16(FormNames::OfferPrice), {}, u"待报价配件"_s, {}},
-        {QString::fromUtf16(FormNames::EnquirySolution), {}, u"未完成解决方案"_s, {}},
-        {QString::fromUtf16(FormNames::EnquiryDistribution),
-         {},
-         TFrmEnquiryDistribution::PendingCommands().first(),
-         {}},
+        // Opened as the main window opens them, with no command (they read once shown); reloaded
+        // by their pending list's command.
+        {QString::fromUtf16(FormNames::EnquirySolution), {}, {},
+         [](QWidget *form) {
+             FormRegistry::runCommand(form, QString::fromUtf16(TFrmEnquirySolution::PendingCommand));
+         }},
+        {QString::fromUtf16(FormNames::EnquiryDistribution), {}, {},
+         [](QWidget *form) { FormRegistry::runCommand(form, TFrmEnquiryDistribution::PendingCommands().first()); }},
         {QString::fromUtf16(FormNames::PurchaseSP), {}, u"待处理"_s, {}},
         {QString::fromUtf16(FormNames::SpStock), {}, u"待备货"_s, {}},
         {QString::fromUtf16(FormNames::CarTypeViewOrigin),
