@@ -140,6 +140,8 @@ QStringList rightsOf(const RemoteValue &reply)
 
 TEST_F(StartupReadSweepTest, AFailedStartUpReadIsToldOnceInTheProgramsWords)
 {
+    // VARNO_FAILED_READ_SWEEP_STRICT=1 fails the listed cases too, to see them fail.
+    const bool strict = qEnvironmentVariableIntValue("VARNO_FAILED_READ_SWEEP_STRICT") == 1;
     failer.capture(true);
     const StartUp first = logIn([] {}, {});
     failer.capture(false);
@@ -151,7 +153,8 @@ TEST_F(StartupReadSweepTest, AFailedStartUpReadIsToldOnceInTheProgramsWords)
 
     QStringList rows;
     QStringList failures;
-    QStringList passingKnown;
+    QSet<const KnownFailure *> knownMet;
+    QSet<const KnownFailure *> knownFailed;
     for (const QString &read : reads) {
         for (const Variant &variant : variantsOf(failer.capturedReply(read), true)) {
             const StartUp failed = logIn([&] { failer.arm(read, variant); }, rights);
@@ -176,16 +179,17 @@ TEST_F(StartupReadSweepTest, AFailedStartUpReadIsToldOnceInTheProgramsWords)
                     fault = u"not told, and "_s + change;
             }
             const QString row = u"log-in window | "_s + read + u" | first load | "_s + variant.describe();
-            const KnownFailure *known = knownFailure(read, variant.describe());
+            const KnownFailure *known = strict ? nullptr : knownFailure(read, variant.describe());
             QString verdict = fault.isEmpty() ? u"ok"_s : QString(u"FAILS: "_s + fault);
-            if (known)
-                verdict = fault.isEmpty() ? QString(u"ok (listed as known: "_s + known->why + u')')
-                                          : QString(u"known, mended elsewhere ("_s + known->why + u"): "_s + fault);
+            if (known && !fault.isEmpty())
+                verdict = u"KNOWN ("_s + known->why + u"): "_s + fault;
             rows << row + u" | none (the start-up writes nothing) | "_s + verdict;
             if (!fault.isEmpty() && !known)
                 failures << row + u": "_s + fault;
-            if (fault.isEmpty() && known)
-                passingKnown << row;
+            if (known)
+                knownMet.insert(known);
+            if (known && !fault.isEmpty())
+                knownFailed.insert(known);
         }
     }
     QString printed;
@@ -194,8 +198,10 @@ TEST_F(StartupReadSweepTest, AFailedStartUpReadIsToldOnceInTheProgramsWords)
     for (const QString &line : std::as_const(rows))
         out << line << '\n';
     out << "log-in window skipped: reload (the start-up reads are made once per log-in)\n";
-    for (const QString &line : std::as_const(passingKnown))
-        out << "listed as known but holds now (delete its line): " << line << '\n';
+    for (const KnownFailure *known : std::as_const(knownMet))
+        if (!knownFailed.contains(known))
+            out << "listed as known, every case holds now (delete its line): " << known->read << ' ' << known->variant
+                << '\n';
     out.flush();
     std::cout << printed.toStdString();
     EXPECT_TRUE(failures.isEmpty()) << failures.size() << " failures:\n" << failures.join(u'\n').toStdString();
