@@ -461,6 +461,7 @@ TEST_P(FailedReadSweepTest, AFailedReadIsToldAndLeadsToNoWrongWrite)
             for (const Press &p : good.actions)
                 for (const Write &w : p.writes)
                     std::cout << "    " << p.command.toStdString() << ": " << w.text().toStdString() << '\n';
+            std::cout << "  timers running " << QStringList(good.timers.values()).join(u", "_s).toStdString() << '\n';
             std::cout << "  reads " << reads.join(u", "_s).toStdString() << '\n';
         }
         if (!good.actions.isEmpty() && !good.actions.first().escaped.isEmpty()) {
