@@ -71,11 +71,11 @@ const QList<KnownFailure> &KnownFailures()
         {u"TFrmEnquirySolution"_s,
          u"GetCarType/"_s,
          {},
-         u"not mended yet: the vehicle-type details say nothing when their read fails"_s},
+         u"left as its steps say: the read-only vehicle-type details open empty, with no message"_s},
         {u"TFrmEnquiryDistribution"_s,
          u"GetCarType/"_s,
          {},
-         u"not mended yet: the vehicle-type details say nothing when their read fails"_s},
+         u"left as its steps say: the read-only vehicle-type details open empty, with no message"_s},
         {u"TFrmEnquirySolution"_s,
          u"GetEnquirySolutionSP/"_s,
          {},
@@ -146,6 +146,14 @@ struct Shard
     int part = 0;
     int parts = 1;
 };
+
+// Named in test lists by its screen, load and part.
+void PrintTo(const Shard &shard, std::ostream *out)
+{
+    *out << shard.screen.name.toStdString() << (shard.reload ? " reload" : " first load");
+    if (shard.parts > 1)
+        *out << ' ' << shard.part + 1 << '/' << shard.parts;
+}
 
 class FailedReadSweepTest : public DemoLoginFixture, public ::testing::WithParamInterface<Shard>
 {
