@@ -361,8 +361,7 @@ QString wrongWrite(const ScreenRun &good, const ScreenRun &failed, const QSet<QS
             if (wrong.isEmpty())
                 continue;
             if (candidates.isEmpty())
-                return press.command + u": writes "_s + write.call + u" with "_s + wrong
-                       + u", which a good read does not lead to"_s;
+                return press.command + u": writes "_s + write.text() + u", which a good read does not lead to"_s;
             return press.command + u": writes "_s + write.call + u" with "_s + wrong;
         }
     }
