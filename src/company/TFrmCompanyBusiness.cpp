@@ -113,8 +113,10 @@ bool TFrmCompanyBusiness::LoadSupplier()
 {
     FNowSupplyID.clear();
     RemoteValue reply;
-    const bool read = CompanyReads::ReadOrSay(QString::fromUtf16(BusinessScope::BusinessName),
-                                              {u"DataAction=3"_s, u"ResultDataset=1"_s}, reply);
+    // The supplier's key is what every later read and write of the screen is made for.
+    const bool read =
+        CompanyReads::ReadOrSay(QString::fromUtf16(BusinessScope::BusinessName),
+                                {u"DataAction=3"_s, u"ResultDataset=1"_s}, reply, {{u"Dataset0"_s, {u"DocEntry"_s}}});
     if (read) {
         CompanyReads::CopyTable(reply, u"Dataset0"_s, *kbmtblSupplier);
         if (!kbmtblSupplier->isEmpty() && kbmtblSupplier->findField(u"DocEntry") >= 0)

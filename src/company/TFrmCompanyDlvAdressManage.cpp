@@ -42,13 +42,13 @@ std::unique_ptr<TFrmRecordDetail> TFrmCompanyDlvAdressManage::NewDetail() const
     return std::make_unique<TFrmCompanyDlvAdressDetail>();
 }
 
-void TFrmCompanyDlvAdressManage::PrepareDetail(TFrmRecordDetail &detail)
+bool TFrmCompanyDlvAdressManage::PrepareDetail(TFrmRecordDetail &detail)
 {
     auto *address = qobject_cast<TFrmCompanyDlvAdressDetail *>(&detail);
     if (!address)
-        return;
+        return false;
     if (address->TableAction == TTableAction::TaAppend)
         address->SetCheck = !HasRows();
     // Loaded once, before it shows: coming back to it never reloads it.
-    address->LoadRecord();
+    return address->LoadRecord();
 }

@@ -12,5 +12,5 @@ public:
 protected:
     std::unique_ptr<TFrmRecordDetail> NewDetail() const override;
     // A new address is the default when the list is empty; the record is loaded once, here.
-    void PrepareDetail(TFrmRecordDetail &detail) override;
+    bool PrepareDetail(TFrmRecordDetail &detail) override;
 };

@@ -192,7 +192,7 @@ QString TFrmCorpAccount::FooterText(const QString &field) const
 bool TFrmCorpAccount::ReadSupplier()
 {
     RemoteValue reply;
-    if (!CompanyReads::ReadOrSay(BusinessName, CorpAccount::SupplierLines(), reply))
+    if (!CompanyReads::ReadOrSay(BusinessName, CorpAccount::SupplierLines(), reply, {{u"Dataset0"_s, {u"DocEntry"_s}}}))
         return false;
     MemTable supplier;
     CompanyReads::CopyTable(reply, u"Dataset0"_s, supplier);
@@ -203,6 +203,10 @@ bool TFrmCorpAccount::ReadSupplier()
 
 void TFrmCorpAccount::FormShow()
 {
+    // The balances and movements are the supplier's: without its key (its read failed and said so,
+    // or the company has none) they are not asked for.
+    if (FNowSupplyID.isEmpty())
+        return;
     ReadBalances();
     Query();
 }

@@ -80,9 +80,15 @@ bool TFrmRecordDetail::GetDetail()
     }
     FAppended = false;
     FNumbered = false;
-    LoadReply(reply);
-    if (TableAction == TTableAction::TaEdit)
-        ShowRecord(*kbmtblResult);
+    try {
+        LoadReply(reply);
+        if (TableAction == TTableAction::TaEdit)
+            ShowRecord(*kbmtblResult);
+    } catch (const MemTableError &) {
+        // A record the reply cannot show (a field missing or unreadable) is a failed read.
+        TdmRemoteAccess::ShowQueryError();
+        return false;
+    }
     return true;
 }
 
@@ -182,7 +188,7 @@ TFrmRecordDetail::SaveResult TFrmRecordDetail::SaveRecord()
         endSave();
         return SaveResult::Refused;
     case ServerCheck::Failed:
-        ShowText(QString::fromUtf16(SaveFailedText));
+        // The check's read failed and said so: one message is enough.
         endSave();
         return SaveResult::Failed;
     }

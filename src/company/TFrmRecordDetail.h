@@ -77,7 +77,7 @@ protected:
     virtual void EntryRefused(const EntryProblem &problem) { Q_UNUSED(problem); }
     // A check that asks the server, run once the local checks passed and the save button is
     // disabled. Refused: the screen has shown why and nothing is saved; Failed: the check could not
-    // be made and the save counts as failed.
+    // be made, the user has been told so, and the save counts as failed.
     enum class ServerCheck { Passed, Refused, Failed };
     virtual ServerCheck CheckOnServer() { return ServerCheck::Passed; }
     // Run after the server confirmed the changes (and numbered a new record), before "保存成功！".

@@ -138,7 +138,9 @@ bool TFrmRecordList::OpenDetail(TTableAction action, const QString &key)
     std::unique_ptr<TFrmRecordDetail> detail = NewDetail();
     detail->TableAction = action;
     detail->DocEntry = key;
-    PrepareDetail(*detail);
+    // A record that could not be read is not offered for editing: its entries would be empty.
+    if (!PrepareDetail(*detail))
+        return false;
     const bool saved = ModalDialogs::exec(*detail) == QDialog::Accepted;
     detail.reset();
     if (saved)
@@ -146,9 +148,9 @@ bool TFrmRecordList::OpenDetail(TTableAction action, const QString &key)
     return saved;
 }
 
-void TFrmRecordList::PrepareDetail(TFrmRecordDetail &detail)
+bool TFrmRecordList::PrepareDetail(TFrmRecordDetail &detail)
 {
-    detail.GetDetail();
+    return detail.GetDetail();
 }
 
 bool TFrmRecordList::AddRecord()

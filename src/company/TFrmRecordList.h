@@ -70,8 +70,9 @@ public:
 protected:
     // A new detail dialog of the kind (created without owner, freed after use).
     virtual std::unique_ptr<TFrmRecordDetail> NewDetail() const = 0;
-    // Readies the dialog once its action and key are set; by default it loads the record.
-    virtual void PrepareDetail(TFrmRecordDetail &detail);
+    // Readies the dialog once its action and key are set; by default it loads the record. False
+    // when the record could not be read: the dialog is then not shown.
+    virtual bool PrepareDetail(TFrmRecordDetail &detail);
 
 private:
     bool OpenDetail(TTableAction action, const QString &key);

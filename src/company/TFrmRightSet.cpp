@@ -1,6 +1,7 @@
 #include "TFrmRightSet.h"
 
 #include "CompanyReads.h"
+#include "core/TdmRemoteAccess.h"
 #include "platform/memtable/MemTable.h"
 #include "platform/remote/RemoteValue.h"
 #include "platform/ui/MessageBoxService.h"
@@ -154,9 +155,9 @@ bool TFrmRightSet::LoadRights()
     FRightsUserKey.clear();
     SetEditing(false);
     RemoteValue reply;
-    if (!CompanyReads::ReadOrSay(
-            BusinessName, RightsTree::RightsLines(userKey), reply,
-            {{u"Dataset0"_s, {u"DocEntry"_s, u"Name"_s, u"ParentID"_s}}, {u"Dataset1"_s, {u"DaGupID"_s}}}))
+    if (!CompanyReads::ReadOrSay(BusinessName, RightsTree::RightsLines(userKey), reply,
+                                 {{u"Dataset0"_s, {u"DocEntry"_s, u"Name"_s, u"ParentID"_s}},
+                                  {u"Dataset1"_s, {u"DocEntry"_s, u"Name"_s, u"DaGupID"_s, u"sele"_s}}}))
         return false;
     // The user went on to another user while this read waited: that user's read shows its own rights.
     if (SelectedUserKey() != userKey)
@@ -175,8 +176,16 @@ bool TFrmRightSet::LoadRights()
     rightRows.reserve(rights.recordCount());
     for (int row = 0; row < rights.recordCount(); ++row) {
         const MemRow r = rights.row(row);
-        rightRows.append({Text(rights, r, u"DocEntry"), Text(rights, r, u"Name"), Text(rights, r, u"DaGupID"),
-                          Text(rights, r, u"sele").toInt()});
+        // A tick that reads as no number would show as not granted, and a save would take it away.
+        // An empty one is not granted.
+        const QString text = Text(rights, r, u"sele");
+        bool tick = false;
+        const int sele = text.toInt(&tick);
+        if (!tick && !text.isEmpty()) {
+            TdmRemoteAccess::ShowQueryError();
+            return false;
+        }
+        rightRows.append({Text(rights, r, u"DocEntry"), Text(rights, r, u"Name"), Text(rights, r, u"DaGupID"), sele});
     }
     ShowRights(groupRows, rightRows);
     FRightsUserKey = userKey;

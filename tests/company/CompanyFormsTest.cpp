@@ -67,6 +67,11 @@ TEST_F(CompanyFormsTest, TheStatementAndTheRecipientsReadBeforeTheyShow)
         const char16_t *lastAction;
     } cases[] = {{FormNames::CorpAccount, u"GetAcountForSupply", u"2"},
                  {FormNames::SetHintUser, u"GetHintUserForSP", u"1"}};
+    // The statement is the supplier's: it reads only once the supplier's key is in.
+    server.setHandler(
+        FakeRoute::business(u"GetAcountForSupply"_s).where(u"DataAction"_s, u"3"_s), [](const FakeRequest &) {
+            return FakeReplies::dataSets({FakeReplies::table({{u"DocEntry"_s, FieldType::Text, 36}}, {{u"S-1"_s}})});
+        });
     for (const auto &c : cases) {
         std::unique_ptr<QWidget> form(FormRegistry::create(QString::fromUtf16(c.name)));
         server.clearRequests();

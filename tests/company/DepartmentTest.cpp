@@ -238,15 +238,14 @@ TEST_F(DepartmentTest, ANewDepartmentNeedsAFreeNameAndIsNumberedOnceSaved)
     EXPECT_EQ(countOf(u"UpdateData"_s), 0);
     EXPECT_TRUE(detail.btnSave->isEnabled());
 
-    // A failed check is a failed save.
+    // A failed check is a failed save, told once: the read's own message.
     boxes.clear();
     server.queueReply(FakeRoute::business(u"GetCompanyDepartMent"_s).where(u"DataAction"_s, u"6"_s),
                       FakeReplies::result(false));
     detail.edtName->setText(u"售后部"_s);
     EXPECT_EQ(detail.SaveRecord(), TFrmRecordDetail::SaveResult::Failed);
-    ASSERT_EQ(boxes.shown().size(), 2);
+    ASSERT_EQ(boxes.shown().size(), 1);
     EXPECT_TRUE(boxes.shown().first().text.startsWith(u"查询错误"_s));
-    EXPECT_EQ(boxes.shown().last().text, u"保存失败！请稍后再尝试重新保存或者取消退出!"_s);
     EXPECT_EQ(countOf(u"UpdateData"_s), 0);
 
     // Then it saves, as typed, under a new key, and is numbered after the write.

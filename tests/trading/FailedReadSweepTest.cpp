@@ -1,0 +1,611 @@
+// Every screen the main window opens, on the demo company, while one read at a time fails: the
+// server refuses it, the connection is lost, or the reply comes in another shape; on the first load
+// and on a reload. Then every enabled command of the screen is pressed with real input (questions
+// answered "是", the commands of a dialog a press opens too). Each run is compared with the same run
+// where nothing fails. A case fails when the user is not told (exactly once for a refusal or a lost
+// connection), a write carries a value the good run does not write, a timer the screen keeps stops,
+// or an exception escapes. One test per screen, so that they run side by side; each prints its table.
+
+#include "support/FailedReadSweep.h"
+#include "support/DemoLoginFixture.h"
+#include "support/TempProgramFolder.h"
+
+#include "company/CompanyForms.h"
+#include "company/TFrmRightSet.h"
+#include "company/TFrmSetHintUser.h"
+#include "core/FormRegistry.h"
+#include "core/MessagingFacade.h"
+#include "core/TdmApplicationDatabase.h"
+#include "platform/ui/ProgressWindow.h"
+#include "trading/TFrmCarTypeViewOrigin.h"
+#include "trading/TFrmEnquiryDistribution.h"
+#include "trading/TFrmEnquirySolution.h"
+#include "trading/TradingForms.h"
+
+#include <QComboBox>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTextStream>
+#include <QtTest/QTest>
+
+#include <iostream>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace FailedReadSweep;
+
+namespace {
+
+// Cases that fail on this code and are mended on branches of their own. Delete each line once its
+// mend is merged: the sweep then holds it. A listed case that passes is reported, not failed.
+struct KnownFailure
+{
+    QString screen;
+    QString read;    // "business/action", or a prefix of it ("business/")
+    QString variant; // a prefix of the variant's description; empty: every variant
+    QString why;
+};
+const QList<KnownFailure> &KnownFailures()
+{
+    static const QList<KnownFailure> known{
+        // Mended on branches of their own.
+        {u"TFrmCompanyDlvAdressManage"_s,
+         u"GetDistrict/2"_s,
+         {},
+         u"address: the district cascade empties the keys a failed city read did not bring"_s},
+        {u"TFrmCompanyDlvAdressManage"_s,
+         u"GetDistrict/3"_s,
+         {},
+         u"address: the district cascade empties the keys a failed county read did not bring"_s},
+        {u"TFrmSetHintUser"_s, u"GetHintUserForSP/1"_s, {}, u"notice recipients: the ticks of another kind kept"_s},
+        {u"TFrmOfferPrice"_s,
+         u"GetEnquiryInputPriceSP/2"_s,
+         {},
+         u"workbench: the pending list's fields not declared, the new-assignment timer not restarted"_s},
+        // Not mended yet.
+        {u"TFrmOfferPrice"_s, u"GetCarTypePT/"_s, {}, u"not mended yet: the workbench's vehicle panel"_s},
+        {u"TFrmOfferPrice"_s,
+         u"GetDesginInfo/"_s,
+         {},
+         u"not mended yet: the configuration dialog says nothing when its read fails"_s},
+        {u"TFrmEnquirySolution"_s,
+         u"GetCarType/"_s,
+         {},
+         u"left as its steps say: the read-only vehicle-type details open empty, with no message"_s},
+        {u"TFrmEnquiryDistribution"_s,
+         u"GetCarType/"_s,
+         {},
+         u"left as its steps say: the read-only vehicle-type details open empty, with no message"_s},
+        {u"TFrmEnquirySolution"_s,
+         u"GetEnquirySolutionSP/"_s,
+         {},
+         u"not mended yet: the solution screen's reads declare too few fields for its commands"_s},
+        {u"TFrmEnquiryDistribution"_s,
+         u"GetEnquiryDistributionSP/"_s,
+         {},
+         u"not mended yet: the distribution screen's reads declare too few fields for its commands"_s},
+        {u"TFrmPurchaseSP"_s, u"GetPurchaseKCPriceSP/1"_s, u"Dataset0.sele as text"_s,
+         u"not mended yet: a tick that is no Boolean"_s},
+        {u"TFrmSpStock"_s, u"GetPurchaseKCPriceSP/4"_s, u"Dataset0.sele as text"_s,
+         u"not mended yet: a tick that is no Boolean"_s},
+    };
+    return known;
+}
+
+const KnownFailure *knownFailure(const QString &screen, const QString &read, const QString &variant)
+{
+    for (const KnownFailure &k : KnownFailures())
+        if (k.screen == screen && read.startsWith(k.read) && variant.startsWith(k.variant))
+            return &k;
+    return nullptr;
+}
+
+struct Screen
+{
+    QString name;
+    FormRequest request;
+    QString command; // as the main window runs it when it opens the screen
+    // The reload the user has; empty: the opening's preparation and command again.
+    std::function<void(QWidget *)> reload;
+    // Whether the reload shows another record (another kind): what the screen showed before it is
+    // then not what the last good read held for the record shown.
+    bool reloadMovesRecord = false;
+};
+
+// One run of a screen: opened, maybe reloaded, its commands pressed.
+struct ScreenRun
+{
+    QList<Press> actions; // "open", maybe "reload", then the presses
+    int readAction = 0;   // the action after which the shown texts and timers are taken
+    QStringList shown;
+    QSet<QString> timers;
+    int failedAt = -1; // the action in which the read first failed
+};
+
+QStringList multisetMinus(QStringList from, const QStringList &take)
+{
+    for (const QString &t : take)
+        from.removeOne(t);
+    return from;
+}
+
+bool programWords(const QString &text)
+{
+    for (const QChar c : text)
+        if (c.unicode() >= 0x3000)
+            return true;
+    return false;
+}
+
+// One test: a screen's reads on its first load or on a reload, or a part of their cases (every
+// `parts`-th from `part`), so that the large screens' sweeps run side by side.
+struct Shard
+{
+    Screen screen;
+    bool reload = false;
+    int part = 0;
+    int parts = 1;
+};
+
+// Named in test lists by its screen, load and part.
+void PrintTo(const Shard &shard, std::ostream *out)
+{
+    *out << shard.screen.name.toStdString() << (shard.reload ? " reload" : " first load");
+    if (shard.parts > 1)
+        *out << ' ' << shard.part + 1 << '/' << shard.parts;
+}
+
+class FailedReadSweepTest : public DemoLoginFixture, public ::testing::WithParamInterface<Shard>
+{
+protected:
+    void SetUp() override
+    {
+        DemoLoginFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        database = std::make_unique<TdmApplicationDatabase>();
+        dmApplicationDatabase = database.get();
+        Messaging::setClient(&messaging);
+        FormRegistry::clear();
+        TradingForms::Register();
+        CompanyForms::Register();
+    }
+    void TearDown() override
+    {
+        FormRegistry::clear();
+        Messaging::setClient(nullptr);
+        dmApplicationDatabase = nullptr;
+        database.reset();
+        DemoLoginFixture::TearDown();
+    }
+
+    void relogin()
+    {
+        const DemoLogin demo = DemoPlatform::demoLogin();
+        gateway->UserLoginOperate(demo.corpAccount, demo.user, demo.password);
+    }
+
+    // Opens the screen on a fresh demo company, reloads it when asked, presses its commands.
+    // `arm` runs before the opening (first load) or before the reload.
+    ScreenRun runScreen(const Screen &screen, bool reload, const std::function<void()> &arm, bool press)
+    {
+        failer.disarm();
+        DemoPlatform::install(server);
+        relogin();
+        ScreenRun run;
+        Presser presser(server, [this] { relogin(); });
+        std::unique_ptr<QWidget> form;
+        const QString name = screen.name;
+        presser.SetProbe([this] { return failer.failedCount(); });
+        const auto failedNow = [&] {
+            if (run.failedAt < 0 && run.actions.constLast().failedReads > 0)
+                run.failedAt = int(run.actions.size()) - 1;
+        };
+        if (!reload)
+            arm();
+        run.actions << presser.Run(
+            u"open"_s,
+            [&] {
+                form.reset(FormRegistry::create(name));
+                if (!form)
+                    return;
+                FormRegistry::prepare(form.get(), screen.request);
+                form->resize(1280, 800);
+                form->show();
+                for (int i = 0; i < 3; ++i)
+                    QCoreApplication::processEvents();
+                if (!screen.command.isEmpty())
+                    FormRegistry::runCommand(form.get(), screen.command);
+            },
+            nullptr, false);
+        failedNow();
+        QPointer<QWidget> alive(form.get());
+        if (reload && alive) {
+            arm();
+            run.actions << presser.Run(
+                u"reload"_s,
+                [&] {
+                    if (screen.reload)
+                        screen.reload(form.get());
+                    else {
+                        FormRegistry::prepare(form.get(), screen.request);
+                        if (!screen.command.isEmpty())
+                            FormRegistry::runCommand(form.get(), screen.command);
+                    }
+                },
+                nullptr, false);
+            run.readAction = 1;
+            failedNow();
+        }
+        if (alive) {
+            run.shown = shownBy(form.get());
+            run.timers = runningTimers(form.get());
+        }
+        if (press && alive) {
+            for (const Press &p : presser.PressAll(form.get())) {
+                run.actions << p;
+                failedNow();
+            }
+        }
+        failer.disarm();
+        if (!alive)
+            (void)form.release();
+        return run;
+    }
+
+    TempProgramFolder folder;
+    ProgressWindowRecorder progress;
+    RecordingMessagingFacade messaging;
+    std::unique_ptr<TdmApplicationDatabase> database;
+    ReadFailer failer{server};
+};
+
+// The keys of the lines that differ between two good runs (a time, a new key): not compared.
+QSet<QString> volatileKeys(const ScreenRun &a, const ScreenRun &b)
+{
+    QSet<QString> keys;
+    for (qsizetype i = 0; i < qMin(a.actions.size(), b.actions.size()); ++i) {
+        const QList<Write> &wa = a.actions[i].writes;
+        const QList<Write> &wb = b.actions[i].writes;
+        for (qsizetype w = 0; w < qMin(wa.size(), wb.size()); ++w)
+            for (qsizetype l = 0; l < qMin(wa[w].lines.size(), wb[w].lines.size()); ++l)
+                if (wa[w].lines[l] != wb[w].lines[l])
+                    keys.insert(wa[w].call + u':' + wa[w].lines[l].section(u'=', 0, 0));
+    }
+    return keys;
+}
+
+QStringList masked(const Write &write, const QSet<QString> &volatiles)
+{
+    QStringList lines;
+    for (const QString &line : write.lines)
+        lines << (volatiles.contains(write.call + u':' + line.section(u'=', 0, 0)) ? line.section(u'=', 0, 0) + u"=*"_s
+                                                                                   : line);
+    return lines;
+}
+
+// A line that names a record: a key field, a district, or a value in the form of a key.
+bool keyLine(const QString &line)
+{
+    static const QRegularExpression guid(u"^[0-9A-Fa-f]{8}(-[0-9A-Fa-f]{4}){3}-[0-9A-Fa-f]{12}$"_s);
+    const QString key = line.section(u'=', 0, 0);
+    return key.contains(u"id"_s, Qt::CaseInsensitive) || key.contains(u"District"_s)
+           || guid.match(line.section(u'=', 1)).hasMatch();
+}
+
+// How the writes of a run whose read failed are held against the good run's.
+enum class WriteRule {
+    Same,      // every write as the good run writes it (the read failed: nothing may come of it)
+    ReadKeys,  // the screen kept what it showed: its keys were read for these records, none empty
+    NoLostKey, // an empty table: what follows from it may differ, but no key read before is emptied
+};
+
+// The cell texts of the good replies: the keys a screen that keeps what it showed may write.
+QSet<QString> readValues(const ReadFailer &failer, const QStringList &reads)
+{
+    QSet<QString> values;
+    for (const QString &read : reads) {
+        const RemoteValue reply = failer.capturedReply(read);
+        for (const QString &table : FakeReplyShapes::tablesOf(reply)) {
+            const RemoteDataSet rows = reply.value(table).toDataSet();
+            for (qsizetype r = 0; r < rows.rowCount(); ++r)
+                for (int c = 0; c < rows.fieldCount(); ++c)
+                    values.insert(rows.value(r, c).asText());
+        }
+    }
+    return values;
+}
+
+// The first wrong line of a write, against the good run's line of the same key (empty: none).
+QString wrongLine(const QStringList &lines, const QStringList &goodLines, WriteRule rule, const QSet<QString> &read)
+{
+    for (const QString &line : lines) {
+        if (goodLines.contains(line))
+            continue;
+        const QString key = line.section(u'=', 0, 0);
+        QString goodLine;
+        for (const QString &g : goodLines)
+            if (g.section(u'=', 0, 0) == key)
+                goodLine = g;
+        const QString value = line.section(u'=', 1);
+        const QString shown = line + u" (a good read: "_s + (goodLine.isEmpty() ? u"none"_s : goodLine) + u')';
+        if (rule == WriteRule::Same)
+            return shown;
+        if (!keyLine(line))
+            continue;
+        const bool emptied = value.isEmpty() && !goodLine.section(u'=', 1).isEmpty();
+        if (emptied || (rule == WriteRule::ReadKeys && (value.isEmpty() || !read.contains(value))))
+            return shown;
+    }
+    return {};
+}
+
+// What is wrong with the writes of the run where the read failed, compared with the good run.
+QString wrongWrite(const ScreenRun &good, const ScreenRun &failed, const QSet<QString> &volatiles, WriteRule rule,
+                   const QSet<QString> &read)
+{
+    for (qsizetype i = failed.readAction + 1; i < failed.actions.size(); ++i) {
+        const Press &press = failed.actions[i];
+        for (const Write &write : press.writes) {
+            QList<QStringList> candidates;
+            for (const Press &g : good.actions)
+                if (g.command == press.command)
+                    for (const Write &w : g.writes)
+                        if (w.call == write.call)
+                            candidates << masked(w, volatiles);
+            const QStringList lines = masked(write, volatiles);
+            if (candidates.contains(lines))
+                continue;
+            const QString wrong =
+                wrongLine(lines, candidates.isEmpty() ? QStringList() : candidates.first(), rule, read);
+            if (wrong.isEmpty())
+                continue;
+            if (candidates.isEmpty())
+                return press.command + u": writes "_s + write.text() + u", which a good read does not lead to"_s;
+            return press.command + u": writes "_s + write.call + u" with "_s + wrong;
+        }
+    }
+    return {};
+}
+
+QString writesPressed(const ScreenRun &run)
+{
+    QStringList commands;
+    for (qsizetype i = run.readAction + 1; i < run.actions.size(); ++i)
+        if (!run.actions[i].writes.isEmpty())
+            commands << run.actions[i].command;
+    return commands.isEmpty() ? u"none wrote"_s : commands.join(u", "_s);
+}
+
+// What the press told that the same press of the good run did not.
+QStringList toldMore(const ScreenRun &good, const Press &press)
+{
+    for (const Press &g : good.actions)
+        if (g.command == press.command)
+            return multisetMinus(press.told, g.told);
+    return press.told;
+}
+
+// The verdict of one case: empty when it holds.
+QString verdict(const Variant &variant, const ScreenRun &good, const ScreenRun &failed, const QSet<QString> &volatiles,
+                WriteRule rule, const QSet<QString> &read)
+{
+    for (const Press &p : failed.actions)
+        if (!p.escaped.isEmpty())
+            return p.command + u": exception escaped: "_s + p.escaped.left(160);
+    const Press &at = failed.actions[failed.failedAt];
+    const QStringList told = toldMore(good, at);
+    for (const QString &text : told)
+        if (!programWords(text))
+            return at.command + u": told in words not the program's: "_s + text.left(120);
+    if (variant.failure != Failure::Shape && told.size() != 1)
+        return at.command + u": told "_s + QString::number(told.size()) + u" times"_s
+               + (told.isEmpty() ? QString() : u": "_s + told.join(u" / "_s).left(160));
+    if (told.size() > 1)
+        return at.command + u": told "_s + QString::number(told.size()) + u" times: "_s + told.join(u" / "_s).left(160);
+    // A field of another type or null shows as the server sent it; what matters of it is that it
+    // leads to no escape and no write. A table or field missing is a failed read.
+    const bool missing = variant.failure == Failure::Shape
+                         && (variant.shape.kind == FakeReplyShapes::Kind::MissingTable
+                             || variant.shape.kind == FakeReplyShapes::Kind::MissingField);
+    if (missing && told.isEmpty() && failed.failedAt <= failed.readAction) {
+        const QString change = firstDifference(good.shown, failed.shown);
+        if (!change.isEmpty())
+            return u"not told, and "_s + change;
+    }
+    for (const QString &timer : good.timers)
+        if (!failed.timers.contains(timer))
+            return u"timer "_s + timer + u" left stopped"_s;
+    return wrongWrite(good, failed, volatiles, rule, read);
+}
+
+WriteRule ruleFor(const Screen &screen, bool reload, const Variant &v)
+{
+    const bool empty =
+        v.failure == Failure::Shape
+        && (v.shape.kind == FakeReplyShapes::Kind::EmptyTable || v.shape.kind == FakeReplyShapes::Kind::NullField);
+    if (empty)
+        return WriteRule::NoLostKey;
+    return reload && !screen.reloadMovesRecord ? WriteRule::ReadKeys : WriteRule::Same;
+}
+
+bool fieldVariant(const Variant &v)
+{
+    return v.failure == Failure::Shape
+           && (v.shape.kind == FakeReplyShapes::Kind::MissingField
+               || v.shape.kind == FakeReplyShapes::Kind::TextForNumber);
+}
+
+TEST_P(FailedReadSweepTest, AFailedReadIsToldAndLeadsToNoWrongWrite)
+{
+    const Shard &shard = GetParam();
+    // VARNO_FAILED_READ_SWEEP_STRICT=1 fails the listed cases too, to see them fail.
+    const bool strict = qEnvironmentVariableIntValue("VARNO_FAILED_READ_SWEEP_STRICT") == 1;
+    const Screen &screen = shard.screen;
+    QStringList rows;
+    QStringList failures;
+    QStringList skips;
+    // The listed cases met, and those of them that failed: a line none of whose cases fails can go.
+    QSet<const KnownFailure *> knownMet;
+    QSet<const KnownFailure *> knownFailed;
+    int cases = 0;
+    for (const bool reload : {shard.reload}) {
+        const QString phase = reload ? u"reload"_s : u"first load"_s;
+        // The good run, twice: what it shows and writes, and which lines differ anyway.
+        failer.capture(true);
+        const ScreenRun good = runScreen(
+            screen, reload, [] {}, true);
+        failer.capture(false);
+        QStringList reads = failer.captured();
+        const ScreenRun again = runScreen(
+            screen, reload, [] {}, true);
+        const QSet<QString> volatiles = volatileKeys(good, again);
+        const QSet<QString> readCells = readValues(failer, reads);
+        if (qEnvironmentVariableIntValue("VARNO_FAILED_READ_SWEEP_DEBUG") == 1) {
+            for (const Press &p : good.actions)
+                std::cout << "  good " << phase.toStdString() << ": " << p.command.toStdString() << " wrote "
+                          << p.writes.size() << " told " << p.told.join(u" / "_s).toStdString() << '\n';
+            for (const Press &p : good.actions)
+                for (const Write &w : p.writes)
+                    std::cout << "    " << p.command.toStdString() << ": " << w.text().toStdString() << '\n';
+            std::cout << "  timers running " << QStringList(good.timers.values()).join(u", "_s).toStdString() << '\n';
+            std::cout << "  reads " << reads.join(u", "_s).toStdString() << '\n';
+        }
+        if (!good.actions.isEmpty() && !good.actions.first().escaped.isEmpty()) {
+            skips << phase + u": does not open on the demo ("_s + good.actions.first().escaped + u')';
+            continue;
+        }
+        int caseIndex = 0;
+        for (const QString &read : std::as_const(reads)) {
+            const RemoteValue reply = failer.capturedReply(read);
+            for (const Variant &variant : variantsOf(reply, !reload)) {
+                if (caseIndex++ % shard.parts != shard.part)
+                    continue;
+                const QString row = screen.name + u" | "_s + read + u" | "_s + phase + u" | "_s + variant.describe();
+                // A field the screen takes as a failed read is met as a refusal is; only a field it
+                // took without a word has its commands pressed.
+                ScreenRun failed = runScreen(
+                    screen, reload, [&] { failer.arm(read, variant); }, !fieldVariant(variant));
+                if (failed.failedAt < 0) {
+                    // The read is made only on the first load, or only by a command pressed there.
+                    continue;
+                }
+                if (fieldVariant(variant)) {
+                    const QStringList told = toldMore(good, failed.actions[failed.failedAt]);
+                    if (told.isEmpty() && failed.failedAt <= failed.readAction)
+                        failed = runScreen(
+                            screen, reload, [&] { failer.arm(read, variant); }, true);
+                }
+                ++cases;
+                const QString fault =
+                    verdict(variant, good, failed, volatiles, ruleFor(screen, reload, variant), readCells);
+                const KnownFailure *known = strict ? nullptr : knownFailure(screen.name, read, variant.describe());
+                QString shown = fault.isEmpty() ? u"ok"_s : QString(u"FAILS: "_s + fault);
+                if (known && !fault.isEmpty())
+                    shown = u"KNOWN ("_s + known->why + u"): "_s + fault;
+                rows << row + u" | "_s + writesPressed(failed) + u" | "_s + shown;
+                if (!fault.isEmpty() && !known)
+                    failures << row + u": "_s + fault;
+                if (known)
+                    knownMet.insert(known);
+                if (known && !fault.isEmpty())
+                    knownFailed.insert(known);
+            }
+        }
+        if (reads.isEmpty())
+            skips << phase + u": reads nothing"_s;
+    }
+    QString printed;
+    QTextStream out(&printed);
+    out << "screen | read | load | variant | write pressed | verdict\n";
+    for (const QString &line : std::as_const(rows))
+        out << line << '\n';
+    for (const QString &skip : std::as_const(skips))
+        out << screen.name << " skipped: " << skip << '\n';
+    for (const KnownFailure *known : std::as_const(knownMet))
+        if (!knownFailed.contains(known))
+            out << "listed as known, every case" << (shard.parts > 1 ? " of this part" : "")
+                << " holds now (delete its line once every part says so): " << known->read << ' ' << known->variant
+                << '\n';
+    out << screen.name << ": " << cases << " cases\n";
+    out.flush();
+    std::cout << printed.toStdString();
+    EXPECT_TRUE(failures.isEmpty()) << failures.size() << " failures:\n" << failures.join(u'\n').toStdString();
+}
+
+// Another kind chosen with the keyboard: the reload of the notice recipients.
+void nextKind(QWidget *form)
+{
+    auto *recipients = static_cast<TFrmSetHintUser *>(form);
+    QTest::keyClick(recipients->cbbKind, Qt::Key_Down);
+}
+
+const QList<Screen> &Screens()
+{
+    static const QList<Screen> screens{
+        {QString::fromUtf16(FormNames::OfferPrice), {}, u"待报价配件"_s, {}},
+        // Opened as the main window opens them, with no command (they read once shown); reloaded
+        // by their pending list's command.
+        {QString::fromUtf16(FormNames::EnquirySolution),
+         {},
+         {},
+         [](QWidget *form) {
+             FormRegistry::runCommand(form, QString::fromUtf16(TFrmEnquirySolution::PendingCommand));
+         }},
+        {QString::fromUtf16(FormNames::EnquiryDistribution),
+         {},
+         {},
+         [](QWidget *form) { FormRegistry::runCommand(form, TFrmEnquiryDistribution::PendingCommands().first()); }},
+        {QString::fromUtf16(FormNames::PurchaseSP), {}, u"待处理"_s, {}},
+        {QString::fromUtf16(FormNames::SpStock), {}, u"待备货"_s, {}},
+        {QString::fromUtf16(FormNames::CarTypeViewOrigin),
+         {},
+         {},
+         [](QWidget *form) { static_cast<TFrmCarTypeViewOrigin *>(form)->LoadOrigins(); }},
+        {QString::fromUtf16(FormNames::RightSet),
+         {},
+         {},
+         [](QWidget *form) { static_cast<TFrmRightSet *>(form)->FormOpen(); }},
+        {QString::fromUtf16(FormNames::CorpAccount), {}, {}, {}},
+        {QString::fromUtf16(FormNames::CompanyBusiness), {}, {}, {}},
+        {QString::fromUtf16(FormNames::SetHintUser), {}, {}, nextKind, true},
+        {QString::fromUtf16(FormNames::CompanyDepartDetail), {TTableAction::TaAppend, {}}, {}, {}},
+        {QString::fromUtf16(FormNames::CompanyStaff), {TTableAction::TaAppend, {}}, {}, {}},
+        {QString::fromUtf16(FormNames::CompanyDepartment), {}, u"刷新列表"_s, {}},
+        {QString::fromUtf16(FormNames::UserInfoManage), {}, u"刷新列表"_s, {}},
+        {QString::fromUtf16(FormNames::CompanyWellRegister), {}, {}, {}},
+        {QString::fromUtf16(FormNames::CompanyBankManage), {}, u"刷新列表"_s, {}},
+        {QString::fromUtf16(FormNames::CompanyDlvAdressManage), {}, u"刷新列表"_s, {}},
+    };
+    return screens;
+}
+
+// Every screen on its first load and on a reload; the screens with many reads in parts.
+QList<Shard> Shards()
+{
+    QList<Shard> shards;
+    for (const Screen &screen : Screens()) {
+        const bool large = screen.name == QString::fromUtf16(FormNames::OfferPrice)
+                           || screen.name == QString::fromUtf16(FormNames::EnquirySolution)
+                           || screen.name == QString::fromUtf16(FormNames::EnquiryDistribution);
+        for (const bool reload : {false, true}) {
+            const int parts = !large ? 1 : reload ? 3 : 6;
+            for (int part = 0; part < parts; ++part)
+                shards.append({screen, reload, part, parts});
+        }
+    }
+    return shards;
+}
+
+std::string shardName(const ::testing::TestParamInfo<Shard> &info)
+{
+    const Shard &shard = info.param;
+    QString name = shard.screen.name + (shard.reload ? u"_reload"_s : u"_first"_s);
+    if (shard.parts > 1)
+        name += u'_' + QString::number(shard.part + 1) + u"of"_s + QString::number(shard.parts);
+    return name.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryScreen, FailedReadSweepTest, ::testing::ValuesIn(Shards()), shardName);
+
+} // namespace
