@@ -225,6 +225,35 @@ TEST_F(ChatWindowTest, NewMessageAndNoticeToastsShowOnceAndRiseIntoView)
     EXPECT_FALSE(toast.isVisible());
 }
 
+// Toasts shown together stand one above the other at the bottom right, none hiding another; a
+// closed toast leaves its place to the next one.
+TEST_F(ChatWindowTest, ToastsShownTogetherStackInsteadOfHidingEachOther)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    chat().WMChatNotify(0);
+    chat().WMChatNotify(1);
+    TFrmQvMsgHint &message = *chat().FNewMessage;
+    TFrmQvMsgHint &notice = *chat().FNewRemind;
+    message.TmrPopupTimer();
+    notice.TmrPopupTimer();
+    EXPECT_EQ(message.geometry().bottom(), area.bottom());
+    EXPECT_EQ(notice.geometry().bottom(), message.geometry().top() - 1);
+    EXPECT_EQ(notice.x(), message.x());
+    EXPECT_TRUE(area.contains(notice.geometry()));
+
+    // The lowest place is free again once its toast is closed: a document toast takes it.
+    message.close();
+    chat().WMChatNotify(3, u"询价单一||1"_s);
+    const QList<TFrmQvMsgHint *> shown = visibleToasts();
+    ASSERT_EQ(shown.size(), 2);
+    TFrmQvMsgHint *document = shown.first() == &notice ? shown.last() : shown.first();
+    document->TmrPopupTimer();
+    EXPECT_EQ(document->geometry().bottom(), area.bottom());
+    EXPECT_FALSE(document->geometry().intersects(notice.geometry()));
+    document->BtnClose->click();
+    notice.BtnClose->click();
+}
+
 TEST_F(ChatWindowTest, EveryDocumentNoticeHasItsOwnToastThatGoesWhenClosed)
 {
     chat().WMChatNotify(3, u"询价单一||1"_s);
