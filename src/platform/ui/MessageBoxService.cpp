@@ -1,6 +1,7 @@
 #include "MessageBoxService.h"
 
 #include "ServerText.h"
+#include "TitleRoom.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -18,13 +19,10 @@ QMessageBox::StandardButton WidgetMessageBoxService::show(const MessageBoxReques
     box.setTextFormat(Qt::PlainText);
     // A short text makes a box narrower than its caption: keep room for the caption and the title
     // bar's buttons, which the window system would otherwise cut the caption for.
-    if (auto *grid = qobject_cast<QGridLayout *>(box.layout())) {
-        QFont titleFont = box.font();
-        titleFont.setBold(true);
-        const int room = QFontMetrics(titleFont).horizontalAdvance(caption) + MessageBoxes::TitleBarButtonsWidth;
-        grid->addItem(new QSpacerItem(room, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
-                      grid->columnCount());
-    }
+    // (A message box sets its own size when shown: the room is a spacer in its grid.)
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
+        grid->addItem(new QSpacerItem(TitleRoom::neededWidth(&box), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     if (request.defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(request.defaultButton);
     box.setWindowModality(Qt::ApplicationModal);

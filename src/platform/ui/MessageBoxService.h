@@ -44,8 +44,6 @@ QMessageBox::StandardButton show(const QString &caption, const QString &text, QM
 // toolkit's application display name, which the window system would add to every window's title.
 void setProgramCaption(const QString &caption);
 QString programCaption();
-// Room a box keeps beside its caption for the buttons and icon of its title bar.
-inline constexpr int TitleBarButtonsWidth = 120;
 // A plain message captioned with the program's title and an OK button.
 void showMessage(const QString &text);
 // A failure (a refused or broken call, an error raised by a command): as showMessage, with the

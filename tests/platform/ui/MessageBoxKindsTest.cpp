@@ -1,6 +1,7 @@
 // Every message box carries the icon of its kind, and a caption the user can read.
 
 #include "platform/ui/MessageBoxService.h"
+#include "platform/ui/TitleRoom.h"
 #include "support/ScriptedMessageBoxes.h"
 
 #include <gtest/gtest.h>
@@ -67,9 +68,7 @@ TEST(MessageBoxKinds, ARealBoxShowsItsCaptionOrTheProgramsTitleWhole)
             ASSERT_NE(box, nullptr);
             title = box->windowTitle();
             width = box->width();
-            QFont titleFont = box->font();
-            titleFont.setBold(true);
-            needed = QFontMetrics(titleFont).horizontalAdvance(title) + MessageBoxes::TitleBarButtonsWidth;
+            needed = TitleRoom::neededWidth(box);
             box->button(QMessageBox::Ok)->click();
         });
         MessageBoxRequest request;
