@@ -386,6 +386,7 @@ TEST_F(WorkScreenLayoutTest, NoTextAWorkScreenOrItsDialogsDrawIsCutAt1024By768)
     distribution->ShowFinished();
     EXPECT_EQ(modals.shownCount(), 2);
     ASSERT_EQ(distribution->grdOrder->view()->model()->rowCount(), 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     // An empty list keeps its width and place; it does not stretch across the screen.
     EXPECT_EQ(distribution->grdOrder->width(), leftWidth);
     EXPECT_LT(distribution->grdOrder->mapTo(distribution, QPoint()).x(), 20);
@@ -402,8 +403,7 @@ TEST_F(WorkScreenLayoutTest, NoTextAWorkScreenOrItsDialogsDrawIsCutAt1024By768)
     const QString caption = solution->btnLock->text();
     QTest::mouseClick(solution->btnLock, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return solution->btnLock->text() != caption; }, 5000));
-    const bool settled = QTest::qWaitFor([&] { return laidOut(solution); }, 2000);
-    Q_UNUSED(settled);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     EXPECT_EQ(solution->pnlRight->pos(), place);
     EXPECT_EQ(solution->edtCarTypeName->geometry(), before);
     faults << cutTextsOf(solution, u"解决方案 (锁定)"_s);
