@@ -325,8 +325,8 @@ bool TFrmCompanyDepartment::EditStaff()
     if (ModalDialogs::exec(detail) != QDialog::Accepted)
         return false;
     // The list stays on the member just edited, not on the first row of the reloaded list.
-    if (LoadStaff())
-        kbmtblStaff->locate(u"DocEntry", key);
+    if (LoadStaff() && kbmtblStaff->locate(u"DocEntry", key))
+        grdStaff->followTable();
     return true;
 }
 
