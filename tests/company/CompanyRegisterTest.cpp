@@ -257,8 +257,11 @@ TEST_F(CompanyRegisterTest, TheSuccessWindowHasTheProgramsTitleAndABoxToCloseIt)
             if (button->text() == u"关闭"_s)
                 close = button;
         }
-        ASSERT_NE(close, nullptr);
-        ASSERT_TRUE(close->isVisible());
+        EXPECT_TRUE(close && close->isVisible()) << "no button closes the window";
+        if (!close || !close->isVisible()) {
+            window.reject();
+            return;
+        }
         QTest::mouseClick(close, Qt::LeftButton);
         EXPECT_FALSE(window.isVisible());
     });
