@@ -86,8 +86,12 @@ void RecordGridView::followTable()
     if (!m_table)
         return;
     const int row = m_table->recNo() - 1;
-    if (row >= 0 && row < m_model->rowCount())
+    if (row >= 0 && row < m_model->rowCount()) {
         selectRow(row);
+        // The keyboard goes on from the row shown, too.
+        const int column = currentIndex().isValid() ? currentIndex().column() : 0;
+        selectionModel()->setCurrentIndex(m_model->index(row, column), QItemSelectionModel::NoUpdate);
+    }
     viewport()->update();
 }
 

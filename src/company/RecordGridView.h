@@ -42,13 +42,14 @@ public:
     // row and shown column.
     QStringList shownCaptions() const;
     QString shownText(int row, int shownColumn) const;
+    // Shows the table's current row as the chosen one (after the table's cursor was moved).
+    void followTable();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     void arrangeColumns();
-    void followTable();
 
     // Gone first when the form that owns both is destroyed.
     QPointer<MemTable> m_table;

@@ -317,13 +317,16 @@ bool TFrmCompanyDepartment::EditStaff()
         return false;
     TFrmCompanyStaff detail;
     detail.TableAction = TTableAction::TaEdit;
-    detail.DocEntry = kbmtblStaff->asString(u"DocEntry");
+    const QString key = kbmtblStaff->asString(u"DocEntry");
+    detail.DocEntry = key;
     detail.DepID = kbmtblStaff->asString(u"DepID");
     detail.GetDetail();
     detail.ShowMorePanel(true);
     if (ModalDialogs::exec(detail) != QDialog::Accepted)
         return false;
-    LoadStaff();
+    // The list stays on the member just edited, not on the first row of the reloaded list.
+    if (LoadStaff() && kbmtblStaff->locate(u"DocEntry", key))
+        grdStaff->followTable();
     return true;
 }
 

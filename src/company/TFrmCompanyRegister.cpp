@@ -59,6 +59,7 @@ void ShowSuccess(QWidget *parent)
 {
     QDialog window(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     window.setObjectName(u"successWindow"_s);
+    window.setWindowTitle(QString::fromUtf16(uConst::AppTitle));
     window.setFixedSize(650, 260);
     auto *text =
         new QLabel(u"恭喜您，提交成功！\n\n您的注册信息正在审核中，请保持注册电话畅通。\n\n欢迎致电Tollan客服人员："_s
@@ -71,6 +72,11 @@ void ShowSuccess(QWidget *parent)
         QDesktopServices::openUrl(QUrl(Site));
         window.accept();
     });
+    // The window has no border icons: this is the way to close it without opening the site.
+    auto *close = new QPushButton(u"关闭"_s, &window);
+    close->setObjectName(u"btnClose"_s);
+    close->setGeometry(570, 108, 60, 30);
+    QObject::connect(close, &QPushButton::clicked, &window, &QDialog::reject);
     ModalDialogs::exec(window);
 }
 

@@ -430,6 +430,8 @@ void TqvPanelGrid::updatePager(MemTable *table, int page)
     pager->PriorBtn->setEnabled(!atFirst);
     pager->FirstBtn->setEnabled(!atFirst);
     pager->setVisible(MaxRow < count);
+    // The bands just made lie over the grid's foot: the pager stays clickable above them.
+    pager->raise();
 }
 
 void TqvPanelGrid::refreshSubBand(TqvSubDataLink *link, int position)

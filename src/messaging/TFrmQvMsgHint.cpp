@@ -22,6 +22,14 @@ QRect workArea()
     QScreen *screen = QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
 }
+
+// The toasts on screen, each in its place of the stack at the bottom right (0 is the lowest): a
+// new toast takes the lowest free place, so that none hides another.
+QList<QPointer<TFrmQvMsgHint>> &stack()
+{
+    static QList<QPointer<TFrmQvMsgHint>> toasts;
+    return toasts;
+}
 } // namespace
 
 TFrmQvMsgHint::TFrmQvMsgHint(QWidget *parent)
@@ -69,7 +77,10 @@ TFrmQvMsgHint::TFrmQvMsgHint(QWidget *parent)
     ShowButton(0);
 }
 
-TFrmQvMsgHint::~TFrmQvMsgHint() = default;
+TFrmQvMsgHint::~TFrmQvMsgHint()
+{
+    leaveStack();
+}
 
 void TFrmQvMsgHint::ShowButton(int Kind)
 {
@@ -82,8 +93,39 @@ void TFrmQvMsgHint::ShowButton(int Kind)
     shown->show();
 }
 
+int TFrmQvMsgHint::StackPlace() const
+{
+    const qsizetype place = stack().indexOf(const_cast<TFrmQvMsgHint *>(this));
+    return place < 0 ? -1 : int(place);
+}
+
+void TFrmQvMsgHint::takeStackPlace()
+{
+    QList<QPointer<TFrmQvMsgHint>> &toasts = stack();
+    if (toasts.contains(this))
+        return;
+    for (QPointer<TFrmQvMsgHint> &place : toasts) {
+        if (place.isNull()) {
+            place = this;
+            return;
+        }
+    }
+    toasts.append(this);
+}
+
+void TFrmQvMsgHint::leaveStack()
+{
+    QList<QPointer<TFrmQvMsgHint>> &toasts = stack();
+    const qsizetype place = toasts.indexOf(this);
+    if (place >= 0)
+        toasts[place] = nullptr;
+    while (!toasts.isEmpty() && toasts.last().isNull())
+        toasts.removeLast();
+}
+
 void TFrmQvMsgHint::Popup(int buttonKind)
 {
+    takeStackPlace();
     const QRect area = workArea();
     move(area.x() + area.width() - width() - 1, area.y() + area.height());
     ShowButton(buttonKind);
@@ -96,7 +138,15 @@ void TFrmQvMsgHint::TmrPopupTimer()
 {
     TmrPopup->stop();
     const QRect area = workArea();
-    move(x(), area.y() + area.height() - height());
+    // Above the toasts below it in the stack; the highest places may leave the work area's top.
+    const int place = qMax(0, StackPlace());
+    move(x(), area.y() + area.height() - height() * (place + 1));
+}
+
+void TFrmQvMsgHint::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    leaveStack();
 }
 
 void TFrmQvMsgHint::BtnViewClick()

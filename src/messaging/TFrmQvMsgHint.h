@@ -31,12 +31,20 @@ public:
     // Places the toast just below the primary screen's work area at its right edge, plays the
     // new-message sound, shows it without activating it and starts the rise.
     void Popup(int buttonKind);
-    // The rise: the toast comes into view at the bottom right corner.
+    // The rise: the toast comes into view at the bottom right corner, above the toasts shown
+    // before it.
     void TmrPopupTimer();
+    // The toast's place in the stack of toasts on screen (0 the lowest), -1 while hidden.
+    int StackPlace() const;
 
     void BtnViewClick();
     void BtnCloseClick();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    void takeStackPlace();
+    void leaveStack();
 };

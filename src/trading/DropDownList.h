@@ -3,6 +3,7 @@
 // the user on to the next choice.
 
 #include <QComboBox>
+#include <QPoint>
 
 class DropDownList : public QComboBox
 {
@@ -10,8 +11,21 @@ class DropDownList : public QComboBox
 public:
     explicit DropDownList(QWidget *parent = nullptr);
 
+    void showPopup() override;
     void hidePopup() override;
 
 signals:
     void closedUp();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // A press outside the open list closes it and is not passed on: the control it was aimed at
+    // gets the focus all the same, so that what the user types next lands there.
+    void focusWhereAimed();
+
+    QWidget *m_popup = nullptr;
+    QPoint m_aimedAt;
+    bool m_aimed = false;
 };

@@ -2,6 +2,8 @@
 
 #include "DistributionRules.h"
 
+#include "platform/ui/TitleRoom.h"
+
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
@@ -63,6 +65,7 @@ TFrmAccessoriesEnquiryAdvancedQuery::TFrmAccessoriesEnquiryAdvancedQuery(QWidget
     connect(btnOK, &QPushButton::clicked, this, &TFrmAccessoriesEnquiryAdvancedQuery::OkClicked);
     connect(btnCancel, &QPushButton::clicked, this, [this] { done(2); });
     FormCreate();
+    TitleRoom::keep(this);
 }
 
 void TFrmAccessoriesEnquiryAdvancedQuery::OkClicked()

@@ -91,6 +91,7 @@ TFrmEnquiryDistribution::TFrmEnquiryDistribution(QWidget *parent)
     grdPart->setTable(kbmtblPart);
     grdPrice->setTable(kbmtblBuyPrice);
     pnlRight->hide();
+    pnlNoEnquiry->show();
     Wire();
     resize(1280, 760);
     FormCreate();
@@ -225,6 +226,7 @@ void TFrmEnquiryDistribution::RefreshOrderList()
 {
     LoadOrderList();
     pnlRight->setVisible(HasOrder());
+    pnlNoEnquiry->setVisible(!HasOrder());
 }
 
 bool TFrmEnquiryDistribution::Read(const QStringList &lines, RemoteValue &reply, const QString &business)

@@ -100,6 +100,8 @@ public:
     // --- Components
     // The right panel: everything about the focused enquiry, hidden while none is listed.
     QWidget *pnlRight = nullptr;
+    // Holds the room of the enquiry panel while none is shown, so that the list keeps its width.
+    QWidget *pnlNoEnquiry = nullptr;
     QTimer *tmrRfrPart = nullptr;
 
 protected:

@@ -114,9 +114,13 @@ void TFrmEnquiryDistribution::BuildLayout()
     right->addLayout(BuildCommandStrip());
     right->addWidget(BuildLines(), 1);
     splitter->addWidget(pnlRight);
+    pnlNoEnquiry = new QWidget(splitter);
+    pnlNoEnquiry->setObjectName(u"pnlNoEnquiry"_s);
+    splitter->addWidget(pnlNoEnquiry);
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({280, 1000});
+    splitter->setStretchFactor(2, 1);
+    splitter->setSizes({280, 1000, 1000});
 
     tmrRfrPart = new QTimer(this);
     tmrRfrPart->setObjectName(u"tmrRfrPart"_s);
@@ -194,9 +198,6 @@ QLayout *TFrmEnquiryDistribution::BuildHeader()
     header1->addWidget(edtCarTypeName, 1);
     header1->addWidget(new QLabel(u"车架号码："_s, pnlRight));
     header1->addWidget(edtVIN);
-    header1->addWidget(new QLabel(u"提交时间："_s, pnlRight));
-    header1->addWidget(lblCmplDate);
-    header1->addWidget(lblAgent);
     return header1;
 }
 
@@ -221,6 +222,10 @@ QLayout *TFrmEnquiryDistribution::BuildStateRow()
     header2->addWidget(imgOrigin);
     header2->addWidget(imgCorrected);
     header2->addStretch(1);
+    // The submission time on this row leaves the vehicle's name the room it needs above.
+    header2->addWidget(new QLabel(u"提交时间："_s, pnlRight));
+    header2->addWidget(lblCmplDate);
+    header2->addWidget(lblAgent);
     return header2;
 }
 

@@ -60,7 +60,7 @@ QList<DataGridColumn> oldLineColumns(bool withTick, const QString &nameCaption)
         columns.append(DataGridColumn::text(u"sele"_s, u"sele"_s, u"选择"_s, 40).kindOf(GridCellKind::CheckBox));
     columns.append(serialColumn());
     columns.append(DataGridColumn::text(u"PartImg"_s, u"PartImg"_s, u"配件图片"_s, 60).shows(pictureOf));
-    columns.append(DataGridColumn::text(u"NextKind"_s, u"NextKind"_s, u"处理 状态"_s, 50).shows([](const MemRow &row) {
+    columns.append(DataGridColumn::text(u"NextKind"_s, u"NextKind"_s, u"处理 状态"_s, 62).shows([](const MemRow &row) {
         return kindOf(row, u"NextKind");
     }));
     columns.append(DataGridColumn::text(u"PartName"_s, u"PartName"_s, nameCaption, 130));
@@ -248,6 +248,10 @@ QLayout *TFrmEnquirySolution::BuildLockStrip()
     lblWarning = plainLabel(u"lblWarning"_s, pnlRight);
     lblWarning->setText(u"此单尚未锁定，不能进行解决方案的编辑处理"_s);
     lblWarning->setStyleSheet(u"color: red;"_s);
+    // Locking hides the warning; its room stays, so that nothing on the screen moves.
+    QSizePolicy keepRoom = lblWarning->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    lblWarning->setSizePolicy(keepRoom);
     lockRow->addWidget(lblWarning);
     lockRow->addStretch();
     btnLock = button(u"btnLock"_s, u"锁定"_s, pnlRight);
@@ -312,7 +316,7 @@ QWidget *TFrmEnquirySolution::BuildSolutionLines()
     grdPartSL = new DataGrid(newBox);
     grdPartSL->setObjectName(u"grdPartSL"_s);
     grdPartSL->setColumns({
-        DataGridColumn::text(u"LastKind"_s, u"LastKind"_s, u"处理 状态"_s, 50).shows([](const MemRow &row) {
+        DataGridColumn::text(u"LastKind"_s, u"LastKind"_s, u"处理 状态"_s, 62).shows([](const MemRow &row) {
             return kindOf(row, u"LastKind");
         }),
         serialColumn(),

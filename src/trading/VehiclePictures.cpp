@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <QToolTip>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -239,6 +240,67 @@ QString OriginMap::CountryAt(const QPointF &point) const
     return best;
 }
 
+QFont OriginMap::LabelFont() const
+{
+    QFont f = font();
+    f.setPixelSize(11);
+    return f;
+}
+
+QList<OriginMap::Label> OriginMap::Labels() const
+{
+    const QFontMetricsF metrics(LabelFont());
+    const qreal height = metrics.height();
+    QList<QRectF> taken;
+    for (const Place &place : Origins) {
+        const QPointF at = Project(place.longitude, place.latitude);
+        taken << QRectF(at.x() - MarkerRadius - 1, at.y() - MarkerRadius - 1, 2 * MarkerRadius + 2,
+                        2 * MarkerRadius + 2);
+    }
+    const auto isFree = [&](const QRectF &r) {
+        if (!QRectF(rect()).contains(r))
+            return false;
+        return std::none_of(taken.cbegin(), taken.cend(), [&r](const QRectF &t) { return t.intersects(r); });
+    };
+    QList<Label> labels;
+    QList<const Place *> crowded;
+    for (const Place &place : Origins) {
+        const QString name = QString::fromUtf16(place.name);
+        const QPointF at = Project(place.longitude, place.latitude);
+        const QSizeF size(metrics.horizontalAdvance(name) + 2, height);
+        const qreal gap = MarkerRadius + 2;
+        const QRectF candidates[] = {
+            {QPointF(at.x() + gap, at.y() - size.height() / 2), size},
+            {QPointF(at.x() - gap - size.width(), at.y() - size.height() / 2), size},
+            {QPointF(at.x() - size.width() / 2, at.y() - gap - size.height()), size},
+            {QPointF(at.x() - size.width() / 2, at.y() + gap), size},
+        };
+        const auto free = std::find_if(std::begin(candidates), std::end(candidates), isFree);
+        if (free == std::end(candidates)) {
+            crowded << &place;
+            continue;
+        }
+        taken << *free;
+        labels << Label{name, *free, false};
+    }
+    // The crowded ones (Europe's): a column west of them over the Atlantic, north to south.
+    std::sort(crowded.begin(), crowded.end(), [](const Place *a, const Place *b) { return a->latitude > b->latitude; });
+    const qreal right = Project(-28, 0).x();
+    qreal next = 0;
+    for (const Place *place : std::as_const(crowded)) {
+        const QString name = QString::fromUtf16(place->name);
+        const QPointF at = Project(place->longitude, place->latitude);
+        const qreal width = metrics.horizontalAdvance(name) + 2;
+        QRectF r(right - width, qMax(next, at.y() - height / 2), width, height);
+        while (!isFree(r) && r.bottom() < this->height())
+            r.translate(0, 1);
+        next = r.bottom() + 1;
+        taken << r;
+        labels << Label{name, r, true};
+    }
+    return labels;
+}
+
 void OriginMap::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -261,9 +323,6 @@ void OriginMap::paintEvent(QPaintEvent *)
             polygon << Project(point.x(), point.y());
         p.drawPolygon(polygon);
     }
-    QFont font = p.font();
-    font.setPixelSize(11);
-    p.setFont(font);
     for (const Place &place : Origins) {
         const QPointF at = Project(place.longitude, place.latitude);
         p.setPen(QPen(Qt::white, 1.5));
@@ -272,14 +331,16 @@ void OriginMap::paintEvent(QPaintEvent *)
         p.setBrush(Qt::white);
         p.drawEllipse(at, 2, 2);
     }
-    // Names where the markers are not crowded (Europe's are in the list beside the map).
-    p.setPen(QColor(0x33, 0x33, 0x33));
-    for (const Place &place : Origins) {
-        // Korea's name would cover Japan's marker; the list beside the map names it.
-        if ((place.longitude < -20 || place.longitude > 60) && QStringView(place.name) != u"韩国") {
-            const QPointF at = Project(place.longitude, place.latitude);
-            p.drawText(at + QPointF(MarkerRadius + 3, 4), QString::fromUtf16(place.name));
+    p.setFont(LabelFont());
+    for (const Label &label : Labels()) {
+        if (label.joined) {
+            const QPointF at = MarkerAt(label.country);
+            const QPointF end(label.rect.right(), label.rect.center().y());
+            p.setPen(QPen(QColor(0x66, 0x66, 0x66), 0.8));
+            p.drawLine(end, at + (end - at) * (MarkerRadius / std::hypot(end.x() - at.x(), end.y() - at.y())));
         }
+        p.setPen(QColor(0x33, 0x33, 0x33));
+        p.drawText(label.rect, Qt::AlignCenter, label.country);
     }
 }
 

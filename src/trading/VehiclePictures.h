@@ -33,6 +33,15 @@ public:
     QSize sizeHint() const override { return {620, 330}; }
     // Where the marker of a country is drawn (widget coordinates); null point for an unknown one.
     QPointF MarkerAt(const QString &country) const;
+    // Where each country's name is written: beside its marker where there is room, otherwise in a
+    // column over the sea joined to its marker by a line. No name covers another or a marker.
+    struct Label
+    {
+        QString country;
+        QRectF rect;
+        bool joined = false; // written away from its marker, with a line to it
+    };
+    QList<Label> Labels() const;
     static QStringList Countries();
 
 signals:
@@ -46,6 +55,7 @@ protected:
 
 private:
     QString CountryAt(const QPointF &point) const;
+    QFont LabelFont() const;
     QPointF Project(double longitude, double latitude) const;
 };
 

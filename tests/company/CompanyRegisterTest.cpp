@@ -249,6 +249,34 @@ TEST(CompanyRegisterRules, ALineBreakPastedIntoABoxAddsNoLine)
     EXPECT_TRUE(lines.contains(u"CorpKind=1"_s));
 }
 
+// The success window the user sees: captioned with the program's title, and it can be closed
+// without opening the web site.
+TEST_F(CompanyRegisterTest, TheSuccessWindowHasTheProgramsTitleAndABoxToCloseIt)
+{
+    TFrmCompanyRegister::SetSuccessWindow({});
+    TFrmCompanyRegister form;
+    fill(form);
+    QString title;
+    modals.queue([&title](QDialog &window) {
+        title = window.windowTitle();
+        QPushButton *close = nullptr;
+        for (QPushButton *button : window.findChildren<QPushButton *>()) {
+            if (button->text() == u"关闭"_s)
+                close = button;
+        }
+        EXPECT_TRUE(close && close->isVisible()) << "no button closes the window";
+        if (!close || !close->isVisible()) {
+            window.reject();
+            return;
+        }
+        QTest::mouseClick(close, Qt::LeftButton);
+        EXPECT_FALSE(window.isVisible());
+    });
+    ASSERT_TRUE(form.Submit());
+    EXPECT_EQ(modals.shownCount(), 1);
+    EXPECT_EQ(title, u"Tollan系统 - 供应商端"_s);
+}
+
 TEST_F(CompanyRegisterTest, ARefusalOrAFailedFirstUploadKeepsEverything)
 {
     TFrmCompanyRegister form;

@@ -143,6 +143,25 @@ TEST_F(DepartmentScreenTest, DeletingTheLastDepartmentClosesTheStaffList)
     EXPECT_EQ(modals.shownCount(), 0);
 }
 
+TEST_F(DepartmentScreenTest, AfterEditingAStaffMemberTheListStaysOnThatMember)
+{
+    ASSERT_EQ(columnTexts(screen->grdStaff, 1), (QStringList{u"王总"_s, u"北一"_s, u"南一"_s}));
+    // The user picks the last member with the mouse and edits it.
+    const QRect last = screen->grdStaff->visualRect(screen->grdStaff->model()->index(2, 1));
+    QTest::mouseClick(screen->grdStaff->viewport(), Qt::LeftButton, {}, last.center());
+    ASSERT_EQ(screen->kbmtblStaff->recNo(), 3);
+    for (const bool saved : {true, false}) {
+        SCOPED_TRACE(saved ? "saved" : "cancelled");
+        modals.queue([saved](QDialog &dialog) {
+            ASSERT_NE(qobject_cast<TFrmCompanyStaff *>(&dialog), nullptr);
+            saved ? dialog.accept() : dialog.reject();
+        });
+        EXPECT_EQ(screen->EditStaff(), saved);
+        EXPECT_EQ(screen->grdStaff->currentIndex().row(), 2);
+        EXPECT_EQ(screen->kbmtblStaff->asString(u"Name"), u"南一"_s);
+    }
+}
+
 TEST_F(DepartmentTest, TheParentPickerRefusesTheDepartmentItselfAndThoseBelowIt)
 {
     struct Case

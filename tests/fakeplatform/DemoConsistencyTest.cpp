@@ -2,6 +2,7 @@
 // notice or a count, another screen shows the same way. Everything is read through the replies
 // the demo serves, as the client reads them.
 
+#include "DemoPeople.h"
 #include "DemoPlatform.h"
 #include "DemoVehicles.h"
 #include "RawHttpClient.h"
@@ -446,6 +447,140 @@ TEST_F(DemoConsistency, AnEnquiryConversationIsWithTheBuyer)
         EXPECT_EQ(text(card, 0, u"Mobile1"), mobile);
         EXPECT_EQ(text(card, 0, u"showname"), text(users, r, u"ShowName"));
     }
+}
+
+TEST_F(DemoConsistency, TheHomePageShowsTheBalanceTheAccountEndsWith)
+{
+    const RemoteDataSet home = read(u"GetDataForMainUI"_s, {u"DataAction=2"_s, u"ResultDataset=1"_s});
+    ASSERT_EQ(home.rowCount(), 1);
+    const RemoteDataSet supplier = read(u"GetAcountForSupply"_s, {u"DataAction=3"_s, u"ResultDataset=1"_s});
+    ASSERT_EQ(supplier.rowCount(), 1);
+    const RemoteDataSet balance =
+        read(u"GetAcountForSupply"_s,
+             {u"DataAction=1"_s, u"NowSupplyID="_s + text(supplier, 0, u"DocEntry"), u"ResultDataset=1"_s});
+    ASSERT_EQ(balance.rowCount(), 1);
+    EXPECT_EQ(text(home, 0, u"Balance"), text(balance, 0, u"BlcMny"));
+}
+
+// The contacts list: colleagues in the company's order (the same at every log-in), and every
+// conversation with a name of its own, the platform's service and complaint conversations too.
+TEST_F(DemoConsistency, ColleaguesKeepTheirOrderAndEveryConversationHasItsOwnName)
+{
+    const DemoCompany company = DemoPlatform::demoCompany();
+    const auto contactsOf = [&] {
+        const CallAnswer answer =
+            getData(server(), u"ChatDoMYclNew"_s,
+                    {u"ChatCorpGUID="_s + company.corpGUID, u"ResultDataset=1"_s, u"DataAction=1"_s}, key);
+        EXPECT_TRUE(answer.ok);
+        return std::pair{replyTable(answer.value, u"Dataset0"_s), replyTable(answer.value, u"Dataset1"_s)};
+    };
+    const auto [contacts, groups] = contactsOf();
+    QStringList colleagues;
+    QString platform;
+    for (qsizetype r = 0; r < contacts.rowCount(); ++r) {
+        if (text(contacts, r, u"USERTYPE") == u"1"_s && text(contacts, r, u"DepID") == company.corpGUID)
+            colleagues << text(contacts, r, u"USERGUID");
+    }
+    for (qsizetype r = 0; r < groups.rowCount(); ++r) {
+        if (text(groups, r, u"CorpID") != company.corpGUID && text(groups, r, u"CorpID") != u"GROUPS"_s)
+            platform = text(groups, r, u"CorpID");
+    }
+    ASSERT_FALSE(platform.isEmpty());
+    QStringList expected;
+    const DemoPeople::User *me = DemoPeople::userByAccount(DemoPlatform::demoLogin().user);
+    ASSERT_NE(me, nullptr);
+    for (const DemoPeople::User &u : DemoPeople::users()) {
+        if (u.key != me->key)
+            expected << u.key;
+    }
+    EXPECT_EQ(colleagues, expected);
+
+    // The service and the complaint conversations, as the main window's two commands open them.
+    QString staff;
+    for (qsizetype r = 0; r < contacts.rowCount() && staff.isEmpty(); ++r) {
+        if (text(contacts, r, u"USERTYPE") == u"1"_s && text(contacts, r, u"DepID") == platform)
+            staff = text(contacts, r, u"USERGUID");
+    }
+    ASSERT_FALSE(staff.isEmpty());
+    for (const auto &[level, chat] : {std::pair{10, me->key}, std::pair{9, me->key.mid(1, 35)}}) {
+        const CallAnswer opened =
+            getData(server(), u"VLK_NewChat"_s,
+                    {u"chattype=2"_s, u"Lever="_s + QString::number(level), u"ChatGUID="_s + chat, u"OrderCaption="_s,
+                     u"CropGUID="_s + company.corpGUID, u"DESCropGUID="_s + platform, u"addUserCropGUID="_s + platform,
+                     u"MYUserGuid="_s + me->key, u"UserLever=1"_s, u"DESUserCount=1"_s, u"ResultDataset=1"_s,
+                     u"DESUserGuid0="_s + staff},
+                    key);
+        ASSERT_TRUE(opened.ok);
+    }
+    const auto [after, unused] = contactsOf();
+    Q_UNUSED(unused);
+    QStringList names;
+    int withPlatform = 0;
+    for (qsizetype r = 0; r < after.rowCount(); ++r) {
+        if (text(after, r, u"USERTYPE") != u"2"_s)
+            continue;
+        names << text(after, r, u"SHOWNAME");
+        withPlatform += text(after, r, u"CropGUID") == platform ? 1 : 0;
+    }
+    EXPECT_GE(withPlatform, 3);
+    QStringList distinct = names;
+    distinct.removeDuplicates();
+    EXPECT_EQ(distinct.size(), names.size()) << names.join(u" | ").toStdString();
+}
+
+// The catalogue's models differ in their sale models, as makes and models do.
+TEST_F(DemoConsistency, ModelsHaveSaleModelsOfTheirOwn)
+{
+    QHash<QString, QStringList> byModel;
+    for (const auto &[origin, brand] :
+         {std::pair{u"德国"_s, u"大众"_s}, std::pair{u"德国"_s, u"保时捷"_s}, std::pair{u"中国"_s, u"五菱"_s}}) {
+        const RemoteDataSet sales = read(u"GetDataForMainUI"_s,
+                                         {u"DataAction=7"_s, u"Origin="_s + origin, u"Brand="_s + brand, u"PageNo=0"_s,
+                                          u"PageNum=30"_s, u"ResultDataset=1"_s},
+                                         1);
+        for (qsizetype r = 0; r < sales.rowCount(); ++r) {
+            // What a sale model is, whatever its year.
+            QString kind = text(sales, r, u"SaleName");
+            kind.remove(QRegularExpression(u"^\\d{4}款 "_s));
+            byModel[brand + u'/' + text(sales, r, u"CarTypeName")] << kind;
+        }
+    }
+    ASSERT_GT(byModel.size(), 3);
+    QSet<QString> kinds;
+    for (QStringList &list : byModel) {
+        list.removeDuplicates();
+        list.sort();
+        kinds.insert(list.join(u'|'));
+    }
+    EXPECT_GT(kinds.size(), byModel.size() / 2) << "most models share the same sale models";
+}
+
+// An enquiry the distribution sends for a solution leaves its list and appears under "解决方案".
+TEST_F(DemoConsistency, AnEnquiryThatNeedsASolutionIsListedUnderSolutions)
+{
+    const RemoteDataSet open =
+        read(u"GetEnquiryDistributionSP"_s, {u"DataAction=1"_s, u"DocKind=0"_s,
+                                             u"DstbStat=69CCD9AE-0AD5-484B-A3A5-D203162EB9D6"_s, u"ResultDataset=1"_s});
+    QString asked;
+    QString docNum;
+    for (qsizetype r = 0; r < open.rowCount() && asked.isEmpty(); ++r) {
+        const RemoteDataSet answer =
+            read(u"GetEnquiryDistributionSP"_s,
+                 {u"DataAction=16"_s, u"DocEntry="_s + text(open, r, u"DocEntry"), u"ResultDataset=1"_s});
+        if (text(answer, 0, u"Msg") == u"1"_s) {
+            asked = text(open, r, u"DocEntry");
+            docNum = text(open, r, u"DocNum");
+        }
+    }
+    ASSERT_FALSE(asked.isEmpty()) << "no enquiry could be sent for a solution";
+    const RemoteDataSet solutions = read(u"GetEnquirySolutionSP"_s, {u"DataAction=1"_s, u"ResultDataset=1"_s});
+    bool listed = false;
+    for (qsizetype r = 0; r < solutions.rowCount(); ++r)
+        listed = listed || (text(solutions, r, u"DocEntry") == asked && text(solutions, r, u"DocNum") == docNum);
+    EXPECT_TRUE(listed) << docNum.toStdString();
+    const RemoteDataSet lines =
+        read(u"GetEnquirySolutionSP"_s, {u"DataAction=2"_s, u"DocEntry="_s + asked, u"ResultDataset=1"_s});
+    EXPECT_GT(lines.rowCount(), 0);
 }
 
 } // namespace

@@ -225,6 +225,35 @@ TEST_F(ChatWindowTest, NewMessageAndNoticeToastsShowOnceAndRiseIntoView)
     EXPECT_FALSE(toast.isVisible());
 }
 
+// Toasts shown together stand one above the other at the bottom right, none hiding another; a
+// closed toast leaves its place to the next one.
+TEST_F(ChatWindowTest, ToastsShownTogetherStackInsteadOfHidingEachOther)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    chat().WMChatNotify(0);
+    chat().WMChatNotify(1);
+    TFrmQvMsgHint &message = *chat().FNewMessage;
+    TFrmQvMsgHint &notice = *chat().FNewRemind;
+    message.TmrPopupTimer();
+    notice.TmrPopupTimer();
+    EXPECT_EQ(message.geometry().bottom(), area.bottom());
+    EXPECT_EQ(notice.geometry().bottom(), message.geometry().top() - 1);
+    EXPECT_EQ(notice.x(), message.x());
+    EXPECT_TRUE(area.contains(notice.geometry()));
+
+    // The lowest place is free again once its toast is closed: a document toast takes it.
+    message.close();
+    chat().WMChatNotify(3, u"询价单一||1"_s);
+    const QList<TFrmQvMsgHint *> shown = visibleToasts();
+    ASSERT_EQ(shown.size(), 2);
+    TFrmQvMsgHint *document = shown.first() == &notice ? shown.last() : shown.first();
+    document->TmrPopupTimer();
+    EXPECT_EQ(document->geometry().bottom(), area.bottom());
+    EXPECT_FALSE(document->geometry().intersects(notice.geometry()));
+    document->BtnClose->click();
+    notice.BtnClose->click();
+}
+
 TEST_F(ChatWindowTest, EveryDocumentNoticeHasItsOwnToastThatGoesWhenClosed)
 {
     chat().WMChatNotify(3, u"询价单一||1"_s);
@@ -300,6 +329,50 @@ TEST_F(ChatWindowTest, NoticeWindowMarksAPageReadOnceEveryNoticeWasOpened)
               (QStringList{u"DataAction=2"_s, u"datarowid="_s + quoted.join(u','), u"ResultDataset=0"_s}));
     EXPECT_FALSE(PollCycle::NoticePending().load());
     EXPECT_FALSE(notices.isVisible());
+}
+
+// The pager as the user works it, with clicks where its buttons are drawn: forwards, and back to the
+// first page again by each way back.
+TEST_F(ChatWindowTest, TheNoticePagerGoesBackAsWellAsForwards)
+{
+    QList<QStringList> rows;
+    for (int i = 1; i <= 14; ++i)
+        rows << QStringList{QString::number(i), u"通知%1"_s.arg(i), u"内容"_s, u"0"_s,
+                            u"5F2C8A14-9D3E-4B76-A0C1-%1"_s.arg(i, 12, 10, QChar(u'0'))};
+    TFrmTZHint &notices = *client->NoticeWindow();
+    notices.SetNotices(textTable({u"CountNum"_s}, {{u"14"_s}}),
+                       textTable({u"DataRowID"_s, u"HintCaption"_s, u"Content"_s, u"DatarowState"_s, u"GID"_s}, rows));
+    notices.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&notices));
+    TqvBtnPanel &pager = *notices.pnlPager;
+    // A click where the widget shows on screen reaches whatever is on top there.
+    const auto clickOn = [&notices](QWidget *widget) {
+        QTest::mouseClick(notices.windowHandle(), Qt::LeftButton, {}, widget->mapTo(&notices, widget->rect().center()));
+    };
+    const auto firstShown = [&notices] { return notices.Bands().value(0) ? notices.Bands()[0]->UserData2 : QString(); };
+    const struct
+    {
+        const char *name;
+        std::function<void()> back;
+    } ways[] = {
+        {"首页", [&] { clickOn(pager.FirstBtn); }},
+        {"上一页", [&] { clickOn(pager.PriorBtn); }},
+        {"the page typed",
+         [&] {
+             pager.NoEdit->setText(u"1"_s);
+             clickOn(pager.JumpBtn);
+         }},
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.name);
+        clickOn(pager.NextBtn);
+        ASSERT_EQ(firstShown(), u"通知13"_s);
+        EXPECT_EQ(pager.PageIndex(), 2);
+        way.back();
+        EXPECT_EQ(firstShown(), u"通知1"_s);
+        EXPECT_EQ(pager.PageIndex(), 1);
+    }
+    notices.hide();
 }
 
 TEST_F(ChatWindowTest, ClosingAllConversationsAsksOnlyForMoreThanOne)

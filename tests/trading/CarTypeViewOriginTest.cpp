@@ -8,6 +8,7 @@
 #include "platform/ui/ProgressWindow.h"
 #include "trading/CarBrowserRules.h"
 #include "trading/TFrmCarTypeViewOrigin.h"
+#include "trading/VehiclePictures.h"
 
 #include <gtest/gtest.h>
 
@@ -397,6 +398,41 @@ TEST_F(CarTypeViewOriginTest, TilePagesScrollDownButNeverSideways)
             right = std::max(right, tile->geometry().right());
         EXPECT_GT(right, 900);
         EXPECT_LT(right, area->viewport()->width());
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Every country of origin is named on the map, Europe's crowded ones too, and no name covers
+// another name or a marker, at the map's usual size and at its smallest.
+TEST(OriginMapLabels, EveryCountryIsNamedWithoutCoveringAnotherOrAMarker)
+{
+    for (const QSize size : {QSize(620, 330), QSize(480, 260)}) {
+        SCOPED_TRACE(QString(u"%1×%2"_s.arg(size.width()).arg(size.height())).toStdString());
+        OriginMap map;
+        map.resize(size);
+        const QList<OriginMap::Label> labels = map.Labels();
+        QStringList named;
+        for (const OriginMap::Label &label : labels)
+            named << label.country;
+        QStringList countries = OriginMap::Countries();
+        named.sort();
+        countries.sort();
+        EXPECT_EQ(named, countries);
+        for (qsizetype i = 0; i < labels.size(); ++i) {
+            const OriginMap::Label &label = labels[i];
+            EXPECT_TRUE(QRectF(map.rect()).contains(label.rect)) << label.country.toStdString();
+            for (qsizetype j = i + 1; j < labels.size(); ++j)
+                EXPECT_FALSE(label.rect.intersects(labels[j].rect))
+                    << label.country.toStdString() << " / " << labels[j].country.toStdString();
+            for (const QString &country : OriginMap::Countries()) {
+                const QPointF at = map.MarkerAt(country);
+                EXPECT_FALSE(label.rect.intersects(QRectF(at - QPointF(6, 6), QSizeF(12, 12))))
+                    << label.country.toStdString() << " covers the marker of " << country.toStdString();
+            }
+        }
     }
 }
 

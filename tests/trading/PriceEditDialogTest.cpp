@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <functional>
@@ -315,6 +316,41 @@ TEST_F(PriceEditDialogTest, ChoosingABrandFromTheListLeadsOnToTheBrandList)
     d.cbbqty2->hidePopup();
     EXPECT_TRUE(QTest::qWaitFor([&] { return d.cbbOdStat->view()->isVisible(); }, 1000));
     d.cbbOdStat->hidePopup();
+}
+
+// After a grade is chosen the order list drops down; the user's next click, on the price box,
+// closes that list and must also put the caret there: the price typed next lands in the box.
+TEST_F(PriceEditDialogTest, TheClickThatClosesTheOrderListPutsTheFocusWhereItWasAimed)
+{
+    TFrmPriceEdit d;
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    d.cbbqty->showPopup();
+    QAbstractItemView *grades = d.cbbqty->view();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grades->isVisible(); }, 1000));
+    QTest::mouseClick(grades->viewport(), Qt::LeftButton, {},
+                      grades->visualRect(grades->model()->index(0, 0)).center());
+    QAbstractItemView *orders = d.cbbOdStat->view();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return orders->isVisible(); }, 1000));
+
+    // While a list is open, the window system hands every press to it, wherever it was aimed.
+    QWidget *popup = orders->window();
+    const QPoint aimed = d.jvclcdtInPrice->mapToGlobal(d.jvclcdtInPrice->rect().center());
+    QSignalSpy closed(d.cbbOdStat, &DropDownList::closedUp);
+    QTest::mouseClick(popup, Qt::LeftButton, {}, popup->mapFromGlobal(aimed));
+    ASSERT_TRUE(closed.wait(1000));
+    ASSERT_EQ(d.focusWidget(), d.jvclcdtInPrice);
+    QTest::keyClicks(d.focusWidget(), u"125"_s);
+    EXPECT_EQ(d.jvclcdtInPrice->text(), u"125"_s);
+
+    // A click on the list's own box only closes it: the focus stays on the list.
+    d.cbbOdStat->setFocus();
+    d.cbbOdStat->showPopup();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return orders->isVisible(); }, 1000));
+    QTest::mouseClick(popup, Qt::LeftButton, {},
+                      popup->mapFromGlobal(d.cbbOdStat->mapToGlobal(d.cbbOdStat->rect().center())));
+    ASSERT_TRUE(closed.wait(1000));
+    EXPECT_EQ(d.focusWidget(), d.cbbOdStat);
 }
 
 TEST_F(PriceEditDialogTest, ThePartNumberKeepsUpperCaseAscii)

@@ -1,8 +1,10 @@
 // The work screens in the main window at 1024×768 on the demo company: every command is whole in
 // the work area or reachable by scrolling, and wide enough for its caption; every command a screen
-// brings into the ribbon has its picture.
+// brings into the ribbon has its picture; no text a screen or a dialog it opens draws is cut.
 
 #include "support/DemoLoginFixture.h"
+
+#include "DrawnText.h"
 
 #include "company/CompanyForms.h"
 #include "core/FormRegistry.h"
@@ -10,26 +12,34 @@
 #include "core/TFrmMain.h"
 #include "core/TFrmMenu.h"
 #include "core/TdmApplicationDatabase.h"
+#include "messaging/TFrmTZHint.h"
+#include "platform/ui/DataGrid.h"
 #include "platform/ui/IconTheme.h"
 #include "platform/ui/ProgressWindow.h"
 #include "platform/ui/RibbonBar.h"
 #include "platform/ui/TabbedWorkArea.h"
+#include "platform/ui/TitleRoom.h"
 #include "support/ModalAnswer.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "support/TempProgramFolder.h"
+#include "trading/TFrmEnquiryDistribution.h"
+#include "trading/TFrmEnquirySolution.h"
 #include "trading/TradingForms.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -127,6 +137,33 @@ QStringList layoutFaults(const QWidget *root, const QWidget *top, const QString 
     return faults;
 }
 
+// Cut texts that other work mends: the vehicle-type cards draw only the first of their rows, and the
+// notice window's pager label is narrower than its text. Delete this list once those mends are in.
+const QStringList KnownCutsMendedElsewhere{
+    u"车型详细信息: QListWidget cardList row"_s,
+    u"通知: TqvDBLable pageCountLabel \"页/共"_s,
+};
+
+// The faults left once the known ones are taken out; a known one that no longer shows is named.
+QStringList withoutKnownCuts(const QStringList &faults)
+{
+    QStringList left;
+    QSet<QString> seen;
+    for (const QString &fault : faults) {
+        const auto known = std::find_if(KnownCutsMendedElsewhere.cbegin(), KnownCutsMendedElsewhere.cend(),
+                                        [&fault](const QString &start) { return fault.startsWith(start); });
+        if (known == KnownCutsMendedElsewhere.cend())
+            left << fault;
+        else
+            seen.insert(*known);
+    }
+    for (const QString &known : KnownCutsMendedElsewhere) {
+        if (!seen.contains(known))
+            left << u"no longer cut, delete from KnownCutsMendedElsewhere: "_s + known;
+    }
+    return left;
+}
+
 class WorkScreenLayoutTest : public DemoLoginFixture
 {
 protected:
@@ -216,6 +253,35 @@ protected:
         return faults;
     }
 
+    // The cut texts of the screen in front, on each page of its page controls in turn.
+    QStringList cutTextsOf(QWidget *form, const QString &name)
+    {
+        const bool settled = QTest::qWaitFor([&] { return laidOut(form); }, 2000);
+        Q_UNUSED(settled);
+        QStringList faults = DrawnText::cutTexts(form, name);
+        for (QTabWidget *pages : form->findChildren<QTabWidget *>()) {
+            if (!pages->isVisible())
+                continue;
+            const int shown = pages->currentIndex();
+            for (int i = 0; i < pages->count(); ++i) {
+                pages->setCurrentIndex(i);
+                faults << DrawnText::cutTexts(pages->currentWidget(), name + u" / "_s + pages->tabText(i));
+            }
+            pages->setCurrentIndex(shown);
+        }
+        return faults;
+    }
+
+    // A dialog the screen opens: its caption whole, and none of its texts cut.
+    static QStringList dialogFaults(QDialog &dialog, const QString &name)
+    {
+        QStringList faults = DrawnText::cutTexts(&dialog, name);
+        if (dialog.width() < TitleRoom::neededWidth(&dialog))
+            faults << name + u": caption \""_s + dialog.windowTitle()
+                          + u"\" cut, %1 px wide, needs %2"_s.arg(dialog.width()).arg(TitleRoom::neededWidth(&dialog));
+        return faults;
+    }
+
     TempProgramFolder folder;
     ProgressWindowRecorder progress;
     RecordingMessagingFacade facade;
@@ -277,6 +343,90 @@ TEST_F(WorkScreenLayoutTest, EveryCommandAWorkScreenBringsIntoTheRibbonHasItsPic
             EXPECT_TRUE(QIcon::hasThemeIcon(icon)) << icon.toStdString();
         }
     }
+}
+
+TEST_F(WorkScreenLayoutTest, NoTextAWorkScreenOrItsDialogsDrawIsCutAt1024By768)
+{
+    QStringList faults;
+    const QList<std::pair<QString, std::function<QWidget *()>>> screens{
+        {u"主界面"_s, [this]() -> QWidget * { return window->OpenHomePage(); }},
+        {u"报价录入"_s, [this] { return window->OpenWorkForm(3); }},
+        {u"开单管理"_s,
+         [this] { return window->ShowWorkForm(QString::fromUtf16(FormNames::PurchaseSP), u"待处理"_s); }},
+        {u"备货管理"_s, [this] { return window->ShowWorkForm(QString::fromUtf16(FormNames::SpStock), u"待备货"_s); }},
+        {u"权限设置"_s, [this] { return window->ShowWorkForm(QString::fromUtf16(FormNames::RightSet)); }},
+    };
+    for (const auto &[name, open] : screens) {
+        SCOPED_TRACE(name.toStdString());
+        QWidget *form = open();
+        ASSERT_NE(form, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form->isVisible(); }, 5000));
+        faults << cutTextsOf(form, name);
+    }
+
+    // The distribution workbench, its vehicle-type details and its query of finished enquiries.
+    auto *distribution = qobject_cast<TFrmEnquiryDistribution *>(window->OpenWorkForm(1));
+    ASSERT_NE(distribution, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return distribution->pnlRight->isVisible(); }, 5000));
+    faults << cutTextsOf(distribution, u"报价分配"_s);
+    modals.queue([&faults](QDialog &dialog) {
+        faults << dialogFaults(dialog, u"车型详细信息"_s);
+        dialog.reject();
+    });
+    QTest::mouseClick(distribution->btnCarInfo, Qt::LeftButton);
+    const int leftWidth = distribution->grdOrder->width();
+    modals.queue([&faults](QDialog &dialog) {
+        faults << dialogFaults(dialog, u"已结束询价单"_s);
+        // A day without finished enquiries: nothing is listed.
+        for (QPushButton *button : dialog.findChildren<QPushButton *>()) {
+            if (button->text() == u"确定"_s)
+                button->click();
+        }
+    });
+    distribution->ShowFinished();
+    EXPECT_EQ(modals.shownCount(), 2);
+    ASSERT_EQ(distribution->grdOrder->view()->model()->rowCount(), 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    // An empty list keeps its width and place; it does not stretch across the screen.
+    EXPECT_EQ(distribution->grdOrder->width(), leftWidth);
+    EXPECT_LT(distribution->grdOrder->mapTo(distribution, QPoint()).x(), 20);
+    faults << cutTextsOf(distribution, u"报价分配 (已结束)"_s);
+
+    // The solution workbench: locking moves nothing and cuts nothing.
+    auto *solution = qobject_cast<TFrmEnquirySolution *>(window->OpenWorkForm(2));
+    ASSERT_NE(solution, nullptr);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return solution->btnLock->isVisible() && solution->btnLock->isEnabled(); }, 5000));
+    faults << cutTextsOf(solution, u"解决方案"_s);
+    const QRect before = solution->edtCarTypeName->geometry();
+    const QPoint place = solution->pnlRight->pos();
+    const QString caption = solution->btnLock->text();
+    QTest::mouseClick(solution->btnLock, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return solution->btnLock->text() != caption; }, 5000));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_EQ(solution->pnlRight->pos(), place);
+    EXPECT_EQ(solution->edtCarTypeName->geometry(), before);
+    faults << cutTextsOf(solution, u"解决方案 (锁定)"_s);
+
+    // The notice window with more notices than a page holds.
+    TFrmTZHint notices;
+    QList<QVariantList> rows;
+    for (int i = 1; i <= 13; ++i)
+        rows.append({QString::number(i), u"报价提醒"_s, u"请及时报价。"_s, u"0"_s,
+                     u"5F2C8A14-9D3E-4B76-A0C1-%1"_s.arg(i, 12, 10, QChar(u'0'))});
+    notices.SetNotices(FakeReplies::table({{u"CountNum"_s, FieldType::Integer, 0}}, {{13}}),
+                       FakeReplies::table({{u"DataRowID"_s, FieldType::Text, 10},
+                                           {u"HintCaption"_s, FieldType::Text, 50},
+                                           {u"Content"_s, FieldType::Text, 200},
+                                           {u"DatarowState"_s, FieldType::Text, 2},
+                                           {u"GID"_s, FieldType::Text, 36}},
+                                          rows));
+    notices.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&notices));
+    faults << DrawnText::cutTexts(&notices, u"通知"_s);
+
+    const QStringList left = withoutKnownCuts(faults);
+    EXPECT_TRUE(left.isEmpty()) << left.join(u'\n').toStdString();
 }
 
 } // namespace

@@ -1,16 +1,28 @@
 #include "MessageBoxService.h"
 
 #include "ServerText.h"
+#include "TitleRoom.h"
 
 #include <QApplication>
+#include <QGridLayout>
+#include <QSpacerItem>
 
 using namespace Qt::StringLiterals;
 
 QMessageBox::StandardButton WidgetMessageBoxService::show(const MessageBoxRequest &request)
 {
-    QMessageBox box(request.icon, request.caption, request.text, request.buttons, QApplication::activeWindow());
+    // A box asked for without a caption shows the program's title, not the window system's name
+    // of the executable.
+    const QString caption = request.caption.isEmpty() ? MessageBoxes::programCaption() : request.caption;
+    QMessageBox box(request.icon, caption, request.text, request.buttons, QApplication::activeWindow());
     // Texts often carry what a server said: never rendered as markup.
     box.setTextFormat(Qt::PlainText);
+    // A short text makes a box narrower than its caption: keep room for the caption and the title
+    // bar's buttons, which the window system would otherwise cut the caption for.
+    // (A message box sets its own size when shown: the room is a spacer in its grid.)
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
+        grid->addItem(new QSpacerItem(TitleRoom::neededWidth(&box), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     if (request.defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(request.defaultButton);
     box.setWindowModality(Qt::ApplicationModal);

@@ -1,9 +1,14 @@
-// Every message box carries the icon of its kind.
+// Every message box carries the icon of its kind, and a caption the user can read.
 
 #include "platform/ui/MessageBoxService.h"
+#include "platform/ui/TitleRoom.h"
 #include "support/ScriptedMessageBoxes.h"
 
 #include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QTimer>
 
 #include <functional>
 
@@ -37,6 +42,44 @@ TEST(MessageBoxKinds, EveryBoxShowsTheIconOfItsKind)
         ASSERT_EQ(boxes.shown().size(), 1) << c.name;
         EXPECT_EQ(boxes.shown().first().icon, c.expected) << c.name;
     }
+}
+
+// The real box: a box asked for without a caption is captioned with the program's title (not the
+// executable's name), and even with a one-word text it is wide enough for its whole caption.
+TEST(MessageBoxKinds, ARealBoxShowsItsCaptionOrTheProgramsTitleWhole)
+{
+    const QString program = u"Tollan系统 - 供应商端"_s;
+    MessageBoxes::setProgramCaption(program);
+    const struct
+    {
+        const char *name;
+        QString caption, expected;
+    } cases[] = {
+        {"no caption", QString(), program},
+        {"a caption of its own", u"信息"_s, u"信息"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString title;
+        int width = 0;
+        int needed = 0;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            title = box->windowTitle();
+            width = box->width();
+            needed = TitleRoom::neededWidth(box);
+            box->button(QMessageBox::Ok)->click();
+        });
+        MessageBoxRequest request;
+        request.caption = c.caption;
+        request.text = u"好"_s;
+        request.icon = QMessageBox::Information;
+        EXPECT_EQ(WidgetMessageBoxService().show(request), QMessageBox::Ok);
+        EXPECT_EQ(title, c.expected);
+        EXPECT_GE(width, needed);
+    }
+    MessageBoxes::setProgramCaption(QString());
 }
 
 } // namespace

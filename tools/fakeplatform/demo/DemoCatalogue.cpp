@@ -140,21 +140,42 @@ QList<RemoteField> saleFields()
     return fields;
 }
 
-// Six sale models a model: three model years, two trims each.
+// Six sale models a model: three model years, two versions each. Each model has engines, trims and
+// years of its own (drawn from its name), as a real catalogue would.
 constexpr int SaleModelsPerModel = 6;
+
+struct Engine
+{
+    const char16_t *volume, *engine;
+    bool automatic;
+};
+constexpr Engine Engines[] = {
+    {u"1.0T", u"1.0T 涡轮增压", false}, {u"1.2T", u"1.2T 涡轮增压", true}, {u"1.4T", u"1.4T 涡轮增压", true},
+    {u"1.5L", u"1.5L 自然吸气", false}, {u"1.5T", u"1.5T 涡轮增压", true}, {u"1.6L", u"1.6L 自然吸气", false},
+    {u"1.8T", u"1.8T 涡轮增压", true},  {u"2.0L", u"2.0L 自然吸气", true}, {u"2.0T", u"2.0T 涡轮增压", true},
+    {u"2.5L", u"2.5L 自然吸气", true},  {u"3.0T", u"3.0T 涡轮增压", true}, {u"1.5L", u"1.5L 插电混动", true},
+};
+constexpr const char16_t *Trims[] = {u"舒适型", u"豪华型", u"精英型", u"尊贵型", u"运动型", u"旗舰型", u"时尚型"};
 
 QList<QVariantList> saleRows(const QString &brand, const QString &model, int modelIndex)
 {
+    constexpr size_t engineCount = std::size(Engines);
+    constexpr size_t trimCount = std::size(Trims);
+    const size_t seed = qHash(QString(brand + u'/' + model), 17);
+    const Engine &small = Engines[seed % engineCount];
+    const Engine &large = Engines[(seed % engineCount + 1 + (seed / engineCount) % (engineCount - 1)) % engineCount];
+    const int firstYear = 2018 + int((seed / 131) % 5);
     QList<QVariantList> rows;
     int n = 0;
-    for (int year = 2021; year <= 2023; ++year) {
-        for (int trim = 0; trim < 2; ++trim) {
+    for (int year = firstYear; year < firstYear + 3; ++year) {
+        for (const Engine *engine : {&small, &large}) {
             ++n;
-            const bool automatic = trim == 1;
-            const QString volume = automatic ? u"1.5T"_s : u"1.5L"_s;
+            const bool automatic = engine->automatic;
+            const QString volume = QString::fromUtf16(engine->volume);
+            const QString trim = QString::fromUtf16(Trims[(seed / 7 + size_t(n)) % trimCount]);
             QVariantList row{
                 model,
-                QString(QString::number(year) + u"款 "_s + volume + (automatic ? u" 自动豪华型"_s : u" 手动舒适型"_s)),
+                QString(QString::number(year) + u"款 "_s + volume + (automatic ? u" 自动"_s : u" 手动"_s) + trim),
                 QString(u"SM-"_s + QString::number(qHash(brand, 11) % 100000) + u"-"_s + QString::number(modelIndex)
                         + u"-"_s + QString::number(n)),
                 model,
@@ -162,7 +183,7 @@ QList<QVariantList> saleRows(const QString &brand, const QString &model, int mod
                 QString::number(year - 1),
                 volume,
                 automatic ? u"自动档"_s : u"手动档"_s,
-                automatic ? u"1.5T 涡轮增压"_s : u"1.5L 自然吸气"_s,
+                QString::fromUtf16(engine->engine),
                 brand};
             row << (automatic ? u"1"_s : u"0"_s) << (automatic ? u"1"_s : u"-1"_s) << u"1"_s
                 << (year >= 2022 ? u"1"_s : u"0"_s) << (automatic ? u"1"_s : QString()) << u"5"_s;

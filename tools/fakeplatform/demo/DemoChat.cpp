@@ -88,6 +88,9 @@ struct ChatState
 {
     DemoCompany company;
     QHash<QString, Person> people;
+    // The people's keys in the order they were listed: the contacts come in this order, the same
+    // at every log-in.
+    QStringList peopleOrder;
     QList<Conversation> chats;
     QHash<QString, QByteArray> files;
     qint64 nextMessageId = 1000;
@@ -323,6 +326,26 @@ void seedHistory(ChatState &s, const QList<DemoEnquiryRecord> &enquiries)
     }
 }
 
+void addPerson(ChatState &s, const Person &p)
+{
+    if (!s.people.contains(p.guid))
+        s.peopleOrder << p.guid;
+    s.people.insert(p.guid, p);
+}
+
+// How a conversation is named in the lists: its caption, else the other side's name, with the kind
+// of service for the platform's conversations, which all have the same other side.
+QString shownCaption(const Conversation &c)
+{
+    if (!c.caption.isEmpty())
+        return c.caption;
+    if (c.level == 9)
+        return c.a.shortName + u"（投诉与建议）"_s;
+    if (c.level == 10)
+        return c.a.shortName + u"（专属客服）"_s;
+    return c.a.shortName;
+}
+
 void fillStartingChats(ChatState &s, const QList<DemoEnquiryRecord> &enquiries)
 {
     const QString corp = s.company.corpGUID;
@@ -332,18 +355,16 @@ void fillStartingChats(ChatState &s, const QList<DemoEnquiryRecord> &enquiries)
         QString telephone;
         if (staff && !staff->telephone.isEmpty())
             telephone = staff->areaCode + u'-' + staff->telephone;
-        s.people.insert(u.key, {u.key, u.showName, corp, staff ? staff->mobile : QString(), u.account, telephone});
+        addPerson(s, {u.key, u.showName, corp, staff ? staff->mobile : QString(), u.account, telephone});
     }
     // The buyers' people who write the enquiries: the other side of an enquiry's conversation.
     for (const DemoPeople::Buyer &b : DemoPeople::buyers())
-        s.people.insert(b.userKey(), {b.userKey(), b.linkman, b.corpKey(), b.mobile, QString(), QString()});
+        addPerson(s, {b.userKey(), b.linkman, b.corpKey(), b.mobile, QString(), QString()});
     // The platform's service staff.
-    s.people.insert(u"6B0E3F21-8C4D-4A97-B153-2D9E7F0A6C48"_s,
-                    {u"6B0E3F21-8C4D-4A97-B153-2D9E7F0A6C48"_s, u"客服小周"_s, PlatformCorp, u"13800138001"_s,
-                     QString(), u"400-830-8001"_s});
-    s.people.insert(u"D47A1C05-3E92-4B6F-A8D0-5F1B2C9E7A36"_s,
-                    {u"D47A1C05-3E92-4B6F-A8D0-5F1B2C9E7A36"_s, u"客服小吴"_s, PlatformCorp, u"13800138002"_s,
-                     QString(), u"400-830-8001"_s});
+    addPerson(s, {u"6B0E3F21-8C4D-4A97-B153-2D9E7F0A6C48"_s, u"客服小周"_s, PlatformCorp, u"13800138001"_s, QString(),
+                  u"400-830-8001"_s});
+    addPerson(s, {u"D47A1C05-3E92-4B6F-A8D0-5F1B2C9E7A36"_s, u"客服小吴"_s, PlatformCorp, u"13800138002"_s, QString(),
+                  u"400-830-8001"_s});
 
     const QDateTime base = QDateTime::currentDateTime().addDays(-1);
     Conversation service;
@@ -351,6 +372,8 @@ void fillStartingChats(ChatState &s, const QList<DemoEnquiryRecord> &enquiries)
     service.chatCorpGuid = u"8E5B1D47-2A96-4C03-B7F8-1C4E9A6D3B25"_s;
     service.type = 2;
     service.level = 10;
+    // Apart from the conversations the service commands open with the platform.
+    service.caption = u"报价界面更新答疑"_s;
     service.a = {u"3A7C9E15-6D2B-4F80-A941-B5E7C3D1F628"_s,
                  PlatformCorp,
                  PlatformShortName,
@@ -564,7 +587,7 @@ void installDemoChatHistory(FakePlatformServer &server, const std::shared_ptr<Ch
             for (const Conversation &c : s->chats) {
                 if (!memberOf(c, me))
                     continue;
-                QString caption = c.caption.isEmpty() ? c.a.shortName : c.caption;
+                QString caption = shownCaption(c);
                 if (c.type == 0) {
                     // A one-to-one conversation is named by the other person.
                     QStringList others;
@@ -799,7 +822,8 @@ void installDemoChat(FakePlatformServer &server, const std::shared_ptr<DemoState
                                             {u"DocEntry"_s, FieldType::Text, 36}},
                                            groupRows);
         QList<QVariantList> rows;
-        for (const Person &p : s->people) {
+        for (const QString &guid : std::as_const(s->peopleOrder)) {
+            const Person p = s->people.value(guid);
             if (p.guid == me)
                 continue;
             const bool colleague = p.corp == s->company.corpGUID;
@@ -811,7 +835,7 @@ void installDemoChat(FakePlatformServer &server, const std::shared_ptr<DemoState
         for (const Conversation &c : s->chats) {
             if (colleaguesOnly || !c.b.members.contains(me))
                 continue;
-            const QString shown = c.caption.isEmpty() ? c.a.shortName : c.caption;
+            const QString shown = shownCaption(c);
             rows.append({u"2"_s, u"1"_s, QString(), shown, c.chatGuid, c.a.corp, QString::number(c.level),
                          QString::number(c.type), c.chatCorpGuid, u"GROUPS"_s, shown});
         }

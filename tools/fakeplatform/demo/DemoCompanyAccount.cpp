@@ -121,6 +121,11 @@ constexpr DemoUser Users[] = {
 
 } // namespace
 
+Currency demoAccountBalance(const QDate &today)
+{
+    return MakeMovements(today).last().balance;
+}
+
 void installDemoCompanyAccount(FakePlatformServer &server, const std::shared_ptr<DemoState> &)
 {
     const QDate today = QDate::currentDate();

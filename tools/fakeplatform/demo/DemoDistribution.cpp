@@ -430,6 +430,15 @@ void takeReleased(DistributionData &data, const FakeTables &tables)
     }
 }
 
+DemoSolutionRequest solutionRequest(const Enquiry &e)
+{
+    DemoSolutionRequest asked{e.id,      e.docNum, e.custName, e.corpId,          e.linkman, e.phone,
+                              e.carName, e.carId,  e.vin,      e.carType.toInt(), {}};
+    for (const Line &l : e.lines)
+        asked.lines << DemoSolutionRequest::Line{l.id, l.partName, l.customerNo, l.remark, l.serialNo};
+    return asked;
+}
+
 bool listed(const Enquiry &e, const FakeRequest &request)
 {
     if (e.solutionAsked)
@@ -704,13 +713,17 @@ void installDemoDistribution(FakePlatformServer &server, const std::shared_ptr<D
         line->partNo = number;
         return FakeReplies::result(true);
     });
-    server.setHandler(business.where(u"DataAction"_s, u"16"_s), [data](const FakeRequest &request) {
+    server.setHandler(business.where(u"DataAction"_s, u"16"_s), [data, demo](const FakeRequest &request) {
         Enquiry *e = enquiryById(*data, request.paramsValue(u"DocEntry"_s));
         bool free = e && !e->solutionAsked;
         for (const Line &l : e ? e->lines : QList<Line>())
             free = free && l.dstbStat == Undistributed;
-        if (free)
+        if (free) {
             e->solutionAsked = true;
+            // It leaves the distribution list for the solutions list.
+            if (demo->solutionAsked)
+                demo->solutionAsked(solutionRequest(*e));
+        }
         return FakeReplies::dataSets({table({{u"Msg"_s, FieldType::Text, 4}}, {{free ? u"1"_s : u"0"_s}})});
     });
     server.setHandler(FakeRoute::business(u"GetEnquiryApprove"_s).where(u"DataAction"_s, u"4"_s),

@@ -76,8 +76,8 @@ RemoteDataSet homeFigures(const QDate &today)
                   {u"Car3"_s, FieldType::Integer, 0},
                   {u"AStartDate"_s, FieldType::DateTime, 0},
                   {u"AEndDate"_s, FieldType::DateTime, 0}},
-                 {{u"286450.50"_s, u"12830.00"_s, 36, 214, 1572, 4386, 1291, DemoCatalogue::CountryCount(),
-                   DemoCatalogue::BrandCount(), DemoCatalogue::SaleModelCount(),
+                 {{u"286450.50"_s, QVariant::fromValue(demoAccountBalance(today)), 36, 214, 1572, 4386, 1291,
+                   DemoCatalogue::CountryCount(), DemoCatalogue::BrandCount(), DemoCatalogue::SaleModelCount(),
                    QDateTime(QDate(today.year(), 1, 1), QTime()), QDateTime(QDate(today.year(), 12, 31), QTime())}});
 }
 

@@ -64,6 +64,19 @@ struct DemoQuotedPrice
     QDateTime ended;
 };
 
+// An enquiry the distribution area hands to the solutions area ("需要解决方案").
+struct DemoSolutionRequest
+{
+    QString id, docNum, custName, custCorp, linkman, phone, carName, carId, vin;
+    int carOrigin = 0;
+    struct Line
+    {
+        QString id, partName, customerNo, remark;
+        int serialNo = 0;
+    };
+    QList<Line> lines;
+};
+
 // In-memory state shared by the areas' handlers (grows as areas are added).
 struct DemoState
 {
@@ -78,6 +91,8 @@ struct DemoState
     std::function<void(const QString &partLine, bool quoted, const QString &reason,
                        const QList<DemoQuotedPrice> &prices)>
         quoteEnded;
+    // Set by the solutions area: an enquiry that needs a solution joins its list.
+    std::function<void(const DemoSolutionRequest &request)> solutionAsked;
     // The enquiries of the quotation and distribution areas, listed as they are installed.
     QList<DemoEnquiryRecord> enquiries;
     // The configuration the buyers chose for part lines ("Name", "Value" pairs), by part line key.
@@ -135,6 +150,10 @@ void installDemoCatalogue(FakePlatformServer &server, const std::shared_ptr<Demo
 void installDemoVehicles(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
 void installDemoPictures(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
 void installDemoPurchase(FakePlatformServer &server, const std::shared_ptr<DemoState> &state);
+
+// The balance of the demo company's account with the platform today: what "我的账目" ends with
+// and the home page shows.
+Currency demoAccountBalance(const QDate &today);
 
 // Adds a picture drawn at start (a small and a large JPEG) to a document; hue picks its colours.
 void seedDemoPicture(FakePictures &pictures, const QString &docId, const QString &group, const QString &name,

@@ -651,6 +651,32 @@ void installDemoSolutions(FakePlatformServer &server, const std::shared_ptr<Demo
     auto state = std::make_shared<SolutionState>();
     state->tables = demo->tables;
     fill(*state);
+    demo->solutionAsked = [state](const DemoSolutionRequest &asked) {
+        if (asked.id.isEmpty() || find(*state, asked.id))
+            return;
+        Enquiry e;
+        e.docEntry = asked.id;
+        e.docNum = asked.docNum;
+        e.custName = asked.custName;
+        e.custCorp = asked.custCorp;
+        e.linkman = asked.linkman;
+        e.phone = asked.phone;
+        e.carTypeName = asked.carName;
+        e.carId = asked.carId;
+        e.carType = asked.carOrigin;
+        e.vin = asked.vin;
+        e.submitted = QDateTime::currentDateTime();
+        for (const DemoSolutionRequest::Line &line : asked.lines) {
+            OldLine old;
+            old.docEntry = line.id;
+            old.serialNo = line.serialNo;
+            old.partName = line.partName;
+            old.cstPartNo = line.customerNo;
+            old.remark = line.remark;
+            e.lines << old;
+        }
+        state->enquiries << e;
+    };
     const QString business = u"GetEnquirySolutionSP"_s;
     server.setHandler(FakeRoute::business(business), [state](const FakeRequest &request) -> RemoteValue {
         const QString action = request.paramsValue(u"DataAction"_s);
