@@ -137,33 +137,6 @@ QStringList layoutFaults(const QWidget *root, const QWidget *top, const QString 
     return faults;
 }
 
-// Cut texts that other work mends: the vehicle-type cards draw only the first of their rows, and the
-// notice window's pager label is narrower than its text. Delete this list once those mends are in.
-const QStringList KnownCutsMendedElsewhere{
-    u"车型详细信息: QListWidget cardList row"_s,
-    u"通知: TqvDBLable pageCountLabel \"页/共"_s,
-};
-
-// The faults left once the known ones are taken out; a known one that no longer shows is named.
-QStringList withoutKnownCuts(const QStringList &faults)
-{
-    QStringList left;
-    QSet<QString> seen;
-    for (const QString &fault : faults) {
-        const auto known = std::find_if(KnownCutsMendedElsewhere.cbegin(), KnownCutsMendedElsewhere.cend(),
-                                        [&fault](const QString &start) { return fault.startsWith(start); });
-        if (known == KnownCutsMendedElsewhere.cend())
-            left << fault;
-        else
-            seen.insert(*known);
-    }
-    for (const QString &known : KnownCutsMendedElsewhere) {
-        if (!seen.contains(known))
-            left << u"no longer cut, delete from KnownCutsMendedElsewhere: "_s + known;
-    }
-    return left;
-}
-
 class WorkScreenLayoutTest : public DemoLoginFixture
 {
 protected:
@@ -425,7 +398,7 @@ TEST_F(WorkScreenLayoutTest, NoTextAWorkScreenOrItsDialogsDrawIsCutAt1024By768)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&notices));
     faults << DrawnText::cutTexts(&notices, u"通知"_s);
 
-    const QStringList left = withoutKnownCuts(faults);
+    const QStringList &left = faults;
     EXPECT_TRUE(left.isEmpty()) << left.join(u'\n').toStdString();
 }
 
