@@ -1,5 +1,6 @@
 #include "ScreenGate.h"
 
+#include "platform/remote/client/RemoteCallGuard.h"
 #include "platform/remote/client/RemoteClientModule.h"
 
 #include <QDialog>
@@ -13,12 +14,15 @@
 #include <QVarLengthArray>
 #include <QWidget>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
 constexpr char ScreenProperty[] = "varnoScreen";
 constexpr char OptedOutProperty[] = "varnoScreenGateOptOut";
+constexpr char CloseNeverHeldProperty[] = "varnoScreenGateCloseNeverHeld";
 
 // One dispatch on the main thread's stack that may start a call: whose it is, and whether it is
 // the user's input (a busy screen) or a timer or queued call (only its closing is held).
@@ -113,6 +117,7 @@ QWidget *widgetOf(QObject *object)
 }
 
 void closeWhenFree(QWidget *screen);
+void afterHandlersReturned();
 
 void popFrame()
 {
@@ -121,6 +126,8 @@ void popFrame()
     g.frames.removeLast();
     if (frame.closeWhenDone && frame.screen)
         closeWhenFree(frame.screen);
+    if (g.frames.isEmpty())
+        afterHandlersReturned();
 }
 
 class FramePush
@@ -272,6 +279,41 @@ QWidget *findScreen(QObject *object, bool honourOptOut)
     return found;
 }
 
+// What waits for every handler under way to return (whenHandlersReturned).
+struct AfterReturn
+{
+    QPointer<QObject> context;
+    std::function<void()> action;
+};
+
+QList<AfterReturn> &waitingForReturn()
+{
+    static QList<AfterReturn> list;
+    return list;
+}
+
+// The stack of dispatches has emptied: what waited for it runs, queued, each checked again when it
+// runs (a handler may be under way again by then, in whose loop the queued call came).
+void afterHandlersReturned()
+{
+    if (waitingForReturn().isEmpty())
+        return;
+    const QList<AfterReturn> due = std::exchange(waitingForReturn(), {});
+    for (const AfterReturn &entry : due) {
+        if (!entry.context)
+            continue;
+        QMetaObject::invokeMethod(
+            entry.context.data(),
+            [entry] {
+                if (ScreenGate::handlersUnderWay())
+                    waitingForReturn().append(entry);
+                else
+                    entry.action();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
 } // namespace
 
 GatedApplication::GatedApplication(int &argc, char **argv)
@@ -289,6 +331,12 @@ GatedApplication::~GatedApplication()
 
 bool GatedApplication::notify(QObject *receiver, QEvent *event)
 {
+    if (event->type() == QEvent::DeferredDelete) {
+        // Whatever an object and its children do while they are deleted (a destructor, a signal a
+        // list sends as it lets go of its table) they do without the server.
+        const RemoteCallGuard::Refusal noCalls;
+        return QApplication::notify(receiver, event);
+    }
     Gate &g = gate();
     // Other threads' events (notify sees them too) pass untouched; the gate's state is the main thread's.
     if (QThread::currentThread() != g.mainThread || !g.enabled || !receiver)
@@ -319,7 +367,7 @@ bool GatedApplication::notify(QObject *receiver, QEvent *event)
     case EventKind::Close:
         // Held while a call of the screen waits, and while a handler of it is under way unless
         // that handler is the one closing it.
-        if (QWidget *target = closingTarget(receiver)) {
+        if (QWidget *target = closingTarget(receiver); target && !target->property(CloseNeverHeldProperty).toBool()) {
             const bool fromItself = !g.frames.isEmpty() && g.frames.last().screen == target;
             if ((ScreenGate::hasWaitingCall(target) || !fromItself) && holdClosing(target)) {
                 event->ignore();
@@ -435,6 +483,28 @@ void setEnabled(bool enabled)
 bool isEnabled()
 {
     return gate().enabled;
+}
+
+bool handlersUnderWay()
+{
+    // The dispatch being handled now is the innermost entry; a call is an entry of its own.
+    return onMainThread() && gate().enabled && gate().frames.size() > 1;
+}
+
+void whenHandlersReturned(QObject *context, std::function<void()> action)
+{
+    if (!onMainThread() || !gate().enabled) {
+        QMetaObject::invokeMethod(context, std::move(action), Qt::QueuedConnection);
+        return;
+    }
+    waitingForReturn().append({context, std::move(action)});
+    if (gate().frames.isEmpty())
+        afterHandlersReturned();
+}
+
+void setClosingNeverHeld(QWidget *dialog)
+{
+    dialog->setProperty(CloseNeverHeldProperty, true);
 }
 
 } // namespace ScreenGate
