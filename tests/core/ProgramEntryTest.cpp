@@ -324,9 +324,9 @@ TEST_F(ProgramEntryTest, LeavingWhileTheLogInWaitsEndsAtOnceAndTheLateReplyIsIgn
         EXPECT_TRUE(held);
         // The dialog went while the log-in still waited, and the program was asked to end.
         EXPECT_FALSE(shownAfterLeaving);
-        ASSERT_GT(exits.exits().size(), exitsBefore);
-        EXPECT_EQ(exits.exits()[exitsBefore].kind, ExitRecorder::Kind::Quit);
-        EXPECT_EQ(exits.exits()[exitsBefore].code, 0);
+        const QList<ExitRecorder::Exit> asked = exits.exits().mid(exitsBefore);
+        EXPECT_FALSE(asked.isEmpty());
+        EXPECT_TRUE(!asked.isEmpty() && asked.first().kind == ExitRecorder::Kind::Quit && asked.first().code == 0);
         // The reply that came afterwards opened nothing and loaded nothing.
         EXPECT_FALSE(mainWindowSeen);
         EXPECT_FALSE(dmRemoteAccess->UserLogin());
