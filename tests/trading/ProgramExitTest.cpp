@@ -19,11 +19,13 @@
 #include "platform/ui/RibbonBar.h"
 #include "platform/ui/TabbedWorkArea.h"
 #include "trading/TFrmOfferPrice.h"
+#include "trading/TFrmOfferPriceHistory.h"
 #include "trading/TFrmOfferPricePending.h"
 #include "trading/TradingForms.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
@@ -44,14 +46,24 @@ struct WorkScreen
     const char16_t *command;
     const char16_t *form; // nullptr: the home page alone
     const char16_t *page;
+    // What the user does there before leaving (nothing when null).
+    void (*then)(QWidget *form) = nullptr;
 };
+
+// The history page with last week's quoted lines, one of them focused with its prices read.
+void SearchLastWeek(QWidget *form)
+{
+    OfferPriceHistoryPage *history = static_cast<TFrmOfferPrice *>(form)->history();
+    history->dtpHisStart->setDate(QDate::currentDate().addDays(-7));
+    QTest::mouseClick(history->btnSearchHistory, Qt::LeftButton);
+}
 
 const QList<WorkScreen> &WorkScreens()
 {
     static const QList<WorkScreen> screens{
         {u"主界面", nullptr, nullptr},
         {u"报价录入", FormNames::OfferPrice, u"待报价配件"},
-        {u"报价录入", FormNames::OfferPrice, u"已报价配件"},
+        {u"报价录入", FormNames::OfferPrice, u"已报价配件", &SearchLastWeek},
         {u"报价分配", FormNames::EnquiryDistribution, nullptr},
         {u"解决方案", FormNames::EnquirySolution, nullptr},
         {u"开单管理", FormNames::PurchaseSP, nullptr},
@@ -110,6 +122,8 @@ protected:
         QWidget *form = window->openForms(QString::fromUtf16(screen.form)).value(0);
         if (form && screen.page)
             FormRegistry::runCommand(form, QString::fromUtf16(screen.page));
+        if (form && screen.then)
+            screen.then(form);
         return form;
     }
 
@@ -144,14 +158,14 @@ protected:
         return !hung && code == 0;
     }
 
-    // What reached the server after the first `count` requests.
-    QStringList RequestsAfter(qsizetype count) const
+    // What reached the server after the first `count` requests, one call a line.
+    std::string RequestsAfter(qsizetype count) const
     {
         QStringList names;
         const QList<FakeRequest> requests = server.requests();
         for (qsizetype i = count; i < requests.size(); ++i)
             names << requests[i].function + u' ' + requests[i].businessName;
-        return names;
+        return names.join(u'\n').toStdString();
     }
 
     TempProgramFolder folder;
@@ -182,7 +196,7 @@ TEST_F(ProgramExitTest, ExitFromEveryWorkScreenAndPageEndsTheLoopAndSendsNothing
         EXPECT_EQ(boxes.texts(), QStringList{QString::fromUtf16(TFrmMain::CloseQuestion)});
         EXPECT_TRUE(window.isNull());
         EXPECT_TRUE(form.isNull());
-        EXPECT_EQ(RequestsAfter(before), QStringList{});
+        EXPECT_EQ(RequestsAfter(before), "");
     }
 }
 
@@ -201,7 +215,7 @@ TEST_F(ProgramExitTest, AWorkScreenClosedByItsTabSendsNothingAsItGoes)
         const qsizetype before = server.requestCount();
         window->workArea->windowOf(form)->close();
         ASSERT_TRUE(QTest::qWaitFor([&] { return form.isNull(); }, 5000));
-        EXPECT_EQ(RequestsAfter(before), QStringList{});
+        EXPECT_EQ(RequestsAfter(before), "");
     }
     EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(u'\n').toStdString();
 }
