@@ -97,6 +97,8 @@ protected:
         delete window.data();
         FrmMain = nullptr;
         FormRegistry::clear();
+        // The registration gave the workbench its vehicle panel; later tests make their own.
+        OfferPriceCommands::setFactory({});
         Messaging::setClient(nullptr);
         dmApplicationDatabase = nullptr;
         database.reset();
