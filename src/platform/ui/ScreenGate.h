@@ -14,6 +14,8 @@
 // and carried out once control is back in the event loop the screen's handler was called from, so
 // that no handler goes on in a freed screen. Calls started by timers and queued calls of a screen
 // do not make it busy, but hold its closing the same way.
+// A window that holds screens but is not one (the main window) holds its own closing the same way,
+// through handlersUnderWay and whenHandlersReturned.
 //
 // What a "screen" is: the outermost widget marked with markScreen (every TFrmBase) on the way from
 // the widget that gets the input up to its window; failing that, a dialog window itself. Which
