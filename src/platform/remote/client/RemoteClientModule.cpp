@@ -211,8 +211,9 @@ RemoteValue RemoteClientModule::param(QStringView name) const
 
 RemoteCallResult RemoteClientModule::execute()
 {
-    if (RemoteCallGuard::isQuitting())
-        return failure(RemoteCallStatus::Cancelled, u"not sent: the application is quitting"_s, false);
+    if (RemoteCallGuard::refusesCalls())
+        return failure(RemoteCallStatus::Cancelled,
+                       u"not sent: the application is quitting or windows are taken down"_s, false);
     if (!m_manager || m_manager->thread() != QThread::currentThread()) {
         qWarning("RemoteClientModule: the network manager must live in the calling thread");
         return failure(RemoteCallStatus::TransportFailure, u"not sent: no network manager on this thread"_s, false);
