@@ -239,6 +239,14 @@ RemoteCallResult RemoteClientModule::execute()
         m_mayHaveRun = m_mayHaveRun || result.mayHaveReachedServer;
         posts += result.posts;
         result.posts = posts;
+        // Quitting began while the call waited (the user left): a reply that arrived before the
+        // wake-up reached this loop is not acted on either.
+        if (result.status != RemoteCallStatus::Cancelled && RemoteCallGuard::isQuitting()) {
+            RemoteCallResult cancelled =
+                failure(RemoteCallStatus::Cancelled, u"not taken: the application is quitting"_s, m_mayHaveRun);
+            cancelled.posts = posts;
+            return cancelled;
+        }
         const bool repostable = result.status == RemoteCallStatus::TransportFailure && !result.mayHaveReachedServer;
         if (!repostable || attempt >= m_maxReposts || deadline.hasExpired())
             return result;
