@@ -343,6 +343,31 @@ TEST_F(SolutionTest, AFailedListReadAfterNoSolutionLeavesNothingOfTheEndedEnquir
     }
 }
 
+// "无需方案" on an unlocked enquiry locks it first and reads it again: when that read fails, the
+// lock's state is not known; the failure is told once and nothing more is written.
+TEST_F(SolutionTest, NoSolutionStopsWhenTheLockCannotBeReadBack)
+{
+    const FakeRoute detailRead = FakeRoute::business(QString::fromUtf16(Business)).where(u"DataAction"_s, u"2"_s);
+    for (const ReadFailure &failure : ReadFailure::Common(u"Dataset5"_s, {u"SLMan"_s})) {
+        SCOPED_TRACE(failure.name.toStdString());
+        DemoPlatform::install(server);
+        logInAs(u"chenli"_s, u"demo123"_s);
+        server.clearRequests();
+        TFrmEnquirySolution form;
+        form.show();
+        open(form, QString::fromUtf16(Free));
+        ASSERT_EQ(form.btnLock->text(), u"锁定"_s);
+        boxes.clear();
+        {
+            const ServedFailure served(server, modals, detailRead, failure);
+            QTest::mouseClick(form.btnNoSolution, Qt::LeftButton);
+        }
+        EXPECT_EQ(sent(u"7"_s).size(), 1);
+        EXPECT_TRUE(sent(u"3"_s).isEmpty());
+        EXPECT_EQ(boxes.texts().size(), 1) << boxes.texts().join(u'|').toStdString();
+    }
+}
+
 TEST_F(SolutionTest, OnlyTheLatestDetailReadFillsTheScreen)
 {
     TFrmEnquirySolution form;
