@@ -100,8 +100,8 @@ QList<ReplyNeed> DetailNeeds()
     // The old lines' keys are written by the tick commands, the processed lines' kinds are counted
     // on release, the solution lines' link keys are written by the delete, the holder decides
     // whose the lock is and the correction row fills the comparison.
-    const QStringList oldLine{u"DocEntry"_s, u"NextKind"_s, u"SerialNo"_s, u"PartImg"_s, u"PartName"_s,
-                              u"CstPartNO"_s, u"CstQlt"_s,  u"Remark"_s};
+    const QStringList oldLine{u"DocEntry"_s, u"NextKind"_s,  u"SerialNo"_s, u"PartImg"_s,
+                              u"PartName"_s, u"CstPartNO"_s, u"CstQlt"_s,   u"Remark"_s};
     return {{u"Dataset0"_s,
              {u"VIN"_s, u"DocNum"_s, u"CmplDate"_s, u"ExpEdDat"_s, u"InqLmTim"_s, u"DstbStat"_s, u"BillType"_s}},
             {u"Dataset1"_s, oldLine},
