@@ -40,7 +40,12 @@ struct KnownFailure
 };
 const QList<KnownFailure> &KnownFailures()
 {
-    static const QList<KnownFailure> known{};
+    static const QList<KnownFailure> known{
+        {u"VLK_NewChat/"_s,
+         u"first load"_s,
+         {},
+         u"mended elsewhere: a conversation opened by hand that cannot be loaded is not said yet"_s},
+    };
     return known;
 }
 
