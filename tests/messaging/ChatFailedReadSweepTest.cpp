@@ -377,6 +377,85 @@ TEST_P(ChatFailedReadSweepTest, AFailedReadIsToldAndLeadsToNoWrongWrite)
     EXPECT_TRUE(failures.isEmpty()) << failures.size() << " failures:\n" << failures.join(u'\n').toStdString();
 }
 
+// The replies that led to a write with a key not read for the conversation: each now opens
+// nothing, or offers nothing to press, and the user presses what is there with real input.
+class ChatKeylessReplyTest : public ChatFailedReadSweepTest
+{
+};
+
+TEST_F(ChatKeylessReplyTest, AReplyWithoutTheConversationsKeysLeadsToNoWriteWithoutThem)
+{
+    using FakeReplyShapes::Kind;
+    const struct
+    {
+        const char *name;
+        QString read;
+        FakeReplyShapes::Variant shape;
+        QStringList told;
+        bool opens;
+        QString unsent; // the write the fault made
+    } cases[] = {
+        // The server makes a new conversation for a check without a key, and the page sent to it.
+        {"check without the conversation key",
+         u"VLK_Check/"_s,
+         {Kind::NullField, u"Dataset0"_s, u"ChatGUID"_s},
+         {u"无法打开此沟通话题，请稍后再试。"_s},
+         false,
+         u"VLK_SendMsg"_s},
+        // The page sent with an empty "AboutID" and "ChatCropGUID".
+        {"conversation without its key",
+         u"VLK_NewChat/"_s,
+         {Kind::MissingField, u"Dataset2"_s, u"ChatCropGUID"_s},
+         {},
+         false,
+         u"VLK_SendMsg"_s},
+        // "退出本群" sent with an empty "ChatCropItemGUID".
+        {"own side without its entry",
+         u"VLK_NewChat/"_s,
+         {Kind::NullField, u"Dataset4"_s, u"ChatCropItemGUID"_s},
+         {},
+         true,
+         u"VLK_OutChat"_s},
+        // "删除" sent "datarowid=x".
+        {"shared files keyed by text",
+         u"VLK_FileList/"_s,
+         {Kind::TextForNumber, u"Dataset0"_s, u"DataRowID"_s},
+         {u"共享文件读取失败，请稍后再试。"_s},
+         true,
+         u"VLK_deleteFile"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        AnsweringBoxes told;
+        failer.arm(c.read, {Failure::Shape, c.shape});
+        openGroup();
+        showSide(2);
+        EXPECT_EQ(told.texts, c.told);
+        ASSERT_EQ(pages().Pagecount(), c.opens ? 1 : 0);
+        EXPECT_EQ(server.requests(FakeRoute::business(u"VLK_NewChat"_s)).size(), c.read == u"VLK_Check/"_s ? 0 : 1);
+        ChatRun run;
+        {
+            Presser presser(server, [this] { relogin(); });
+            pressWrites(presser, run);
+        }
+        for (const Action &a : run.actions)
+            for (const Write &w : a.writes)
+                EXPECT_FALSE(w.call.contains(c.unsent))
+                    << a.press.command.toStdString() << ": " << w.text().toStdString();
+        for (const Action &a : run.actions)
+            for (const Write &w : a.writes)
+                for (const QString &line : w.lines)
+                    EXPECT_FALSE(keyLine(line) && line.endsWith(u'=') && line != u"RecGUID="_s
+                                 && !line.startsWith(u"Pic"_s) && !line.startsWith(u"GTfile"_s))
+                        << line.toStdString();
+        failer.disarm();
+        while (pages().Pagecount() > 0)
+            delete pages().Getpage(0);
+        DemoPlatform::install(server);
+        server.clearRequests();
+    }
+}
+
 QList<Shard> Shards()
 {
     QList<Shard> shards;
