@@ -431,7 +431,7 @@ TEST_F(ChatKeylessReplyTest, AReplyWithoutTheConversationsKeysLeadsToNoWriteWith
         openGroup();
         showSide(2);
         EXPECT_EQ(told.texts, c.told);
-        ASSERT_EQ(pages().Pagecount(), c.opens ? 1 : 0);
+        EXPECT_EQ(pages().Pagecount(), c.opens ? 1 : 0);
         EXPECT_EQ(server.requests(FakeRoute::business(u"VLK_NewChat"_s)).size(), c.read == u"VLK_Check/"_s ? 0 : 1);
         ChatRun run;
         {
