@@ -181,7 +181,8 @@ TEST_F(ChatWindowTest, OpeningAConversationChecksItFirst)
                       (QStringList{u"lever=2"_s, u"ChatGUID=REQ-KEY"_s, u"ResultDataset=1"_s}));
         }
     }
-    EXPECT_TRUE(boxes.shown().isEmpty()) << "a refusal shows nothing";
+    // An order check that refuses shows nothing; a conversation check that failed is told once.
+    EXPECT_EQ(boxes.texts(), QStringList{u"无法打开此沟通话题，请稍后再试。"_s});
 }
 
 TEST_F(ChatWindowTest, ServiceStaffComesFromTheServerOrIsEmpty)
