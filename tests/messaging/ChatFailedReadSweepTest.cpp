@@ -40,12 +40,7 @@ struct KnownFailure
 };
 const QList<KnownFailure> &KnownFailures()
 {
-    static const QList<KnownFailure> known{
-        {u"VLK_NewChat/"_s,
-         u"first load"_s,
-         {},
-         u"mended elsewhere: a conversation opened by hand that cannot be loaded is not said yet"_s},
-    };
+    static const QList<KnownFailure> known{};
     return known;
 }
 
@@ -406,7 +401,7 @@ TEST_F(ChatKeylessReplyTest, AReplyWithoutTheConversationsKeysLeadsToNoWriteWith
         {"conversation without its key",
          u"VLK_NewChat/"_s,
          {Kind::MissingField, u"Dataset2"_s, u"ChatCropGUID"_s},
-         {},
+         {u"无法打开此沟通话题，请稍后再试。"_s},
          false,
          u"VLK_SendMsg"_s},
         // "退出本群" sent with an empty "ChatCropItemGUID".
