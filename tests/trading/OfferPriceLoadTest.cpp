@@ -211,9 +211,11 @@ TEST_F(OfferPriceTest, ARefreshThatEndsInAnExceptionStillSwitchesThePollOn)
     TFrmOfferPrice &f = open();
     OfferPriceCommands::setFactory({});
     boxes.clear();
+    // Called straight, not through a click: an exception that crosses Qt's event delivery leaves
+    // what Qt's frames held behind, which the leak checker of the sanitized build reports.
     ProgramApplication::Guarded(
         [&] {
-            RealInput::click(f.pending()->btnRefresh);
+            f.Refresh();
             return true;
         },
         &f);
