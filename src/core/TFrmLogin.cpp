@@ -10,6 +10,7 @@
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/ModalDialogs.h"
 #include "platform/ui/ProgressWindow.h"
+#include "platform/ui/ScreenGate.h"
 #include "uConst.h"
 #include "uDistrictFiles.h"
 #include "uTools.h"
@@ -75,6 +76,11 @@ TFrmLogin::TFrmLogin(QWidget *parent)
     setObjectName(u"FrmLogin"_s);
     BuildLayout();
     FormCreate();
+    // The user may leave while the log-in waits for the server: "退出系统" and the window's close act
+    // at once (reject ends the program and abandons the call), instead of waiting for the reply.
+    // The dialog is shown by its caller's loop and freed after it, so no handler runs on in it.
+    ScreenGate::setClosingNeverHeld(this);
+    ScreenGate::setOptedOut(lblExit);
 }
 
 TFrmLogin::~TFrmLogin() = default;

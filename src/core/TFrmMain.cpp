@@ -11,10 +11,12 @@
 #include "TdmApplicationDatabase.h"
 #include "TdmRemoteAccess.h"
 #include "platform/memtable/MemTable.h"
+#include "platform/remote/client/RemoteCallGuard.h"
 #include "platform/ui/BackstageView.h"
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/ModalDialogs.h"
 #include "platform/ui/RibbonBar.h"
+#include "platform/ui/ScreenGate.h"
 #include "platform/ui/SlidePanel.h"
 #include "platform/ui/StatusPanels.h"
 #include "platform/ui/TabbedWorkArea.h"
@@ -110,6 +112,8 @@ QWidget *TFrmMain::CreateMainWindow()
 
 TFrmMain::~TFrmMain()
 {
+    // Nothing the window and its screens do as they go reaches the server.
+    const RemoteCallGuard::Refusal noCalls;
     // Closing without the question (the program ending otherwise) still stops the work in the
     // background before the window's parts go.
     StopBackgroundWork();
@@ -261,6 +265,7 @@ void TFrmMain::NewsPanelClick()
 void TFrmMain::CloseWithoutAsking()
 {
     m_closeConfirmed = true;
+    RemoteCallGuard::beginQuitting();
     StopBackgroundWork();
     close();
 }
@@ -274,6 +279,9 @@ bool TFrmMain::FormCloseQuery()
     if (answer != QMessageBox::Yes)
         return false;
     m_closeConfirmed = true;
+    // The program ends: from here on nothing reaches the server, neither what the screens do as
+    // they go nor what the threads hand over, and calls still waiting give up.
+    RemoteCallGuard::beginQuitting();
     StopBackgroundWork();
     // Let what the threads posted on their way out reach their receivers while these still exist.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -303,6 +311,14 @@ void TFrmMain::closeEvent(QCloseEvent *event)
 {
     if (!FormCloseQuery()) {
         event->ignore();
+        return;
+    }
+    if (ScreenGate::handlersUnderWay()) {
+        // A handler is under way (a screen's call waits, or a dialog of it): the window, and its
+        // screens with it, would be freed under that handler. It closes once they have returned,
+        // without asking again.
+        event->ignore();
+        ScreenGate::whenHandlersReturned(this, [this] { close(); });
         return;
     }
     QMainWindow::closeEvent(event);

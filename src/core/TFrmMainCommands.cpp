@@ -9,6 +9,7 @@
 #include "TdmApplicationDatabase.h"
 #include "TdmRemoteAccess.h"
 #include "platform/memtable/MemTable.h"
+#include "platform/remote/client/RemoteCallGuard.h"
 #include "platform/ui/IconTheme.h"
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/ModalDialogs.h"
@@ -410,10 +411,12 @@ int TFrmMain::ShowModalForm(const QString &name, const FormRequest &request, con
         if (form)
             result = ModalDialogs::exec(*dialog);
     } catch (...) {
+        const RemoteCallGuard::Refusal noCalls;
         delete form.data();
         throw;
     }
-    // Made without owner, so freed here (unless it freed itself on closing).
+    // Made without owner, so freed here (unless it freed itself on closing), without the server.
+    const RemoteCallGuard::Refusal noCalls;
     delete form.data();
     return result;
 }

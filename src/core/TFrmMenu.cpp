@@ -214,8 +214,9 @@ TFrmMenu::TFrmMenu(TFrmMain *mainForm, QWidget *parent)
     imgCompany->setToolTip(ServerText::plainToolTip(shortName));
 
     const MemTable *carTypes = dmApplicationDatabase ? dmApplicationDatabase->kbmtblCarType : nullptr;
-    const int carTypeCount = carTypes && carTypes->isActive() ? carTypes->recordCount() : 0;
-    lbCarTypeCount->setText(u"共计：%1款车型"_s.arg(carTypeCount));
+    // Types that could not be read (the log-in said so) are not counted as none.
+    if (carTypes && carTypes->isActive())
+        lbCarTypeCount->setText(u"共计：%1款车型"_s.arg(carTypes->recordCount()));
     ShowMainValues();
     grdCarType->setTable(carTypes);
 

@@ -14,13 +14,17 @@ namespace {
 // The built-in administrator account passes every rights check.
 constexpr char16_t AdministratorAccount[] = u"quelp";
 
-// Whether every row reads as the rights check reads it: a key and a Boolean "Enabled".
-bool RightsReadable(const MemTable &rights)
+// Whether every row reads as the rights check reads it: a key and a Boolean "Enabled". A setting of
+// the user's own must say yes or no: one that says nothing would turn off a right the list grants.
+bool RightsReadable(const MemTable &rights, bool ownSettings)
 {
     try {
         for (int i = 0; i < rights.recordCount(); ++i) {
             const MemRow row = rights.row(i);
-            (void)row.asString(u"RightID");
+            if (row.asString(u"RightID").trimmed().isEmpty())
+                return false;
+            if (ownSettings && row.isNull(u"Enabled"))
+                return false;
             (void)row.asBoolean(u"Enabled");
         }
     } catch (const MemTableError &) {
@@ -32,7 +36,8 @@ bool RightsReadable(const MemTable &rights)
 // The home page's figures: the amounts and counts are numbers, the certificate dates dates or none.
 const QStringList FigureNumbers{u"TotalMoney"_s, u"Balance"_s, u"TotalPri"_s, u"TotalPart"_s};
 const QStringList FigureDates{u"AStartDate"_s, u"AEndDate"_s};
-const QStringList FigureTexts{u"InputCar"_s, u"InCar"_s, u"DVSH"_s, u"Car1"_s, u"Car2"_s, u"Car3"_s};
+// Counts shown as they come; none may be missing, but one that is there is a whole number.
+const QStringList FigureCounts{u"InputCar"_s, u"InCar"_s, u"DVSH"_s, u"Car1"_s, u"Car2"_s, u"Car3"_s};
 
 bool FiguresReadable(const MemTable &values)
 {
@@ -51,6 +56,33 @@ bool FiguresReadable(const MemTable &values)
         for (const QString &field : FigureDates) {
             if (!row.isNull(field))
                 (void)row.asDateTime(field);
+        }
+        for (const QString &field : FigureCounts) {
+            if (!row.isNull(field))
+                (void)row.asInteger(field);
+        }
+    } catch (const MemTableError &) {
+        return false;
+    }
+    return true;
+}
+
+// The certified vehicle types' cards: each names a brand, a type and its state; the dates are dates
+// or none. A card without them would read as a certification the supplier does not have.
+const QStringList CarTypeTexts{u"FBrand"_s, u"CarType"_s, u"Flag"_s};
+const QStringList CarTypeDates{u"FStartDate"_s, u"FEndDate"_s};
+
+bool CarTypesReadable(const MemTable &carTypes)
+{
+    try {
+        for (int i = 0; i < carTypes.recordCount(); ++i) {
+            const MemRow row = carTypes.row(i);
+            for (const QString &field : CarTypeTexts)
+                if (row.isNull(field))
+                    return false;
+            for (const QString &field : CarTypeDates)
+                if (!row.isNull(field))
+                    (void)row.asDateTime(field);
         }
     } catch (const MemTableError &) {
         return false;
@@ -126,7 +158,7 @@ bool TdmApplicationDatabase::GetCurrentUserRights()
     if (readable) {
         uTools::DataSetToMemTable(replyTable(reply, u"Dataset0"), granted);
         uTools::DataSetToMemTable(replyTable(reply, u"Dataset1"), all);
-        readable = RightsReadable(granted) && RightsReadable(all);
+        readable = RightsReadable(granted, true) && RightsReadable(all, false);
     }
     if (!readable) {
         TdmRemoteAccess::ShowQueryError();
@@ -157,7 +189,7 @@ bool TdmApplicationDatabase::GetMainUIValues()
         return false;
     // Figures that are not there, or not numbers, must not show as real ones (0.00, a 0 % deal rate).
     MemTable values;
-    bool readable = replyHas(reply, {{u"Dataset0"_s, FigureNumbers + FigureDates + FigureTexts}});
+    bool readable = replyHas(reply, {{u"Dataset0"_s, FigureNumbers + FigureDates + FigureCounts}});
     if (readable) {
         uTools::DataSetToMemTable(replyTable(reply, u"Dataset0"), values);
         readable = FiguresReadable(values);
@@ -176,6 +208,18 @@ bool TdmApplicationDatabase::GetMainUINews()
     if (!dmRemoteAccess->ReadTable(u"GetDataForMainUI"_s,
                                    {u"DataAction=11"_s, u"ResultDataset=1"_s, u"VersionCode=GS"_s}, reply))
         return false;
+    // The cards are the supplier's certifications: a table that cannot be read as such is a failed
+    // read, and nothing of the reply is taken.
+    MemTable carTypes;
+    bool readable = replyHas(reply, {{u"Dataset2"_s, CarTypeTexts + CarTypeDates}});
+    if (readable) {
+        uTools::DataSetToMemTable(replyTable(reply, u"Dataset2"), carTypes);
+        readable = CarTypesReadable(carTypes);
+    }
+    if (!readable) {
+        TdmRemoteAccess::ShowQueryError();
+        return false;
+    }
     uTools::DataSetToMemTable(replyTable(reply, u"Dataset0"), *kbmtblNews);
     uTools::DataSetToMemTable(replyTable(reply, u"Dataset2"), *kbmtblCarType);
     kbmtblNews->first();

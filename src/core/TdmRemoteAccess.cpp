@@ -263,6 +263,10 @@ bool TdmRemoteAccess::ReadTable(const QString &ParamBusiness, const QStringList 
 
 void TdmRemoteAccess::ShowQueryError()
 {
+    // A read refused because the program is ending or its screen is being taken down did not fail
+    // for the user, who is leaving.
+    if (RemoteCallGuard::refusesCalls())
+        return;
     MessageBoxes::showMessage(uConst::QueryErrorText());
 }
 
@@ -462,6 +466,8 @@ void TdmRemoteAccess::ForcedLogoff()
     if (QThread::currentThread() != thread() || FForcedLogoff)
         return;
     FForcedLogoff = true;
+    // The session is gone and the program ends: nothing more is sent, and calls still waiting give up.
+    RemoteCallGuard::beginQuitting();
     if (MessagingFacade *client = Messaging::client()) {
         try {
             client->ChatThreadClose();
@@ -470,6 +476,8 @@ void TdmRemoteAccess::ForcedLogoff()
         }
     }
     MessageBoxes::show(u"下线通知"_s, LoggedOffElsewhere, QMessageBox::Warning, QMessageBox::Ok);
+    // The main window holds its closing until the handlers under way (the one whose call met the
+    // refusal among them) have returned.
     ScreenModule::closeMainWindowWithoutAsking();
     ProcessExit::requestQuit(0);
 }

@@ -12,6 +12,7 @@
 #include "uUpdate.h"
 
 #include <QApplication>
+#include <QPointer>
 
 namespace uMain {
 
@@ -46,8 +47,16 @@ int Run(QApplication &app, const QUrl &serverUrl, const QUrl &updateUrl)
     if (!mainWindow)
         return 1;
     QApplication::setQuitOnLastWindowClosed(true);
-    mainWindow->show();
-    return QApplication::exec();
+    const QPointer<QWidget> shown = mainWindow;
+    shown->show();
+    const int code = QApplication::exec();
+    // The loop was ended (a forced log-off) before the window's held closing came round: the
+    // window goes now, with nothing under way any more and nothing sent.
+    if (shown) {
+        const RemoteCallGuard::Refusal noCalls;
+        delete shown.data();
+    }
+    return code;
 }
 
 } // namespace uMain

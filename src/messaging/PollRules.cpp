@@ -4,7 +4,6 @@
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -213,18 +212,24 @@ QHash<QString, qint64> firstBlockedOf(const QList<PollCycle::PolledRow> &rows, c
     return firstBlocked;
 }
 
-// The last handled message of a conversation before its first blocked one.
-std::optional<qint64> lastHandledBefore(const QList<PollCycle::PolledRow> &rows, const QString &chat, qint64 blocked)
+// The last handled message of each blocked conversation before its first blocked one, in one pass.
+QHash<QString, qint64> lastHandledBefore(const QList<PollCycle::PolledRow> &rows,
+                                         const QHash<QString, qint64> &firstBlocked)
 {
-    bool any = false;
-    qint64 best = 0;
+    QHash<QString, qint64> handled;
     for (const PollCycle::PolledRow &row : rows) {
-        if (row.chat == chat && !row.blocking && row.id < blocked && (!any || row.id > best)) {
-            best = row.id;
-            any = true;
-        }
+        if (row.blocking)
+            continue;
+        const auto blocked = firstBlocked.constFind(row.chat);
+        if (blocked == firstBlocked.cend() || row.id >= *blocked)
+            continue;
+        const auto best = handled.find(row.chat);
+        if (best == handled.end())
+            handled.insert(row.chat, row.id);
+        else if (row.id > *best)
+            *best = row.id;
     }
-    return any ? std::optional<qint64>(best) : std::nullopt;
+    return handled;
 }
 
 } // namespace
@@ -243,29 +248,46 @@ bool PollCycle::QueryMessages()
     if (messages.rowCount() == 0)
         return true;
 
-    const qsizetype visited = std::min<qsizetype>(messages.rowCount(), std::max(0, MaxRows));
     TakeLateAnswers();
-    // Conversations with a message whose placement is still unanswered (a box of it may be open):
-    // none of their messages is handed on until that answer is in.
-    QSet<QString> awaiting;
+    // Conversations whose messages wait in this poll, with what the poll knows of them: those with
+    // a message whose placement is still unanswered (a box of it may be open), and those whose
+    // placement failed in this poll (asked for once a poll, not once a message). Their later rows
+    // come again with the next poll; they are passed over without counting against the cycle's
+    // share, so that a conversation with many waiting messages cannot hold back the others.
+    QHash<QString, Conversation> waiting;
     for (const QString &chat : std::as_const(FUnconfirmed))
-        awaiting.insert(chat);
+        waiting.insert(chat, Conversation::Described);
     QList<PolledRow> rows;
-    rows.reserve(visited);
-    // Conversations whose placement failed in this poll: their other messages are not handed on
-    // (the conversation is asked for once a poll) and come again with the next poll.
-    QSet<QString> failedThisPoll;
-    for (qsizetype row = 0; row < visited; ++row) {
+    rows.reserve(std::min<qsizetype>(messages.rowCount(), qsizetype(std::max(0, MaxRows)) * 4));
+    QSet<QString> blocked; // conversations with a message not placed so far in this poll
+    int taken = 0;
+    qsizetype visited = 0;
+    for (; visited < messages.rowCount() && taken < MaxRows; ++visited) {
+        const qsizetype row = visited;
         PolledRow outcome;
         outcome.id = cellInt(messages, row, u"DatarowID");
         outcome.chat = cellText(messages, row, u"ChatCropGUID");
         const QString sender = cellText(messages, row, u"SendManGUID");
+        const bool handled =
+            sender == UserGUID || FLinkContentID.contains(outcome.id) || FRefusedChats.contains(outcome.chat);
+        const auto wait = waiting.constFind(outcome.chat);
         if (FUnconfirmed.contains(outcome.id)) {
             outcome.blocking = true;
-        } else if (sender != UserGUID && !FLinkContentID.contains(outcome.id)
-                   && !FRefusedChats.contains(outcome.chat)) {
-            outcome.blocking = awaiting.contains(outcome.chat) || HandOn(messages, row, tableA, tableB, failedThisPoll);
+        } else if (wait != waiting.cend()) {
+            // An undescribed message still counts its polls, so that it is given up in time.
+            outcome.blocking =
+                !handled && (*wait != Conversation::Undescribed || !GiveUpUndescribed(messageOf(messages, row)));
+            // A handled row that can still be marked is work of this cycle; one behind a waiting
+            // message of its conversation cannot be marked in this poll.
+            if (handled && !blocked.contains(outcome.chat))
+                ++taken;
+        } else {
+            ++taken;
+            if (!handled)
+                outcome.blocking = HandOn(messages, row, tableA, tableB, waiting);
         }
+        if (outcome.blocking)
+            blocked.insert(outcome.chat);
         rows.append(outcome);
     }
     if (rows.isEmpty())
@@ -292,7 +314,7 @@ void PollCycle::TakeLateAnswers()
 }
 
 bool PollCycle::HandOn(const RemoteDataSet &messages, qsizetype row, const RemoteDataSet &tableA,
-                       const RemoteDataSet &tableB, QSet<QString> &failedThisPoll)
+                       const RemoteDataSet &tableB, QHash<QString, Conversation> &waiting)
 {
     TMsgData message = messageOf(messages, row);
     const qint64 id = message.DatarowID;
@@ -307,13 +329,10 @@ bool PollCycle::HandOn(const RemoteDataSet &messages, qsizetype row, const Remot
         message.ChatData.AddUserCorpID = CorpGUID;
         message.ChatData.DestUserIDs = QStringList{UserGUID};
     }
-    Placement placement = Placement::NotPlaced;
-    if (!failedThisPoll.contains(conversation)) {
-        FLinkContentID.add(id);
-        placement = m_io.place(message);
-        if (placement == Placement::NotPlaced || placement == Placement::NotLoaded)
-            FLinkContentID.remove(id);
-    }
+    FLinkContentID.add(id);
+    const Placement placement = m_io.place(message);
+    if (placement == Placement::NotPlaced || placement == Placement::NotLoaded)
+        FLinkContentID.remove(id);
     switch (placement) {
     case Placement::Placed:
         FUndescribedAttempts.remove(id);
@@ -330,15 +349,15 @@ bool PollCycle::HandOn(const RemoteDataSet &messages, qsizetype row, const Remot
         return false;
     case Placement::Unconfirmed:
         FUnconfirmed.insert(id, conversation);
-        failedThisPoll.insert(conversation);
+        waiting.insert(conversation, kind);
         return true;
     case Placement::NotLoaded:
-        failedThisPoll.insert(conversation);
+        waiting.insert(conversation, kind);
         if (kind == Conversation::Described)
             CountFailedOpen(message);
         return true;
     case Placement::NotPlaced:
-        failedThisPoll.insert(conversation);
+        waiting.insert(conversation, kind);
         return kind != Conversation::Undescribed || !GiveUpUndescribed(message);
     }
     return false;
@@ -398,11 +417,12 @@ void PollCycle::MarkReceived(const QList<PolledRow> &rows, const QHash<QString, 
     // the last row; never as far as a message of it that was not placed: then only up to its
     // last handled message before that one, or not at all.
     QHash<QString, qint64> markedUpTo;
+    const QHash<QString, qint64> handledBefore = lastHandledBefore(rows, firstBlocked);
     const auto mark = [&](const QString &chat, qint64 upTo) {
         const auto blocked = firstBlocked.constFind(chat);
         if (blocked != firstBlocked.cend() && upTo >= *blocked) {
-            const std::optional<qint64> handled = lastHandledBefore(rows, chat, *blocked);
-            if (!handled)
+            const auto handled = handledBefore.constFind(chat);
+            if (handled == handledBefore.cend())
                 return;
             upTo = *handled;
         }

@@ -19,7 +19,9 @@
 namespace PollRules {
 
 inline constexpr int MinInterval = 5;
-// Rows of one poll looked at in one cycle; the rest stay unmarked and come with the next poll.
+// Rows of one poll taken in one cycle; the rest stay unmarked and come with the next poll. Rows of
+// a conversation that waits in this poll (its message was not placed, or its answer is late) are
+// passed over without counting, so that they cannot hold back the other conversations.
 inline constexpr int MaxRowsPerCycle = 200;
 // Polls a message of a conversation the server does not describe is tried in before it is marked
 // received (and logged) anyway, so that such rows cannot hold back the messages behind them.
@@ -73,8 +75,9 @@ private:
 };
 
 // One polling cycle: the three queries, the pause after each, the daily read receipts. The
-// messages of a poll are handed on one by one (at most MaxRowsPerCycle rows a cycle); a
-// conversation is marked received only up to its first message that was not placed.
+// messages of a poll are handed on one by one (at most MaxRowsPerCycle rows a cycle, not counting
+// the rows of conversations that wait in this poll); a conversation is marked received only up to
+// its first message that was not placed.
 class PollCycle
 {
 public:
@@ -156,10 +159,11 @@ private:
     bool read(const QString &business, const QStringList &lines, RemoteValue &reply);
     // The answers that came late, taken before a poll's rows are looked at.
     void TakeLateAnswers();
-    // The steps of QueryMessages; each answers whether the row holds its conversation's mark back.
-    // Hands one message row on, with its conversation as the poll describes it.
+    // Hands one message row on, with its conversation as the poll describes it; answers whether
+    // the row holds its conversation's mark back. A conversation whose message was not placed is
+    // put among those waiting in this poll.
     bool HandOn(const RemoteDataSet &messages, qsizetype row, const RemoteDataSet &tableA, const RemoteDataSet &tableB,
-                QSet<QString> &failedThisPoll);
+                QHash<QString, Conversation> &waiting);
     // True when an undescribed message has been tried often enough and is marked anyway.
     bool GiveUpUndescribed(const TMsgData &message);
     // Counts a poll in which the conversation could not be loaded; gives it up after the last.

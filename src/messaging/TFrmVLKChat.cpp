@@ -264,7 +264,12 @@ int TFrmVLKChat::OpenChat(const QString &chatguid, const QString &CorpGUID, cons
     chat.ChatID = check.CorpAID;
     if (!check.CorpBID.isEmpty())
         sheet.ChatID = check.CorpBID;
-    rzpgcntrlChat->Newpage(sheet, chat);
+    if (!rzpgcntrlChat->Newpage(sheet, chat) && rzpgcntrlChat->Lastloadfailed()) {
+        // No page is kept without its conversation: the user is told here, once (a refusal
+        // already showed its own box).
+        MessageBoxes::showMessage(u"无法打开此沟通话题，请稍后再试。"_s);
+        return -2;
+    }
     raise();
     activateWindow();
     return 0;

@@ -36,7 +36,8 @@ public:
     // The one screen capture of the window, shared by its pages and Ctrl+Q.
     TfrmCutPicRZ *FrmCutPic = nullptr;
 
-    // -1: refused, nothing opened; 0: opened or brought to the front.
+    // -1: refused, nothing opened; -2: its conversation could not be loaded (the user was told,
+    // no page is left for it); 0: opened or brought to the front.
     int OpenChat(const QString &chatguid, const QString &CorpGUID, const QString &DesUserGUID, const QString &order,
                  int _Lever, int _Chattype, const QString &_ChatCropGUID, const QString &orderCaption);
     QString GetServiceStaff(int _DataAction);

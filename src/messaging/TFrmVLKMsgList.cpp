@@ -561,6 +561,7 @@ void TFrmVLKMsgList::OpenConversation(TqvBand *band)
     if (chattype == 2 && corp.compare(ownCorp, Qt::CaseInsensitive) == 0)
         return;
     const int result = Onopenchat ? Onopenchat(chatguid, corp, lever, chattype, band->UserData5) : -1;
+    // -2: the conversation could not be loaded, and the chat window has said so.
     if (result == -1)
         MessageBoxes::showMessage(u"此沟通话题已经过期,请点击配件里的沟通图标进入另一个话题"_s);
 }

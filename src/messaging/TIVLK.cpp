@@ -140,8 +140,15 @@ void TIVLK::onSessionLost(const QString &usedKey)
 int TIVLK::Chat(const QString &chatguid, const QString &CorpGUID, const QString &DesUserGUID, const QString &order,
                 int _Lever, int _Chattype, const QString &_ChatCropGUID, const QString &orderCaption)
 {
-    if (FrmVLKChat)
-        FrmVLKChat->OpenChat(chatguid, CorpGUID, DesUserGUID, order, _Lever, _Chattype, _ChatCropGUID, orderCaption);
+    if (!FrmVLKChat)
+        return 0;
+    QPointer<TFrmVLKChat> chat = FrmVLKChat;
+    chat->rzpgcntrlChat->SetLastcheckfailed(false);
+    chat->OpenChat(chatguid, CorpGUID, DesUserGUID, order, _Lever, _Chattype, _ChatCropGUID, orderCaption);
+    // A conversation whose check failed opens nothing; the user who asked for it is told (an order
+    // check that refuses stays silent).
+    if (chat && chat->rzpgcntrlChat->Lastcheckfailed())
+        MessageBoxes::showMessage(u"无法打开此沟通话题，请稍后再试。"_s);
     return 0;
 }
 

@@ -655,7 +655,7 @@ void Tchartpanel::LeaveChat()
         != QMessageBox::Yes)
         return;
     Trzpagecontrol *control = pageControl();
-    if (!control || !Fsheetcontrol)
+    if (!control || !Fsheetcontrol || Fsheetcontrol->Fcropinfob.ChatTopicID.isEmpty())
         return;
     const QStringList lines{u"ChatCropItemGUID="_s + Fsheetcontrol->Fcropinfob.ChatTopicID,
                             u"myuserguid="_s + login().UserGUID, u"ResultDataset=1"_s};

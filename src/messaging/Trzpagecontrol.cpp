@@ -6,6 +6,7 @@
 #include "controls/qvPublic.h"
 #include "core/TdmRemoteAccess.h"
 #include "platform/memtable/MemTable.h"
+#include "platform/remote/ReplyNeeds.h"
 
 #include <QPainter>
 #include <QShortcut>
@@ -368,10 +369,17 @@ TCheckData Trzpagecontrol::Vlk_check(const TChatData &Newchat)
     if (Newchat.DestUserCount() > 0)
         lines << u"Chatto="_s + Newchat.DestUserIDs.first();
     RemoteValue reply;
+    Flastcheckfailed = true;
     if (!Opendatacall(nullptr, u"VLK_Check"_s, lines, reply))
         return answer;
-    answer.Ok = true;
+    // A row without the conversation's key would open another conversation (the server makes a
+    // new one for an empty key): a failed check, like a failed call.
     const RemoteDataSet ds = replyTable(reply, u"Dataset0");
+    if (!replyHas(reply, {{u"Dataset0"_s, {u"ChatGUID"_s, u"ChatCropGUID"_s}}})
+        || (ds.rowCount() > 0 && !replyKeyed(reply, u"Dataset0"_s, u"ChatGUID"_s)))
+        return answer;
+    Flastcheckfailed = false;
+    answer.Ok = true;
     if (ds.rowCount() == 0) {
         answer.CorpAID = Newchat.ChatID;
         return answer;

@@ -43,6 +43,10 @@ public:
 
     // Server calls of the control.
     TCheckData Vlk_check(const TChatData &Newchat);
+    // Whether the last Vlk_check failed (the call, or a reply without the conversation's key);
+    // cleared by the caller before a check it asks about.
+    bool Lastcheckfailed() const { return Flastcheckfailed; }
+    void SetLastcheckfailed(bool failed) { Flastcheckfailed = failed; }
     bool Openuserdata(MemTable &Dataset1, MemTable &Dataset2, const QString &Dataaction);
 
     // Makes one read call for a page: true when the owner made it, it succeeded and no error
@@ -114,5 +118,6 @@ private:
     int Fbuilding = 0;
     int Flastrefusal = 0;
     bool Flastloadfailed = false;
+    bool Flastcheckfailed = false;
     bool Fsyncing = false;
 };

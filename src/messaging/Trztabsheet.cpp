@@ -11,12 +11,14 @@
 #include "controls/TqvPanelGrid.h"
 #include "controls/qvPublic.h"
 #include "platform/memtable/MemTable.h"
+#include "platform/remote/ReplyNeeds.h"
 #include "platform/ui/MessageBoxService.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -500,6 +502,15 @@ bool Trztabsheet::Opendata(const TChatData &Newchat)
         MessageBoxes::showMessage(refusal == 1 ? u"您没有权限进入此沟通话题"_s : u"此询价沟通话题已经过期!"_s);
         return false;
     }
+    // The conversation's sides: without them the page would send with no conversation key, or
+    // leave with none; such a reply is a conversation that could not be loaded.
+    static const QList<ReplyNeed> needs{
+        {u"Dataset2"_s,
+         {u"ChatCropItemGUID"_s, u"ChatCropGUID"_s, u"ShortName"_s, u"CropGUID"_s, u"Caption"_s, u"Lever"_s}},
+        {u"Dataset4"_s, {u"ChatCropItemGUID"_s, u"ChatCropGUID"_s, u"ShortName"_s, u"CropGUID"_s}}};
+    if (!replyHas(reply, needs) || replyTable(reply, u"Dataset2").rowCount() == 0
+        || !replyKeyed(reply, u"Dataset2"_s, u"ChatCropGUID"_s))
+        return false;
     const RemoteDataSet ds2 = replyTable(reply, u"Dataset2");
     TCorpData a;
     a.ChatTopicID = text(ds2, 0, u"ChatCropItemGUID");
@@ -535,6 +546,9 @@ bool Trztabsheet::Opendata(const TChatData &Newchat)
     b.CorpShortName = text(ds4, 0, u"ShortName");
     b.CorpID = text(ds4, 0, u"CropGUID");
     Fcropinfob = b;
+    // Leaving names the own side's entry: without one read, there is nothing to leave with.
+    if (ChartPanel)
+        ChartPanel->FOutbtn->setEnabled(!b.ChatTopicID.isEmpty());
     if (members) {
         members->Setcropinfob(b);
         if (a.ChatType < Messaging::ChatTypeCompanies)
@@ -579,8 +593,14 @@ void Trztabsheet::Regetuser(const QString &Cciga, const QString &Ccigb, const QS
         lines << u"DESuserguid"_s + QString::number(i) + u'=' + User.at(i);
     RemoteValue reply;
     QPointer<Trztabsheet> guard(this);
-    if (!Fpagecontrol->Opendatacall(this, u"VLK_ReGetUser"_s, lines, reply) || !guard)
+    const bool ok = Fpagecontrol->Opendatacall(this, u"VLK_ReGetUser"_s, lines, reply);
+    if (!guard)
         return;
+    if (!ok) {
+        // The lists shown stay; the user knows they were not brought up to date.
+        MessageBoxes::showMessage(u"参与人员读取失败，请稍后再试。"_s);
+        return;
+    }
     Trztabsheet *members = Sidepage(0);
     if (!members)
         return;

@@ -12,6 +12,7 @@
 #include "controls/TqvPanelGrid.h"
 #include "controls/qvPublic.h"
 #include "platform/memtable/MemTable.h"
+#include "platform/remote/ReplyNeeds.h"
 #include "platform/ui/FileDialogService.h"
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/ServerText.h"
@@ -45,6 +46,19 @@ QString extensionOf(const QString &fileName)
     if (suffix.isEmpty() || suffix.size() > 16 || suffix.contains(u'/') || suffix.contains(u'\\'))
         return QString();
     return u'.' + suffix;
+}
+
+// Whether every row's key reads as the number the delete names the file by.
+bool numberedRows(const RemoteDataSet &rows, QStringView field)
+{
+    const int column = rows.fieldIndex(field);
+    for (qsizetype r = 0; r < rows.rowCount(); ++r) {
+        bool number = false;
+        (void)rows.value(r, column).toInteger(&number);
+        if (!number)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -133,14 +147,21 @@ void Trztabsheet::LoadSharedFiles()
     RemoteValue reply;
     QPointer<Trztabsheet> guard(this);
     const bool ok = Fpagecontrol->Opendatacall(nullptr, u"VLK_FileList"_s, lines, reply);
-    if (!guard || !ok)
+    if (!guard)
         return;
+    // Every field a file's line shows or its commands use.
+    static const QList<ReplyNeed> needs{
+        {u"Dataset0"_s, {u"DataRowID"_s, u"GTfileName"_s, u"GTfileguid"_s, u"showname"_s, u"SendManGUID"_s}}};
+    if (!ok || !replyHas(reply, needs) || !numberedRows(replyTable(reply, u"Dataset0"), u"DataRowID")) {
+        // No list of another time is left to download from or delete in.
+        FSharelistgrid->close();
+        FSharelistgrid->hide();
+        MessageBoxes::showMessage(u"共享文件读取失败，请稍后再试。"_s);
+        return;
+    }
     if (!qvPublic::LoadMemTableFromRecord(reply, *FSharelistkbmtable, u"Dataset0"_s))
         return;
-    // A list without its key or names is not shown rather than failing the page.
     FSharelistgrid->close();
-    if (FSharelistkbmtable->findField(u"DataRowID") < 0 || FSharelistkbmtable->findField(u"GTfileName") < 0)
-        return;
     FSharelistkbmtable->first();
     FSharelistgrid->open();
     FSharelistgrid->show();
@@ -253,8 +274,12 @@ void Trztabsheet::QueryMessagesCount()
     QPointer<Trztabsheet> guard(this);
     const bool ok = Fpagecontrol->Opendatacall(this, u"VLK_ChatMsgListNew"_s, lines, reply);
     int count = 0;
-    if (!guard || !ok || !HistoryPaging::CountOf(reply, count))
+    if (!guard)
         return;
+    if (!ok || !HistoryPaging::CountOf(reply, count)) {
+        MessageBoxes::showMessage(u"消息记录读取失败，请稍后再试。"_s);
+        return;
+    }
     FPnlpage->SetCount(count);
     Ftotalpage = FPnlpage->Totalpage();
 }
@@ -276,10 +301,15 @@ bool Trztabsheet::QueryMessagesPage(int TopNum, int MaxNum)
     // The chat window takes input while a page is read: a page asked for meanwhile is the one shown.
     const quint64 read = ++FHistoryReads;
     const bool ok = Fpagecontrol->Opendatacall(this, u"VLK_ChatMsgListNew"_s, lines, reply);
-    // A page that did not come keeps the rows shown and their page number.
-    if (!guard || read != FHistoryReads || !ok || !reply.value(u"Dataset0").isDataSet()
-        || !qvPublic::LoadMemTableFromRecord(reply, *FMsglistkbmtable, u"Dataset0"_s))
+    // A page that did not come keeps the rows shown and their page number; a page asked for
+    // meanwhile is the one the user waits for, and the one told about.
+    if (!guard || read != FHistoryReads)
         return false;
+    if (!ok || !reply.value(u"Dataset0").isDataSet()
+        || !qvPublic::LoadMemTableFromRecord(reply, *FMsglistkbmtable, u"Dataset0"_s)) {
+        MessageBoxes::showMessage(u"消息记录读取失败，请稍后再试。"_s);
+        return false;
+    }
     HistoryPaging::ShowMessages(FMsgedit, HistoryPaging::Messages(replyTable(reply, u"Dataset0"), u"CropShortName"_s),
                                 login.CorpShortName);
     return true;

@@ -73,6 +73,9 @@ QStringList DetailLines(const QString &orderId);
 // What the enquiry list and an enquiry's lines read of their replies.
 QList<ReplyNeed> ListNeeds();
 QList<ReplyNeed> DetailNeeds();
+// Whether an enquiry's lines can be shown and acted on: every need there, and every tick ("Sele")
+// and assignment kind ("DistKind") null or readable as what it is.
+bool DetailReadable(const RemoteValue &reply);
 QStringList DistributeLines(const QString &orderId, const QString &enqMan, const QString &linkId,
                             const QStringList &partIds);
 QStringList PriceLines(const QString &partId);

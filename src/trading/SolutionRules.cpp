@@ -11,15 +11,29 @@ namespace {
 
 // A kind as the server sent it: a number field or a text holding one; null and unreadable
 // values are none.
+std::optional<qint64> kindOf(const QString &text)
+{
+    bool ok = false;
+    const qint64 kind = text.trimmed().toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return kind;
+}
+
 std::optional<qint64> kindOf(const MemRow &row, int field)
 {
     if (field < 0 || row.isNull(field))
         return std::nullopt;
-    bool ok = false;
-    const qint64 kind = row.asString(field).trimmed().toLongLong(&ok);
-    if (!ok)
+    return kindOf(row.asString(field));
+}
+
+// A kind as the reply holds it: a whole number, or a text holding one.
+std::optional<qint64> kindOf(const QVariant &cell)
+{
+    if (cell.typeId() == QMetaType::Bool || cell.typeId() == QMetaType::QDateTime
+        || cell.typeId() == QMetaType::QByteArray)
         return std::nullopt;
-    return kind;
+    return kindOf(cell.toString());
 }
 
 } // namespace
@@ -83,10 +97,37 @@ QList<ReplyNeed> ListNeeds()
 
 QList<ReplyNeed> DetailNeeds()
 {
+    // The old lines' keys are written by the tick commands, the processed lines' kinds are counted
+    // on release, the solution lines' link keys are written by the delete, the holder decides
+    // whose the lock is and the correction row fills the comparison.
+    const QStringList oldLine{u"DocEntry"_s, u"NextKind"_s,  u"SerialNo"_s, u"PartImg"_s,
+                              u"PartName"_s, u"CstPartNO"_s, u"CstQlt"_s,   u"Remark"_s};
     return {{u"Dataset0"_s,
              {u"VIN"_s, u"DocNum"_s, u"CmplDate"_s, u"ExpEdDat"_s, u"InqLmTim"_s, u"DstbStat"_s, u"BillType"_s}},
-            {u"Dataset1"_s,
-             {u"NextKind"_s, u"SerialNo"_s, u"PartImg"_s, u"PartName"_s, u"CstPartNO"_s, u"CstQlt"_s, u"Remark"_s}}};
+            {u"Dataset1"_s, oldLine},
+            {u"Dataset4"_s, {u"LastKind"_s, u"LastLkID"_s}},
+            {u"Dataset5"_s, {u"SLMan"_s, u"SLManName"_s}},
+            {u"Dataset6"_s, oldLine},
+            {u"Dataset7"_s, {u"OldCarID"_s, u"OldCarType"_s, u"OldVIN"_s, u"CarTypeName"_s}}};
+}
+
+bool DetailReadable(const RemoteValue &reply)
+{
+    // A ticked line without its key, or a holder row without whose it is, cannot be written from.
+    if (!replyHas(reply, DetailNeeds()) || !replyKeyed(reply, u"Dataset1"_s, u"DocEntry"_s)
+        || !replyKeyed(reply, u"Dataset5"_s, u"SLMan"_s))
+        return false;
+    const std::pair<const char16_t *, const char16_t *> kinds[] = {
+        {u"Dataset1", u"NextKind"}, {u"Dataset4", u"LastKind"}, {u"Dataset6", u"NextKind"}};
+    for (const auto &[table, field] : kinds) {
+        const RemoteDataSet lines = replyTable(reply, QString::fromUtf16(table));
+        const int column = lines.fieldIndex(field);
+        for (qsizetype row = 0; column >= 0 && row < lines.rowCount(); ++row) {
+            if (!lines.isNull(row, column) && !kindOf(lines.cell(row, column)))
+                return false;
+        }
+    }
+    return true;
 }
 
 QStringList ContactLines(const QString &orderId)

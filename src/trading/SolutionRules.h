@@ -11,6 +11,7 @@
 
 class MemTable;
 class RemoteDataSet;
+class RemoteValue;
 
 namespace SolutionRules {
 
@@ -43,6 +44,10 @@ QStringList DetailLines(const QString &orderId);
 // What the order list and an order's details read of their replies.
 QList<ReplyNeed> ListNeeds();
 QList<ReplyNeed> DetailNeeds();
+// Whether the details can be shown and acted on: every need there, every old line and the holder
+// with its key, and every line kind ("NextKind", "LastKind") null or a whole number, as the
+// commands count and judge the lines by them.
+bool DetailReadable(const RemoteValue &reply);
 QStringList ContactLines(const QString &orderId);
 
 // Keys of the ticked unprocessed lines ("sele" true), in table order.

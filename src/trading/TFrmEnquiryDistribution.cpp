@@ -364,7 +364,7 @@ bool TFrmEnquiryDistribution::LoadOrderDetail()
     if (!read)
         return false;
     const RemoteDataSet parts = replyTable(reply, u"Dataset0"_s);
-    if (!replyHas(reply, DetailNeeds())) {
+    if (!DetailReadable(reply)) {
         MessageBoxes::showMessage(G(ReadFailure));
         return false;
     }

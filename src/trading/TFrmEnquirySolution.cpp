@@ -260,6 +260,7 @@ void TFrmEnquirySolution::LoadOrderDetail()
 {
     // The commands follow the state of the enquiry shown: while another enquiry is read, the state
     // shown is the one before, and no command may act on the new enquiry with it.
+    const QString shownBefore = FDetailOrderID;
     DisableOrderCommands();
     ProgressWindow progress(u"读取原单据信息："_s, 100, this);
     // The gateway keeps the event loop turning while it waits: another card focused meanwhile
@@ -274,9 +275,12 @@ void TFrmEnquirySolution::LoadOrderDetail()
         return;
     }
     progress.setPosition(80);
-    // Details without what they show are a failed read, and the details shown stay.
-    if (!replyHas(reply, DetailNeeds())) {
+    // Details without what they show or act on are a failed read: the details shown stay, with no
+    // command, when they are this enquiry's; another enquiry's are not left under its card.
+    if (!DetailReadable(reply)) {
         MessageBoxes::showError(QString::fromUtf16(ReadFailedText));
+        if (shownBefore != NowOrderID)
+            ShowNoDetail();
         return;
     }
     try {
@@ -457,8 +461,12 @@ bool TFrmEnquirySolution::TakeLockFirst()
 {
     if (!DetailShown())
         return false;
-    if (FHolderKey.isEmpty())
+    if (FHolderKey.isEmpty()) {
         LockClicked();
+        // The lock's state could not be read back: what it is now is not known (and was told).
+        if (!DetailShown())
+            return false;
+    }
     if (HolderOf(FHolderKey, userGuid()) != Holder::Self) {
         MessageBoxes::showMessage(u"请先将此单处理人设为自己！"_s);
         return false;
@@ -481,7 +489,7 @@ void TFrmEnquirySolution::NoSolutionClicked()
         return;
     if (!SolutionCalls::Write(QString::fromUtf16(Business), NoSolutionLines(NowOrderID)))
         ShowSaveFailed();
-    RefreshList();
+    RefreshAfterEnding();
 }
 
 void TFrmEnquirySolution::ReleaseClicked()
@@ -503,6 +511,14 @@ void TFrmEnquirySolution::ReleaseClicked()
     if (!SolutionCalls::Write(QString::fromUtf16(PostBusiness),
                               DistributableLines(NowOrderID, uTools::NewGUIDText(), uTools::NewGUIDText(), counts)))
         ShowSaveFailed();
+    RefreshAfterEnding();
+}
+
+void TFrmEnquirySolution::RefreshAfterEnding()
+{
+    // The enquiry may have left the pending ones: its lock and lines are not offered again unless
+    // the new list shows it (and its details are read again).
+    DisableOrderCommands();
     RefreshList();
 }
 

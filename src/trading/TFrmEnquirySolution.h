@@ -98,6 +98,8 @@ private:
     void Recount();
     void PaintLinks();
     bool TakeLockFirst();
+    // After a command that may end the enquiry: nothing of it to act on, then the list read again.
+    void RefreshAfterEnding();
     void ShowSaveFailed();
     void OpenCarPictures();
     void OpenPartPictures(DataGrid *grid, int row);

@@ -9,6 +9,7 @@
 #include "core/CompanyRegisterScreen.h"
 #include "core/ProgramError.h"
 #include "core/TFrmMenu.h"
+#include "core/VehicleTypeCards.h"
 #include "core/uConst.h"
 #include "platform/settings/SettingsStore.h"
 
@@ -399,11 +400,13 @@ TEST_F(LoginDialogTest, FailingLoadsAreReportedAndTheOthersStillRun)
 }
 
 // A start-up read that fails or cannot be read is said once, in the program's words; nothing of
-// it is taken: the home page shows no figures as if they were real, and no right is granted.
+// it is taken: the home page shows no figures or vehicle types as if they were real, and no right is
+// granted.
 TEST_F(LoginDialogTest, AStartupReadThatCannotBeReadIsSaidOnceAndNothingOfItIsTaken)
 {
     using FakeReplyShapes::Kind;
     const FakeRoute figures = FakeRoute::business(u"GetDataForMainUI"_s).where(u"DataAction"_s, u"2"_s);
+    const FakeRoute news = FakeRoute::business(u"GetDataForMainUI"_s).where(u"DataAction"_s, u"11"_s);
     const FakeRoute rights = FakeRoute::business(u"GetRightsList"_s);
     const QString Staff = u"D2ED6320-19DB-46DB-8468-35A945ABCD3E"_s;
     struct Case
@@ -418,6 +421,9 @@ TEST_F(LoginDialogTest, AStartupReadThatCannotBeReadIsSaidOnceAndNothingOfItIsTa
         cases.append({rights, ReadFailure::Shape(Kind::MissingTable, table)});
         cases.append({rights, ReadFailure::Shape(Kind::TextForNumber, table, u"Enabled"_s)});
     }
+    // The user's own setting that names no right, or says neither yes nor no.
+    cases.append({rights, ReadFailure::Shape(Kind::NullField, u"Dataset0"_s, u"RightID"_s)});
+    cases.append({rights, ReadFailure::Shape(Kind::NullField, u"Dataset0"_s, u"Enabled"_s)});
 
     for (const ReadFailure &failure : ReadFailure::Common(u"Dataset0"_s, {u"TotalMoney"_s, u"Balance"_s}))
         cases.append({figures, failure});
@@ -425,6 +431,13 @@ TEST_F(LoginDialogTest, AStartupReadThatCannotBeReadIsSaidOnceAndNothingOfItIsTa
     cases.append({figures, ReadFailure::Shape(Kind::NullField, u"Dataset0"_s, u"TotalMoney"_s)});
     cases.append({figures, ReadFailure::Shape(Kind::NullField, u"Dataset0"_s, u"TotalPri"_s)});
     cases.append({figures, ReadFailure::Shape(Kind::TextForNumber, u"Dataset0"_s, u"AStartDate"_s)});
+    cases.append({figures, ReadFailure::Shape(Kind::TextForNumber, u"Dataset0"_s, u"InputCar"_s)});
+
+    for (const ReadFailure &failure : ReadFailure::Common(u"Dataset2"_s, {u"FBrand"_s, u"Flag"_s, u"FEndDate"_s}))
+        cases.append({news, failure});
+    cases.append({news, ReadFailure::Shape(Kind::NullField, u"Dataset2"_s, u"CarType"_s)});
+    cases.append({news, ReadFailure::Shape(Kind::NullField, u"Dataset2"_s, u"Flag"_s)});
+    cases.append({news, ReadFailure::Shape(Kind::TextForNumber, u"Dataset2"_s, u"FStartDate"_s)});
     for (const Case &c : cases) {
         SCOPED_TRACE(QString(c.route.businessName + u": "_s + c.failure.name).toStdString());
         answerStartupReads();
@@ -450,17 +463,27 @@ TEST_F(LoginDialogTest, AStartupReadThatCannotBeReadIsSaidOnceAndNothingOfItIsTa
         }
         EXPECT_EQ(boxes.texts(), QStringList{uConst::QueryErrorText()});
         EXPECT_EQ(login.result(), QDialog::Accepted);
-        const bool figuresFailed = c.route.businessName == u"GetDataForMainUI"_s;
-        EXPECT_EQ(database->CheckOperateRights(Staff), figuresFailed);
+        const QString action = c.route.conditions.isEmpty() ? QString() : c.route.conditions.first().second;
+        const bool figuresFailed = action == u"2"_s;
+        const bool newsFailed = action == u"11"_s;
+        EXPECT_EQ(database->CheckOperateRights(Staff), c.route.businessName != u"GetRightsList"_s);
         TFrmMenu home(nullptr);
         if (figuresFailed) {
             EXPECT_EQ(home.lbTotalMoney->text(), QString());
             EXPECT_EQ(home.lbBalance->text(), QString());
             EXPECT_EQ(home.lbTotalPri->text(), QString());
+            EXPECT_EQ(home.lbInputCar->text(), QString());
             EXPECT_EQ(home.chtDealRate->title(), QString());
         } else {
             EXPECT_EQ(home.lbTotalMoney->text(), u"1234.50"_s);
+            EXPECT_EQ(home.lbInputCar->text(), u"3"_s);
             EXPECT_EQ(home.chtDealRate->title(), u"成交率 40.00%"_s);
+        }
+        // Types that could not be read are neither shown nor counted as none.
+        EXPECT_EQ(home.grdCarType->cardCount(), newsFailed ? 0 : 1);
+        EXPECT_EQ(home.lbCarTypeCount->text(), newsFailed ? QString() : u"共计：1款车型"_s);
+        if (!newsFailed) {
+            EXPECT_EQ(home.grdCarType->cardText(0, u"品牌"_s), u"大众"_s);
         }
         dialog.reset();
         dmApplicationDatabase = nullptr;

@@ -12,16 +12,20 @@
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/StatusPanels.h"
 #include "support/ExitRecorder.h"
+#include "support/HeldReply.h"
 #include "support/ModalAnswer.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "support/TempProgramFolder.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -264,4 +268,78 @@ TEST_F(ProgramEntryTest, ALogOffDuringTheStartUpLoadEndsWithoutAMainWindow)
     EXPECT_EQ(exits.exits().first().kind, ExitRecorder::Kind::Quit);
     // Nothing was read after the log-off.
     EXPECT_TRUE(server.requests(FakeRoute::business(u"GetDataForMainUI"_s)).isEmpty());
+}
+
+TEST_F(ProgramEntryTest, LeavingWhileTheLogInWaitsEndsAtOnceAndTheLateReplyIsIgnored)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(TFrmLogin &)> leave;
+    };
+    const Case cases[] = {
+        {"退出系统", [](TFrmLogin &login) { QTest::mouseClick(login.lblExit, Qt::LeftButton); }},
+        {"window close",
+         [](TFrmLogin &login) {
+             // The window system's close: the button in the window's frame.
+             QCloseEvent close;
+             QCoreApplication::sendEvent(login.windowHandle(), &close);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        bool held = false;
+        bool shownAfterLeaving = true;
+        const qsizetype exitsBefore = exits.exits().size();
+        modals.queue([&](QDialog &dialog) {
+            auto &login = static_cast<TFrmLogin &>(dialog);
+            login.tmrCheckUpdateTimer();
+            login.edtCorpAccount->setText(user.corp);
+            login.cbbUserName->setText(user.user);
+            login.edtPassword->setText(user.password);
+            HeldReply logIn(server, FakeRoute::call(u"Login"_s));
+            held = logIn.run([&] { QTest::mouseClick(login.btnLogin, Qt::LeftButton); },
+                             [&] {
+                                 c.leave(login);
+                                 shownAfterLeaving = login.isVisible();
+                             });
+        });
+        // Should a main window come up after all, close it, so that the test fails instead of hanging.
+        bool mainWindowSeen = false;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (FrmMain && FrmMain->isVisible()) {
+                mainWindowSeen = true;
+                boxes.queueAnswer(QMessageBox::Yes);
+                FrmMain->close();
+            }
+        });
+        closer.start(10);
+
+        const int code =
+            uMain::Run(*static_cast<QApplication *>(QCoreApplication::instance()), server.baseUrl(), server.baseUrl());
+
+        EXPECT_EQ(code, 0);
+        EXPECT_TRUE(held);
+        // The dialog went while the log-in still waited, and the program was asked to end.
+        EXPECT_FALSE(shownAfterLeaving);
+        const QList<ExitRecorder::Exit> asked = exits.exits().mid(exitsBefore);
+        EXPECT_FALSE(asked.isEmpty());
+        EXPECT_TRUE(!asked.isEmpty() && asked.first().kind == ExitRecorder::Kind::Quit && asked.first().code == 0);
+        // The reply that came afterwards opened nothing and loaded nothing.
+        EXPECT_FALSE(mainWindowSeen);
+        EXPECT_FALSE(dmRemoteAccess->UserLogin());
+        EXPECT_EQ(server.requests(FakeRoute::call(u"Login"_s)).size(), 1);
+        EXPECT_TRUE(server.requests(FakeRoute::business(u"GetCompanyInfo"_s)).isEmpty());
+        EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(u'\n').toStdString();
+
+        server.clearRequests();
+        delete dmRemoteAccess;
+        delete dmApplicationDatabase;
+        delete dmApplicationData;
+        dmRemoteAccess = nullptr;
+        dmApplicationDatabase = nullptr;
+        dmApplicationData = nullptr;
+        RemoteCallGuard::reset();
+    }
 }

@@ -131,16 +131,14 @@ TEST_F(ReferenceTablesTest, NewsBringsTheServerDateAndThePreviousEntry)
     RemoteDataSetBuilder dates({RemoteField{u"pServerDate"_s, FieldType::DateTime, 0}});
     const QDateTime serverDate(QDate(2026, 12, 12), QTime(9, 30));
     dates.appendRow({serverDate});
-    RemoteDataSetBuilder carTypes({RemoteField{u"Name"_s, FieldType::Text, 50}});
-    carTypes.appendRow({u"大众 帕萨特"_s});
     server.queueReply(FakeRoute::business(u"GetDataForMainUI"_s).where(u"DataAction"_s, u"11"_s),
-                      FakeReplies::dataSets({news.finish(), dates.finish(), carTypes.finish()}));
+                      FakeReplies::dataSets({news.finish(), dates.finish(), StartupReplies::carTypes()}));
 
     ASSERT_TRUE(database->GetMainUINews());
     EXPECT_EQ(server.lastRequest().paramsLines,
               (QStringList{u"DataAction=11"_s, u"ResultDataset=1"_s, u"VersionCode=GS"_s}));
     EXPECT_EQ(database->kbmtblNews->asString(u"Title"), u"平台春节放假通知"_s);
-    EXPECT_EQ(database->kbmtblCarType->asString(u"Name"), u"大众 帕萨特"_s);
+    EXPECT_EQ(database->kbmtblCarType->asString(u"CarType"), u"帕萨特 2.0T"_s);
     EXPECT_EQ(database->ServerDate, serverDate);
     EXPECT_TRUE(database->LastEnterDate.isValid());
 }
@@ -152,7 +150,7 @@ TEST_F(ReferenceTablesTest, NewsWithoutAServerDateLeavesTheDatesUnset)
     RemoteDataSetBuilder dates({RemoteField{u"pServerDate"_s, FieldType::DateTime, 0}});
     dates.addNull();
     server.queueReply(FakeRoute::business(u"GetDataForMainUI"_s),
-                      FakeReplies::dataSets({news.finish(), dates.finish(), RemoteDataSet()}));
+                      FakeReplies::dataSets({news.finish(), dates.finish(), StartupReplies::carTypes()}));
     ASSERT_TRUE(database->GetMainUINews());
     EXPECT_FALSE(database->ServerDate.isValid());
     EXPECT_FALSE(database->LastEnterDate.isValid());

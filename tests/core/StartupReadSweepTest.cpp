@@ -36,11 +36,7 @@ struct KnownFailure
 };
 const QList<KnownFailure> &KnownFailures()
 {
-    static const QList<KnownFailure> known{
-        {u"GetRightsList/"_s, u"Dataset0"_s, u"start-up reads: the rights read declares no needs"_s},
-        {u"GetDataForMainUI/2"_s, {}, u"start-up reads: the home page's figures declare no needs"_s},
-        {u"GetDataForMainUI/11"_s, u"Dataset2"_s, u"start-up reads: the vehicle-type cards declare no needs"_s},
-    };
+    static const QList<KnownFailure> known{};
     return known;
 }
 

@@ -446,6 +446,70 @@ TEST_F(ChatThreadTest, AConversationThatCannotBeLoadedGetsNoPageAndItsMessagesWa
     }
 }
 
+TEST_F(ChatThreadTest, ManyWaitingMessagesOfAnUnloadableConversationDoNotHoldBackTheOthers)
+{
+    const QString chat2 = u"22222222-3333-4444-5555-666666666666"_s;
+    // More unread messages of the conversation that cannot be loaded than a cycle takes, then one
+    // of another conversation.
+    const int waiting = PollRules::MaxRowsPerCycle + 50;
+    const auto poll = [&](bool withOther) {
+        RemoteDataSetBuilder rows({{u"DatarowID"_s, FieldType::Integer, 0},
+                                   {u"SendManGUID"_s, FieldType::Text, 36},
+                                   {u"showname"_s, FieldType::Text, 36},
+                                   {u"ChatCropGUID"_s, FieldType::Text, 36},
+                                   {u"Content"_s, FieldType::Text, 100}});
+        for (int id = 1; id <= waiting; ++id)
+            EXPECT_TRUE(rows.appendRow({qint64(id), u"U-OTHER"_s, u"王经理"_s, Chat1, u"旧消息"_s}));
+        if (withOther) {
+            EXPECT_TRUE(rows.appendRow({qint64(waiting + 1), u"U-THIRD"_s, u"李经理"_s, chat2, u"新询价"_s}));
+        }
+        return replyWith({textTable({u"result"_s}, {{u"0"_s}}), rows.finish(),
+                          textTable({u"ChatCropGUID"_s, u"Chattype"_s, u"Lever"_s, u"ChatGUID"_s, u"CropGUID"_s},
+                                    {{Chat1, u"2"_s, u"11"_s, u"CHAT-1"_s, u"CORP-OTHER"_s},
+                                     {chat2, u"2"_s, u"11"_s, u"CHAT-2"_s, u"CORP-THIRD"_s}}),
+                          textTable({u"ChatCropGUID"_s}, {})});
+    };
+    ConversationReply second;
+    second.chatCorpID = chat2;
+    server.setHandler(FakeRoute::business(u"VLK_NewChat"_s), [loaded = second.value()](const FakeRequest &r) {
+        if (r.paramsValue(u"ChatGUID"_s) == u"CHAT-2"_s)
+            return loaded;
+        return FakeReplies::result(false, {{u"Message"_s, RemoteValue(u"话题不存在"_s)}});
+    });
+    const struct
+    {
+        const char *name;
+        int pollsBefore; // failed polls of the first conversation before the other's message comes
+    } cases[] = {
+        {"while it is still asked for", 0},
+        {"once it was given up", PollRules::MaxOpenAttempts},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        client.reset();
+        client = std::make_unique<TIVLK>(server.baseUrl());
+        Messaging::setClient(client.get());
+        const PollLog log;
+        servePoll(poll(false));
+        threadLogin();
+        for (int before = 0; before < c.pollsBefore; ++before)
+            ASSERT_TRUE(pollOnce());
+        servePoll(poll(true));
+        ASSERT_TRUE(pollOnce());
+        Trzpagecontrol *pages = client->ChatWindow()->rzpgcntrlChat;
+        ASSERT_EQ(pages->Pagecount(), 1);
+        EXPECT_TRUE(pages->Getpage(0)->ChartPanel->FMsgShow->toPlainText().contains(u"新询价"_s));
+        const QList<FakeRequest> marks = server.requests(FakeRoute::business(u"VLK_SetDataRowState"_s));
+        ASSERT_EQ(marks.size(), 1);
+        EXPECT_EQ(marks.first().paramsValue(u"ChatCropGUID"_s), chat2);
+        EXPECT_EQ(marks.first().paramsValue(u"LastDatarowID"_s), QString::number(waiting + 1));
+        // The conversation that cannot be loaded is asked for once a poll until it is given up.
+        EXPECT_EQ(countOfBusiness(u"VLK_NewChat"_s), std::min(c.pollsBefore + 1, PollRules::MaxOpenAttempts) + 1);
+        server.clearRequests();
+        boxes.clear();
+    }
+}
+
 TEST_F(ChatThreadTest, ARefusalLeftOpenPastThePlacementWaitIsTheOnlyBoxOfItsConversation)
 {
     // Message boxes as the program shows them: the first stays open (its own event loop runs) while

@@ -9,14 +9,17 @@
 #include "controls/TqvBand.h"
 #include "controls/TqvBtnPanel.h"
 #include "controls/TqvDBLable.h"
+#include "controls/TqvPanelGrid.h"
 #include "core/ProgramError.h"
 #include "messaging/TFrmQvMsgHint.h"
 #include "messaging/TFrmTZHint.h"
+#include "messaging/TFrmVLKMsgList.h"
 #include "messaging/Tchartpanel.h"
 #include "messaging/TfrmCutPicRZ.h"
 #include "messaging/Trzpagecontrol.h"
 #include "messaging/Trztabsheet.h"
 #include "platform/ui/GlobalHotKeys.h"
+#include "support/HeldReply.h"
 #include "support/ModalAnswer.h"
 
 #include <QApplication>
@@ -26,6 +29,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
 #include <QTextBlock>
@@ -177,7 +181,8 @@ TEST_F(ChatWindowTest, OpeningAConversationChecksItFirst)
                       (QStringList{u"lever=2"_s, u"ChatGUID=REQ-KEY"_s, u"ResultDataset=1"_s}));
         }
     }
-    EXPECT_TRUE(boxes.shown().isEmpty()) << "a refusal shows nothing";
+    // An order check that refuses shows nothing; a conversation check that failed is told once.
+    EXPECT_EQ(boxes.texts(), QStringList{u"无法打开此沟通话题，请稍后再试。"_s});
 }
 
 TEST_F(ChatWindowTest, ServiceStaffComesFromTheServerOrIsEmpty)
@@ -402,6 +407,57 @@ TEST_F(ChatWindowTest, ClosingAllConversationsAsksOnlyForMoreThanOne)
     chat().rzpgcntrlChatfrmClose();
     EXPECT_EQ(pages.Pagecount(), 0);
     EXPECT_FALSE(chat().isVisible());
+}
+
+TEST_F(ChatWindowTest, AConversationOpenedByHandThatCannotBeLoadedIsSaidOnce)
+{
+    // The history window lists one conversation; it is opened by a double click, as the user does.
+    server.setHandler(FakeRoute::business(u"VLK_MsgListNew"_s).where(u"DataAction"_s, u"1"_s), [](const FakeRequest &) {
+        return replyWith(
+            {textTable({u"aboutCaption"_s, u"ChatGUID"_s, u"CropGUID"_s, u"Chattype"_s, u"lever"_s, u"ChatCropGUID"_s},
+                       {{u"销售部群"_s, u"HIST-1"_s, u"CORP-X"_s, u"1"_s, u"1"_s, u"CC-1"_s}})});
+    });
+    server.setHandler(FakeRoute::business(u"VLK_MsgListNew"_s).where(u"DataAction"_s, u"2"_s),
+                      [](const FakeRequest &) { return replyWith({textTable({u"CountNum"_s}, {{u"0"_s}})}); });
+    serve(u"VLK_Check"_s, replyWith({textTable({u"ChatGUID"_s, u"ChatCropGUID"_s}, {})}));
+    ConversationReply open;
+    open.chatCorpID = u"22222222-2222-3333-4444-555555555555"_s;
+    const struct
+    {
+        const char *name;
+        RemoteValue failure;
+        bool pageBefore; // another conversation is open in the chat window
+    } cases[] = {
+        {"refused call, no other page", FakeReplies::result(false, {{u"Message"_s, RemoteValue(u"话题不存在"_s)}}),
+         false},
+        {"error value, another page open", RemoteValue::makeError(u"E0404"_s), true},
+    };
+    const QString told = u"无法打开此沟通话题，请稍后再试。"_s;
+    Trzpagecontrol &pages = *chat().rzpgcntrlChat;
+    client->ShowFrmMsgList();
+    const auto closeHistory = qScopeGuard([] { delete TFrmVLKMsgList::Current(); });
+    TFrmVLKMsgList *history = TFrmVLKMsgList::Current();
+    ASSERT_NE(history, nullptr);
+    ASSERT_EQ(history->grdChat->masterBands().size(), 1);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        server.setHandler(FakeRoute::business(u"VLK_NewChat"_s),
+                          [failure = c.failure, loaded = open.value()](const FakeRequest &r) {
+                              return r.paramsValue(u"ChatGUID"_s) == u"HIST-1"_s ? failure : loaded;
+                          });
+        if (c.pageBefore) {
+            client->Chat(u"K1"_s, u"C"_s, u"U"_s, QString(), 11, 2, u"X1"_s, QString());
+            ASSERT_EQ(pages.Pagecount(), 1);
+        }
+        server.clearRequests();
+        boxes.clear();
+        RealInput::doubleClick(history->grdChat->masterBands().first());
+        EXPECT_EQ(server.requests(FakeRoute::business(u"VLK_NewChat"_s)).size(), 1);
+        EXPECT_EQ(boxes.texts(), QStringList{told}) << "said once, in the program's words";
+        EXPECT_EQ(pages.Pagecount(), c.pageBefore ? 1 : 0) << "no page is left without its conversation";
+        EXPECT_EQ(chat().isVisible(), c.pageBefore);
+        chat().rzpgcntrlChatfrmClose();
+    }
 }
 
 TEST_F(ChatWindowTest, TheMessagingWindowsDoNotKeepTheProgramRunning)

@@ -215,20 +215,15 @@ TEST_F(ChatFixture, FailedLoadsLeaveNoPageAndEmptyKeysNeverMatch)
     results.remove(u"VLK_NewChat"_s);
     me.UserLogin = true;
 
-    // A page whose conversation came without a key keeps an empty key.
+    // A conversation that came without its key is one that could not be loaded: a page of it
+    // would send with no key, and every message with an empty key would land there.
     ConversationReply keyless;
     keyless.chatCorpID.clear();
     answer(u"VLK_NewChat"_s, keyless.value());
-    TInitSheetData init = incoming(QString(), QString(), 1);
-    Trztabsheet *unloaded = control->Newpage(init, TChatData());
-    ASSERT_NE(unloaded, nullptr);
-    EXPECT_FALSE(control->Lastloadfailed());
-    EXPECT_TRUE(unloaded->Fcropinfoa.ChatCorpID.isEmpty());
-    // A message with an empty key makes a page of its own instead of landing there.
-    Trztabsheet *other = control->Newpage(incoming(QString(), u"群消息"_s), TChatData());
-    EXPECT_NE(other, unloaded);
-    EXPECT_EQ(control->Pagecount(), 2);
-    EXPECT_FALSE(unloaded->ChartPanel->FMsgShow->toPlainText().contains(u"群消息"_s));
+    EXPECT_EQ(control->Newpage(incoming(QString(), u"群消息"_s, 1), TChatData()), nullptr);
+    EXPECT_TRUE(control->Lastloadfailed());
+    EXPECT_EQ(control->Pagecount(), 0);
+    EXPECT_TRUE(boxes.shown().isEmpty());
     EXPECT_FALSE(Messaging::SameChatKey(QString(), QString()));
     EXPECT_TRUE(Messaging::SameChatKey(u"abc"_s, u"ABC"_s));
 }
@@ -329,7 +324,9 @@ TEST_F(ChatFixture, ContactListNeedsContactsAndGroups)
 
 TEST_F(ChatFixture, SidePagesLoadOnFirstActivation)
 {
-    answer(u"VLK_FileList"_s, replyWith({textTable({u"GTfileName"_s}, {{u"报价单.xlsx"_s}})}));
+    answer(u"VLK_FileList"_s,
+           replyWith({textTable({u"DataRowID"_s, u"GTfileName"_s, u"GTfileguid"_s, u"showname"_s, u"SendManGUID"_s},
+                                {{u"7"_s, u"报价单.xlsx"_s, u"F-1"_s, u"小李"_s, u"U-ME"_s}})}));
     ConversationReply front;
     Trztabsheet *a = open(front, 2, 1);
     ConversationReply behind;

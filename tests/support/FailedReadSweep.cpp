@@ -40,12 +40,17 @@ FakeRoute routeOf(const QString &read)
     return action.isEmpty() ? route : route.where(u"DataAction"_s, action);
 }
 
+bool isLookupLog(const FakeRequest &request)
+{
+    return request.function == u"GetData"_s && readKey(request) == u"GetCarOwner/6"_s;
+}
+
 bool isWrite(const FakeRequest &request)
 {
     static const QStringList reads{u"Login"_s, u"Logout"_s, u"VINSearch"_s, u"DownloadFile"_s, u"CheckUpdate"_s};
     if (request.function != u"GetData"_s)
         return !reads.contains(request.function);
-    return request.paramsLines.contains(u"ResultDataset=0"_s);
+    return request.paramsLines.contains(u"ResultDataset=0"_s) && !isLookupLog(request);
 }
 
 QString Variant::describe() const
@@ -160,7 +165,8 @@ int ReadFailer::failedCount() const
 
 RemoteValue ReadFailer::filter(const FakeRequest &request, const RemoteValue &reply)
 {
-    if (request.function != u"GetData"_s || isWrite(request) || !reply.isRecord() || !reply.value(u"Result"_s).toBool())
+    if (request.function != u"GetData"_s || isWrite(request) || isLookupLog(request) || !reply.isRecord()
+        || !reply.value(u"Result"_s).toBool())
         return reply;
     QMutexLocker locked(&m_lock);
     const QString key = readKey(request);

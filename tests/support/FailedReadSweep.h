@@ -30,7 +30,10 @@ namespace FailedReadSweep {
 // A read is known by its business name and its "DataAction" ("GetDistrict/2").
 QString readKey(const FakeRequest &request);
 FakeRoute routeOf(const QString &readKey);
-// A call that changes something at the server (every call but reads and the log-in).
+// The VIN lookup's log ("GetCarOwner" 6): it records a lookup the user made, with the VIN typed and
+// the decoder's answer, and changes no business record; neither a write nor a read to fail.
+bool isLookupLog(const FakeRequest &request);
+// A call that changes something at the server (every call but reads, the log-in and the lookup log).
 bool isWrite(const FakeRequest &request);
 
 enum class Failure {

@@ -4,6 +4,7 @@
 
 #include "DistributionFixture.h"
 #include "support/HeldReply.h"
+#include "support/ReadFailures.h"
 #include "support/WhileHeld.h"
 
 #include <QTableView>
@@ -24,6 +25,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
+#include <QtTest/QTest>
 
 using namespace Qt::StringLiterals;
 using namespace DistributionData;
@@ -420,6 +422,29 @@ TEST_F(EnquiryDistributionTest, LinesOfAnotherEnquiryNeverStayBehindTheFocusedOn
     EXPECT_TRUE(form->pnlRight->isHidden());
     EXPECT_EQ(form->kbmtblPart->recordCount(), 0);
     EXPECT_TRUE(form->NowOrderID.isEmpty());
+}
+
+// The ticks decide which lines are handed out: lines whose ticks come as something else than a tick
+// are a failed read, told once, and give 分配报价 nothing to hand out (it threw before).
+TEST_F(EnquiryDistributionTest, LinesWhoseTicksCannotBeReadAreAFailedRead)
+{
+    open();
+    form->show();
+    tick({0});
+    boxes.clear();
+    {
+        const ServedFailure textTicks(
+            server, modals, FakeRoute::business(u"GetEnquiryDistributionSP"_s).where(u"DataAction"_s, u"2"_s),
+            ::ReadFailure::Shape(FakeReplyShapes::Kind::TextForNumber, u"Dataset0"_s, u"Sele"_s));
+        form->kbmtblOrderList->setRecNo(2);
+    }
+    EXPECT_EQ(form->NowOrderID, u"O2"_s);
+    EXPECT_EQ(boxes.texts(), (QStringList{ReadFailure}));
+    EXPECT_EQ(form->kbmtblPart->recordCount(), 0);
+    boxes.clear();
+    QTest::mouseClick(form->btnDistribute, Qt::LeftButton);
+    EXPECT_EQ(boxes.texts(), (QStringList{u"没有数据可以处理！"_s}));
+    EXPECT_TRUE(requestsOf(u"4"_s).isEmpty());
 }
 
 TEST_F(EnquiryDistributionTest, PricesFollowTheFocusedLineAndAFailedReadShowsNoneOfAnotherLine)

@@ -4,6 +4,7 @@
 
 #include "SolutionFixture.h"
 #include "support/HeldReply.h"
+#include "support/ReadFailures.h"
 #include "support/WhileHeld.h"
 
 #include "platform/ui/DataGrid.h"
@@ -22,12 +23,25 @@
 #include <QToolButton>
 #include <QtTest/QTest>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
 const QString ChenLi = u"2F8B6D31-90AE-4C57-B3E2-71A4C05D9E68"_s;
 const QString WangFang = u"5E9D2B48-71C3-4A6F-8D05-B2C7E19A3F64"_s;
+const QString ReadFailed = u"数据查询发生错误，请稍后重试或者联系开发中心"_s;
+
+// The card of the enquiry with this number, or -1.
+int rowOf(const TFrmEnquirySolution &form, const QString &docNum)
+{
+    for (int i = 0; i < form.kbmtblOrderList->recordCount(); ++i) {
+        if (form.kbmtblOrderList->row(i).asString(u"DocNum") == docNum)
+            return i;
+    }
+    return -1;
+}
 
 TEST_F(SolutionTest, LockStateShowsWhatEachUserMayDo)
 {
@@ -205,6 +219,153 @@ TEST_F(SolutionTest, FailedDetailReadLeavesNothingOfThePreviousEnquiryToActOn)
     EXPECT_FALSE(form.btnLock->isEnabled());
     EXPECT_FALSE(form.btnNoSolution->isEnabled());
     EXPECT_EQ(form.edtDocNum->text(), QString::fromUtf16(Locked));
+}
+
+// Details whose holder cannot be read look unlocked: "锁定" would then take an enquiry another user
+// holds, and "无需方案" would lock it first. Such details are a failed read, and the lines of the
+// enquiry shown before do not stay under the new card.
+TEST_F(SolutionTest, DetailsWithoutTheirHolderOfferNoLock)
+{
+    using FakeReplyShapes::Kind;
+    const ReadFailure failures[] = {
+        ReadFailure::Shape(Kind::MissingTable, u"Dataset5"_s),
+        ReadFailure::Shape(Kind::MissingField, u"Dataset5"_s, u"SLMan"_s),
+        ReadFailure::Shape(Kind::NullField, u"Dataset5"_s, u"SLMan"_s),
+    };
+    const FakeRoute detailRead = FakeRoute::business(QString::fromUtf16(Business)).where(u"DataAction"_s, u"2"_s);
+    for (const ReadFailure &failure : failures) {
+        SCOPED_TRACE(failure.name.toStdString());
+        TFrmEnquirySolution form;
+        form.show();
+        open(form, QString::fromUtf16(Free));
+        const int locked = rowOf(form, QString::fromUtf16(Locked));
+        ASSERT_GE(locked, 0);
+        server.clearRequests();
+        boxes.clear();
+        {
+            const ServedFailure served(server, modals, detailRead, failure);
+            ClickRow(form.lstOrders, locked);
+        }
+        EXPECT_EQ(boxes.texts(), (QStringList{ReadFailed}));
+        EXPECT_EQ(form.kbmtblPart->recordCount(), 0);
+        EXPECT_TRUE(form.edtDocNum->text().isEmpty());
+        for (QPushButton *button : {form.btnLock, form.btnNoSolution, form.btnRelease})
+            QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_TRUE(sent(u"7"_s).isEmpty()) << sent(u"7"_s).first().paramsLines.join(u"; "_s).toStdString();
+        EXPECT_TRUE(sent(u"3"_s).isEmpty());
+    }
+}
+
+// "设为可分配(&F)" sends the counts of the processed lines' kinds: details whose kinds are missing or
+// cannot be read would release the enquiry with lines counted as none, or with open lines taken
+// for processed ones.
+TEST_F(SolutionTest, ReleaseSendsOnlyKindsThatWereRead)
+{
+    using FakeReplyShapes::Kind;
+    struct Case
+    {
+        std::optional<ReadFailure> failure;
+        bool normalFirst; // lock, tick every line and set them normal (its reading again fails), then release
+        QString nrlNum;   // of the release sent; empty: none sent
+    };
+    const Case cases[] = {
+        {std::nullopt, true, u"3"_s},
+        {ReadFailure::Shape(Kind::MissingTable, u"Dataset6"_s), true, {}},
+        {ReadFailure::Shape(Kind::MissingField, u"Dataset6"_s, u"NextKind"_s), true, {}},
+        {ReadFailure::Shape(Kind::TextForNumber, u"Dataset6"_s, u"NextKind"_s), true, {}},
+        // The enquiry with a processed line and a solution focused while its open lines' kinds
+        // come as text: they would look processed, and release offered.
+        {ReadFailure::Shape(Kind::TextForNumber, u"Dataset1"_s, u"NextKind"_s), false, {}},
+    };
+    const FakeRoute detailRead = FakeRoute::business(QString::fromUtf16(Business)).where(u"DataAction"_s, u"2"_s);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.failure ? c.failure->name.toStdString() : std::string("read whole"));
+        DemoPlatform::install(server);
+        logInAs(u"chenli"_s, u"demo123"_s);
+        server.clearRequests();
+        TFrmEnquirySolution form;
+        form.show();
+        open(form, QString::fromUtf16(Free));
+        boxes.clear();
+        std::optional<ServedFailure> served;
+        if (c.normalFirst) {
+            QTest::mouseClick(form.btnLock, Qt::LeftButton);
+            QTest::mouseClick(form.chkAll, Qt::LeftButton);
+            ASSERT_EQ(form.NowSelCount, 3);
+            if (c.failure)
+                served.emplace(server, modals, detailRead, *c.failure);
+            QTest::mouseClick(form.btnNormal, Qt::LeftButton);
+            ASSERT_EQ(sent(u"4"_s).size(), 1);
+        } else {
+            served.emplace(server, modals, detailRead, *c.failure);
+            ClickRow(form.lstOrders, rowOf(form, QString::fromUtf16(Corrected)));
+        }
+        QTest::mouseClick(form.btnRelease, Qt::LeftButton);
+        const QList<FakeRequest> released = sent(u"GetEnquirySolutionPostSP"_s, u"1"_s);
+        if (c.nrlNum.isEmpty()) {
+            EXPECT_TRUE(released.isEmpty()) << released.first().paramsLines.join(u"; "_s).toStdString();
+            EXPECT_EQ(sent(u"7"_s).size(), c.normalFirst ? 1 : 0);
+            EXPECT_EQ(boxes.texts().count(ReadFailed), 1);
+        } else {
+            ASSERT_EQ(released.size(), 1);
+            EXPECT_EQ(released[0].paramsValue(u"NrlNum"_s), c.nrlNum);
+        }
+        boxes.clear();
+    }
+}
+
+// "无需方案" ends the enquiry and reads the list again: when that read fails, the enquiry's details
+// (its lock held by the user) must not be offered, or "解锁" writes to an enquiry already ended.
+TEST_F(SolutionTest, AFailedListReadAfterNoSolutionLeavesNothingOfTheEndedEnquiry)
+{
+    const FakeRoute listRead = FakeRoute::business(QString::fromUtf16(Business)).where(u"DataAction"_s, u"1"_s);
+    for (const ReadFailure &failure : ReadFailure::Common(u"Dataset0"_s, {u"DocEntry"_s})) {
+        SCOPED_TRACE(failure.name.toStdString());
+        DemoPlatform::install(server);
+        logInAs(u"chenli"_s, u"demo123"_s);
+        server.clearRequests();
+        TFrmEnquirySolution form;
+        form.show();
+        open(form, QString::fromUtf16(Free));
+        QTest::mouseClick(form.btnLock, Qt::LeftButton);
+        ASSERT_EQ(form.btnLock->text(), u"解锁"_s);
+        {
+            const ServedFailure served(server, modals, listRead, failure);
+            QTest::mouseClick(form.btnNoSolution, Qt::LeftButton);
+        }
+        ASSERT_EQ(sent(u"3"_s).size(), 1);
+        for (QPushButton *button : {form.btnLock, form.btnNoSolution, form.btnRelease})
+            QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(sent(u"7"_s).size(), 1) << sent(u"7"_s).last().paramsLines.join(u"; "_s).toStdString();
+        EXPECT_EQ(sent(u"3"_s).size(), 1);
+        EXPECT_TRUE(sent(u"GetEnquirySolutionPostSP"_s, u"1"_s).isEmpty());
+        boxes.clear();
+    }
+}
+
+// "无需方案" on an unlocked enquiry locks it first and reads it again: when that read fails, the
+// lock's state is not known; the failure is told once and nothing more is written.
+TEST_F(SolutionTest, NoSolutionStopsWhenTheLockCannotBeReadBack)
+{
+    const FakeRoute detailRead = FakeRoute::business(QString::fromUtf16(Business)).where(u"DataAction"_s, u"2"_s);
+    for (const ReadFailure &failure : ReadFailure::Common(u"Dataset5"_s, {u"SLMan"_s})) {
+        SCOPED_TRACE(failure.name.toStdString());
+        DemoPlatform::install(server);
+        logInAs(u"chenli"_s, u"demo123"_s);
+        server.clearRequests();
+        TFrmEnquirySolution form;
+        form.show();
+        open(form, QString::fromUtf16(Free));
+        ASSERT_EQ(form.btnLock->text(), u"锁定"_s);
+        boxes.clear();
+        {
+            const ServedFailure served(server, modals, detailRead, failure);
+            QTest::mouseClick(form.btnNoSolution, Qt::LeftButton);
+        }
+        EXPECT_EQ(sent(u"7"_s).size(), 1);
+        EXPECT_TRUE(sent(u"3"_s).isEmpty());
+        EXPECT_EQ(boxes.texts().size(), 1) << boxes.texts().join(u'|').toStdString();
+    }
 }
 
 TEST_F(SolutionTest, OnlyTheLatestDetailReadFillsTheScreen)

@@ -57,7 +57,6 @@ const QList<KnownFailure> &KnownFailures()
          u"GetDistrict/3"_s,
          {},
          u"address: the district cascade empties the keys a failed county read did not bring"_s},
-        {u"TFrmSetHintUser"_s, u"GetHintUserForSP/1"_s, {}, u"notice recipients: the ticks of another kind kept"_s},
         // Not mended yet.
         {u"TFrmEnquirySolution"_s,
          u"GetCarType/"_s,
@@ -67,14 +66,6 @@ const QList<KnownFailure> &KnownFailures()
          u"GetCarType/"_s,
          {},
          u"left as its steps say: the read-only vehicle-type details open empty, with no message"_s},
-        {u"TFrmEnquirySolution"_s,
-         u"GetEnquirySolutionSP/"_s,
-         {},
-         u"not mended yet: the solution screen's reads declare too few fields for its commands"_s},
-        {u"TFrmEnquiryDistribution"_s,
-         u"GetEnquiryDistributionSP/"_s,
-         {},
-         u"not mended yet: the distribution screen's reads declare too few fields for its commands"_s},
     };
     return known;
 }
@@ -395,9 +386,11 @@ QStringList toldMore(const ScreenRun &good, const Press &press)
     return press.told;
 }
 
-// The verdict of one case: empty when it holds.
-QString verdict(const Variant &variant, const ScreenRun &good, const ScreenRun &failed, const QSet<QString> &volatiles,
-                WriteRule rule, const QSet<QString> &read)
+// The verdict of one case: empty when it holds. `writesLike` is the good run whose writes the
+// failed run's are held against: the good run itself, or one that stayed on the record shown before
+// a reload that moves to another record, when the failed reload went back to that record.
+QString verdict(const Variant &variant, const ScreenRun &good, const ScreenRun &failed, const ScreenRun &writesLike,
+                const QSet<QString> &volatiles, WriteRule rule, const QSet<QString> &read)
 {
     for (const Press &p : failed.actions)
         if (!p.escaped.isEmpty())
@@ -425,7 +418,7 @@ QString verdict(const Variant &variant, const ScreenRun &good, const ScreenRun &
     for (const QString &timer : good.timers)
         if (!failed.timers.contains(timer))
             return u"timer "_s + timer + u" left stopped"_s;
-    return wrongWrite(good, failed, volatiles, rule, read);
+    return wrongWrite(writesLike, failed, volatiles, rule, read);
 }
 
 WriteRule ruleFor(const Screen &screen, bool reload, const Variant &v)
@@ -468,7 +461,15 @@ TEST_P(FailedReadSweepTest, AFailedReadIsToldAndLeadsToNoWrongWrite)
         QStringList reads = failer.captured();
         const ScreenRun again = runScreen(
             screen, reload, [] {}, true);
-        const QSet<QString> volatiles = volatileKeys(good, again);
+        QSet<QString> volatiles = volatileKeys(good, again);
+        // A reload that moves to another record and fails may go back to the record shown before:
+        // what is written then is what a good run that stayed there writes.
+        ScreenRun stay;
+        if (reload && screen.reloadMovesRecord) {
+            const auto noFailure = [] {};
+            stay = runScreen(screen, false, noFailure, true);
+            volatiles.unite(volatileKeys(stay, runScreen(screen, false, noFailure, true)));
+        }
         const QSet<QString> readCells = readValues(failer, reads);
         if (qEnvironmentVariableIntValue("VARNO_FAILED_READ_SWEEP_DEBUG") == 1) {
             for (const Press &p : good.actions)
@@ -511,8 +512,9 @@ TEST_P(FailedReadSweepTest, AFailedReadIsToldAndLeadsToNoWrongWrite)
                             screen, reload, [&] { failer.arm(read, variant); }, true);
                 }
                 ++cases;
-                const QString fault =
-                    verdict(variant, good, failed, volatiles, ruleFor(screen, reload, variant), readCells);
+                const bool wentBack = !stay.actions.isEmpty() && failed.shown == stay.shown;
+                const QString fault = verdict(variant, good, failed, wentBack ? stay : good, volatiles,
+                                              ruleFor(screen, reload, variant), readCells);
                 const KnownFailure *known = strict ? nullptr : knownFailure(screen.name, read, variant.describe());
                 QString shown = fault.isEmpty() ? u"ok"_s : QString(u"FAILS: "_s + fault);
                 if (known && !fault.isEmpty())

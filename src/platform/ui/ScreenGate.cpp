@@ -1,5 +1,6 @@
 #include "ScreenGate.h"
 
+#include "platform/remote/client/RemoteCallGuard.h"
 #include "platform/remote/client/RemoteClientModule.h"
 
 #include <QDialog>
@@ -15,10 +16,13 @@
 #include <QWidget>
 
 #include <memory>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+constexpr char CloseNeverHeldProperty[] = "varnoScreenGateCloseNeverHeld";
 
 // One dispatch on the main thread's stack that may start a call: whose it is, and whether it is
 // the user's input (a busy screen) or a timer or queued call (only its closing is held). Which
@@ -169,6 +173,8 @@ QWidget *findScreen(QObject *object, bool honourOptOut)
     return found;
 }
 
+void afterHandlersReturned();
+
 QWidget *screenOf(const Frame &frame)
 {
     return frame.screenGuard < 0 ? nullptr : static_cast<QWidget *>(gate().guards[frame.screenGuard].data());
@@ -250,15 +256,20 @@ void popFrameWithWork()
         endBusy(top.key);
     if (closing)
         closeWhenFree(closing);
+    if (g.frames.isEmpty())
+        afterHandlersReturned();
 }
 
 inline void popFrame()
 {
     Gate &g = gate();
-    if (const Frame &last = g.frames.last(); !last.madeBusy && !last.closeWhenDone && last.guardCount == 0)
+    if (const Frame &last = g.frames.last(); !last.madeBusy && !last.closeWhenDone && last.guardCount == 0) {
         g.frames.removeLast();
-    else
+        if (g.frames.isEmpty())
+            afterHandlersReturned();
+    } else {
         popFrameWithWork();
+    }
 }
 
 class FramePush
@@ -510,6 +521,41 @@ bool notifyInput(QObject *receiver, QEvent *event)
     return qApp->QApplication::notify(receiver, event);
 }
 
+// What waits for every handler under way to return (whenHandlersReturned).
+struct AfterReturn
+{
+    QPointer<QObject> context;
+    std::function<void()> action;
+};
+
+QList<AfterReturn> &waitingForReturn()
+{
+    static QList<AfterReturn> list;
+    return list;
+}
+
+// The stack of dispatches has emptied: what waited for it runs, queued, each checked again when it
+// runs (a handler may be under way again by then, in whose loop the queued call came).
+void afterHandlersReturned()
+{
+    if (waitingForReturn().isEmpty())
+        return;
+    const QList<AfterReturn> due = std::exchange(waitingForReturn(), {});
+    for (const AfterReturn &entry : due) {
+        if (!entry.context)
+            continue;
+        QMetaObject::invokeMethod(
+            entry.context.data(),
+            [entry] {
+                if (ScreenGate::handlersUnderWay())
+                    waitingForReturn().append(entry);
+                else
+                    entry.action();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
 } // namespace
 
 GatedApplication::GatedApplication(int &argc, char **argv)
@@ -527,6 +573,12 @@ GatedApplication::~GatedApplication()
 
 bool GatedApplication::notify(QObject *receiver, QEvent *event)
 {
+    if (event->type() == QEvent::DeferredDelete) {
+        // Whatever an object and its children do while they are deleted (a destructor, a signal a
+        // list sends as it lets go of its table) they do without the server.
+        const RemoteCallGuard::Refusal noCalls;
+        return QApplication::notify(receiver, event);
+    }
     Gate &g = gate();
     if (!g.enabled || !receiver)
         return QApplication::notify(receiver, event);
@@ -543,7 +595,7 @@ bool GatedApplication::notify(QObject *receiver, QEvent *event)
     case EventKind::Close:
         // Held while a call of the screen waits, and while a handler of it is under way unless
         // that handler is the one closing it.
-        if (QWidget *target = closingTarget(receiver)) {
+        if (QWidget *target = closingTarget(receiver); target && !target->property(CloseNeverHeldProperty).toBool()) {
             bool fromItself = false;
             if (!g.frames.isEmpty()) {
                 decide(g.frames.last());
@@ -688,6 +740,28 @@ void setEnabled(bool enabled)
 bool isEnabled()
 {
     return gate().enabled;
+}
+
+bool handlersUnderWay()
+{
+    // The dispatch being handled now is the innermost entry; a call is an entry of its own.
+    return onMainThread() && gate().enabled && gate().frames.size() > 1;
+}
+
+void whenHandlersReturned(QObject *context, std::function<void()> action)
+{
+    if (!onMainThread() || !gate().enabled) {
+        QMetaObject::invokeMethod(context, std::move(action), Qt::QueuedConnection);
+        return;
+    }
+    waitingForReturn().append({context, std::move(action)});
+    if (gate().frames.isEmpty())
+        afterHandlersReturned();
+}
+
+void setClosingNeverHeld(QWidget *dialog)
+{
+    dialog->setProperty(CloseNeverHeldProperty, true);
 }
 
 } // namespace ScreenGate

@@ -21,6 +21,8 @@
 // once control is back in the event loop the screen's handler was called from, so that no handler
 // goes on in a freed screen. Calls started by timers and queued calls of a screen do not make it
 // busy, but hold its closing the same way.
+// A window that holds screens but is not one (the main window) holds its own closing the same way,
+// through handlersUnderWay and whenHandlersReturned.
 //
 // What a "screen" is: the outermost widget marked with markScreen (every TFrmBase) on the way from
 // the widget that gets the input up to its window; failing that, a dialog window itself. Which
@@ -37,6 +39,7 @@
 #include <QPointer>
 
 #include <chrono>
+#include <functional>
 
 class QWidget;
 
@@ -110,5 +113,20 @@ private:
 // Switches the gate off and on (on by default). Tests switch it off to show what it prevents.
 void setEnabled(bool enabled);
 bool isEnabled();
+
+// --- Windows taken down while handlers are under way
+
+// True while a handler is under way beneath the dispatch being handled now: a call waits, or a
+// handler waits in a loop of its own (a dialog, a message box). A window that holds screens but is
+// not one (the main window) must not go then: the handler would return into a freed screen.
+bool handlersUnderWay();
+// Runs action, queued in context's name, once no handler is under way any more (the stack of
+// dispatches has returned to the event loop); nothing when context has gone by then.
+void whenHandlersReturned(QObject *context, std::function<void()> action);
+
+// A dialog that its caller shows in a loop of its own and frees only after that loop: closing it
+// frees nothing a handler runs in, so its closing is never held, also while its call waits (the
+// log-in dialog, which the user may leave while the log-in waits).
+void setClosingNeverHeld(QWidget *dialog);
 
 } // namespace ScreenGate

@@ -335,6 +335,40 @@ TEST_F(RemoteClientTest, NoCallStartsOnceQuittingBegan)
     EXPECT_EQ(server.connectionCount(), 0);
 }
 
+TEST_F(RemoteClientTest, ARefusalScopeStopsCallsOfItsOwnThreadOnlyAndOnlyWhileItLives)
+{
+    server.setHandler(FakeRoute::business(u"GetX"_s), [](const FakeRequest &) { return FakeReplies::dataSets({}); });
+    const QUrl url = server.baseUrl();
+    RemoteCallResult refused;
+    RemoteCallResult elsewhere;
+    {
+        const RemoteCallGuard::Refusal outer;
+        {
+            const RemoteCallGuard::Refusal nested;
+        }
+        // Still refused after an inner scope ended: the scopes nest.
+        refused = getData(u"GetX"_s, u"DataAction=1\r\n"_s)->execute();
+        EXPECT_TRUE(RemoteCallGuard::refusesCalls());
+        // Another thread's calls go on meanwhile.
+        std::unique_ptr<QThread> worker(QThread::create([&] {
+            QNetworkAccessManager own;
+            RemoteClientModule m(&own, url, RemoteModuleKind::Business);
+            m.prepare(u"GetData"_s);
+            m.setParam(u"BusinessName"_s, u"GetX"_s);
+            elsewhere = m.execute();
+        }));
+        worker->start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return worker->isFinished(); }, 10000));
+    }
+    EXPECT_EQ(refused.status, RemoteCallStatus::Cancelled);
+    EXPECT_EQ(refused.posts, 0);
+    EXPECT_FALSE(refused.mayHaveReachedServer);
+    EXPECT_EQ(elsewhere.status, RemoteCallStatus::Reply) << elsewhere.errorText.toStdString();
+    EXPECT_FALSE(RemoteCallGuard::refusesCalls());
+    EXPECT_EQ(getData(u"GetX"_s, u"DataAction=1\r\n"_s)->execute().status, RemoteCallStatus::Reply);
+    EXPECT_EQ(server.requests(FakeRoute::business(u"GetX"_s)).size(), 2);
+}
+
 TEST_F(RemoteClientTest, QuittingFromAnotherThreadEndsAWaitingCall)
 {
     // The server thread asks to quit as soon as it has the call, and holds its answer back.

@@ -12,6 +12,8 @@
 namespace {
 
 std::atomic<bool> quitting{false};
+// Refusal scopes open on this thread.
+thread_local int refusals = 0;
 
 struct Registry
 {
@@ -48,6 +50,21 @@ bool RemoteCallGuard::isQuitting()
 void RemoteCallGuard::reset()
 {
     quitting.store(false);
+}
+
+RemoteCallGuard::Refusal::Refusal()
+{
+    ++refusals;
+}
+
+RemoteCallGuard::Refusal::~Refusal()
+{
+    --refusals;
+}
+
+bool RemoteCallGuard::refusesCalls()
+{
+    return refusals > 0 || quitting.load();
 }
 
 RemoteCallGuard::Waiter::Waiter(QObject *context, std::function<void()> onQuit)

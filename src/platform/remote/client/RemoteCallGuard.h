@@ -23,6 +23,20 @@ public:
     // Turns the switch off again. Tests only: lets one test program check quitting more than once.
     static void reset();
 
+    // While a Refusal lives, no remote call starts on its thread: each ends at once as cancelled,
+    // nothing sent. What runs while windows are taken down (a destructor, a signal a dying list
+    // sends) must not reach the server. Nests.
+    class Refusal
+    {
+    public:
+        Refusal();
+        ~Refusal();
+        Refusal(const Refusal &) = delete;
+        Refusal &operator=(const Refusal &) = delete;
+    };
+    // True when a call started now on this thread would be refused: quitting, or a Refusal lives.
+    static bool refusesCalls();
+
     // While a Waiter lives, beginQuitting() calls onQuit on the thread of context (queued, so
     // it runs when that thread's event loop next turns). The waiter must be destroyed before
     // context. Register first, then check isQuitting(): no wake-up can fall between the two.

@@ -211,8 +211,9 @@ RemoteValue RemoteClientModule::param(QStringView name) const
 
 RemoteCallResult RemoteClientModule::execute()
 {
-    if (RemoteCallGuard::isQuitting())
-        return failure(RemoteCallStatus::Cancelled, u"not sent: the application is quitting"_s, false);
+    if (RemoteCallGuard::refusesCalls())
+        return failure(RemoteCallStatus::Cancelled,
+                       u"not sent: the application is quitting or windows are taken down"_s, false);
     if (!m_manager || m_manager->thread() != QThread::currentThread()) {
         qWarning("RemoteClientModule: the network manager must live in the calling thread");
         return failure(RemoteCallStatus::TransportFailure, u"not sent: no network manager on this thread"_s, false);
@@ -238,6 +239,14 @@ RemoteCallResult RemoteClientModule::execute()
         m_mayHaveRun = m_mayHaveRun || result.mayHaveReachedServer;
         posts += result.posts;
         result.posts = posts;
+        // Quitting began while the call waited (the user left): a reply that arrived before the
+        // wake-up reached this loop is not acted on either.
+        if (result.status != RemoteCallStatus::Cancelled && RemoteCallGuard::isQuitting()) {
+            RemoteCallResult cancelled =
+                failure(RemoteCallStatus::Cancelled, u"not taken: the application is quitting"_s, m_mayHaveRun);
+            cancelled.posts = posts;
+            return cancelled;
+        }
         const bool repostable = result.status == RemoteCallStatus::TransportFailure && !result.mayHaveReachedServer;
         if (!repostable || attempt >= m_maxReposts || deadline.hasExpired())
             return result;

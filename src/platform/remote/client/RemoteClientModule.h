@@ -65,9 +65,10 @@ enum class RemoteCallStatus {
     // that does not decode, passes the size limit or comes in an HTTP content encoding. The
     // request did reach the server; it is never re-posted.
     BadReply,
-    // Not sent, or abandoned while waiting: the application is quitting, or the waiting event
-    // loop was ended from outside (QCoreApplication::exit, QThread::exit), or a repeat came too
-    // late to be safe (see setRepeatWindow). Never a half reply.
+    // Not sent, or abandoned while waiting: the application is quitting (or the thread refuses
+    // calls, RemoteCallGuard::Refusal), or the waiting event loop was ended from outside
+    // (QCoreApplication::exit, QThread::exit), or a repeat came too late to be safe (see
+    // setRepeatWindow). Never a half reply.
     Cancelled,
 };
 

@@ -1,0 +1,279 @@
+// Leaving the program from the main window on the demo company, in the program's own event loop:
+// from every work screen and page "退出系统" answered "是" ends the loop and nothing reaches the
+// server after the answer; closing the main window while a screen's read waits frees nothing
+// under that screen's handler (run it under the address sanitizer); a closed work screen sends
+// nothing as it goes.
+
+#include "support/DemoLoginFixture.h"
+#include "support/HeldReply.h"
+#include "support/ScriptedMessageBoxes.h"
+#include "support/TempProgramFolder.h"
+
+#include "company/CompanyForms.h"
+#include "core/FormRegistry.h"
+#include "core/MessagingFacade.h"
+#include "core/TFrmMain.h"
+#include "core/TdmApplicationDatabase.h"
+#include "platform/remote/client/RemoteCallGuard.h"
+#include "platform/ui/ProgressWindow.h"
+#include "platform/ui/RibbonBar.h"
+#include "platform/ui/TabbedWorkArea.h"
+#include "trading/TFrmOfferPrice.h"
+#include "trading/TFrmOfferPriceHistory.h"
+#include "trading/TFrmOfferPricePending.h"
+#include "trading/TradingForms.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QWindow>
+
+#include <functional>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A work screen as the main window's command opens it, and the page then chosen.
+struct WorkScreen
+{
+    const char16_t *command;
+    const char16_t *form; // nullptr: the home page alone
+    const char16_t *page;
+    // What the user does there before leaving (nothing when null).
+    void (*then)(QWidget *form) = nullptr;
+};
+
+// The history page with last week's quoted lines, one of them focused with its prices read.
+void SearchLastWeek(QWidget *form)
+{
+    OfferPriceHistoryPage *history = static_cast<TFrmOfferPrice *>(form)->history();
+    history->dtpHisStart->setDate(QDate::currentDate().addDays(-7));
+    QTest::mouseClick(history->btnSearchHistory, Qt::LeftButton);
+}
+
+const QList<WorkScreen> &WorkScreens()
+{
+    static const QList<WorkScreen> screens{
+        {u"主界面", nullptr, nullptr},
+        {u"报价录入", FormNames::OfferPrice, u"待报价配件"},
+        {u"报价录入", FormNames::OfferPrice, u"已报价配件", &SearchLastWeek},
+        {u"报价分配", FormNames::EnquiryDistribution, nullptr},
+        {u"解决方案", FormNames::EnquirySolution, nullptr},
+        {u"开单管理", FormNames::PurchaseSP, nullptr},
+        {u"备货管理", FormNames::SpStock, nullptr},
+        {u"权限设置", FormNames::RightSet, nullptr},
+    };
+    return screens;
+}
+
+class ProgramExitTest : public DemoLoginFixture
+{
+protected:
+    void SetUp() override
+    {
+        DemoLoginFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        database = std::make_unique<TdmApplicationDatabase>();
+        dmApplicationDatabase = database.get();
+        ASSERT_TRUE(database->GetCompany());
+        ASSERT_TRUE(database->GetCurrentUserRights());
+        ASSERT_TRUE(database->GetMainUIValues());
+        ASSERT_TRUE(database->GetMainUINews());
+        Messaging::setClient(&facade);
+        TradingForms::Register();
+        CompanyForms::Register();
+        QApplication::setQuitOnLastWindowClosed(true);
+    }
+    void TearDown() override
+    {
+        delete window.data();
+        FrmMain = nullptr;
+        FormRegistry::clear();
+        // The registration gave the workbench its vehicle panel; later tests make their own.
+        OfferPriceCommands::setFactory({});
+        Messaging::setClient(nullptr);
+        dmApplicationDatabase = nullptr;
+        database.reset();
+        DemoLoginFixture::TearDown();
+    }
+
+    // The main window as the program shows it after log-in, its home page open.
+    void OpenWindow()
+    {
+        RemoteCallGuard::reset();
+        window = static_cast<TFrmMain *>(TFrmMain::CreateMainWindow());
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        window->tmrDelayStartupTimer();
+    }
+
+    // The work screen open in front, on its page.
+    QWidget *OpenScreen(const WorkScreen &screen)
+    {
+        if (!screen.form)
+            return nullptr;
+        window->runCommand(QString::fromUtf16(screen.command));
+        QWidget *form = window->openForms(QString::fromUtf16(screen.form)).value(0);
+        if (form && screen.page)
+            FormRegistry::runCommand(form, QString::fromUtf16(screen.page));
+        if (form && screen.then)
+            screen.then(form);
+        return form;
+    }
+
+public:
+    // The ways the main window is closed.
+    void CloseWindow();
+    void LogOff();
+    // A click on the ribbon's "退出系统", as the user's mouse makes it.
+    void ClickExit()
+    {
+        RibbonTab *home = window->ribbon->tab(u"主界面"_s);
+        window->ribbon->setCurrentTab(home);
+        QToolButton *button = home->group(u"系统"_s)->buttonFor(window->command(u"退出系统"_s));
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+protected:
+    // Runs the program's event loop with `first` as its first event; false when the loop did not end
+    // by itself within a limit that only a hang reaches (it is then ended).
+    static bool RunLoop(const std::function<void()> &first)
+    {
+        bool hung = false;
+        QTimer limit;
+        limit.setSingleShot(true);
+        QObject::connect(&limit, &QTimer::timeout, [&hung] {
+            hung = true;
+            QCoreApplication::exit(1);
+        });
+        limit.start(std::chrono::seconds(30));
+        QTimer::singleShot(0, first);
+        const int code = QApplication::exec();
+        return !hung && code == 0;
+    }
+
+    // What reached the server after the first `count` requests, one call a line.
+    std::string RequestsAfter(qsizetype count) const
+    {
+        QStringList names;
+        const QList<FakeRequest> requests = server.requests();
+        for (qsizetype i = count; i < requests.size(); ++i)
+            names << requests[i].function + u' ' + requests[i].businessName;
+        return names.join(u'\n').toStdString();
+    }
+
+    TempProgramFolder folder;
+    ProgressWindowRecorder progress;
+    RecordingMessagingFacade facade;
+    std::unique_ptr<TdmApplicationDatabase> database;
+    QPointer<TFrmMain> window;
+};
+
+TEST_F(ProgramExitTest, ExitFromEveryWorkScreenAndPageEndsTheLoopAndSendsNothingAfterTheAnswer)
+{
+    for (const WorkScreen &screen : WorkScreens()) {
+        const QString title = QString::fromUtf16(screen.command) + u' ' + QString::fromUtf16(screen.page);
+        SCOPED_TRACE(title.toStdString());
+        OpenWindow();
+        if (HasFatalFailure())
+            return;
+        QPointer<QWidget> form = OpenScreen(screen);
+        ASSERT_TRUE(!screen.form || form);
+        QTest::qWait(0);
+        boxes.clear();
+        qsizetype before = 0;
+        boxes.queueAnswer(QMessageBox::Yes);
+        EXPECT_TRUE(RunLoop([&] {
+            before = server.requestCount();
+            ClickExit();
+        }));
+        EXPECT_EQ(boxes.texts(), QStringList{QString::fromUtf16(TFrmMain::CloseQuestion)});
+        EXPECT_TRUE(window.isNull());
+        EXPECT_TRUE(form.isNull());
+        EXPECT_EQ(RequestsAfter(before), "");
+    }
+}
+
+TEST_F(ProgramExitTest, AWorkScreenClosedByItsTabSendsNothingAsItGoes)
+{
+    OpenWindow();
+    ASSERT_FALSE(HasFatalFailure());
+    for (const WorkScreen &screen : WorkScreens()) {
+        if (!screen.form)
+            continue;
+        const QString title = QString::fromUtf16(screen.command) + u' ' + QString::fromUtf16(screen.page);
+        SCOPED_TRACE(title.toStdString());
+        QPointer<QWidget> form = OpenScreen(screen);
+        ASSERT_TRUE(form);
+        QTest::qWait(0);
+        const qsizetype before = server.requestCount();
+        window->workArea->windowOf(form)->close();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form.isNull(); }, 5000));
+        EXPECT_EQ(RequestsAfter(before), "");
+    }
+    EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(u'\n').toStdString();
+}
+
+// Closes the main window by real input while the workbench's read waits.
+void ProgramExitTest::CloseWindow()
+{
+    // The window system's close: the button in the window's frame.
+    QCloseEvent close;
+    QCoreApplication::sendEvent(window->windowHandle(), &close);
+}
+
+void ProgramExitTest::LogOff()
+{
+    // Another call meets the server's refusal of the session (the account logged in elsewhere).
+    server.queueError(FakeRoute::business(u"GetLogOffProbeSP"_s), u"E9999"_s);
+    RemoteValue reply;
+    dmRemoteAccess->ReadTable(u"GetLogOffProbeSP"_s, {u"DataAction=1"_s}, reply);
+}
+
+TEST_F(ProgramExitTest, TheMainWindowClosedWhileTheWorkbenchsReadWaitsGoesOnceItsHandlerHasReturned)
+{
+    struct Case
+    {
+        const char *name;
+        void (ProgramExitTest::*close)();
+    };
+    const Case cases[] = {
+        {"退出系统", &ProgramExitTest::ClickExit},
+        {"window close", &ProgramExitTest::CloseWindow},
+        {"forced log-off", &ProgramExitTest::LogOff},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenWindow();
+        ASSERT_FALSE(HasFatalFailure());
+        auto *form = qobject_cast<TFrmOfferPrice *>(OpenScreen(WorkScreens()[1]));
+        ASSERT_NE(form, nullptr);
+        QTest::qWait(0);
+        boxes.clear();
+        boxes.queueAnswer(QMessageBox::Yes);
+        bool held = false;
+        bool openWhileHeld = false;
+        HeldReply read(server, FakeRoute::business(u"GetEnquiryInputPriceSP"_s));
+        EXPECT_TRUE(RunLoop([&] {
+            held = read.run([&] { QTest::mouseClick(form->pending()->btnRefresh, Qt::LeftButton); },
+                            [&] {
+                                (this->*c.close)();
+                                openWhileHeld = !window.isNull() && window->isVisible();
+                            });
+        }));
+        EXPECT_TRUE(held);
+        // Held while the read waited, gone once its handler had returned.
+        EXPECT_TRUE(openWhileHeld);
+        EXPECT_TRUE(window.isNull());
+    }
+}
+
+} // namespace
