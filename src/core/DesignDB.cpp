@@ -31,10 +31,14 @@ void Close(MemTable &table)
 
 namespace DesignDB {
 
-bool QueryDesignInfo(MemTable &table, const QString &guid, const QString &action)
+bool QueryDesignInfo(MemTable &table, const QString &guid, const QString &action, bool *failed)
 {
     RemoteValue reply;
-    if (!Call({u"DataAction="_s + action, u"PartGuid="_s + guid, u"ResultDataset=1"_s}, reply))
+    const bool read = Call({u"DataAction="_s + action, u"PartGuid="_s + guid, u"ResultDataset=1"_s}, reply)
+                      && reply.value(u"Dataset0").isDataSet();
+    if (failed)
+        *failed = !read;
+    if (!read)
         return false;
     const RemoteDataSet rows = replyTable(reply, u"Dataset0"_s);
     if (rows.rowCount() < 1)
@@ -62,10 +66,11 @@ bool LoadPartDesign(MemTable &table, TDesginPanel &panel)
 int LoadRecordDesign(MemTable &table, TDesginPanel &panel, bool checkEnabled)
 {
     Close(table);
-    QueryDesignInfo(table, panel.RecordGUID, u"17"_s);
+    bool failed = false;
+    QueryDesignInfo(table, panel.RecordGUID, u"17"_s, &failed);
     if (table.isEmpty()) {
         panel.FreeAll();
-        return 1;
+        return failed ? DesignReadFailed : NoRecordDesign;
     }
     panel.LoadCtl(table, checkEnabled);
     Close(table);
@@ -76,9 +81,10 @@ int LoadRecordDesign(MemTable &table, TDesginPanel &panel, bool checkEnabled)
 int LoadRecordValues(MemTable &table, TDesginPanel &panel)
 {
     Close(table);
-    QueryDesignInfo(table, panel.RecordGUID, u"2"_s);
+    bool failed = false;
+    QueryDesignInfo(table, panel.RecordGUID, u"2"_s, &failed);
     panel.UpdateData(table);
-    return 0;
+    return failed ? DesignReadFailed : 0;
 }
 
 bool ShowRecordValues(MemTable &local, TDesginPanel &panel)

@@ -14,16 +14,23 @@ namespace DesignDB {
 inline constexpr char16_t Business[] = u"GetDesginInfo";
 
 // Reads "Dataset0" of the action for the key into the table when the call succeeds and it has at
-// least one row; otherwise the table stays as it was. True when rows were copied.
-bool QueryDesignInfo(MemTable &table, const QString &guid, const QString &action);
+// least one row; otherwise the table stays as it was. True when rows were copied; *failed (when
+// given) says whether the read failed (refused, lost, or a reply without "Dataset0").
+bool QueryDesignInfo(MemTable &table, const QString &guid, const QString &action, bool *failed = nullptr);
+
+// What the record loads answer besides 0: no layout (1), or a read that failed (2); the panel is
+// emptied in both cases.
+inline constexpr int NoRecordDesign = 1;
+inline constexpr int DesignReadFailed = 2;
 
 // Layout of the panel's part: builds the controls and answers false; with no layout the panel is
 // emptied and the answer is true. The table is closed afterwards.
 bool LoadPartDesign(MemTable &table, TDesginPanel &panel);
-// Layout stored for the panel's record: 0 when built, 1 (panel emptied) when there is none.
+// Layout stored for the panel's record: 0 when built, NoRecordDesign when there is none,
+// DesignReadFailed when its read failed.
 int LoadRecordDesign(MemTable &table, TDesginPanel &panel, bool checkEnabled);
-// Values of the panel's record from the server. The table is emptied first, so a record without
-// values never shows another record's.
+// Values of the panel's record from the server: 0, or DesignReadFailed (the values are emptied).
+// The table is emptied first, so a record without values never shows another record's.
 int LoadRecordValues(MemTable &table, TDesginPanel &panel);
 // Values of the panel's record from a screen's own table: false when the record is not there.
 bool ShowRecordValues(MemTable &local, TDesginPanel &panel);

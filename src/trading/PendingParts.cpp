@@ -4,6 +4,7 @@
 
 #include "platform/memtable/MemTable.h"
 #include "platform/remote/RemoteValue.h"
+#include "platform/remote/ReplyNeeds.h"
 
 #include <QHash>
 #include <QSet>
@@ -57,7 +58,9 @@ PendingParts::Result PendingParts::Fill(const RemoteValue &reply, const Tables &
                                               u"ChatGUID", u"CorpID", u"CustInputMan", u"OrderID", u"DocNum"})
                           && reply.value(u"Dataset1").isDataSet() && config.hasFields({u"DocEntry", u"Name", u"Value"})
                           && docImages.hasFields({u"DocID"}) && partImages.hasFields({u"DocID"})
-                          && priceCounts.hasFields({u"DstrID", u"PrcNum"});
+                          && priceCounts.hasFields({u"DstrID", u"PrcNum"})
+                          // the ticks are counted and sent
+                          && replyTicks(reply, u"Dataset0"_s, u"sele"_s);
     if (!complete)
         return result;
 

@@ -206,8 +206,9 @@ bool PurchaseListForm::ReadList()
         || read != m_listReads)
         return false;
     progress.setPosition(50);
-    // A list without what it shows is a failed read: the lines shown stay.
-    if (!replyHas(reply, PurchaseRules::ListNeeds(IsStockList()))) {
+    // A list without what it shows, or with ticks that are no ticks, is a failed read: the lines
+    // shown stay.
+    if (!replyHas(reply, PurchaseRules::ListNeeds(IsStockList())) || !replyTicks(reply, u"Dataset0"_s, u"sele"_s)) {
         TdmRemoteAccess::ShowQueryError();
         return false;
     }

@@ -96,12 +96,16 @@ QStringList TFrmOfferPrice::RibbonCommands()
 bool TFrmOfferPrice::RunRibbonCommand(const QString &caption)
 {
     if (caption == QString::fromUtf16(PendingCommand)) {
+        const bool fromHistory = pgcOfferPrice->currentWidget() == m_history;
         MoveVehiclePanel(false);
         pgcOfferPrice->setCurrentWidget(m_pending);
+        const QString focused = m_pending->NowDstrID();
         m_pending->Refresh();
         // The panel may still show a history line's vehicle: back to the focused pending line's
-        // (no request when it is the same vehicle).
-        if (m_pending->HasPendingLines() && m_pending->kbmtblQVPart->recNo() > 0)
+        // (no request when it is the same vehicle). A refresh that moved to another line showed
+        // that line's vehicle itself; asking again would repeat a failed read and its message.
+        if (fromHistory && m_pending->NowDstrID() == focused && m_pending->HasPendingLines()
+            && m_pending->kbmtblQVPart->recNo() > 0)
             m_commands->ShowVehicleInfo(*this, 0);
         return true;
     }

@@ -120,8 +120,17 @@ bool TfrmPartConfirm::Read(const QString &business, const QStringList &lines, Re
     if (dmRemoteAccess->GetData(u"BusinessName;Params"_s,
                                 {RemoteValue(business), RemoteValue(TdmRemoteAccess::JoinParamLines(lines))}, reply))
         return true;
-    MessageBoxes::showMessage(reply.isError() ? reply.errorText() : uConst::QueryErrorText());
+    Tell(reply.isError() ? reply.errorText() : uConst::QueryErrorText());
     return false;
+}
+
+void TfrmPartConfirm::Tell(const QString &text)
+{
+    // One dialog, one message: the reads after a failed one often fail for the same reason.
+    if (m_told)
+        return;
+    m_told = true;
+    MessageBoxes::showMessage(text);
 }
 
 void TfrmPartConfirm::MyCreateData(int kind, const QString &inquiryId, const QString &lineKey)
@@ -202,12 +211,20 @@ void TfrmPartConfirm::GreatePnl(const QString &partKey, const QString &lineKey)
     pnl->PartGUID = partKey;
     pnl->RecordGUID = lineKey;
     try {
-        DesignDB::LoadRecordDesign(*kbmtbl1, *pnl, false);
+        if (DesignDB::LoadRecordDesign(*kbmtbl1, *pnl, false) == DesignDB::DesignReadFailed) {
+            // No layout to put values in: the panel stays empty.
+            Tell(uConst::QueryErrorText());
+            return;
+        }
     } catch (...) {
         MessageBoxes::showMessage(u"错误代码 001 请联系IT部"_s);
     }
     try {
-        DesignDB::LoadRecordValues(*kbmtbl1, *pnl);
+        if (DesignDB::LoadRecordValues(*kbmtbl1, *pnl) == DesignDB::DesignReadFailed) {
+            // Empty fields would read as fields the shop left empty: none are shown.
+            pnl->FreeAll();
+            Tell(uConst::QueryErrorText());
+        }
     } catch (...) {
         MessageBoxes::showMessage(u"错误代码 002 请联系IT部"_s);
     }

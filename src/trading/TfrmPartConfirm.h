@@ -56,5 +56,8 @@ public:
 private:
     // A read of the business; false (after telling the user) when it failed.
     bool Read(const QString &business, const QStringList &lines, RemoteValue &reply);
+    // Shows a read's failure, unless one was shown already.
+    void Tell(const QString &text);
+    bool m_told = false;
     QGroupBox *grpDescription = nullptr;
 };

@@ -3,10 +3,9 @@
 #include "TFrmOfferPrice.h"
 
 #include "core/TdmRemoteAccess.h"
-#include "core/uConst.h"
 #include "platform/memtable/MemTable.h"
 #include "platform/remote/RemoteValue.h"
-#include "platform/ui/MessageBoxService.h"
+#include "platform/remote/ReplyNeeds.h"
 #include "platform/ui/ServerText.h"
 
 #include <QComboBox>
@@ -46,20 +45,23 @@ bool VehiclePanel::Read(const QStringList &lines, RemoteValue &reply) const
                {RemoteValue(QString::fromUtf16(Business)), RemoteValue(TdmRemoteAccess::JoinParamLines(lines))}, reply);
 }
 
-QString VehiclePanel::GetLiYangID(const QString &vin)
+std::optional<QString> VehiclePanel::GetLiYangID(const QString &vin)
 {
     RemoteValue reply;
-    if (!Read(LiYangIDLines(vin), reply))
-        return {};
-    const RemoteValue history = reply.value(u"Dataset0");
-    if (!history.isDataSet() || history.toDataSet().rowCount() == 0)
-        return {};
-    const RemoteDataSet rows = history.toDataSet();
-    for (int c = 0; c < rows.fields().size(); ++c) {
-        if (rows.fields().at(c).name.compare(u"CarTypeID"_s, Qt::CaseInsensitive) == 0)
-            return rows.value(0, c).toText();
-    }
-    return {};
+    if (!Read(LiYangIDLines(vin), reply) || !replyHas(reply, {{u"Dataset0"_s, {u"CarTypeID"_s}}}))
+        return std::nullopt;
+    const RemoteDataSet history = replyTable(reply, u"Dataset0");
+    return history.rowCount() == 0 ? QString() : history.value(0, history.fieldIndex(u"CarTypeID")).asText();
+}
+
+QList<ReplyNeed> VehiclePanel::VehicleNeeds(bool withAttributes)
+{
+    QList<ReplyNeed> needs{{u"Dataset0"_s,
+                            {u"DocEntry"_s, u"QVSelNam"_s, u"CarType"_s, u"ModlYear"_s, u"ProdYear"_s, u"OutpVolu"_s,
+                             u"GboxTyp"_s, u"EnginTyp"_s, u"BrandVed"_s}}};
+    if (withAttributes)
+        needs << ReplyNeed{u"Dataset1"_s, {u"DocEntry"_s}} << ReplyNeed{u"Dataset2"_s, {u"name"_s, u"cndesc"_s}};
+    return needs;
 }
 
 void VehiclePanel::Build(TFrmOfferPrice &form)
@@ -118,39 +120,39 @@ void VehiclePanel::ShowVehicle(TFrmOfferPrice &form, const QString &carId, const
     };
     QString liYangId = form.FLiYangID;
     if (carOrigin == u"0"_s) {
-        liYangId = GetLiYangID(vin);
+        const std::optional<QString> found = GetLiYangID(vin);
         if (!stillAsked())
             return;
+        // Without the VIN's history the read would show other types than the line's.
+        if (!found) {
+            ShowNothing(form);
+            return;
+        }
+        liYangId = *found;
         form.FLiYangID = liYangId;
     }
     RemoteValue reply;
     bool ok = Read(VehicleLines(carId, liYangId, carOrigin), reply);
     if (!stillAsked())
         return;
-    if (ok) {
+    bool counted = false;
+    const bool withAttributes = ok && reply.value(u"ResultCount").toInteger(&counted) > 1 && counted;
+    // Checked before any table changes: a reply without what the panel shows is a failed read.
+    if (ok && replyHas(reply, VehicleNeeds(withAttributes))) {
         try {
-            kbmtblCarType->copyFromDataSet(reply.value(u"Dataset0").toDataSet());
-            bool counted = false;
-            if (reply.value(u"ResultCount").toInteger(&counted) > 1 && counted) {
-                kbmtblCarTypeExpand->copyFromDataSet(reply.value(u"Dataset1").toDataSet());
-                kbmtblFLDCH->copyFromDataSet(reply.value(u"Dataset2").toDataSet());
+            kbmtblCarType->copyFromDataSet(replyTable(reply, u"Dataset0"));
+            if (withAttributes) {
+                kbmtblCarTypeExpand->copyFromDataSet(replyTable(reply, u"Dataset1"));
+                kbmtblFLDCH->copyFromDataSet(replyTable(reply, u"Dataset2"));
             }
         } catch (const MemTableError &) {
             ok = false;
         }
+    } else {
+        ok = false;
     }
     if (!ok) {
-        // Nothing of the previous vehicle stays beside this line, and the next focus reads again.
-        form.FNowCarTypeID.clear();
-        form.FNowVIN.clear();
-        kbmtblCarType->defineFields({});
-        if (m_selector) {
-            m_selector->clear();
-            m_selector->hide();
-        }
-        if (m_grid)
-            m_grid->setRowCount(0);
-        MessageBoxes::showMessage(uConst::QueryErrorText());
+        ShowNothing(form);
         return;
     }
     if (m_selector) {
@@ -169,6 +171,21 @@ void VehiclePanel::ShowVehicle(TFrmOfferPrice &form, const QString &carId, const
     FillVehicleGrid(form.FNowCarTypeOrg);
     if (form.FNowCarTypeOrg == u"0"_s)
         FillVehicleAttributes(form.FNowCarTypeID);
+}
+
+void VehiclePanel::ShowNothing(TFrmOfferPrice &form)
+{
+    // Nothing of the previous vehicle stays beside this line, and the next focus reads again.
+    form.FNowCarTypeID.clear();
+    form.FNowVIN.clear();
+    kbmtblCarType->defineFields({});
+    if (m_selector) {
+        m_selector->clear();
+        m_selector->hide();
+    }
+    if (m_grid)
+        m_grid->setRowCount(0);
+    TdmRemoteAccess::ShowQueryError();
 }
 
 void VehiclePanel::SelectType(TFrmOfferPrice &form, int index)

@@ -14,7 +14,10 @@
 #include <QStringList>
 #include <QTableWidget>
 
+#include <optional>
+
 class MemTable;
+struct ReplyNeed;
 class QWidget;
 
 class VehiclePanel : public QObject, public OfferPriceCommands
@@ -38,8 +41,13 @@ public:
     // Another entry of the type selector.
     void SelectType(TFrmOfferPrice &form, int index);
 
-    // The catalogue identifier of a VIN's history; empty without history or after a failure.
-    QString GetLiYangID(const QString &vin);
+    // The catalogue identifier of a VIN's history; empty without history, none when the read failed
+    // (refused, or a history without its key field).
+    std::optional<QString> GetLiYangID(const QString &vin);
+    // What the vehicle read must hold: the types, and with a "ResultCount" above 1 the extended
+    // attributes by type key and their captions. The attributes themselves are the columns the
+    // catalogue has for the type, so none of them is required.
+    static QList<ReplyNeed> VehicleNeeds(bool withAttributes);
 
     // The eight base rows of the current type.
     QList<CarBrowserRules::Attribute> VehicleRows(const QString &origin) const;
@@ -59,6 +67,8 @@ private:
     void FillVehicleAttributes(const QString &typeKey);
     void SetRow(int row, const CarBrowserRules::Attribute &attribute);
     bool Read(const QStringList &lines, class RemoteValue &reply) const;
+    // A read for the asked vehicle failed: the panel shows nothing, the user is told once.
+    void ShowNothing(TFrmOfferPrice &form);
 
     QPointer<QComboBox> m_selector;
     QPointer<QTableWidget> m_grid;

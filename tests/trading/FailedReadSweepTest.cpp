@@ -57,16 +57,7 @@ const QList<KnownFailure> &KnownFailures()
          u"GetDistrict/3"_s,
          {},
          u"address: the district cascade empties the keys a failed county read did not bring"_s},
-        {u"TFrmOfferPrice"_s,
-         u"GetEnquiryInputPriceSP/2"_s,
-         {},
-         u"workbench: the pending list's fields not declared, the new-assignment timer not restarted"_s},
         // Not mended yet.
-        {u"TFrmOfferPrice"_s, u"GetCarTypePT/"_s, {}, u"not mended yet: the workbench's vehicle panel"_s},
-        {u"TFrmOfferPrice"_s,
-         u"GetDesginInfo/"_s,
-         {},
-         u"not mended yet: the configuration dialog says nothing when its read fails"_s},
         {u"TFrmEnquirySolution"_s,
          u"GetCarType/"_s,
          {},
@@ -75,10 +66,6 @@ const QList<KnownFailure> &KnownFailures()
          u"GetCarType/"_s,
          {},
          u"left as its steps say: the read-only vehicle-type details open empty, with no message"_s},
-        {u"TFrmPurchaseSP"_s, u"GetPurchaseKCPriceSP/1"_s, u"Dataset0.sele as text"_s,
-         u"not mended yet: a tick that is no Boolean"_s},
-        {u"TFrmSpStock"_s, u"GetPurchaseKCPriceSP/4"_s, u"Dataset0.sele as text"_s,
-         u"not mended yet: a tick that is no Boolean"_s},
     };
     return known;
 }
@@ -91,6 +78,15 @@ const KnownFailure *knownFailure(const QString &screen, const QString &read, con
     return nullptr;
 }
 
+// A table of a read whose columns are data, not the reply's shape: only `required` are the
+// screen's to ask for, and a reply without another of its columns is another reply, not a failed one.
+struct DataColumns
+{
+    QString read;
+    QString table;
+    QStringList required;
+};
+
 struct Screen
 {
     QString name;
@@ -101,7 +97,20 @@ struct Screen
     // Whether the reload shows another record (another kind): what the screen showed before it is
     // then not what the last good read held for the record shown.
     bool reloadMovesRecord = false;
+    QList<DataColumns> dataColumns = {};
 };
+
+// Why a case is no failed read at all (empty: it is one).
+QString notAFailedRead(const Screen &screen, const QString &read, const Variant &variant)
+{
+    if (variant.failure != Failure::Shape || variant.shape.kind != FakeReplyShapes::Kind::MissingField)
+        return {};
+    for (const DataColumns &data : screen.dataColumns)
+        if (data.read == read && data.table == variant.shape.table
+            && !data.required.contains(variant.shape.field, Qt::CaseInsensitive))
+            return read + u' ' + data.table + u": its columns are data, a reply without one of them is another reply"_s;
+    return {};
+}
 
 // One run of a screen: opened, maybe reloaded, its commands pressed.
 struct ScreenRun
@@ -483,6 +492,11 @@ TEST_P(FailedReadSweepTest, AFailedReadIsToldAndLeadsToNoWrongWrite)
                 if (caseIndex++ % shard.parts != shard.part)
                     continue;
                 const QString row = screen.name + u" | "_s + read + u" | "_s + phase + u" | "_s + variant.describe();
+                if (const QString why = notAFailedRead(screen, read, variant); !why.isEmpty()) {
+                    if (!skips.contains(phase + u": "_s + why))
+                        skips << phase + u": "_s + why;
+                    continue;
+                }
                 // A field the screen takes as a failed read is met as a refusal is; only a field it
                 // took without a word has its commands pressed.
                 ScreenRun failed = runScreen(
@@ -545,7 +559,13 @@ void nextKind(QWidget *form)
 const QList<Screen> &Screens()
 {
     static const QList<Screen> screens{
-        {QString::fromUtf16(FormNames::OfferPrice), {}, u"待报价配件"_s, {}},
+        // The vehicle panel's extended attributes are the columns the catalogue has for the type.
+        {QString::fromUtf16(FormNames::OfferPrice),
+         {},
+         u"待报价配件"_s,
+         {},
+         false,
+         {{u"GetCarTypePT/6"_s, u"Dataset1"_s, {u"DocEntry"_s}}}},
         // Opened as the main window opens them, with no command (they read once shown); reloaded
         // by their pending list's command.
         {QString::fromUtf16(FormNames::EnquirySolution),

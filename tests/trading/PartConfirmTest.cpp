@@ -4,6 +4,7 @@
 #include "OfferPriceFixture.h"
 #include "controls/TDesginPanel.h"
 #include "controls/TqvDesignCheckBox.h"
+#include "core/uConst.h"
 #include "trading/PartConfirmRules.h"
 #include "trading/TfrmPartConfirm.h"
 
@@ -192,6 +193,36 @@ TEST_F(PartConfirmTest, AServerErrorTextIsShownAndTheDialogGoesOn)
     EXPECT_EQ(boxes.texts(), QStringList{u"该配件已被删除"_s});
     EXPECT_TRUE(dialog.ckBtn.isEmpty());
     EXPECT_TRUE(dialog.F_FirstCheck) << "the design-state read still ran";
+}
+
+// The custom fields' reads failing: said once for the whole dialog, and no field shown empty as if
+// the shop had left it so.
+TEST_F(PartConfirmTest, AFailedCustomFieldReadIsToldOnceAndShowsNoFields)
+{
+    const FakeRoute design = FakeRoute::business(u"GetDesginInfo"_s);
+    const struct
+    {
+        const char *what;
+        QStringList refused; // the actions refused, in the order they are asked
+    } cases[] = {
+        {"the layout", {u"17"_s}},
+        {"the values", {u"2"_s}},
+        {"every read of the dialog", {u"7"_s, u"18"_s, u"17"_s, u"2"_s}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        serveConfirmation({{u"颜色"_s, u"白"_s, true}}, {}, true);
+        for (const QString &action : c.refused) {
+            const FakeRoute refused = action == u"7"_s ? FakeRoute::business(u"GetCofirmPartConfig"_s) : design;
+            server.queueReply(refused.where(u"DataAction"_s, action), FakeReplies::result(false));
+        }
+        boxes.clear();
+        TfrmPartConfirm dialog;
+        dialog.MyCreateData(0, u"INQ-1"_s, u"PART-2"_s);
+        dialog.GreatePnl(u"QV-PART-2"_s, u"PART-2"_s);
+        EXPECT_EQ(boxes.texts(), QStringList{uConst::QueryErrorText()});
+        EXPECT_EQ(dialog.pnl->controlCount(), 0);
+    }
 }
 
 TEST_F(PartConfirmTest, TheWorkbenchCommandOpensTheConfirmation)

@@ -2,6 +2,7 @@
 // request, the rows it shows, and a failed read that must not leave the previous vehicle behind.
 
 #include "trading/VehiclePanel.h"
+#include "FakeReplyShapes.h"
 #include "OfferPriceFixture.h"
 #include "support/HeldReply.h"
 #include "support/WhileHeld.h"
@@ -28,14 +29,26 @@ protected:
         OfferPriceTest::SetUp();
         serve(OfferPriceData::threeLines());
         OfferPriceCommands::setFactory([] { return std::make_unique<VehiclePanel>(); });
-        server.setHandler(route.where(u"DataAction"_s, u"8"_s), [](const FakeRequest &request) {
+        server.setHandler(route.where(u"DataAction"_s, u"8"_s), [this](const FakeRequest &request) {
             QList<QVariantList> rows;
             if (request.paramsValue(u"VIN"_s) == u"LSVNV2182K2123456"_s)
                 rows << QVariantList{u"'CT-1','CT-2'"_s};
-            return FakeReplies::dataSets({FakeReplies::table({{u"CarTypeID"_s, FieldType::Text, 400}}, rows)});
+            QMutexLocker locked(&lock);
+            return shaped(historyShape,
+                          FakeReplies::dataSets({FakeReplies::table({{u"CarTypeID"_s, FieldType::Text, 400}}, rows)}));
         });
         server.setHandler(route.where(u"DataAction"_s, u"6"_s), [this](const FakeRequest &request) {
             QMutexLocker locked(&lock);
+            return shaped(vehicleShape, vehicleReply(request));
+        });
+    }
+    static RemoteValue shaped(const std::optional<FakeReplyShapes::Variant> &shape, const RemoteValue &reply)
+    {
+        return shape ? FakeReplyShapes::apply(reply, *shape) : reply;
+    }
+    RemoteValue vehicleReply(const FakeRequest &request) const
+    {
+        {
             const QString key = request.paramsValue(u"CarTypeID"_s);
             QList<QVariantList> types;
             for (int i = 0; i < typeCount; ++i)
@@ -70,7 +83,7 @@ protected:
                  {u"Dataset2"_s,
                   RemoteValue(FakeReplies::table({{u"name"_s, FieldType::Text, 20}, {u"cndesc"_s, FieldType::Text, 20}},
                                                  {{u"abs"_s, u"ABS防抱死"_s}, {u"sunroof"_s, u"电动天窗"_s}}))}});
-        });
+        }
     }
     void TearDown() override
     {
@@ -98,6 +111,8 @@ protected:
     QMutex lock;
     int typeCount = 1;
     int resultCount = 3;
+    std::optional<FakeReplyShapes::Variant> historyShape;
+    std::optional<FakeReplyShapes::Variant> vehicleShape;
 };
 
 const QStringList CatalogueRead{u"DataAction=6"_s, u"CarTypeID=CAR-INQ-1"_s, u"LiYangID='CT-1','CT-2'"_s,
@@ -211,6 +226,73 @@ TEST_F(VehiclePanelTest, AFailedReadClearsThePanelAndTheSameLineReadsAgain)
     panel(f).ShowVehicleInfo(f, 0);
     EXPECT_EQ(vehicleReads().size(), 2);
     EXPECT_EQ(rows(panel(f).grid()).at(0), u"车型|朗逸"_s);
+}
+
+// A read that fails, or a reply without what the panel shows or chooses the types by, is told once
+// and leaves the panel empty: no other vehicle's types and no half-filled rows beside the line.
+TEST_F(VehiclePanelTest, AReadThatFailsOrComesShortIsToldOnceAndShowsNothing)
+{
+    using Shape = FakeReplyShapes::Variant;
+    using K = FakeReplyShapes::Kind;
+    TFrmOfferPrice &f = openAndLoad();
+    const struct
+    {
+        const char *what;
+        bool refuseHistory;
+        std::optional<Shape> history;
+        std::optional<Shape> vehicle;
+    } cases[] = {
+        {"the VIN's history refused", true, {}, {}},
+        {"the history without its type keys", false, Shape{K::MissingField, u"Dataset0"_s, u"CarTypeID"_s}, {}},
+        {"the types without a base attribute", false, {}, Shape{K::MissingField, u"Dataset0"_s, u"BrandVed"_s}},
+        {"the attributes without their type key", false, {}, Shape{K::MissingField, u"Dataset1"_s, u"DocEntry"_s}},
+        {"the attribute captions missing", false, {}, Shape{K::MissingTable, u"Dataset2"_s, {}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            QMutexLocker locked(&lock);
+            historyShape = c.history;
+            vehicleShape = c.vehicle;
+        }
+        if (c.refuseHistory)
+            server.queueReply(route.where(u"DataAction"_s, u"8"_s), FakeReplies::result(false));
+        boxes.clear();
+        f.pending()->kbmtblQVPart->setRecNo(3);
+        EXPECT_EQ(boxes.texts(), QStringList{uConst::QueryErrorText()});
+        EXPECT_EQ(panel(f).grid()->rowCount(), 0);
+        EXPECT_TRUE(panel(f).cbbQVSelNam()->isHidden());
+        EXPECT_TRUE(f.FNowCarTypeID.isEmpty()) << "the next focus reads again";
+        {
+            QMutexLocker locked(&lock);
+            historyShape.reset();
+            vehicleShape.reset();
+        }
+        f.pending()->kbmtblQVPart->setRecNo(1);
+        ASSERT_EQ(rows(panel(f).grid()).at(0), u"车型|朗逸"_s);
+    }
+
+    // An attribute column is the catalogue's, not the reply's shape: a type without one is shown
+    // without it, and nobody is told.
+    {
+        QMutexLocker locked(&lock);
+        vehicleShape = Shape{K::MissingField, u"Dataset1"_s, u"ABS"_s};
+    }
+    boxes.clear();
+    f.pending()->kbmtblQVPart->setRecNo(3);
+    EXPECT_TRUE(boxes.shown().isEmpty());
+    EXPECT_FALSE(rows(panel(f).grid()).join(u' ').contains(u"ABS防抱死"_s));
+    EXPECT_EQ(rows(panel(f).grid()).at(0), u"车型|朗逸"_s);
+}
+
+// Opening the workbench while the vehicle read is refused: one message, not one per request.
+TEST_F(VehiclePanelTest, AVehicleReadRefusedOnOpeningIsToldOnce)
+{
+    server.setHandler(route.where(u"DataAction"_s, u"6"_s),
+                      [](const FakeRequest &) { return FakeReplies::result(false); });
+    TFrmOfferPrice &f = openAndLoad();
+    EXPECT_EQ(boxes.texts(), QStringList{uConst::QueryErrorText()});
+    EXPECT_EQ(panel(f).grid()->rowCount(), 0);
 }
 
 TEST_F(VehiclePanelTest, ThePanelFollowsThePageAndItsFocusedLine)

@@ -22,3 +22,8 @@ bool replyHas(const RemoteValue &reply, const QList<ReplyNeed> &needs);
 // Whether every row of the table has the field as text that is not empty: rows that are told apart
 // by their key (a row without one could only be written back as none, or as another row's).
 bool replyKeyed(const RemoteValue &reply, const QString &table, const QString &field);
+
+// Whether every row's field, when the table has it, reads as a tick: a Boolean or a number, a text
+// that is empty, "true"/"false" or "1"/"0" (any case), or null (unticked). A tick that is anything
+// else cannot be counted or written back: the read failed.
+bool replyTicks(const RemoteValue &reply, const QString &table, const QString &field);

@@ -73,8 +73,9 @@ public:
     // a long text is cut. The heights follow the column widths.
     void setRowsFitText(bool fit);
     bool rowsFitText() const { return m_rowsFitText; }
-    // The visible columns share the grid's width in proportion to their widths, so that the grid
-    // never scrolls sideways; a fill column then counts like any other.
+    // The visible columns share the grid's width in proportion to their widths, each at least as
+    // wide as its header text, so that the grid scrolls sideways only when the headers alone do not
+    // fit; a fill column then counts like any other.
     void setAutoColumnWidths(bool on);
     bool autoColumnWidths() const { return m_autoColumnWidths; }
 
@@ -111,6 +112,10 @@ private:
     void applyColumns();
     void fitFillColumn();
     void fitAutoWidths();
+    // The width the column's header text needs.
+    int headerTextWidth(int column) const;
+    // The width a button column's text needs (0 for other columns).
+    int buttonTextWidth(int column) const;
     void applyRowSizing();
     void onViewCurrentChanged(const QModelIndex &current);
     void onTableCurrentChanged();

@@ -7,6 +7,9 @@
 
 #include <QHeaderView>
 #include <QScopedValueRollback>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionHeader>
 #include <QTableView>
 
 void DataGrid::fitFillColumn()
@@ -35,11 +38,42 @@ void DataGrid::fitFillColumn()
         fill, qMax(qMin(list[fill].width, DataGridColumn::FillMinimum), view()->viewport()->width() - others));
 }
 
+int DataGrid::headerTextWidth(int column) const
+{
+    // As the header sizes a section to its contents, with the sort mark only where it is drawn.
+    QHeaderView *header = view()->horizontalHeader();
+    QStyleOptionHeader option;
+    option.initFrom(header);
+    option.orientation = Qt::Horizontal;
+    option.section = column;
+    option.textAlignment = header->defaultAlignment();
+    option.text = m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    if (header->isSortIndicatorShown() && header->sortIndicatorSection() == column)
+        option.sortIndicator = QStyleOptionHeader::SortDown;
+    return header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header).width();
+}
+
+int DataGrid::buttonTextWidth(int column) const
+{
+    // A button cell is drawn 2 pixels inside its cell, its text inside the button's frame and margin.
+    const DataGridColumn &c = columns()[column];
+    if (c.kind != GridCellKind::TextButton || c.buttonText.isEmpty())
+        return 0;
+    QStyleOptionButton button;
+    button.initFrom(view());
+    button.text = c.buttonText;
+    button.rect = QRect(0, 0, 200, 30);
+    QStyle *style = view()->style();
+    const int frame =
+        button.rect.width() - style->subElementRect(QStyle::SE_PushButtonContents, &button, view()).width();
+    return view()->fontMetrics().horizontalAdvance(c.buttonText) + frame
+           + style->pixelMetric(QStyle::PM_ButtonMargin, &button, view()) + 4;
+}
+
 void DataGrid::fitAutoWidths()
 {
     const QList<DataGridColumn> &list = columns();
     QHeaderView *header = view()->horizontalHeader();
-    const int least = qMax(20, header->minimumSectionSize());
     QList<int> shown;
     for (int c = 0; c < list.size(); ++c) {
         if (!view()->isColumnHidden(c))
@@ -48,7 +82,12 @@ void DataGrid::fitAutoWidths()
     const int room = view()->viewport()->width();
     if (shown.isEmpty() || room <= 0)
         return;
-    // Columns whose share would be below the least width keep that width; the others share the
+    // No column is narrower than its header text (or its button's): when the headers alone do not fit, the list
+    // scrolls sideways rather than cutting them.
+    QList<int> least(list.size(), 0);
+    for (const int c : std::as_const(shown))
+        least[c] = qMax(qMax(20, header->minimumSectionSize()), qMax(headerTextWidth(c), buttonTextWidth(c)));
+    // Columns whose share would be below their least width keep that width; the others share the
     // rest in proportion (a few rounds at most: each round fixes at least one more column).
     QList<bool> atLeast(list.size(), false);
     int rest = room;
@@ -59,12 +98,12 @@ void DataGrid::fitAutoWidths()
         total = 0;
         for (const int c : std::as_const(shown)) {
             if (atLeast[c])
-                rest -= least;
+                rest -= least[c];
             else
                 total += qMax(1, list[c].width);
         }
         for (const int c : std::as_const(shown)) {
-            if (!atLeast[c] && total > 0 && qMax(1, list[c].width) * qMax(0, rest) / total < least) {
+            if (!atLeast[c] && total > 0 && qMax(1, list[c].width) * qMax(0, rest) / total < least[c]) {
                 atLeast[c] = true;
                 again = true;
             }
@@ -80,12 +119,12 @@ void DataGrid::fitAutoWidths()
     int given = 0;
     for (const int c : std::as_const(shown)) {
         if (atLeast[c]) {
-            header->resizeSection(c, least);
+            header->resizeSection(c, least[c]);
             continue;
         }
         before += qMax(1, list[c].width);
         const int end = int(before * qMax(0, rest) / total);
-        header->resizeSection(c, c == lastShared ? qMax(least, rest - given) : qMax(least, end - given));
+        header->resizeSection(c, c == lastShared ? qMax(least[c], rest - given) : qMax(least[c], end - given));
         given = end;
     }
 }

@@ -45,4 +45,41 @@ TEST(ReplyNeedsTest, EveryTableAndFieldMustBeThere)
     EXPECT_FALSE(replyHas(replyWith({}), {{u"Result"_s, {}}}));
 }
 
+// A tick the screen counts and sends back must read as one; a table without ticks has none to read.
+TEST(ReplyNeedsTest, TicksMustReadAsTicks)
+{
+    auto replyOf = [](FieldType type, const QVariantList &cells) {
+        RemoteDataSetBuilder rows({{u"DocEntry"_s, FieldType::Text, 10}, {u"sele"_s, type, 10}});
+        for (const QVariant &cell : cells)
+            EXPECT_TRUE(rows.appendRow({u"K"_s, cell}));
+        RemoteRecord record;
+        record.insert(u"Dataset0"_s, rows.finish());
+        return RemoteValue(record);
+    };
+    const struct
+    {
+        const char *name;
+        FieldType type;
+        QVariantList cells;
+        bool ticks;
+    } cases[] = {
+        {"Booleans", FieldType::Boolean, {true, false, QVariant()}, true},
+        {"numbers", FieldType::Integer, {1, 0}, true},
+        {"texts of ticks, any case, padded, empty or null",
+         FieldType::Text,
+         {u"True"_s, u" false "_s, u"1"_s, u"0"_s, QString(), QVariant()},
+         true},
+        {"a text that is no tick among good ones", FieldType::Text, {u"1"_s, u"x"_s}, false},
+        {"a text number other than 0 and 1", FieldType::Text, {u"2"_s}, false},
+        {"a date", FieldType::DateTime, {u"2024-01-02 03:04:05"_s}, false},
+        {"no rows", FieldType::Text, {}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(replyTicks(replyOf(c.type, c.cells), u"Dataset0"_s, u"SELE"_s), c.ticks);
+    }
+    EXPECT_TRUE(replyTicks(replyWith({{u"Dataset0"_s, {u"DocEntry"_s}}}), u"Dataset0"_s, u"sele"_s));
+    EXPECT_TRUE(replyTicks(replyWith({}), u"Dataset0"_s, u"sele"_s));
+}
+
 } // namespace

@@ -10,6 +10,8 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTableView>
 #include <QTest>
 
@@ -418,6 +420,57 @@ TEST(DataGridRows, AutomaticWidthsShareTheGridWithoutScrolling)
     QCoreApplication::processEvents();
     EXPECT_EQ(header->sectionSize(0), 300);
     EXPECT_EQ(header->sectionSize(2), 300);
+}
+
+// Automatic widths never cut a header or a button's text: a column whose share is too small keeps
+// what its header (or button) needs, and only when those alone do not fit does the list scroll.
+TEST(DataGridRows, AutomaticWidthsKeepEveryHeaderAndButtonWhole)
+{
+    MemTable table;
+    table.defineFields({{u"A"_s, FieldType::Text, 20}, {u"B"_s, FieldType::Text, 20}, {u"C"_s, FieldType::Text, 20}});
+    table.appendRecord({u"1"_s, u"2"_s, u"3"_s});
+    using C = DataGridColumn;
+    DataGrid grid;
+    // A long two-line header and a button on narrow columns beside a wide one.
+    grid.setColumns({C::text(u"A"_s, u"A"_s, u"客户采购要求\r\n(双击查看)"_s, 10),
+                     C::text(u"B"_s, u"B"_s, u"乙"_s, 1000),
+                     C::text(u"Chat"_s, QString(), u"沟"_s, 10).button(u"开单沟通开单沟通"_s)});
+    grid.setTable(&table);
+    grid.show();
+    QTableView *view = grid.view();
+    QHeaderView *header = view->horizontalHeader();
+    const int buttonText = view->fontMetrics().horizontalAdvance(u"开单沟通开单沟通"_s);
+    // The room the button of a cell this wide gives its text: drawn 2 pixels inside the cell.
+    auto labelRoom = [view](int cellWidth) {
+        QStyleOptionButton button;
+        button.initFrom(view);
+        button.rect = QRect(0, 0, cellWidth - 4, 26);
+        return view->style()->subElementRect(QStyle::SE_PushButtonContents, &button, view).width();
+    };
+    const struct
+    {
+        int width;
+        bool scrolls;
+    } cases[] = {{900, false}, {150, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.width);
+        grid.resize(c.width, 200);
+        grid.setAutoColumnWidths(true);
+        QCoreApplication::processEvents();
+        EXPECT_GE(header->sectionSize(0), header->sectionSizeHint(0)) << "the header text is cut";
+        EXPECT_GE(labelRoom(header->sectionSize(2)), buttonText) << "the button's text is cut";
+        EXPECT_GE(header->sectionSize(1), header->sectionSizeHint(1));
+        const int used = header->sectionSize(0) + header->sectionSize(1) + header->sectionSize(2);
+        if (c.scrolls) {
+            EXPECT_GT(used, view->viewport()->width());
+            EXPECT_GT(view->horizontalScrollBar()->maximum(), 0);
+        } else {
+            // The wide column takes what the others leave: the list fills its width, no more.
+            EXPECT_EQ(used, view->viewport()->width());
+            EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
+            EXPECT_GT(header->sectionSize(1), 500);
+        }
+    }
 }
 
 } // namespace
