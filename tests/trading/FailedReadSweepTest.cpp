@@ -36,8 +36,8 @@ using namespace FailedReadSweep;
 
 namespace {
 
-// Cases that fail on this code and are mended on branches of their own. Delete each line once its
-// mend is merged: the sweep then holds it. A listed case that passes is reported, not failed.
+// Cases the sweep would fail that are kept on purpose, each with its reason; the table prints them.
+// A listed case that passes is reported, not failed, so that its line can go.
 struct KnownFailure
 {
     QString screen;
@@ -48,16 +48,8 @@ struct KnownFailure
 const QList<KnownFailure> &KnownFailures()
 {
     static const QList<KnownFailure> known{
-        // Mended on branches of their own.
-        {u"TFrmCompanyDlvAdressManage"_s,
-         u"GetDistrict/2"_s,
-         {},
-         u"address: the district cascade empties the keys a failed city read did not bring"_s},
-        {u"TFrmCompanyDlvAdressManage"_s,
-         u"GetDistrict/3"_s,
-         {},
-         u"address: the district cascade empties the keys a failed county read did not bring"_s},
-        // Not mended yet.
+        // The vehicle-type details are a read-only dialog whose own steps open it empty and silent
+        // when its read fails (nothing can be saved from it): kept so, and listed so the table says why.
         {u"TFrmEnquirySolution"_s,
          u"GetCarType/"_s,
          {},
