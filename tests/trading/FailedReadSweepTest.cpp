@@ -7,8 +7,7 @@
 // or an exception escapes. One test per screen, so that they run side by side; each prints its table.
 
 #include "support/FailedReadSweep.h"
-#include "support/DemoLoginFixture.h"
-#include "support/TempProgramFolder.h"
+#include "ScreenRegistryFixture.h"
 
 #include "company/CompanyForms.h"
 #include "company/TFrmRightSet.h"
@@ -147,30 +146,9 @@ void PrintTo(const Shard &shard, std::ostream *out)
         *out << ' ' << shard.part + 1 << '/' << shard.parts;
 }
 
-class FailedReadSweepTest : public DemoLoginFixture, public ::testing::WithParamInterface<Shard>
+class FailedReadSweepTest : public ScreenRegistryFixture, public ::testing::WithParamInterface<Shard>
 {
 protected:
-    void SetUp() override
-    {
-        DemoLoginFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        database = std::make_unique<TdmApplicationDatabase>();
-        dmApplicationDatabase = database.get();
-        Messaging::setClient(&messaging);
-        FormRegistry::clear();
-        TradingForms::Register();
-        CompanyForms::Register();
-    }
-    void TearDown() override
-    {
-        FormRegistry::clear();
-        Messaging::setClient(nullptr);
-        dmApplicationDatabase = nullptr;
-        database.reset();
-        DemoLoginFixture::TearDown();
-    }
-
     void relogin()
     {
         const DemoLogin demo = DemoPlatform::demoLogin();
@@ -245,10 +223,6 @@ protected:
         return run;
     }
 
-    TempProgramFolder folder;
-    ProgressWindowRecorder progress;
-    RecordingMessagingFacade messaging;
-    std::unique_ptr<TdmApplicationDatabase> database;
     ReadFailer failer{server};
 };
 

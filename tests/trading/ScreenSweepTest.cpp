@@ -5,8 +5,7 @@
 // of what was pressed, what it did and what was left out (and why) is printed.
 
 #include "support/ScreenSweep.h"
-#include "support/DemoLoginFixture.h"
-#include "support/TempProgramFolder.h"
+#include "ScreenRegistryFixture.h"
 
 #include "company/CompanyForms.h"
 #include "core/FormRegistry.h"
@@ -73,34 +72,8 @@ const QList<ScreenSweep::Skip> &Skips()
     return skips;
 }
 
-class ScreenSweepTest : public DemoLoginFixture
+class ScreenSweepTest : public ScreenRegistryFixture
 {
-protected:
-    void SetUp() override
-    {
-        DemoLoginFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        database = std::make_unique<TdmApplicationDatabase>();
-        dmApplicationDatabase = database.get();
-        Messaging::setClient(&messaging);
-        FormRegistry::clear();
-        TradingForms::Register();
-        CompanyForms::Register();
-    }
-    void TearDown() override
-    {
-        FormRegistry::clear();
-        Messaging::setClient(nullptr);
-        dmApplicationDatabase = nullptr;
-        database.reset();
-        DemoLoginFixture::TearDown();
-    }
-
-    TempProgramFolder folder;
-    ProgressWindowRecorder progress;
-    RecordingMessagingFacade messaging;
-    std::unique_ptr<TdmApplicationDatabase> database;
 };
 
 } // namespace
