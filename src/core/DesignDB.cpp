@@ -47,10 +47,10 @@ bool QueryDesignInfo(MemTable &table, const QString &guid, const QString &action
     return true;
 }
 
-bool LoadPartDesign(MemTable &table, TDesginPanel &panel)
+bool LoadPartDesign(MemTable &table, TDesginPanel &panel, bool *failed)
 {
     Close(table);
-    QueryDesignInfo(table, panel.PartGUID, u"1"_s);
+    QueryDesignInfo(table, panel.PartGUID, u"1"_s, failed);
     bool none = true;
     if (!table.isEmpty()) {
         panel.LoadCtl(table, false);

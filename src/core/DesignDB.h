@@ -24,8 +24,9 @@ inline constexpr int NoRecordDesign = 1;
 inline constexpr int DesignReadFailed = 2;
 
 // Layout of the panel's part: builds the controls and answers false; with no layout the panel is
-// emptied and the answer is true. The table is closed afterwards.
-bool LoadPartDesign(MemTable &table, TDesginPanel &panel);
+// emptied and the answer is true. The table is closed afterwards. *failed (when given) says
+// whether the read failed, which also leaves the panel empty.
+bool LoadPartDesign(MemTable &table, TDesginPanel &panel, bool *failed = nullptr);
 // Layout stored for the panel's record: 0 when built, NoRecordDesign when there is none,
 // DesignReadFailed when its read failed.
 int LoadRecordDesign(MemTable &table, TDesginPanel &panel, bool checkEnabled);

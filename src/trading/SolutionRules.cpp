@@ -117,13 +117,19 @@ bool DetailReadable(const RemoteValue &reply)
     if (!replyHas(reply, DetailNeeds()) || !replyKeyed(reply, u"Dataset1"_s, u"DocEntry"_s)
         || !replyKeyed(reply, u"Dataset5"_s, u"SLMan"_s))
         return false;
-    const std::pair<const char16_t *, const char16_t *> kinds[] = {
-        {u"Dataset1", u"NextKind"}, {u"Dataset4", u"LastKind"}, {u"Dataset6", u"NextKind"}};
-    for (const auto &[table, field] : kinds) {
+    // A processed line is counted by its kind on release: one without a kind would be counted as
+    // none, a count the server never gave.
+    const struct
+    {
+        const char16_t *table;
+        const char16_t *field;
+        bool nullAllowed;
+    } kinds[] = {{u"Dataset1", u"NextKind", true}, {u"Dataset4", u"LastKind", true}, {u"Dataset6", u"NextKind", false}};
+    for (const auto &[table, field, nullAllowed] : kinds) {
         const RemoteDataSet lines = replyTable(reply, QString::fromUtf16(table));
         const int column = lines.fieldIndex(field);
         for (qsizetype row = 0; column >= 0 && row < lines.rowCount(); ++row) {
-            if (!lines.isNull(row, column) && !kindOf(lines.cell(row, column)))
+            if (lines.isNull(row, column) ? !nullAllowed : !kindOf(lines.cell(row, column)))
                 return false;
         }
     }

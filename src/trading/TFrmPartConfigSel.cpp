@@ -242,14 +242,9 @@ void TFrmPartConfigSel::LoadConfig(MemTable *, MemTable *userData)
     edtNum->setText(CNum);
     edtPartNo->setText(CPartNo);
 
-    pnl->PartGUID = CPartID;
-    pnl->RecordGUID = CEqyPartID;
-    try {
-        DesignDB::LoadPartDesign(*kbmtblDesign, *pnl);
-        if (!userData || !DesignDB::ShowRecordValues(*userData, *pnl))
-            DesignDB::LoadRecordValues(*kbmtblDesign, *pnl);
-    } catch (const MemTableError &) {
-        MessageBoxes::showMessage(LoadFailed);
+    if (!LoadCustomFields(userData, !loaded)) {
+        // A line confirmed now would be kept without the custom values it should have.
+        btnOK->setEnabled(false);
     }
     grpCustom->setVisible(pnl->controlCount() > 0);
     SizeCustomFields();
@@ -259,6 +254,32 @@ void TFrmPartConfigSel::LoadConfig(MemTable *, MemTable *userData)
     FormHeight = PartConfigRules::WindowHeight(!grpCustom->isHidden(), !grpFunctions->isHidden(), IsShowLink,
                                                grpCustom->height());
     grpLinks->setVisible(IsShowLink);
+}
+
+bool TFrmPartConfigSel::LoadCustomFields(MemTable *userData, bool told)
+{
+    pnl->PartGUID = CPartID;
+    pnl->RecordGUID = CEqyPartID;
+    bool read = true;
+    try {
+        bool failed = false;
+        DesignDB::LoadPartDesign(*kbmtblDesign, *pnl, &failed);
+        if (failed)
+            read = false;
+        else if ((!userData || !DesignDB::ShowRecordValues(*userData, *pnl))
+                 && DesignDB::LoadRecordValues(*kbmtblDesign, *pnl) == DesignDB::DesignReadFailed)
+            read = false;
+    } catch (const MemTableError &) {
+        read = false;
+    }
+    if (read)
+        return true;
+    // Empty fields would read as fields left empty: none are shown. The failed main read, when
+    // there was one, has been told already, and most likely for the same reason.
+    pnl->FreeAll();
+    if (!told)
+        MessageBoxes::showMessage(LoadFailed);
+    return false;
 }
 
 void TFrmPartConfigSel::SizeCustomFields()

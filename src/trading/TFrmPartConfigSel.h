@@ -90,6 +90,9 @@ private:
     void Wire();
     void ConfirmClicked();
     bool CheckAndTake();
+    // The custom fields' layout and values; false (and an empty panel) when a read failed, which is
+    // told unless `told` says the user has been told of this load's failure already.
+    bool LoadCustomFields(MemTable *userData, bool told);
     // Sizes the custom-field section to its layout (never below its design height).
     void SizeCustomFields();
     void BuildFunctionGrid();

@@ -273,6 +273,7 @@ TEST_F(SolutionTest, ReleaseSendsOnlyKindsThatWereRead)
         {ReadFailure::Shape(Kind::MissingTable, u"Dataset6"_s), true, {}},
         {ReadFailure::Shape(Kind::MissingField, u"Dataset6"_s, u"NextKind"_s), true, {}},
         {ReadFailure::Shape(Kind::TextForNumber, u"Dataset6"_s, u"NextKind"_s), true, {}},
+        {ReadFailure::Shape(Kind::NullField, u"Dataset6"_s, u"NextKind"_s), true, {}},
         // The enquiry with a processed line and a solution focused while its open lines' kinds
         // come as text: they would look processed, and release offered.
         {ReadFailure::Shape(Kind::TextForNumber, u"Dataset1"_s, u"NextKind"_s), false, {}},

@@ -116,6 +116,11 @@ protected:
         const RemoteValue layoutReply = FakeReplies::dataSets({layout.finish()});
         server.setHandler(FakeRoute::business(u"GetDesginInfo"_s).where(u"DataAction"_s, u"1"_s),
                           [layoutReply](const FakeRequest &) { return layoutReply; });
+        // A new line has no stored values yet.
+        RemoteDataSetBuilder stored({{u"RecordGUID"_s, FieldType::Text, 36}, {u"info1"_s, FieldType::Text, 50}});
+        const RemoteValue storedReply = FakeReplies::dataSets({stored.finish()});
+        server.setHandler(FakeRoute::business(u"GetDesginInfo"_s).where(u"DataAction"_s, u"2"_s),
+                          [storedReply](const FakeRequest &) { return storedReply; });
         server.clearRequests();
     }
 
@@ -311,6 +316,43 @@ TEST_F(PartConfigSelTest, AFailedLoadLeavesNothingToConfirm)
     open(again);
     EXPECT_EQ(boxes.texts(), QStringList{u"数据查询发生错误，请稍后重试或者联系开发中心"_s});
     EXPECT_FALSE(again.btnOK->isEnabled());
+}
+
+TEST_F(PartConfigSelTest, AFailedCustomFieldReadIsToldOnceAndLeavesNothingToConfirm)
+{
+    const FakeRoute design = FakeRoute::business(u"GetDesginInfo"_s);
+    const struct
+    {
+        const char *what;
+        bool mainRefused;
+        QStringList refused; // the custom-field reads refused
+        QString told;
+    } cases[] = {
+        {"the layout", false, {u"1"_s}, u"数据查询发生错误，请稍后重试或者联系开发中心"_s},
+        {"the values", false, {u"2"_s}, u"数据查询发生错误，请稍后重试或者联系开发中心"_s},
+        {"every read of the dialog", true, {u"1"_s, u"2"_s}, u"E0102"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        serveParts(true, true);
+        if (c.mainRefused)
+            server.queueError(FakeRoute::business(u"GetPartConfig"_s), u"E0102"_s);
+        for (const QString &action : c.refused)
+            server.queueReply(design.where(u"DataAction"_s, action), FakeReplies::result(false));
+        boxes.clear();
+        TFrmPartConfigSel dialog;
+        open(dialog);
+        EXPECT_EQ(boxes.texts(), QStringList{c.told});
+        EXPECT_EQ(dialog.pnl->controlCount(), 0);
+        EXPECT_TRUE(dialog.grpCustom->isHidden());
+
+        // The line would be kept without the values it should have: "确定" takes nothing.
+        dialog.show();
+        QTest::mouseClick(dialog.btnOK, Qt::LeftButton);
+        EXPECT_EQ(dialog.result(), 0);
+        EXPECT_EQ(dialog.kbmtblTempPart->recordCount(), 0);
+        dialog.close();
+    }
 }
 
 TEST_F(PartConfigSelTest, PartCodeBoxKeepsLettersAndDigits)
