@@ -336,6 +336,55 @@ TEST_F(ChatWindowTest, NoticeWindowMarksAPageReadOnceEveryNoticeWasOpened)
     EXPECT_FALSE(notices.isVisible());
 }
 
+// A notice whose state did not come as read is one the user has not seen: "我知道了" marks nothing
+// until it was opened.
+TEST_F(ChatWindowTest, ANoticeOfUnknownStateMustBeOpenedBeforeThePageIsMarkedRead)
+{
+    const QString first = u"5F2C8A14-9D3E-4B76-A0C1-000000000001"_s;
+    const QString second = u"5F2C8A14-9D3E-4B76-A0C1-000000000002"_s;
+    const struct
+    {
+        const char *name;
+        QStringList fields;
+        QStringList secondRow;
+    } cases[] = {
+        {"state blank",
+         {u"DataRowID"_s, u"HintCaption"_s, u"Content"_s, u"DatarowState"_s, u"GID"_s},
+         {u"2"_s, u"通知2"_s, u"内容2"_s, u""_s, second}},
+        {"state of another kind",
+         {u"DataRowID"_s, u"HintCaption"_s, u"Content"_s, u"DatarowState"_s, u"GID"_s},
+         {u"2"_s, u"通知2"_s, u"内容2"_s, u"x"_s, second}},
+        {"without states",
+         {u"DataRowID"_s, u"HintCaption"_s, u"Content"_s, u"GID"_s},
+         {u"2"_s, u"通知2"_s, u"内容2"_s, second}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        server.clearRequests();
+        boxes.clear();
+        QStringList firstRow{u"1"_s, u"通知1"_s, u"内容1"_s, u"0"_s, first};
+        if (!c.fields.contains(u"DatarowState"_s))
+            firstRow.removeAt(3);
+        TFrmTZHint &notices = *client->NoticeWindow();
+        PollCycle::NoticePending().store(true);
+        notices.SetNotices(textTable({u"CountNum"_s}, {{u"2"_s}}), textTable(c.fields, {firstRow, c.secondRow}));
+        notices.show();
+        const QList<TqvBand *> bands = notices.Bands();
+        ASSERT_EQ(bands.size(), 2);
+        EXPECT_EQ(notices.Edit1->text(), u"通知1"_s) << "the first notice opens when the window shows";
+        QTest::mouseClick(notices.QvSpeedButton2, Qt::LeftButton);
+        EXPECT_EQ(boxes.texts(), QStringList{u"您还有未查看的通知!"_s});
+        EXPECT_EQ(countOfBusiness(u"VLK_MsgHint"_s), 0);
+        QTest::mouseClick(bands[1], Qt::LeftButton);
+        QTest::mouseClick(notices.QvSpeedButton2, Qt::LeftButton);
+        const QList<FakeRequest> marked = server.requests(FakeRoute::business(u"VLK_MsgHint"_s));
+        ASSERT_EQ(marked.size(), 1);
+        EXPECT_TRUE(marked.first().paramsLines.contains(u"datarowid='"_s + first + u"','"_s + second + u"'"_s))
+            << marked.first().paramsLines.join(u" | "_s).toStdString();
+        EXPECT_FALSE(notices.isVisible());
+    }
+}
+
 // The pager as the user works it, with clicks where its buttons are drawn: forwards, and back to the
 // first page again by each way back.
 TEST_F(ChatWindowTest, TheNoticePagerGoesBackAsWellAsForwards)
