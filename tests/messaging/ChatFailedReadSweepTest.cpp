@@ -1,7 +1,7 @@
 // The chat window's reads, on the demo company, while one read at a time fails: the server refuses
 // it, the connection is lost, or the reply comes in another shape; on the first opening of a
 // conversation and on opening it again. The conversation is opened as a hand-opened conversation
-// opens, its side pages (members, history, shared files) shown, then its write commands pressed
+// opens, its side pages (members, with a member's card, history, shared files) shown, then its write commands pressed
 // with real input: a text sent, a shared file of the user's deleted, the group left (questions
 // answered "是"). Each run is compared with the same run where nothing fails. A case fails when
 // the user is not told (exactly once for a refusal or a lost connection, in the program's words),
@@ -18,6 +18,7 @@
 #include "controls/TqvPanelGrid.h"
 #include "messaging/TFrmVLKMsgList.h"
 #include "messaging/Tchartpanel.h"
+#include "messaging/TfrmShowUserInfo.h"
 
 #include <QMap>
 #include <QPointer>
@@ -64,6 +65,8 @@ QString pageOf(const QString &read)
         return u"history window"_s;
     if (read.startsWith(u"VLK_ReGetUser/"_s))
         return u"members"_s;
+    if (read.startsWith(u"VLK_GetUserInfo/"_s))
+        return u"member card"_s;
     if (read.startsWith(u"VLK_FileList/"_s))
         return u"shared files"_s;
     if (read.startsWith(u"VLK_ChatMsgListNew/"_s))
@@ -166,6 +169,21 @@ protected:
         return done;
     }
 
+    // The card of the first member of the user's side, opened by a click on the member and closed.
+    void showMemberCard()
+    {
+        showSide(0);
+        Trztabsheet *page = conversation();
+        Trztabsheet *members = page ? page->Sidepage(0) : nullptr;
+        if (!members || !members->FGropgridpanelb)
+            return;
+        const QList<TqvBand *> bands = members->FGropgridpanelb->masterBands();
+        if (bands.isEmpty() || !bands.first()->isVisible())
+            return;
+        QTest::mouseClick(bands.first(), Qt::LeftButton);
+        delete TfrmShowUserInfo::Current();
+    }
+
     // A text typed into the conversation shown and sent with real input.
     void sendText()
     {
@@ -261,6 +279,7 @@ protected:
                 return;
             }
             run.actions << act(presser, u"open"_s, [this] { openGroup(); });
+            run.actions << act(presser, u"名片"_s, [this] { showMemberCard(); });
             run.actions << act(presser, u"history"_s, [this] { showSide(3); });
             run.actions << act(presser, u"shared files"_s, [this] { showSide(2); });
         };
