@@ -1,9 +1,9 @@
 // The chat window's reads, on the demo company, while one read at a time fails: the server refuses
 // it, the connection is lost, or the reply comes in another shape; on the first opening of a
 // conversation and on opening it again. The conversation is opened as a hand-opened conversation
-// opens, its side pages (members, with a member's card, history, shared files) shown, then its write commands pressed
-// with real input: a text sent, a shared file of the user's deleted, the group left (questions
-// answered "是"). Each run is compared with the same run where nothing fails. A case fails when
+// opens, its side pages (members, with a member's card, history, shared files) shown, then its
+// write commands pressed with real input: a text sent, a shared file of the user's deleted, the
+// group left (questions answered "是"). Each run is compared with the same run where nothing fails. A case fails when
 // the user is not told (exactly once for a refusal or a lost connection, in the program's words),
 // when a write carries a key the good run does not write for that conversation, or when an
 // exception escapes. The message history window is held to the same: its conversation and notice
