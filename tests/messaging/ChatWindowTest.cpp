@@ -144,6 +144,12 @@ TEST_F(ChatWindowTest, OpeningAConversationChecksItFirst)
          u"U-1"_s,
          false,
          {}},
+        {"order check without its answer",
+         2,
+         [&] { serve(u"VLK_CheckOrder"_s, replyWith({textTable({u"other"_s}, {{u"0"_s}})})); },
+         u"U-1"_s,
+         false,
+         {}},
         {"conversation check failed",
          11,
          [&] { server.queueError(FakeRoute::business(u"VLK_Check"_s), u"服务器错误"_s); },
@@ -181,8 +187,9 @@ TEST_F(ChatWindowTest, OpeningAConversationChecksItFirst)
                       (QStringList{u"lever=2"_s, u"ChatGUID=REQ-KEY"_s, u"ResultDataset=1"_s}));
         }
     }
-    // An order check that refuses shows nothing; a conversation check that failed is told once.
-    EXPECT_EQ(boxes.texts(), QStringList{u"无法打开此沟通话题，请稍后再试。"_s});
+    // An order check that refuses shows nothing; an order check or a conversation check that could
+    // not be read is told once each.
+    EXPECT_EQ(boxes.texts(), QStringList(3, u"无法打开此沟通话题，请稍后再试。"_s));
 }
 
 TEST_F(ChatWindowTest, ServiceStaffComesFromTheServerOrIsEmpty)
