@@ -477,10 +477,19 @@ bool PollCycle::QueryNoticeOrders()
     const RemoteDataSet orders = replyTable(reply, u"Dataset0");
     if (orders.rowCount() == 0)
         return true;
+    // A document notice is marked read only once it was shown with its text: a reply without the
+    // texts or their ids is a failed read, and a line without its text waits for a later poll.
+    if (orders.fieldIndex(u"Content") < 0 || orders.fieldIndex(u"GID") < 0) {
+        log(u"document notices came without \"Content\" or \"GID\": none shown or marked read"_s);
+        return false;
+    }
     QStringList ids;
     for (qsizetype row = 0; row < orders.rowCount(); ++row) {
+        const QString content = cellText(orders, row, u"Content");
+        if (content.trimmed().isEmpty())
+            continue;
         if (m_io.documentNotice)
-            m_io.documentNotice(cellText(orders, row, u"Content") + u"||"_s + cellText(orders, row, u"OrderType"));
+            m_io.documentNotice(content + u"||"_s + cellText(orders, row, u"OrderType"));
         ids << cellText(orders, row, u"GID");
     }
     const QString list = PollRules::QuotedIdList(ids);

@@ -185,7 +185,9 @@ void TFrmTZHint::bandMade(TqvBand *band)
     band->UserData1 = band->RecordText(*kbmChat, u"DataRowID");
     band->UserData2 = band->RecordText(*kbmChat, u"HintCaption");
     band->UserData3 = band->RecordText(*kbmChat, u"Content");
-    band->UserData4 = band->RecordText(*kbmChat, u"DatarowState");
+    // Only a notice the server says was read counts as read: one of another or no state is opened
+    // before "我知道了" marks it.
+    band->UserData4 = band->RecordText(*kbmChat, u"DatarowState").trimmed() == u"1"_s ? u"1"_s : u"0"_s;
     band->UserData5 = band->RecordText(*kbmChat, u"GID");
     if (FOpened.contains(band->UserData1 + u'|' + band->UserData5))
         band->UserData4 = u"1"_s;

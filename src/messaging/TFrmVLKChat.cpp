@@ -204,19 +204,21 @@ bool TFrmVLKChat::UpdateFile(const QString &kind, const QString &title, const QS
         QuickValue, [this](VlkOutcome o) { return onLost(o); }, nullptr, [] { return CurrentGatewaySession(); });
 }
 
-int TFrmVLKChat::CheckOrder(const QString &chatguid, int level)
+std::optional<int> TFrmVLKChat::CheckOrder(const QString &chatguid, int level)
 {
     RemoteValue reply;
     if (!GetData(u"VLK_CheckOrder"_s,
                  {u"lever="_s + QString::number(level), u"ChatGUID="_s + chatguid, u"ResultDataset=1"_s}, reply))
-        return -1;
+        return std::nullopt;
     const RemoteDataSet ds = replyTable(reply, u"Dataset0");
     const int column = ds.fieldIndex(u"result");
     if (column < 0 || ds.rowCount() == 0)
-        return -1;
+        return std::nullopt;
     bool ok = false;
     const qint64 answer = ds.value(0, column).toInteger(&ok);
-    return ok ? int(answer) : -1;
+    if (!ok)
+        return std::nullopt;
+    return answer == 0 ? 0 : -1;
 }
 
 QString TFrmVLKChat::GetServiceStaff(int _DataAction)
@@ -235,8 +237,16 @@ int TFrmVLKChat::OpenChat(const QString &chatguid, const QString &CorpGUID, cons
                           const QString &order, int _Lever, int _Chattype, const QString &_ChatCropGUID,
                           const QString &orderCaption)
 {
-    if (_Lever == 2 && CheckOrder(chatguid, _Lever) != 0)
-        return -1;
+    if (_Lever == 2) {
+        // An order check that could not be read is told here, once; a refusal is the caller's.
+        const std::optional<int> open = CheckOrder(chatguid, _Lever);
+        if (!open) {
+            MessageBoxes::showMessage(u"无法打开此沟通话题，请稍后再试。"_s);
+            return -2;
+        }
+        if (*open != 0)
+            return -1;
+    }
     TChatData chat;
     chat.ChatType = _Chattype;
     chat.Level = _Lever;

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class GlobalHotKeys;
 class TFrmQvMsgHint;
@@ -43,8 +44,9 @@ public:
     QString GetServiceStaff(int _DataAction);
     bool ChatUserLoginOperate(const QString &FCorpAccount, const QString &FUserAccount, const QString &FUserPw,
                               RemoteValue &QuickValue);
-    // The answer of the order check: 0 lets a topic-2 conversation open; -1 for a failed call.
-    int CheckOrder(const QString &chatguid, int level);
+    // The answer of the order check: 0 lets a topic-2 conversation open; none for a call that
+    // failed or a reply without the answer.
+    std::optional<int> CheckOrder(const QString &chatguid, int level);
 
     // The window's own calls (main thread).
     bool GetData(const QString &business, const QStringList &lines, RemoteValue &QuickValue);

@@ -12,6 +12,7 @@
 #include "core/MessagingFacade.h"
 #include "core/TdmRemoteAccess.h"
 #include "platform/memtable/MemTable.h"
+#include "platform/remote/ReplyNeeds.h"
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/ServerText.h"
 
@@ -36,6 +37,23 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr char16_t Business[] = u"VLK_MsgListNew";
+constexpr char16_t ChatsFailed[] = u"沟通记录读取失败，请稍后再试。";
+constexpr char16_t MessagesFailed[] = u"消息记录读取失败，请稍后再试。";
+constexpr char16_t NoticesFailed[] = u"通知提醒读取失败，请稍后再试。";
+
+// Whether every row of the reply's list holds each of the keys: a line without one would open,
+// or search under, no record of its own.
+bool keyedRows(const RemoteValue &reply, const QStringList &keys)
+{
+    const RemoteDataSet rows = replyTable(reply, u"Dataset0");
+    for (const QString &key : keys) {
+        const int column = rows.fieldIndex(key);
+        for (qsizetype r = 0; r < rows.rowCount(); ++r)
+            if (column < 0 || rows.value(r, column).asText().trimmed().isEmpty())
+                return false;
+    }
+    return true;
+}
 QPointer<TFrmVLKMsgList> theWindow;
 
 // Search texts travel as one line each.
@@ -464,30 +482,35 @@ void TFrmVLKMsgList::SearchConversations()
     rvMsg->clear();
     pnlPage->hide();
     QPointer<TFrmVLKMsgList> guard(this);
+    // Every field a conversation's line keeps for opening it.
+    static const QStringList fields{u"aboutCaption"_s, u"ChatGUID"_s, u"CropGUID"_s,
+                                    u"Chattype"_s,     u"lever"_s,    u"ChatCropGUID"_s};
     TqvBand *first =
         LoadSearchList(MsgListLines::Conversations(dmRemoteAccess->UserGUID, dmRemoteAccess->CorpGUID, ChatSearch()),
-                       *kbmChat, grdChat, u"没有符合条件的沟通记录。"_s);
+                       fields, {u"ChatGUID"_s, u"CropGUID"_s, u"ChatCropGUID"_s}, *kbmChat, grdChat,
+                       u"没有符合条件的沟通记录。"_s, QString::fromUtf16(ChatsFailed));
     if (guard && first)
         SelectConversation(first);
 }
 
-TqvBand *TFrmVLKMsgList::LoadSearchList(const QStringList &lines, MemTable &table, TqvPanelGrid *grid,
-                                        const QString &noneFound)
+TqvBand *TFrmVLKMsgList::LoadSearchList(const QStringList &lines, const QStringList &fields, const QStringList &keys,
+                                        MemTable &table, TqvPanelGrid *grid, const QString &noneFound,
+                                        const QString &failed)
 {
     RemoteValue reply;
     QPointer<TFrmVLKMsgList> guard(this);
-    const bool ok = Read(lines, reply);
+    const bool ok = Read(lines, reply) && replyHas(reply, {{u"Dataset0"_s, fields}}) && keyedRows(reply, keys)
+                    && qvPublic::LoadMemTableFromRecord(reply, table, u"Dataset0"_s);
     if (!guard)
         return nullptr;
-    if (ok && reply.value(u"Dataset0").isDataSet()) {
-        qvPublic::LoadMemTableFromRecord(reply, table, u"Dataset0"_s);
-        table.first();
-        grid->close();
-        grid->open();
-    }
     setUpdatesEnabled(true);
-    if (!ok)
+    if (!ok) {
+        MessageBoxes::showMessage(failed);
         return nullptr;
+    }
+    table.first();
+    grid->close();
+    grid->open();
     raise();
     if (!table.isActive() || table.recordCount() == 0) {
         // The search a page makes when it is first shown finds nothing silently.
@@ -524,8 +547,12 @@ void TFrmVLKMsgList::QueryChatMessagesCount()
     const quint64 read = ++FChatReads;
     const bool ok = Read(MsgListLines::ChatCount(dmRemoteAccess->UserGUID, NowChatCropGUID), reply);
     int count = 0;
-    if (!guard || read != FChatReads || !ok || !HistoryPaging::CountOf(reply, count))
+    if (!guard || read != FChatReads)
         return;
+    if (!ok || !HistoryPaging::CountOf(reply, count)) {
+        MessageBoxes::showMessage(QString::fromUtf16(MessagesFailed));
+        return;
+    }
     pnlPage->SetCount(count);
 }
 
@@ -539,9 +566,15 @@ bool TFrmVLKMsgList::QueryChatMessagesPage(int TopNum, int MaxNum)
     const bool ok = Read(MsgListLines::ChatPage(dmRemoteAccess->UserGUID, NowChatCropGUID, TopNum, MaxNum), reply);
     // A page that did not come, or came for a conversation or page no longer asked for, keeps the
     // rows shown and their page number.
-    if (!guard || read != FChatReads || !ok || !reply.value(u"Dataset0").isDataSet()
-        || !qvPublic::LoadMemTableFromRecord(reply, *kbmMsg, u"Dataset0"_s))
+    if (!guard || read != FChatReads)
         return false;
+    // Every field a message's line shows.
+    static const QList<ReplyNeed> needs{
+        {u"Dataset0"_s, {u"showname"_s, u"Content"_s, u"credate"_s, u"ShortName"_s, u"sendmanGUID"_s}}};
+    if (!ok || !replyHas(reply, needs) || !qvPublic::LoadMemTableFromRecord(reply, *kbmMsg, u"Dataset0"_s)) {
+        MessageBoxes::showMessage(QString::fromUtf16(MessagesFailed));
+        return false;
+    }
     HistoryPaging::ShowMessages(rvMsg, HistoryPaging::Messages(replyTable(reply, u"Dataset0"), u"ShortName"_s),
                                 dmRemoteAccess->CorpShortName);
     rvMsg->setFocus();
@@ -576,8 +609,9 @@ void TFrmVLKMsgList::SearchNoticeCaptions()
     lblHintEmpty->show();
     pnlPage2->hide();
     QPointer<TFrmVLKMsgList> guard(this);
-    TqvBand *first = LoadSearchList(MsgListLines::NoticeTypes(dmRemoteAccess->UserGUID, NoticeSearch()), *kbmtblCaption,
-                                    grdCaption, u"没有符合条件的通知提醒记录。"_s);
+    TqvBand *first = LoadSearchList(MsgListLines::NoticeTypes(dmRemoteAccess->UserGUID, NoticeSearch()),
+                                    {u"HintCaption"_s}, {u"HintCaption"_s}, *kbmtblCaption, grdCaption,
+                                    u"没有符合条件的通知提醒记录。"_s, QString::fromUtf16(NoticesFailed));
     if (guard && first)
         SelectNoticeCaption(first);
 }
@@ -604,8 +638,12 @@ void TFrmVLKMsgList::QueryNoticesCount()
     const quint64 read = ++FNoticeReads;
     const bool ok = Read(MsgListLines::NoticeCount(dmRemoteAccess->UserGUID, NoticeSearch(), NowHintID), reply);
     int count = 0;
-    if (!guard || read != FNoticeReads || !ok || !HistoryPaging::CountOf(reply, count))
+    if (!guard || read != FNoticeReads)
         return;
+    if (!ok || !HistoryPaging::CountOf(reply, count)) {
+        MessageBoxes::showMessage(QString::fromUtf16(NoticesFailed));
+        return;
+    }
     pnlPage2->SetCount(count);
 }
 
@@ -618,9 +656,13 @@ bool TFrmVLKMsgList::QueryNoticesPage(int TopNum, int MaxNum)
     const quint64 read = ++FNoticeReads;
     const bool ok =
         Read(MsgListLines::NoticePage(dmRemoteAccess->UserGUID, NoticeSearch(), NowHintID, TopNum, MaxNum), reply);
-    if (!guard || read != FNoticeReads || !ok || !reply.value(u"Dataset0").isDataSet()
-        || !qvPublic::LoadMemTableFromRecord(reply, *kbmtblHint, u"Dataset0"_s))
+    if (!guard || read != FNoticeReads)
         return false;
+    if (!ok || !reply.value(u"Dataset0").isDataSet()
+        || !qvPublic::LoadMemTableFromRecord(reply, *kbmtblHint, u"Dataset0"_s)) {
+        MessageBoxes::showMessage(QString::fromUtf16(NoticesFailed));
+        return false;
+    }
     mdlHint->Reload();
     lblHintEmpty->setVisible(kbmtblHint->recordCount() == 0);
     return true;

@@ -157,7 +157,10 @@ private:
     bool Read(const QStringList &lines, RemoteValue &reply);
     // Reads a search list into its table and grid: its first band, or nullptr when the read failed
     // or found nothing (the user told so, except on the silent first search of a page).
-    TqvBand *LoadSearchList(const QStringList &lines, MemTable &table, TqvPanelGrid *grid, const QString &noneFound);
+    // The list a search reads; a read that fails, lacks `fields` or has a line without one of `keys`
+    // is told with `failed`, and the list shown before is kept.
+    TqvBand *LoadSearchList(const QStringList &lines, const QStringList &fields, const QStringList &keys,
+                            MemTable &table, TqvPanelGrid *grid, const QString &noneFound, const QString &failed);
     MsgListLines::Search ChatSearch() const;
     MsgListLines::Search NoticeSearch() const;
     bool FCanMove = false;

@@ -618,11 +618,19 @@ void Trztabsheet::Showmembercard(const QString &userGuid)
 {
     const QStringList lines{u"MyUserGuid="_s + userGuid, u"ResultDataset=1"_s};
     RemoteValue reply;
-    if (!Fpagecontrol->Opendatacall(nullptr, u"VLK_GetUserInfo"_s, lines, reply))
+    QPointer<Trztabsheet> guard(this);
+    const bool ok = Fpagecontrol->Opendatacall(nullptr, u"VLK_GetUserInfo"_s, lines, reply);
+    if (!guard)
         return;
+    // A card that cannot be read or filled is told, not left unopened without a word.
+    static const QString failed = u"人员资料读取失败，请稍后再试。"_s;
+    if (!ok) {
+        MessageBoxes::showMessage(failed);
+        return;
+    }
     Trzpagecontrol *root = Fpagecontrol->Root();
     if (root->Onmembercard)
         root->Onmembercard(reply);
-    else
-        TfrmShowUserInfo::ShowFromReply(reply, root->Frm());
+    else if (!TfrmShowUserInfo::ShowFromReply(reply, root->Frm()))
+        MessageBoxes::showMessage(failed);
 }

@@ -1,12 +1,14 @@
 // The chat window's reads, on the demo company, while one read at a time fails: the server refuses
 // it, the connection is lost, or the reply comes in another shape; on the first opening of a
 // conversation and on opening it again. The conversation is opened as a hand-opened conversation
-// opens, its side pages (members, history, shared files) shown, then its write commands pressed
-// with real input: a text sent, a shared file of the user's deleted, the group left (questions
-// answered "是"). Each run is compared with the same run where nothing fails. A case fails when
+// opens, its side pages (members, with a member's card, history, shared files) shown, then its
+// write commands pressed with real input: a text sent, a shared file of the user's deleted, the
+// group left (questions answered "是"). Each run is compared with the same run where nothing fails. A case fails when
 // the user is not told (exactly once for a refusal or a lost connection, in the program's words),
 // when a write carries a key the good run does not write for that conversation, or when an
-// exception escapes. One test per load and part; each prints its table.
+// exception escapes. The message history window is held to the same: its conversation and notice
+// lists read on opening and searched again, then a conversation opened from it by a double click
+// and a text sent there. One test per window, load and part; each prints its table.
 
 #include "DemoLoginFixture.h"
 #include "support/FailedReadSweep.h"
@@ -14,15 +16,19 @@
 #include "controls/TqvBand.h"
 #include "controls/TqvDBLable.h"
 #include "controls/TqvPanelGrid.h"
+#include "messaging/TFrmVLKMsgList.h"
 #include "messaging/Tchartpanel.h"
+#include "messaging/TfrmShowUserInfo.h"
 
 #include <QMap>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTabBar>
 #include <QTextStream>
 #include <QtTest/QTest>
 
+#include <algorithm>
 #include <iostream>
 
 using namespace Qt::StringLiterals;
@@ -55,8 +61,12 @@ const KnownFailure *knownFailure(const QString &read, const QString &load, const
 // The page of the chat window a read belongs to.
 QString pageOf(const QString &read)
 {
+    if (read.startsWith(u"VLK_MsgListNew/"_s))
+        return u"history window"_s;
     if (read.startsWith(u"VLK_ReGetUser/"_s))
         return u"members"_s;
+    if (read.startsWith(u"VLK_GetUserInfo/"_s))
+        return u"member card"_s;
     if (read.startsWith(u"VLK_FileList/"_s))
         return u"shared files"_s;
     if (read.startsWith(u"VLK_ChatMsgListNew/"_s))
@@ -100,8 +110,14 @@ struct ChatRun
     int failedAt = -1;
 };
 
+enum class Window {
+    Chat,    // a conversation opened as the work screens open it
+    History, // the message history window, a conversation opened from it
+};
+
 struct Shard
 {
+    Window window = Window::Chat;
     bool reload = false;
     int part = 0;
     int parts = 1;
@@ -109,12 +125,18 @@ struct Shard
 
 void PrintTo(const Shard &shard, std::ostream *out)
 {
-    *out << (shard.reload ? "reload " : "first load ") << shard.part + 1 << '/' << shard.parts;
+    *out << (shard.window == Window::Chat ? "chat " : "history ") << (shard.reload ? "reload " : "first load ")
+         << shard.part + 1 << '/' << shard.parts;
 }
 
 class ChatFailedReadSweepTest : public DemoChatClientTest, public ::testing::WithParamInterface<Shard>
 {
 protected:
+    void TearDown() override
+    {
+        delete TFrmVLKMsgList::Current();
+        DemoChatClientTest::TearDown();
+    }
     void relogin()
     {
         const DemoLogin demo = DemoPlatform::demoLogin();
@@ -147,18 +169,37 @@ protected:
         return done;
     }
 
+    // The card of the first member of the user's side, opened by a click on the member and closed.
+    void showMemberCard()
+    {
+        showSide(0);
+        Trztabsheet *page = conversation();
+        Trztabsheet *members = page ? page->Sidepage(0) : nullptr;
+        if (!members || !members->FGropgridpanelb)
+            return;
+        const QList<TqvBand *> bands = members->FGropgridpanelb->masterBands();
+        if (bands.isEmpty() || !bands.first()->isVisible())
+            return;
+        QTest::mouseClick(bands.first(), Qt::LeftButton);
+        delete TfrmShowUserInfo::Current();
+    }
+
+    // A text typed into the conversation shown and sent with real input.
+    void sendText()
+    {
+        Trztabsheet *page = conversation();
+        if (!page || !page->ChartPanel || !page->ChartPanel->FSendbtn->isEnabled())
+            return;
+        Tchartpanel *panel = page->ChartPanel;
+        QTest::mouseClick(panel->FMsgEditor->viewport(), Qt::LeftButton);
+        QTest::keyClicks(panel->FMsgEditor, u"sweep"_s);
+        QTest::mouseClick(panel->FSendbtn, Qt::LeftButton);
+    }
+
     // The write commands of the conversation, pressed with real input.
     void pressWrites(Presser &presser, ChatRun &run)
     {
-        run.actions << act(presser, u"发送"_s, [this] {
-            Trztabsheet *page = conversation();
-            if (!page || !page->ChartPanel || !page->ChartPanel->FSendbtn->isEnabled())
-                return;
-            Tchartpanel *panel = page->ChartPanel;
-            QTest::mouseClick(panel->FMsgEditor->viewport(), Qt::LeftButton);
-            QTest::keyClicks(panel->FMsgEditor, u"sweep"_s);
-            QTest::mouseClick(panel->FSendbtn, Qt::LeftButton);
-        });
+        run.actions << act(presser, u"发送"_s, [this] { sendText(); });
         run.actions << act(presser, u"共享文件 > 删除"_s, [this] {
             Trztabsheet *page = conversation();
             Trztabsheet *files = page ? page->Sidepage(2) : nullptr;
@@ -179,11 +220,52 @@ protected:
         });
     }
 
-    // A run on a fresh demo company: the conversation opened (and opened again for a reload), its
-    // side pages shown, its write commands pressed. `arm` runs before the load it is for.
-    ChatRun runChat(bool reload, const std::function<void()> &arm)
+    // The history window's tab, chosen with real input.
+    static void chooseTab(TFrmVLKMsgList *window, int index)
+    {
+        if (window && window->tabTop->currentIndex() != index)
+            QTest::mouseClick(window->tabTop, Qt::LeftButton, {}, window->tabTop->tabRect(index).center());
+    }
+
+    // The history window opened from the ribbon, its notices shown and its conversations again;
+    // a reload searches both lists again with their "查询".
+    void loadHistory(Presser &presser, ChatRun &run, bool again)
+    {
+        if (!again)
+            run.actions << act(presser, u"open"_s, [this] { client->ShowFrmMsgList(); });
+        run.actions << act(presser, u"通知提醒"_s, [] { chooseTab(TFrmVLKMsgList::Current(), 1); });
+        if (again)
+            run.actions << act(presser, u"通知提醒 > 查询"_s, [] {
+                if (TFrmVLKMsgList *w = TFrmVLKMsgList::Current(); w && w->btnSearchHint->isEnabled())
+                    QTest::mouseClick(w->btnSearchHint, Qt::LeftButton);
+            });
+        run.actions << act(presser, u"沟通记录"_s, [] { chooseTab(TFrmVLKMsgList::Current(), 0); });
+        if (again)
+            run.actions << act(presser, u"沟通记录 > 查询"_s, [] {
+                if (TFrmVLKMsgList *w = TFrmVLKMsgList::Current(); w && w->btnSearchChat->isEnabled())
+                    QTest::mouseClick(w->btnSearchChat, Qt::LeftButton);
+            });
+    }
+
+    // The first conversation of the history opened by a double click, a text sent there.
+    void pressHistoryWrites(Presser &presser, ChatRun &run)
+    {
+        run.actions << act(presser, u"沟通记录 > 双击 > 发送"_s, [this] {
+            TFrmVLKMsgList *w = TFrmVLKMsgList::Current();
+            const QList<TqvBand *> bands = w ? w->grdChat->masterBands() : QList<TqvBand *>();
+            if (bands.isEmpty() || !bands.first()->isVisible())
+                return;
+            QTest::mouseDClick(bands.first(), Qt::LeftButton);
+            sendText();
+        });
+    }
+
+    // A run on a fresh demo company: the window opened (and its reads made again for a reload),
+    // its write commands pressed. `arm` runs before the load it is for.
+    ChatRun runChat(Window window, bool reload, const std::function<void()> &arm)
     {
         failer.disarm();
+        delete TFrmVLKMsgList::Current();
         while (pages().Pagecount() > 0)
             delete pages().Getpage(0);
         DemoPlatform::install(server);
@@ -191,26 +273,53 @@ protected:
         ChatRun run;
         Presser presser(server, [this] { relogin(); });
         presser.SetProbe([this] { return failer.failedCount(); });
-        const auto load = [&] {
+        const auto load = [&](bool again) {
+            if (window == Window::History) {
+                loadHistory(presser, run, again);
+                return;
+            }
             run.actions << act(presser, u"open"_s, [this] { openGroup(); });
+            run.actions << act(presser, u"名片"_s, [this] { showMemberCard(); });
             run.actions << act(presser, u"history"_s, [this] { showSide(3); });
             run.actions << act(presser, u"shared files"_s, [this] { showSide(2); });
         };
+        if (window == Window::History) {
+            // A text of today in the sales group, so that the history's first search finds it;
+            // the group's page closed, so that the history opens it again.
+            run.actions << act(presser, u"setup"_s, [this] {
+                openGroup();
+                sendText();
+                while (pages().Pagecount() > 0)
+                    delete pages().Getpage(0);
+            });
+        }
         if (!reload)
             arm();
-        load();
+        load(false);
         if (reload) {
             arm();
-            load();
+            load(true);
         }
         run.readAction = int(run.actions.size()) - 1;
-        for (int i = 0; i < run.actions.size() && run.failedAt < 0; ++i)
-            if (run.actions[i].press.failedReads > 0)
-                run.failedAt = i;
+        const auto findFailed = [&run] {
+            for (int i = 0; i < run.actions.size() && run.failedAt < 0; ++i)
+                if (run.actions[i].press.failedReads > 0)
+                    run.failedAt = i;
+        };
+        findFailed();
         static const QRegularExpression digits(u"[0-9]"_s);
-        for (QString line : shownBy(client->ChatWindow()))
-            run.shown << line.replace(digits, u"#"_s);
-        pressWrites(presser, run);
+        QWidget *shownWindow = window == Window::History ? static_cast<QWidget *>(TFrmVLKMsgList::Current())
+                                                         : static_cast<QWidget *>(client->ChatWindow());
+        if (shownWindow)
+            for (QString line : shownBy(shownWindow))
+                run.shown << line.replace(digits, u"#"_s);
+        if (window == Window::History) {
+            // Opening a conversation from the history reads what decides how it opens.
+            pressHistoryWrites(presser, run);
+            findFailed();
+        } else {
+            pressWrites(presser, run);
+        }
         failer.disarm();
         return run;
     }
@@ -300,7 +409,7 @@ TEST_P(ChatFailedReadSweepTest, AFailedReadIsToldAndLeadsToNoWrongWrite)
     const bool strict = qEnvironmentVariableIntValue("VARNO_FAILED_READ_SWEEP_STRICT") == 1;
     const QString load = shard.reload ? u"reload"_s : u"first load"_s;
     failer.capture(true);
-    const ChatRun good = runChat(shard.reload, [] {});
+    const ChatRun good = runChat(shard.window, shard.reload, [] {});
     failer.capture(false);
     const QStringList reads = failer.captured();
     if (qEnvironmentVariableIntValue("VARNO_FAILED_READ_SWEEP_DEBUG") == 1) {
@@ -313,9 +422,14 @@ TEST_P(ChatFailedReadSweepTest, AFailedReadIsToldAndLeadsToNoWrongWrite)
         std::cout << "  reads " << reads.join(u", "_s).toStdString() << '\n';
     }
     ASSERT_FALSE(good.actions.isEmpty());
-    ASSERT_EQ(pages().Pagecount(), 0) << "the good run leaves the group it opened";
+    const bool history = shard.window == Window::History;
+    if (!history) {
+        ASSERT_EQ(pages().Pagecount(), 0) << "the good run leaves the group it opened";
+    }
+    const QStringList commands = history ? QStringList{u"沟通记录 > 双击 > 发送"_s}
+                                         : QStringList{u"发送"_s, u"共享文件 > 删除"_s, u"退出本群"_s};
     // The good run makes every write the sweep presses: otherwise the writes are not compared.
-    for (const QString &command : {u"发送"_s, u"共享文件 > 删除"_s, u"退出本群"_s}) {
+    for (const QString &command : commands) {
         bool wrote = false;
         for (const Action &a : good.actions)
             wrote = wrote || (a.press.command == command && !a.writes.isEmpty());
@@ -331,12 +445,19 @@ TEST_P(ChatFailedReadSweepTest, AFailedReadIsToldAndLeadsToNoWrongWrite)
     for (const QString &read : reads) {
         if (read.startsWith(u"VLK_OutChat/"_s))
             continue; // the group left: a write
+        // The history window sweeps its own reads and those that decide how a conversation opened
+        // from it opens; the chat window's reads are swept above.
+        static const QStringList historyReads{u"VLK_MsgListNew/"_s, u"VLK_CheckOrder/"_s, u"VLK_GetZSKF/"_s};
+        if (history && std::none_of(historyReads.cbegin(), historyReads.cend(), [&read](const QString &prefix) {
+                return read.startsWith(prefix);
+            }))
+            continue;
         for (const Variant &variant : variantsOf(failer.capturedReply(read), !shard.reload)) {
             if (caseIndex++ % shard.parts != shard.part)
                 continue;
             const QString row =
                 pageOf(read) + u" | "_s + read + u" | "_s + load + u" | "_s + variant.describe() + u" | "_s;
-            const ChatRun failed = runChat(shard.reload, [&] { failer.arm(read, variant); });
+            const ChatRun failed = runChat(shard.window, shard.reload, [&] { failer.arm(read, variant); });
             if (failed.failedAt < 0) {
                 ++notRead[pageOf(read) + u" | "_s + read];
                 continue;
@@ -361,8 +482,8 @@ TEST_P(ChatFailedReadSweepTest, AFailedReadIsToldAndLeadsToNoWrongWrite)
     for (const QString &line : std::as_const(rows))
         out << line << '\n';
     for (auto it = notRead.cbegin(); it != notRead.cend(); ++it)
-        out << "skipped: " << it.key() << " | " << load << " | " << it.value()
-            << " variants: not read on this load (a conversation opened again has its members read again)\n";
+        out << "skipped: " << it.key() << " | " << load << " | " << it.value() << " variants: not read on this load"
+            << (history ? "" : " (a conversation opened again has its members read again)") << '\n';
     for (const KnownFailure *known : std::as_const(knownMet))
         if (!knownFailed.contains(known))
             out << "listed as known, every case of this part holds now: " << known->read << ' ' << known->load << ' '
@@ -457,15 +578,18 @@ QList<Shard> Shards()
     for (const bool reload : {false, true}) {
         const int parts = reload ? 1 : 2;
         for (int part = 0; part < parts; ++part)
-            shards.append({reload, part, parts});
+            shards.append({Window::Chat, reload, part, parts});
     }
+    for (const bool reload : {false, true})
+        shards.append({Window::History, reload, 0, 1});
     return shards;
 }
 
 std::string shardName(const ::testing::TestParamInfo<Shard> &info)
 {
     const Shard &shard = info.param;
-    return (shard.reload ? u"reload_"_s : u"first_"_s).toStdString() + std::to_string(shard.part + 1) + "of"
+    return std::string(shard.window == Window::Chat ? "" : "history_")
+           + (shard.reload ? u"reload_"_s : u"first_"_s).toStdString() + std::to_string(shard.part + 1) + "of"
            + std::to_string(shard.parts);
 }
 

@@ -144,6 +144,12 @@ TEST_F(ChatWindowTest, OpeningAConversationChecksItFirst)
          u"U-1"_s,
          false,
          {}},
+        {"order check without its answer",
+         2,
+         [&] { serve(u"VLK_CheckOrder"_s, replyWith({textTable({u"other"_s}, {{u"0"_s}})})); },
+         u"U-1"_s,
+         false,
+         {}},
         {"conversation check failed",
          11,
          [&] { server.queueError(FakeRoute::business(u"VLK_Check"_s), u"服务器错误"_s); },
@@ -181,8 +187,9 @@ TEST_F(ChatWindowTest, OpeningAConversationChecksItFirst)
                       (QStringList{u"lever=2"_s, u"ChatGUID=REQ-KEY"_s, u"ResultDataset=1"_s}));
         }
     }
-    // An order check that refuses shows nothing; a conversation check that failed is told once.
-    EXPECT_EQ(boxes.texts(), QStringList{u"无法打开此沟通话题，请稍后再试。"_s});
+    // An order check that refuses shows nothing; an order check or a conversation check that could
+    // not be read is told once each.
+    EXPECT_EQ(boxes.texts(), QStringList(3, u"无法打开此沟通话题，请稍后再试。"_s));
 }
 
 TEST_F(ChatWindowTest, ServiceStaffComesFromTheServerOrIsEmpty)
@@ -334,6 +341,55 @@ TEST_F(ChatWindowTest, NoticeWindowMarksAPageReadOnceEveryNoticeWasOpened)
               (QStringList{u"DataAction=2"_s, u"datarowid="_s + quoted.join(u','), u"ResultDataset=0"_s}));
     EXPECT_FALSE(PollCycle::NoticePending().load());
     EXPECT_FALSE(notices.isVisible());
+}
+
+// A notice whose state did not come as read is one the user has not seen: "我知道了" marks nothing
+// until it was opened.
+TEST_F(ChatWindowTest, ANoticeOfUnknownStateMustBeOpenedBeforeThePageIsMarkedRead)
+{
+    const QString first = u"5F2C8A14-9D3E-4B76-A0C1-000000000001"_s;
+    const QString second = u"5F2C8A14-9D3E-4B76-A0C1-000000000002"_s;
+    const struct
+    {
+        const char *name;
+        QStringList fields;
+        QStringList secondRow;
+    } cases[] = {
+        {"state blank",
+         {u"DataRowID"_s, u"HintCaption"_s, u"Content"_s, u"DatarowState"_s, u"GID"_s},
+         {u"2"_s, u"通知2"_s, u"内容2"_s, u""_s, second}},
+        {"state of another kind",
+         {u"DataRowID"_s, u"HintCaption"_s, u"Content"_s, u"DatarowState"_s, u"GID"_s},
+         {u"2"_s, u"通知2"_s, u"内容2"_s, u"x"_s, second}},
+        {"without states",
+         {u"DataRowID"_s, u"HintCaption"_s, u"Content"_s, u"GID"_s},
+         {u"2"_s, u"通知2"_s, u"内容2"_s, second}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        server.clearRequests();
+        boxes.clear();
+        QStringList firstRow{u"1"_s, u"通知1"_s, u"内容1"_s, u"0"_s, first};
+        if (!c.fields.contains(u"DatarowState"_s))
+            firstRow.removeAt(3);
+        TFrmTZHint &notices = *client->NoticeWindow();
+        PollCycle::NoticePending().store(true);
+        notices.SetNotices(textTable({u"CountNum"_s}, {{u"2"_s}}), textTable(c.fields, {firstRow, c.secondRow}));
+        notices.show();
+        const QList<TqvBand *> bands = notices.Bands();
+        ASSERT_EQ(bands.size(), 2);
+        EXPECT_EQ(notices.Edit1->text(), u"通知1"_s) << "the first notice opens when the window shows";
+        QTest::mouseClick(notices.QvSpeedButton2, Qt::LeftButton);
+        EXPECT_EQ(boxes.texts(), QStringList{u"您还有未查看的通知!"_s});
+        EXPECT_EQ(countOfBusiness(u"VLK_MsgHint"_s), 0);
+        QTest::mouseClick(bands[1], Qt::LeftButton);
+        QTest::mouseClick(notices.QvSpeedButton2, Qt::LeftButton);
+        const QList<FakeRequest> marked = server.requests(FakeRoute::business(u"VLK_MsgHint"_s));
+        ASSERT_EQ(marked.size(), 1);
+        EXPECT_TRUE(marked.first().paramsLines.contains(u"datarowid='"_s + first + u"','"_s + second + u"'"_s))
+            << marked.first().paramsLines.join(u" | "_s).toStdString();
+        EXPECT_FALSE(notices.isVisible());
+    }
 }
 
 // The pager as the user works it, with clicks where its buttons are drawn: forwards, and back to the

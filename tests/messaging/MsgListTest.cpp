@@ -61,12 +61,14 @@ protected:
                           });
         server.setHandler(
             FakeRoute::business(u"VLK_MsgListNew"_s).where(u"DataAction"_s, u"3"_s), [](const FakeRequest &r) {
-                return FakeReplies::dataSets({FakeReplies::table(
-                    {{u"sendmanGUID"_s, FieldType::Text, 36},
-                     {u"showname"_s, FieldType::Text, 50},
-                     {u"Content"_s, FieldType::Text, 100},
-                     {u"ShortName"_s, FieldType::Text, 50}},
-                    {{u"U-1"_s, u"王芳"_s, QString(u"第"_s + r.paramsValue(u"MaxNum"_s) + u"条"_s), u"宏达"_s}})});
+                return FakeReplies::dataSets(
+                    {FakeReplies::table({{u"sendmanGUID"_s, FieldType::Text, 36},
+                                         {u"showname"_s, FieldType::Text, 50},
+                                         {u"Content"_s, FieldType::Text, 100},
+                                         {u"ShortName"_s, FieldType::Text, 50},
+                                         {u"credate"_s, FieldType::DateTime, 0}},
+                                        {{u"U-1"_s, u"王芳"_s, QString(u"第"_s + r.paramsValue(u"MaxNum"_s) + u"条"_s),
+                                          u"宏达"_s, QDateTime(QDate(2026, 3, 2), QTime(9, 30))}})});
             });
     }
     void TearDown() override
@@ -305,10 +307,11 @@ TEST_F(MsgListTest, AReadIsShownOnlyUnderTheConversationItWasReadFor)
                 {{u"sendmanGUID"_s, FieldType::Text, 36},
                  {u"showname"_s, FieldType::Text, 50},
                  {u"Content"_s, FieldType::Text, 100},
-                 {u"ShortName"_s, FieldType::Text, 50}},
+                 {u"ShortName"_s, FieldType::Text, 50},
+                 {u"credate"_s, FieldType::DateTime, 0}},
                 {{u"U-1"_s, u"王芳"_s,
                   QString(r.paramsValue(u"NowChatCropGUID"_s) + u" 第"_s + r.paramsValue(u"MaxNum"_s) + u"条"_s),
-                  u"宏达"_s}})});
+                  u"宏达"_s, QDateTime(QDate(2026, 3, 2), QTime(9, 30))}})});
         });
     // Opened from the ribbon, as the main window does: its first showing reads inside that command.
     RibbonBar ribbon;

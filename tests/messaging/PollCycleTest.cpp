@@ -330,6 +330,58 @@ TEST_F(PollCycleTest, NoticesAndDocumentNotices)
         QStringList{u"VLK_MsgHint|DataAction=2|datarowid='5F2C8A14-9D3E-4B76-A0C1-E8B4D7F2A693'|ResultDataset=0"_s});
 }
 
+// A document notice marked read without having been shown is lost to the user: only the lines
+// shown with their text are marked.
+TEST_F(PollCycleTest, ADocumentNoticeIsMarkedReadOnlyOnceShownWithItsText)
+{
+    const QString one = u"5F2C8A14-9D3E-4B76-A0C1-E8B4D7F2A693"_s;
+    const QString two = u"0D6F2A91-4C37-4E58-9B1A-7E3C5D2F8A40"_s;
+    const RemoteField content{u"Content"_s, FieldType::Text, 50};
+    const RemoteField type{u"OrderType"_s, FieldType::Text, 2};
+    const RemoteField gid{u"GID"_s, FieldType::Text, 40};
+    const struct
+    {
+        const char *name;
+        RemoteValue reply;
+        QStringList shown;
+        QStringList marked; // the ids of the one "DataAction=2" sent, if any
+        bool logged;
+    } cases[] = {
+        {"without the texts", FakeLikeReply({type, gid}, {{RemoteValue(u"1"_s), RemoteValue(one)}}), {}, {}, true},
+        {"without the ids",
+         FakeLikeReply({content, type}, {{RemoteValue(u"单据一"_s), RemoteValue(u"1"_s)}}),
+         {},
+         {},
+         true},
+        {"a line with its text null or blank",
+         FakeLikeReply({content, type, gid}, {{RemoteValue(), RemoteValue(u"1"_s), RemoteValue(one)},
+                                              {RemoteValue(u" "_s), RemoteValue(u"1"_s), RemoteValue(one)},
+                                              {RemoteValue(u"单据二"_s), RemoteValue(u"2"_s), RemoteValue(two)}}),
+         {u"单据二||2"_s},
+         {u"'"_s + two + u"'"_s},
+         false},
+        {"every cell null",
+         FakeLikeReply({content, type, gid}, {{RemoteValue(), RemoteValue(), RemoteValue()}}),
+         {},
+         {},
+         false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        documents.clear();
+        logged.clear();
+        sent.clear();
+        replies[u"VLK_MsgHint/3"_s] = c.reply;
+        cycle.Run(QDateTime(QDate(2026, 12, 12), QTime(10, 0)));
+        EXPECT_EQ(documents, c.shown);
+        QStringList marked;
+        for (const QString &line : sent.filter(u"DataAction=2"_s))
+            marked << line.section(u"datarowid="_s, 1).section(u'|', 0, 0);
+        EXPECT_EQ(marked, c.marked);
+        EXPECT_EQ(!logged.isEmpty(), c.logged) << logged.join(u" / "_s).toStdString();
+    }
+}
+
 TEST_F(PollCycleTest, LoggedOutSendsNothingAndBacksOff)
 {
     cycle.UserLogin = false;
