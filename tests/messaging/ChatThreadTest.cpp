@@ -411,6 +411,10 @@ TEST_F(ChatThreadTest, AConversationThatCannotBeLoadedGetsNoPageAndItsMessagesWa
             EXPECT_EQ(countOfBusiness(u"VLK_NewChat"_s), poll) << "asked for once a poll, not once a message";
             EXPECT_EQ(pages->Pagecount(), 0);
             EXPECT_EQ(countOfBusiness(u"VLK_SetDataRowState"_s), 0);
+            // The poll thread hands the word to the main thread, which shows it when its loop next turns.
+            if (poll == PollRules::MaxOpenAttempts) {
+                EXPECT_TRUE(QTest::qWaitFor([this] { return !boxes.texts().isEmpty(); }, 5000));
+            }
             EXPECT_EQ(boxes.texts(), poll < PollRules::MaxOpenAttempts ? QStringList() : QStringList{told});
         }
         ASSERT_EQ(log.taken().size(), 1);
