@@ -110,6 +110,21 @@ protected:
         return dialog;
     }
 
+    // Only the mobile number changed on address A and saved: it goes out with the districts the
+    // address was read with.
+    void changeMobileAndSave(TFrmCompanyDlvAdressDetail &dialog)
+    {
+        QTest::keyClick(dialog.edtLinkPhone, Qt::Key_A, Qt::ControlModifier);
+        RealInput::type(dialog.edtLinkPhone, u"13911112222"_s);
+        boxes.clear();
+        RealInput::click(dialog.btnSave);
+        EXPECT_EQ(boxes.texts(), QStringList{u"保存成功！"_s});
+        EXPECT_EQ(tables->value(u"BCPL4"_s, AddressA, u"LinkPhone"_s).toString(), u"13911112222"_s);
+        EXPECT_EQ(tables->value(u"BCPL4"_s, AddressA, u"District2"_s).toString(), Guangdong);
+        EXPECT_EQ(tables->value(u"BCPL4"_s, AddressA, u"District3"_s).toString(), Guangzhou);
+        EXPECT_EQ(tables->value(u"BCPL4"_s, AddressA, u"District4"_s).toString(), Yuexiu);
+    }
+
     QList<FakeRequest> districtReads() const { return server.requests(FakeRoute::business(u"GetDistrict"_s)); }
 
     std::unique_ptr<TdmApplicationDatabase> database;
@@ -312,15 +327,7 @@ TEST_F(AddressTest, AFailedCityReadKeepsTheAddressDistrictsAndRefusesAProvinceWi
         EXPECT_FALSE(dialog->cbbCity->isEnabled());
         EXPECT_FALSE(dialog->cbbCounty->isEnabled());
 
-        QTest::keyClick(dialog->edtLinkPhone, Qt::Key_A, Qt::ControlModifier);
-        RealInput::type(dialog->edtLinkPhone, u"13911112222"_s);
-        boxes.clear();
-        RealInput::click(dialog->btnSave);
-        EXPECT_EQ(boxes.texts(), QStringList{u"保存成功！"_s});
-        EXPECT_EQ(tables->value(u"BCPL4"_s, AddressA, u"LinkPhone"_s).toString(), u"13911112222"_s);
-        EXPECT_EQ(tables->value(u"BCPL4"_s, AddressA, u"District2"_s).toString(), Guangdong);
-        EXPECT_EQ(tables->value(u"BCPL4"_s, AddressA, u"District3"_s).toString(), Guangzhou);
-        EXPECT_EQ(tables->value(u"BCPL4"_s, AddressA, u"District4"_s).toString(), Yuexiu);
+        changeMobileAndSave(*dialog);
 
         // Another province, whose cities cannot be read either.
         dialog = open(TTableAction::TaEdit, AddressA);
@@ -387,15 +394,7 @@ TEST_F(AddressTest, FailedProvincesRefuseANewAddressAndKeepAnExistingOnesDistric
             dialog = open(TTableAction::TaEdit, AddressA);
         }
         EXPECT_EQ(boxes.texts(), QStringList{uConst::QueryErrorText()});
-        QTest::keyClick(dialog->edtLinkPhone, Qt::Key_A, Qt::ControlModifier);
-        RealInput::type(dialog->edtLinkPhone, u"13911112222"_s);
-        boxes.clear();
-        RealInput::click(dialog->btnSave);
-        EXPECT_EQ(boxes.texts(), QStringList{u"保存成功！"_s});
-        EXPECT_EQ(tables->value(u"BCPL4"_s, AddressA, u"LinkPhone"_s).toString(), u"13911112222"_s);
-        EXPECT_EQ(tables->value(u"BCPL4"_s, AddressA, u"District2"_s).toString(), Guangdong);
-        EXPECT_EQ(tables->value(u"BCPL4"_s, AddressA, u"District3"_s).toString(), Guangzhou);
-        EXPECT_EQ(tables->value(u"BCPL4"_s, AddressA, u"District4"_s).toString(), Yuexiu);
+        changeMobileAndSave(*dialog);
 
         // The provinces come now: the new address is saved with the districts the user chooses.
         dialog = open(TTableAction::TaAppend);

@@ -61,13 +61,7 @@ protected:
         // The messaging stand-in the log-in made belongs to the application.
         delete qApp->findChild<QObject *>(u"messagingStandIn"_s);
         uUpdate::environment() = {};
-        // The modules belong to the application object, which outlives the test.
-        delete dmRemoteAccess;
-        delete dmApplicationDatabase;
-        delete dmApplicationData;
-        dmRemoteAccess = nullptr;
-        dmApplicationDatabase = nullptr;
-        dmApplicationData = nullptr;
+        FreeModules();
         FrmMain = nullptr;
         RemoteCallGuard::reset();
         QApplication::setQuitOnLastWindowClosed(true);
@@ -75,14 +69,49 @@ protected:
         ScreenModule::setMainWindowFactory({});
     }
 
-    // Logs in from the log-in page with the fixture's user.
-    void LogIn(TFrmLogin &login)
+    // Fills the log-in page with the fixture's user.
+    void FillLogIn(TFrmLogin &login)
     {
         login.tmrCheckUpdateTimer(); // nothing newer: the log-in page follows
         login.edtCorpAccount->setText(user.corp);
         login.cbbUserName->setText(user.user);
         login.edtPassword->setText(user.password);
+    }
+
+    // Logs in from the log-in page with the fixture's user.
+    void LogIn(TFrmLogin &login)
+    {
+        FillLogIn(login);
         login.btnLogin->click();
+    }
+
+    // Runs the program against the server; should a main window come up after all, it is closed,
+    // so that a test fails instead of hanging. Says whether one came up.
+    int RunClosingAnyMainWindow(bool &mainWindowSeen)
+    {
+        mainWindowSeen = false;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (FrmMain && FrmMain->isVisible()) {
+                mainWindowSeen = true;
+                boxes.queueAnswer(QMessageBox::Yes);
+                FrmMain->close();
+            }
+        });
+        closer.start(10);
+        return uMain::Run(*static_cast<QApplication *>(QCoreApplication::instance()), server.baseUrl(),
+                          server.baseUrl());
+    }
+
+    // The modules belong to the application object, which outlives the test.
+    static void FreeModules()
+    {
+        delete dmRemoteAccess;
+        delete dmApplicationDatabase;
+        delete dmApplicationData;
+        dmRemoteAccess = nullptr;
+        dmApplicationDatabase = nullptr;
+        dmApplicationData = nullptr;
     }
 
     FakePlatformServer server;
@@ -223,12 +252,7 @@ TEST_F(ProgramEntryTest, TheRegistrationScreenLoadsTheScreensAndSaysWhenThatFail
         EXPECT_EQ(loads.size(), 1);
         EXPECT_EQ(registrationScreens, fails ? 0 : 2);
         EXPECT_EQ(boxes.shown().size() - boxesBefore, fails ? 2 : 0);
-        delete dmRemoteAccess;
-        delete dmApplicationDatabase;
-        delete dmApplicationData;
-        dmRemoteAccess = nullptr;
-        dmApplicationDatabase = nullptr;
-        dmApplicationData = nullptr;
+        FreeModules();
     }
 }
 
@@ -237,28 +261,12 @@ TEST_F(ProgramEntryTest, ALogOffDuringTheStartUpLoadEndsWithoutAMainWindow)
     server.queueError(FakeRoute::business(u"GetRightsList"_s), u"E9999"_s);
     modals.queue([this](QDialog &dialog) {
         auto &login = static_cast<TFrmLogin &>(dialog);
-        login.tmrCheckUpdateTimer();
-        login.edtCorpAccount->setText(user.corp);
-        login.cbbUserName->setText(user.user);
-        login.edtPassword->setText(user.password);
-        login.btnLogin->click();
+        LogIn(login);
         if (login.isVisible())
             login.reject();
     });
-    // Should a main window come up after all, close it, so that the test fails instead of hanging.
     bool mainWindowSeen = false;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (FrmMain && FrmMain->isVisible()) {
-            mainWindowSeen = true;
-            boxes.queueAnswer(QMessageBox::Yes);
-            FrmMain->close();
-        }
-    });
-    closer.start(10);
-
-    const int code =
-        uMain::Run(*static_cast<QApplication *>(QCoreApplication::instance()), server.baseUrl(), server.baseUrl());
+    const int code = RunClosingAnyMainWindow(mainWindowSeen);
 
     EXPECT_EQ(code, 0);
     EXPECT_FALSE(mainWindowSeen);
@@ -293,10 +301,7 @@ TEST_F(ProgramEntryTest, LeavingWhileTheLogInWaitsEndsAtOnceAndTheLateReplyIsIgn
         const qsizetype exitsBefore = exits.exits().size();
         modals.queue([&](QDialog &dialog) {
             auto &login = static_cast<TFrmLogin &>(dialog);
-            login.tmrCheckUpdateTimer();
-            login.edtCorpAccount->setText(user.corp);
-            login.cbbUserName->setText(user.user);
-            login.edtPassword->setText(user.password);
+            FillLogIn(login);
             HeldReply logIn(server, FakeRoute::call(u"Login"_s));
             held = logIn.run([&] { QTest::mouseClick(login.btnLogin, Qt::LeftButton); },
                              [&] {
@@ -304,20 +309,8 @@ TEST_F(ProgramEntryTest, LeavingWhileTheLogInWaitsEndsAtOnceAndTheLateReplyIsIgn
                                  shownAfterLeaving = login.isVisible();
                              });
         });
-        // Should a main window come up after all, close it, so that the test fails instead of hanging.
         bool mainWindowSeen = false;
-        QTimer closer;
-        QObject::connect(&closer, &QTimer::timeout, [&] {
-            if (FrmMain && FrmMain->isVisible()) {
-                mainWindowSeen = true;
-                boxes.queueAnswer(QMessageBox::Yes);
-                FrmMain->close();
-            }
-        });
-        closer.start(10);
-
-        const int code =
-            uMain::Run(*static_cast<QApplication *>(QCoreApplication::instance()), server.baseUrl(), server.baseUrl());
+        const int code = RunClosingAnyMainWindow(mainWindowSeen);
 
         EXPECT_EQ(code, 0);
         EXPECT_TRUE(held);
@@ -334,12 +327,7 @@ TEST_F(ProgramEntryTest, LeavingWhileTheLogInWaitsEndsAtOnceAndTheLateReplyIsIgn
         EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(u'\n').toStdString();
 
         server.clearRequests();
-        delete dmRemoteAccess;
-        delete dmApplicationDatabase;
-        delete dmApplicationData;
-        dmRemoteAccess = nullptr;
-        dmApplicationDatabase = nullptr;
-        dmApplicationData = nullptr;
+        FreeModules();
         RemoteCallGuard::reset();
     }
 }

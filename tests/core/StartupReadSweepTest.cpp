@@ -26,36 +26,6 @@ using namespace FailedReadSweep;
 
 namespace {
 
-// Cases that fail on this code and are mended on a branch of their own. Delete each line once its
-// mend is merged. A listed case that holds is printed, not failed.
-struct KnownFailure
-{
-    QString read;
-    QString variant; // a prefix of the variant's description; empty: every variant
-    QString why;
-};
-const QList<KnownFailure> &KnownFailures()
-{
-    static const QList<KnownFailure> known{};
-    return known;
-}
-
-const KnownFailure *knownFailure(const QString &read, const QString &variant)
-{
-    for (const KnownFailure &k : KnownFailures())
-        if (k.read == read && variant.startsWith(k.variant))
-            return &k;
-    return nullptr;
-}
-
-bool programWords(const QString &text)
-{
-    for (const QChar c : text)
-        if (c.unicode() >= 0x3000)
-            return true;
-    return false;
-}
-
 struct StartUp
 {
     Press login;
@@ -136,8 +106,6 @@ QStringList rightsOf(const RemoteValue &reply)
 
 TEST_F(StartupReadSweepTest, AFailedStartUpReadIsToldOnceInTheProgramsWords)
 {
-    // VARNO_FAILED_READ_SWEEP_STRICT=1 fails the listed cases too, to see them fail.
-    const bool strict = qEnvironmentVariableIntValue("VARNO_FAILED_READ_SWEEP_STRICT") == 1;
     failer.capture(true);
     const StartUp first = logIn([] {}, {});
     failer.capture(false);
@@ -149,8 +117,6 @@ TEST_F(StartupReadSweepTest, AFailedStartUpReadIsToldOnceInTheProgramsWords)
 
     QStringList rows;
     QStringList failures;
-    QSet<const KnownFailure *> knownMet;
-    QSet<const KnownFailure *> knownFailed;
     for (const QString &read : reads) {
         for (const Variant &variant : variantsOf(failer.capturedReply(read), true)) {
             const StartUp failed = logIn([&] { failer.arm(read, variant); }, rights);
@@ -175,17 +141,10 @@ TEST_F(StartupReadSweepTest, AFailedStartUpReadIsToldOnceInTheProgramsWords)
                     fault = u"not told, and "_s + change;
             }
             const QString row = u"log-in window | "_s + read + u" | first load | "_s + variant.describe();
-            const KnownFailure *known = strict ? nullptr : knownFailure(read, variant.describe());
-            QString verdict = fault.isEmpty() ? u"ok"_s : QString(u"FAILS: "_s + fault);
-            if (known && !fault.isEmpty())
-                verdict = u"KNOWN ("_s + known->why + u"): "_s + fault;
+            const QString verdict = fault.isEmpty() ? u"ok"_s : QString(u"FAILS: "_s + fault);
             rows << row + u" | none (the start-up writes nothing) | "_s + verdict;
-            if (!fault.isEmpty() && !known)
+            if (!fault.isEmpty())
                 failures << row + u": "_s + fault;
-            if (known)
-                knownMet.insert(known);
-            if (known && !fault.isEmpty())
-                knownFailed.insert(known);
         }
     }
     QString printed;
@@ -194,10 +153,6 @@ TEST_F(StartupReadSweepTest, AFailedStartUpReadIsToldOnceInTheProgramsWords)
     for (const QString &line : std::as_const(rows))
         out << line << '\n';
     out << "log-in window skipped: reload (the start-up reads are made once per log-in)\n";
-    for (const KnownFailure *known : std::as_const(knownMet))
-        if (!knownFailed.contains(known))
-            out << "listed as known, every case holds now (delete its line): " << known->read << ' ' << known->variant
-                << '\n';
     out.flush();
     std::cout << printed.toStdString();
     EXPECT_TRUE(failures.isEmpty()) << failures.size() << " failures:\n" << failures.join(u'\n').toStdString();

@@ -36,28 +36,6 @@ using namespace FailedReadSweep;
 
 namespace {
 
-// Cases that fail on this code. A listed case that holds is reported, not failed.
-struct KnownFailure
-{
-    QString read;    // "business/action", or a prefix of it ("business/")
-    QString load;    // "first load", "reload", or empty: both
-    QString variant; // a prefix of the variant's description; empty: every variant
-    QString why;
-};
-const QList<KnownFailure> &KnownFailures()
-{
-    static const QList<KnownFailure> known{};
-    return known;
-}
-
-const KnownFailure *knownFailure(const QString &read, const QString &load, const QString &variant)
-{
-    for (const KnownFailure &k : KnownFailures())
-        if (read.startsWith(k.read) && (k.load.isEmpty() || k.load == load) && variant.startsWith(k.variant))
-            return &k;
-    return nullptr;
-}
-
 // The page of the chat window a read belongs to.
 QString pageOf(const QString &read)
 {
@@ -85,14 +63,6 @@ bool keyLine(const QString &line)
 {
     const QString key = line.section(u'=', 0, 0);
     return key.contains(u"id"_s, Qt::CaseInsensitive);
-}
-
-bool programWords(const QString &text)
-{
-    for (const QChar c : text)
-        if (c.unicode() >= 0x3000)
-            return true;
-    return false;
 }
 
 // One action of a run and what it wrote (every call that changes something).
@@ -405,8 +375,6 @@ QString writesPressed(const ChatRun &run)
 TEST_P(ChatFailedReadSweepTest, AFailedReadIsToldAndLeadsToNoWrongWrite)
 {
     const Shard &shard = GetParam();
-    // VARNO_FAILED_READ_SWEEP_STRICT=1 fails the listed cases too, to see them fail.
-    const bool strict = qEnvironmentVariableIntValue("VARNO_FAILED_READ_SWEEP_STRICT") == 1;
     const QString load = shard.reload ? u"reload"_s : u"first load"_s;
     failer.capture(true);
     const ChatRun good = runChat(shard.window, shard.reload, [] {});
@@ -439,8 +407,6 @@ TEST_P(ChatFailedReadSweepTest, AFailedReadIsToldAndLeadsToNoWrongWrite)
     QStringList rows;
     QStringList failures;
     QMap<QString, int> notRead; // variants of a read this load does not make
-    QSet<const KnownFailure *> knownMet;
-    QSet<const KnownFailure *> knownFailed;
     int caseIndex = 0;
     for (const QString &read : reads) {
         if (read.startsWith(u"VLK_OutChat/"_s))
@@ -463,17 +429,10 @@ TEST_P(ChatFailedReadSweepTest, AFailedReadIsToldAndLeadsToNoWrongWrite)
                 continue;
             }
             const QString fault = verdict(variant, good, failed);
-            const KnownFailure *known = strict ? nullptr : knownFailure(read, load, variant.describe());
-            QString shown = fault.isEmpty() ? u"ok"_s : QString(u"FAILS: "_s + fault);
-            if (known && !fault.isEmpty())
-                shown = u"KNOWN ("_s + known->why + u"): "_s + fault;
+            const QString shown = fault.isEmpty() ? u"ok"_s : QString(u"FAILS: "_s + fault);
             rows << row + writesPressed(failed) + u" | "_s + shown;
-            if (!fault.isEmpty() && !known)
+            if (!fault.isEmpty())
                 failures << row + fault;
-            if (known)
-                knownMet.insert(known);
-            if (known && !fault.isEmpty())
-                knownFailed.insert(known);
         }
     }
     QString printed;
@@ -484,10 +443,6 @@ TEST_P(ChatFailedReadSweepTest, AFailedReadIsToldAndLeadsToNoWrongWrite)
     for (auto it = notRead.cbegin(); it != notRead.cend(); ++it)
         out << "skipped: " << it.key() << " | " << load << " | " << it.value() << " variants: not read on this load"
             << (history ? "" : " (a conversation opened again has its members read again)") << '\n';
-    for (const KnownFailure *known : std::as_const(knownMet))
-        if (!knownFailed.contains(known))
-            out << "listed as known, every case of this part holds now: " << known->read << ' ' << known->load << ' '
-                << known->variant << '\n';
     out.flush();
     std::cout << printed.toStdString();
     EXPECT_TRUE(failures.isEmpty()) << failures.size() << " failures:\n" << failures.join(u'\n').toStdString();

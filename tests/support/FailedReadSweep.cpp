@@ -5,6 +5,8 @@
 #include "platform/memtable/MemTableDelta.h"
 #include "platform/ui/ModalDialogs.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
@@ -21,6 +23,7 @@
 #include <QTreeView>
 #include <QtTest/QTest>
 
+#include <algorithm>
 #include <exception>
 
 using namespace Qt::StringLiterals;
@@ -256,6 +259,14 @@ QString firstDifference(const QStringList &before, const QStringList &after)
     return before.size() == after.size() ? QString() : u"shows other widgets"_s;
 }
 
+bool programWords(const QString &text)
+{
+    for (const QChar c : text)
+        if (c.unicode() >= 0x3000)
+            return true;
+    return false;
+}
+
 QSet<QString> runningTimers(QWidget *form)
 {
     QSet<QString> running;
@@ -333,44 +344,22 @@ QMessageBox::StandardButton AnsweringBoxes::show(const MessageBoxRequest &reques
 
 namespace {
 
-bool Leaves(const QString &caption)
-{
-    for (const QString &word : {u"取消"_s, u"关闭"_s, u"退出"_s, u"返回"_s})
-        if (caption.startsWith(word))
-            return true;
-    return false;
-}
+constexpr const char16_t *LeavingWords[] = {u"取消", u"关闭", u"退出", u"返回"};
 
-bool Closes(const QString &caption)
-{
-    for (const QString &word : {u"确定"_s, u"保存"_s, u"确认"_s, u"选择"_s, u"完成"_s})
-        if (caption.startsWith(word))
-            return true;
-    return false;
-}
-
-// The enabled commands of the screen's own window: tick boxes, then commands, those that save or
-// confirm last; none that only closes it.
+// The enabled commands of the screen's own window in the screen sweep's order (tick boxes, then
+// commands, those that save or confirm last), without those that only leave it.
 QList<QPointer<QAbstractButton>> Pressable(QWidget *screen)
 {
-    QList<QPointer<QAbstractButton>> ticks;
-    QList<QPointer<QAbstractButton>> buttons;
-    QList<QPointer<QAbstractButton>> last;
-    for (QAbstractButton *button : screen->findChildren<QAbstractButton *>()) {
-        if (!button->isVisible() || !button->isEnabled() || button->window() != screen->window())
-            continue;
-        const QObject *parent = button->parent();
-        if ((parent && parent->inherits("QTabBar")) || button->inherits("QTableCornerButton"))
+    QList<QPointer<QAbstractButton>> pressable;
+    for (const QPointer<QAbstractButton> &button : ScreenSweep::Sweeper::Pressable(screen)) {
+        if (button->inherits("QTableCornerButton"))
             continue;
         const QString caption = ScreenSweep::Sweeper::CaptionOf(button);
-        if (Leaves(caption))
-            continue;
-        if (button->isCheckable() && !qobject_cast<QPushButton *>(button))
-            ticks.append(button);
-        else
-            (Closes(caption) ? last : buttons).append(button);
+        if (!std::any_of(std::begin(LeavingWords), std::end(LeavingWords),
+                         [&caption](const char16_t *word) { return caption.startsWith(QStringView(word)); }))
+            pressable.append(button);
     }
-    return ticks + buttons + last;
+    return pressable;
 }
 
 QSet<QWidget *> Windows()

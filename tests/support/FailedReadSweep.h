@@ -97,6 +97,8 @@ private:
 QStringList shownBy(QWidget *form);
 // The first line that differs, or empty.
 QString firstDifference(const QStringList &before, const QStringList &after);
+// Whether a message is in the program's own words (it holds Chinese text), not a raw technical one.
+bool programWords(const QString &text);
 // The names of the timers of the screen that run.
 QSet<QString> runningTimers(QWidget *form);
 

@@ -234,7 +234,10 @@ private:
         return buttons;
     }
 
-    QList<QPointer<QAbstractButton>> Pressable(QWidget *screen) const
+public:
+    // The enabled buttons of the screen's own window in the order a sweep presses them: tick boxes,
+    // commands, those that may close the screen, those that cancel or close.
+    static QList<QPointer<QAbstractButton>> Pressable(QWidget *screen)
     {
         QList<QPointer<QAbstractButton>> ticks; // tick boxes first: they choose what the commands act on
         QList<QPointer<QAbstractButton>> buttons;
@@ -267,6 +270,7 @@ private:
         return false;
     }
 
+private:
     QString SkipReason(const QString &screen, const QObject *object) const
     {
         if (!object)

@@ -281,9 +281,7 @@ TEST_F(SolutionTest, ReleaseSendsOnlyKindsThatWereRead)
     const FakeRoute detailRead = FakeRoute::business(QString::fromUtf16(Business)).where(u"DataAction"_s, u"2"_s);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.failure ? c.failure->name.toStdString() : std::string("read whole"));
-        DemoPlatform::install(server);
-        logInAs(u"chenli"_s, u"demo123"_s);
-        server.clearRequests();
+        freshDemo();
         TFrmEnquirySolution form;
         form.show();
         open(form, QString::fromUtf16(Free));
@@ -322,9 +320,7 @@ TEST_F(SolutionTest, AFailedListReadAfterNoSolutionLeavesNothingOfTheEndedEnquir
     const FakeRoute listRead = FakeRoute::business(QString::fromUtf16(Business)).where(u"DataAction"_s, u"1"_s);
     for (const ReadFailure &failure : ReadFailure::Common(u"Dataset0"_s, {u"DocEntry"_s})) {
         SCOPED_TRACE(failure.name.toStdString());
-        DemoPlatform::install(server);
-        logInAs(u"chenli"_s, u"demo123"_s);
-        server.clearRequests();
+        freshDemo();
         TFrmEnquirySolution form;
         form.show();
         open(form, QString::fromUtf16(Free));
@@ -351,9 +347,7 @@ TEST_F(SolutionTest, NoSolutionStopsWhenTheLockCannotBeReadBack)
     const FakeRoute detailRead = FakeRoute::business(QString::fromUtf16(Business)).where(u"DataAction"_s, u"2"_s);
     for (const ReadFailure &failure : ReadFailure::Common(u"Dataset5"_s, {u"SLMan"_s})) {
         SCOPED_TRACE(failure.name.toStdString());
-        DemoPlatform::install(server);
-        logInAs(u"chenli"_s, u"demo123"_s);
-        server.clearRequests();
+        freshDemo();
         TFrmEnquirySolution form;
         form.show();
         open(form, QString::fromUtf16(Free));

@@ -120,14 +120,6 @@ QStringList multisetMinus(QStringList from, const QStringList &take)
     return from;
 }
 
-bool programWords(const QString &text)
-{
-    for (const QChar c : text)
-        if (c.unicode() >= 0x3000)
-            return true;
-    return false;
-}
-
 // One test: a screen's reads on its first load or on a reload, or a part of their cases (every
 // `parts`-th from `part`), so that the large screens' sweeps run side by side.
 struct Shard

@@ -46,6 +46,15 @@ protected:
         ASSERT_TRUE(gateway->UserLoginOperate(DemoPlatform::demoLogin().corpAccount, account, password));
     }
 
+    // A fresh demo company with chenli logged in and nothing recorded yet: each case of a table
+    // starts from the same data.
+    void freshDemo()
+    {
+        DemoPlatform::install(server);
+        logInAs(QStringLiteral("chenli"), QStringLiteral("demo123"));
+        server.clearRequests();
+    }
+
     // Loads the list and focuses the enquiry with this number.
     void open(TFrmEnquirySolution &form, const QString &docNum)
     {
