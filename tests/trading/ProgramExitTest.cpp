@@ -4,7 +4,7 @@
 // under that screen's handler (run it under the address sanitizer); a closed work screen sends
 // nothing as it goes.
 
-#include "support/DemoLoginFixture.h"
+#include "ScreenRegistryFixture.h"
 #include "support/HeldReply.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "support/TempProgramFolder.h"
@@ -73,36 +73,22 @@ const QList<WorkScreen> &WorkScreens()
     return screens;
 }
 
-class ProgramExitTest : public DemoLoginFixture
+class ProgramExitTest : public ScreenRegistryFixture
 {
 protected:
     void SetUp() override
     {
-        DemoLoginFixture::SetUp();
+        ScreenRegistryFixture::SetUp();
         if (HasFatalFailure())
             return;
-        database = std::make_unique<TdmApplicationDatabase>();
-        dmApplicationDatabase = database.get();
-        ASSERT_TRUE(database->GetCompany());
-        ASSERT_TRUE(database->GetCurrentUserRights());
-        ASSERT_TRUE(database->GetMainUIValues());
-        ASSERT_TRUE(database->GetMainUINews());
-        Messaging::setClient(&facade);
-        TradingForms::Register();
-        CompanyForms::Register();
+        ReadStartupTables();
         QApplication::setQuitOnLastWindowClosed(true);
     }
     void TearDown() override
     {
         delete window.data();
         FrmMain = nullptr;
-        FormRegistry::clear();
-        // The registration gave the workbench its vehicle panel; later tests make their own.
-        OfferPriceCommands::setFactory({});
-        Messaging::setClient(nullptr);
-        dmApplicationDatabase = nullptr;
-        database.reset();
-        DemoLoginFixture::TearDown();
+        ScreenRegistryFixture::TearDown();
     }
 
     // The main window as the program shows it after log-in, its home page open.
@@ -170,10 +156,6 @@ protected:
         return names.join(u'\n').toStdString();
     }
 
-    TempProgramFolder folder;
-    ProgressWindowRecorder progress;
-    RecordingMessagingFacade facade;
-    std::unique_ptr<TdmApplicationDatabase> database;
     QPointer<TFrmMain> window;
 };
 

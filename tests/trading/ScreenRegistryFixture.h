@@ -10,6 +10,7 @@
 #include "core/MessagingFacade.h"
 #include "core/TdmApplicationDatabase.h"
 #include "platform/ui/ProgressWindow.h"
+#include "trading/OfferPriceCommands.h"
 #include "trading/TradingForms.h"
 
 #include <memory>
@@ -32,10 +33,21 @@ protected:
     void TearDown() override
     {
         FormRegistry::clear();
+        // The registration gave the workbench its vehicle panel; later tests make their own.
+        OfferPriceCommands::setFactory({});
         Messaging::setClient(nullptr);
         dmApplicationDatabase = nullptr;
         database.reset();
         DemoLoginFixture::TearDown();
+    }
+
+    // The reference tables the main window reads after log-in.
+    void ReadStartupTables()
+    {
+        ASSERT_TRUE(database->GetCompany());
+        ASSERT_TRUE(database->GetCurrentUserRights());
+        ASSERT_TRUE(database->GetMainUIValues());
+        ASSERT_TRUE(database->GetMainUINews());
     }
 
     TempProgramFolder folder;

@@ -2,7 +2,7 @@
 // the work area or reachable by scrolling, and wide enough for its caption; every command a screen
 // brings into the ribbon has its picture; no text a screen or a dialog it opens draws is cut.
 
-#include "support/DemoLoginFixture.h"
+#include "ScreenRegistryFixture.h"
 
 #include "DrawnText.h"
 
@@ -137,12 +137,12 @@ QStringList layoutFaults(const QWidget *root, const QWidget *top, const QString 
     return faults;
 }
 
-class WorkScreenLayoutTest : public DemoLoginFixture
+class WorkScreenLayoutTest : public ScreenRegistryFixture
 {
 protected:
     void SetUp() override
     {
-        DemoLoginFixture::SetUp();
+        ScreenRegistryFixture::SetUp();
         if (HasFatalFailure())
             return;
         // The program's interface font, as its start sets it.
@@ -150,15 +150,9 @@ protected:
         QFont interfaceFont = savedFont;
         interfaceFont.setFamilies({u"宋体"_s, u"SimSun"_s, u"WenQuanYi Micro Hei"_s, savedFont.family()});
         QApplication::setFont(interfaceFont);
-        database = std::make_unique<TdmApplicationDatabase>();
-        dmApplicationDatabase = database.get();
-        ASSERT_TRUE(database->GetCompany());
-        ASSERT_TRUE(database->GetCurrentUserRights());
-        ASSERT_TRUE(database->GetMainUIValues());
-        ASSERT_TRUE(database->GetMainUINews());
-        Messaging::setClient(&facade);
-        TradingForms::Register();
-        CompanyForms::Register();
+        ReadStartupTables();
+        if (HasFatalFailure())
+            return;
         window = new TFrmMain;
         FrmMain = window;
         // The test opens the screens itself; the timers must not fire in between.
@@ -173,12 +167,8 @@ protected:
     {
         delete window.data();
         FrmMain = nullptr;
-        FormRegistry::clear();
-        Messaging::setClient(nullptr);
-        dmApplicationDatabase = nullptr;
-        database.reset();
         QApplication::setFont(savedFont);
-        DemoLoginFixture::TearDown();
+        ScreenRegistryFixture::TearDown();
     }
 
     // The faults of the screen in front, on each page of its page controls in turn, and of the ribbon.
@@ -255,10 +245,6 @@ protected:
         return faults;
     }
 
-    TempProgramFolder folder;
-    ProgressWindowRecorder progress;
-    RecordingMessagingFacade facade;
-    std::unique_ptr<TdmApplicationDatabase> database;
     QPointer<TFrmMain> window;
     QFont savedFont;
 };
