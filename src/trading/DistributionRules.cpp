@@ -22,47 +22,6 @@ QString field(const MemRow &row, int column)
     return column >= 0 ? row.asString(column) : QString();
 }
 
-enum class Reads { Boolean, Integer };
-
-// Whether the cell reads as the lines' table reads it: a number field, or a text that holds one
-// (a tick also as "true"/"false"); a null or blank cell reads as none.
-bool cellReads(const RemoteDataSet &table, qsizetype row, int column, Reads as)
-{
-    if (table.isNull(row, column))
-        return true;
-    switch (table.field(column).type) {
-    case FieldType::Boolean:
-    case FieldType::Integer:
-    case FieldType::Float:
-    case FieldType::Currency:
-        return true;
-    case FieldType::Text: {
-        const QString text = table.text(row, column).trimmed();
-        if (text.isEmpty())
-            return true;
-        if (as == Reads::Boolean)
-            return text == u"0"_s || text == u"1"_s || text.compare(u"true"_s, Qt::CaseInsensitive) == 0
-                   || text.compare(u"false"_s, Qt::CaseInsensitive) == 0;
-        bool ok = false;
-        static_cast<void>(text.toLongLong(&ok));
-        return ok;
-    }
-    default:
-        return false;
-    }
-}
-
-bool columnReads(const RemoteValue &reply, const QString &table, QStringView field, Reads as)
-{
-    const RemoteDataSet rows = replyTable(reply, table);
-    const int column = rows.fieldIndex(field);
-    for (qsizetype row = 0; column >= 0 && row < rows.rowCount(); ++row) {
-        if (!cellReads(rows, row, column, as))
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 QString StateLabel(const QString &inqStats, const QString &dstbStat)
@@ -343,8 +302,8 @@ bool DetailReadable(const RemoteValue &reply)
 {
     // The ticks decide which lines are handed out, and the assignments' kinds order the quoting
     // staff shown: either that cannot be read is a failed read, not a half-filled screen.
-    return replyHas(reply, DetailNeeds()) && columnReads(reply, u"Dataset0"_s, u"Sele", Reads::Boolean)
-           && columnReads(reply, u"Dataset2"_s, u"DistKind", Reads::Integer);
+    return replyHas(reply, DetailNeeds()) && replyTicks(reply, u"Dataset0"_s, u"Sele"_s)
+           && replyWholeNumbers(reply, u"Dataset2"_s, u"DistKind"_s);
 }
 
 } // namespace DistributionRules

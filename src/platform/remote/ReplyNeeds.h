@@ -27,3 +27,7 @@ bool replyKeyed(const RemoteValue &reply, const QString &table, const QString &f
 // that is empty, "true"/"false" or "1"/"0" (any case), or null (unticked). A tick that is anything
 // else cannot be counted or written back: the read failed.
 bool replyTicks(const RemoteValue &reply, const QString &table, const QString &field);
+
+// Whether every row's field, when the table has it, reads as a whole number: a number field, a text
+// that holds one, or a null or blank cell (none).
+bool replyWholeNumbers(const RemoteValue &reply, const QString &table, const QString &field);
