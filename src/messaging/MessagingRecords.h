@@ -147,6 +147,10 @@ inline constexpr int WM_VLK_UPLOADDONE = 1425;
 // Upload kind of chat pictures and shared files.
 inline constexpr char16_t UploadKindID[] = u"B58296B9-000B-4147-B8DB-88C4071A7208";
 
+// What the user is told when a conversation cannot be opened, or its messages cannot be read.
+inline constexpr char16_t ConversationNotOpenedText[] = u"无法打开此沟通话题，请稍后再试。";
+inline constexpr char16_t MessagesNotReadText[] = u"消息记录读取失败，请稍后再试。";
+
 // The caption prefix of a conversation topic; empty for a topic without one.
 QString TopicPrefix(int Level);
 

@@ -241,7 +241,7 @@ int TFrmVLKChat::OpenChat(const QString &chatguid, const QString &CorpGUID, cons
         // An order check that could not be read is told here, once; a refusal is the caller's.
         const std::optional<int> open = CheckOrder(chatguid, _Lever);
         if (!open) {
-            MessageBoxes::showMessage(u"无法打开此沟通话题，请稍后再试。"_s);
+            MessageBoxes::showMessage(QString::fromUtf16(Messaging::ConversationNotOpenedText));
             return -2;
         }
         if (*open != 0)
@@ -277,7 +277,7 @@ int TFrmVLKChat::OpenChat(const QString &chatguid, const QString &CorpGUID, cons
     if (!rzpgcntrlChat->Newpage(sheet, chat) && rzpgcntrlChat->Lastloadfailed()) {
         // No page is kept without its conversation: the user is told here, once (a refusal
         // already showed its own box).
-        MessageBoxes::showMessage(u"无法打开此沟通话题，请稍后再试。"_s);
+        MessageBoxes::showMessage(QString::fromUtf16(Messaging::ConversationNotOpenedText));
         return -2;
     }
     raise();

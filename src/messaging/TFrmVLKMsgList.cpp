@@ -38,7 +38,6 @@ namespace {
 
 constexpr char16_t Business[] = u"VLK_MsgListNew";
 constexpr char16_t ChatsFailed[] = u"沟通记录读取失败，请稍后再试。";
-constexpr char16_t MessagesFailed[] = u"消息记录读取失败，请稍后再试。";
 constexpr char16_t NoticesFailed[] = u"通知提醒读取失败，请稍后再试。";
 
 // Whether every row of the reply's list holds each of the keys: a line without one would open,
@@ -550,7 +549,7 @@ void TFrmVLKMsgList::QueryChatMessagesCount()
     if (!guard || read != FChatReads)
         return;
     if (!ok || !HistoryPaging::CountOf(reply, count)) {
-        MessageBoxes::showMessage(QString::fromUtf16(MessagesFailed));
+        MessageBoxes::showMessage(QString::fromUtf16(Messaging::MessagesNotReadText));
         return;
     }
     pnlPage->SetCount(count);
@@ -572,7 +571,7 @@ bool TFrmVLKMsgList::QueryChatMessagesPage(int TopNum, int MaxNum)
     static const QList<ReplyNeed> needs{
         {u"Dataset0"_s, {u"showname"_s, u"Content"_s, u"credate"_s, u"ShortName"_s, u"sendmanGUID"_s}}};
     if (!ok || !replyHas(reply, needs) || !qvPublic::LoadMemTableFromRecord(reply, *kbmMsg, u"Dataset0"_s)) {
-        MessageBoxes::showMessage(QString::fromUtf16(MessagesFailed));
+        MessageBoxes::showMessage(QString::fromUtf16(Messaging::MessagesNotReadText));
         return false;
     }
     HistoryPaging::ShowMessages(rvMsg, HistoryPaging::Messages(replyTable(reply, u"Dataset0"), u"ShortName"_s),

@@ -148,7 +148,7 @@ int TIVLK::Chat(const QString &chatguid, const QString &CorpGUID, const QString 
     // A conversation whose check failed opens nothing; the user who asked for it is told (an order
     // check that refuses stays silent).
     if (chat && chat->rzpgcntrlChat->Lastcheckfailed())
-        MessageBoxes::showMessage(u"无法打开此沟通话题，请稍后再试。"_s);
+        MessageBoxes::showMessage(QString::fromUtf16(Messaging::ConversationNotOpenedText));
     return 0;
 }
 

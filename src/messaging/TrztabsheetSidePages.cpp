@@ -277,7 +277,7 @@ void Trztabsheet::QueryMessagesCount()
     if (!guard)
         return;
     if (!ok || !HistoryPaging::CountOf(reply, count)) {
-        MessageBoxes::showMessage(u"消息记录读取失败，请稍后再试。"_s);
+        MessageBoxes::showMessage(QString::fromUtf16(Messaging::MessagesNotReadText));
         return;
     }
     FPnlpage->SetCount(count);
@@ -307,7 +307,7 @@ bool Trztabsheet::QueryMessagesPage(int TopNum, int MaxNum)
         return false;
     if (!ok || !reply.value(u"Dataset0").isDataSet()
         || !qvPublic::LoadMemTableFromRecord(reply, *FMsglistkbmtable, u"Dataset0"_s)) {
-        MessageBoxes::showMessage(u"消息记录读取失败，请稍后再试。"_s);
+        MessageBoxes::showMessage(QString::fromUtf16(Messaging::MessagesNotReadText));
         return false;
     }
     HistoryPaging::ShowMessages(FMsgedit, HistoryPaging::Messages(replyTable(reply, u"Dataset0"), u"CropShortName"_s),
