@@ -51,7 +51,7 @@ protected:
     // An enquiry's vehicle as a list shows it.
     struct Vehicle
     {
-        QString where, docNum, vin, carId, origin, carName;
+        QString where, docNum, vin, carId, origin, carName, buyer;
     };
 
     void collect(QList<Vehicle> &into, const QString &where, const RemoteDataSet &rows,
@@ -63,7 +63,8 @@ protected:
                             text(rows, r, u"VIN"),
                             text(rows, r, u"CarID"),
                             text(rows, r, origin).isEmpty() ? u"0"_s : text(rows, r, origin),
-                            text(rows, r, carName)};
+                            text(rows, r, carName),
+                            text(rows, r, u"CorpID")};
     }
 
     // Every enquiry, purchase line and solution enquiry the demo lists, with its vehicle.
@@ -581,6 +582,31 @@ TEST_F(DemoConsistency, AnEnquiryThatNeedsASolutionIsListedUnderSolutions)
     const RemoteDataSet lines =
         read(u"GetEnquirySolutionSP"_s, {u"DataAction=2"_s, u"DocEntry="_s + asked, u"ResultDataset=1"_s});
     EXPECT_GT(lines.rowCount(), 0);
+}
+
+// A buyer asks for one vehicle under one enquiry number: the same buyer's same car under two
+// numbers on the workbenches reads as one enquiry numbered twice.
+TEST_F(DemoConsistency, ABuyersVehicleIsAskedForUnderOneOpenEnquiry)
+{
+    QHash<QString, QString> numberOf; // buyer and VIN -> the enquiry number and where it was seen
+    int compared = 0;
+    for (const Vehicle &v : allVehicles()) {
+        if (v.where != u"pending lines"_s && v.where != u"distribution"_s && v.where != u"solution enquiry"_s)
+            continue;
+        if (v.buyer.isEmpty())
+            continue;
+        ++compared;
+        const QString vehicle = v.buyer + u'/' + v.vin;
+        const QString seen = v.docNum + u" (" + v.where + u')';
+        const auto it = numberOf.constFind(vehicle);
+        if (it == numberOf.cend())
+            numberOf.insert(vehicle, seen);
+        else
+            EXPECT_TRUE(it->startsWith(v.docNum + u" ("))
+                << "the same buyer's " << v.carName.toStdString() << " (" << v.vin.toStdString() << ") is "
+                << it->toStdString() << " and " << seen.toStdString();
+    }
+    EXPECT_GT(compared, 40) << "the open enquiries name their buyers";
 }
 
 } // namespace

@@ -205,8 +205,10 @@ void fill(DistributionData &data, const DemoCompany &company)
         e.docNum =
             u"XJ"_s + today.date().toString(u"yyyyMMdd"_s) + u'-' + QString::number(i + 1).rightJustified(4, u'0');
         e.id = key(u"enquiry/"_s + QString::number(i));
+        // Each buyer asks for each of its cars once, and never for the car it already waits a
+        // quotation for on the workbench (buyer n's car n): one vehicle, one open enquiry.
         const DemoPeople::Buyer &buyer = buyers[i % 6];
-        const DemoVin::BuyerCar &car = cars[(i * 3) % 8];
+        const DemoVin::BuyerCar &car = cars[(i % 6 + i / 6 + 1) % 8];
         e.custName = buyer.name;
         e.linkman = buyer.linkman;
         e.phone = buyer.mobile;
