@@ -266,6 +266,28 @@ TEST_F(ChatWindowTest, ToastsShownTogetherStackInsteadOfHidingEachOther)
     notice.BtnClose->click();
 }
 
+// A toast rises into view on its own timer, also while a call of the main thread waits for a slow
+// link: nothing of its rise waits for a reply.
+TEST_F(ChatWindowTest, AToastRisesWhileACallWaitsForTheLink)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    serve(u"VLK_CheckOrder"_s, replyWith({textTable({u"result"_s}, {{u"0"_s}})}));
+    bool shownBelow = false;
+    bool rose = false;
+    HeldReply held(server, FakeRoute::business(u"VLK_CheckOrder"_s));
+    ASSERT_TRUE(held.run([&] { chat().CheckOrder(u"CHAT-1"_s, 2); },
+                         [&] {
+                             chat().WMChatNotify(1);
+                             TFrmQvMsgHint *toast = chat().FNewRemind;
+                             ASSERT_NE(toast, nullptr);
+                             shownBelow = toast->isVisible() && toast->y() > area.bottom();
+                             rose = QTest::qWaitFor([&] { return toast->geometry().bottom() == area.bottom(); }, 5000);
+                         }));
+    EXPECT_TRUE(shownBelow) << "shown just out of view first";
+    EXPECT_TRUE(rose) << "still below the screen's edge while the call waited";
+    chat().FNewRemind->close();
+}
+
 TEST_F(ChatWindowTest, EveryDocumentNoticeHasItsOwnToastThatGoesWhenClosed)
 {
     chat().WMChatNotify(3, u"询价单一||1"_s);
