@@ -451,6 +451,23 @@ void PollCycle::SetDataRowState(const QString &chatCropGuid, qint64 lastId)
          reply);
 }
 
+namespace {
+
+// The notices of a list that can be shown and marked read: those with a text and an id.
+RemoteDataSet readableNotices(const RemoteDataSet &rows)
+{
+    RemoteDataSetBuilder kept(rows.fields());
+    for (qsizetype row = 0; row < rows.rowCount(); ++row) {
+        if (cellText(rows, row, u"Content").trimmed().isEmpty() || cellText(rows, row, u"GID").trimmed().isEmpty())
+            continue;
+        for (int column = 0; column < rows.fieldCount(); ++column)
+            kept.addValue(rows.value(row, column));
+    }
+    return kept.finish();
+}
+
+} // namespace
+
 bool PollCycle::QueryHints()
 {
     if (NoticePending().load())
@@ -461,9 +478,24 @@ bool PollCycle::QueryHints()
     const RemoteDataSet meta = replyTable(reply, u"Dataset0");
     if (meta.rowCount() == 0)
         return true;
+    // "我知道了" marks every listed notice read by its "GID": a list without the texts or their
+    // ids is a failed read, and a notice without its text or id is not listed (it waits for a
+    // later poll), so that no notice is marked read that the user could not see, and an empty
+    // window is not announced as new notices.
+    const RemoteDataSet rows = replyTable(reply, u"Dataset1");
+    if (rows.fieldIndex(u"Content") < 0 || rows.fieldIndex(u"GID") < 0) {
+        log(u"notices came without \"Content\" or \"GID\": none shown"_s);
+        return false;
+    }
+    const RemoteDataSet readable = readableNotices(rows);
+    if (readable.rowCount() < rows.rowCount())
+        log(u"%1 of %2 notices came without their text or id: not shown"_s.arg(rows.rowCount() - readable.rowCount())
+                .arg(rows.rowCount()));
+    if (readable.rowCount() == 0)
+        return true;
     NoticePending().store(true);
     if (m_io.notices)
-        m_io.notices(meta, replyTable(reply, u"Dataset1"));
+        m_io.notices(meta, readable);
     return true;
 }
 

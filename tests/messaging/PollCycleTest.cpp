@@ -36,6 +36,17 @@ RemoteValue FakeLikeReply(const QList<RemoteField> &fields, const QList<QList<Re
     return RemoteValue(record);
 }
 
+// "Result" true with the unread count as "Dataset0" and the notices as "Dataset1".
+RemoteValue NoticesReply(const QList<RemoteField> &fields, const QList<QList<RemoteValue>> &rows)
+{
+    RemoteRecord record;
+    record.insert(u"Result"_s, RemoteValue(true));
+    record.insert(u"Dataset0"_s,
+                  RemoteValue(dataset({{u"CountNum"_s, FieldType::Integer, 0}}, {{RemoteValue(qint64(rows.size()))}})));
+    record.insert(u"Dataset1"_s, RemoteValue(dataset(fields, rows)));
+    return RemoteValue(record);
+}
+
 struct Message
 {
     qint64 id;
@@ -116,6 +127,7 @@ protected:
     QStringList documents;
     QStringList logged;
     int noticeBatches = 0;
+    QStringList noticeIds; // the "GID"s of the last notices handed to the notice window
 
     PollCycle cycle{PollCycle::Io{
         [this](const QString &business, const QStringList &lines, RemoteValue &reply) {
@@ -134,7 +146,13 @@ protected:
             placed << m;
             return placeBy ? placeBy(m) : placement;
         },
-        [this](const RemoteDataSet &, const RemoteDataSet &) { ++noticeBatches; },
+        [this](const RemoteDataSet &, const RemoteDataSet &rows) {
+            ++noticeBatches;
+            noticeIds.clear();
+            const int gid = rows.fieldIndex(u"GID");
+            for (qsizetype row = 0; gid >= 0 && row < rows.rowCount(); ++row)
+                noticeIds << rows.value(row, gid).asText();
+        },
         [this](const QString &text) { documents << text; },
         [this](qint64) { return lateAnswer; },
         [this](const QString &text) { logged << text; },
@@ -308,13 +326,17 @@ TEST_F(PollCycleTest, OnlyPlacedMessagesAreMarkedReceived)
 
 TEST_F(PollCycleTest, NoticesAndDocumentNotices)
 {
-    replies[u"VLK_MsgHint/1"_s] = FakeLikeReply({{u"CountNum"_s, FieldType::Integer, 0}}, {{RemoteValue(qint64(2))}});
+    replies[u"VLK_MsgHint/1"_s] = NoticesReply(
+        {{u"DataRowID"_s, FieldType::Text, 10}, {u"Content"_s, FieldType::Text, 50}, {u"GID"_s, FieldType::Text, 40}},
+        {{RemoteValue(u"1"_s), RemoteValue(u"通知一"_s), RemoteValue(u"G-1"_s)},
+         {RemoteValue(u"2"_s), RemoteValue(u"通知二"_s), RemoteValue(u"G-2"_s)}});
     replies[u"VLK_MsgHint/3"_s] = FakeLikeReply(
         {{u"Content"_s, FieldType::Text, 50}, {u"OrderType"_s, FieldType::Text, 2}, {u"GID"_s, FieldType::Text, 40}},
         {{RemoteValue(u"单据一"_s), RemoteValue(u"1"_s), RemoteValue(u"5F2C8A14-9D3E-4B76-A0C1-E8B4D7F2A693"_s)},
          {RemoteValue(u"单据二"_s), RemoteValue(u"x"_s), RemoteValue(u"bad'id"_s)}});
     cycle.Run(QDateTime(QDate(2026, 12, 12), QTime(10, 0)));
     EXPECT_EQ(noticeBatches, 1);
+    EXPECT_EQ(noticeIds, (QStringList{u"G-1"_s, u"G-2"_s}));
     EXPECT_TRUE(PollCycle::NoticePending().load());
     // Held back while notices wait for "我知道了".
     EXPECT_EQ(sent.filter(u"VLK_MsgHint|DataAction=3"_s).size(), 0);
@@ -378,6 +400,70 @@ TEST_F(PollCycleTest, ADocumentNoticeIsMarkedReadOnlyOnceShownWithItsText)
         for (const QString &line : sent.filter(u"DataAction=2"_s))
             marked << line.section(u"datarowid="_s, 1).section(u'|', 0, 0);
         EXPECT_EQ(marked, c.marked);
+        EXPECT_EQ(!logged.isEmpty(), c.logged) << logged.join(u" / "_s).toStdString();
+    }
+}
+
+// "我知道了" marks every notice listed read: a notice listed without its text would be marked read
+// unseen, one without its id could never be marked, and an empty list is no news.
+TEST_F(PollCycleTest, OnlyNoticesWithTheirTextAndIdAreAnnounced)
+{
+    const RemoteField row{u"DataRowID"_s, FieldType::Text, 10};
+    const RemoteField content{u"Content"_s, FieldType::Text, 50};
+    const RemoteField gid{u"GID"_s, FieldType::Text, 40};
+    RemoteRecord countOnly;
+    countOnly.insert(u"Result"_s, RemoteValue(true));
+    countOnly.insert(u"Dataset0"_s,
+                     RemoteValue(dataset({{u"CountNum"_s, FieldType::Integer, 0}}, {{RemoteValue(qint64(2))}})));
+    const struct
+    {
+        const char *name;
+        RemoteValue reply;
+        QStringList listed; // "GID"s handed to the notice window; none: no toast, nothing pending
+        bool ok;            // the query counts as succeeded
+        bool logged;
+    } cases[] = {
+        {"the list missing", RemoteValue(countOnly), {}, false, true},
+        {"without the texts",
+         NoticesReply({row, gid}, {{RemoteValue(u"1"_s), RemoteValue(u"G-1"_s)}}),
+         {},
+         false,
+         true},
+        {"without the ids",
+         NoticesReply({row, content}, {{RemoteValue(u"1"_s), RemoteValue(u"通知"_s)}}),
+         {},
+         false,
+         true},
+        {"a notice with its text or id null or blank",
+         NoticesReply({row, content, gid}, {{RemoteValue(u"1"_s), RemoteValue(), RemoteValue(u"G-1"_s)},
+                                            {RemoteValue(u"2"_s), RemoteValue(u" "_s), RemoteValue(u"G-2"_s)},
+                                            {RemoteValue(u"3"_s), RemoteValue(u"通知三"_s), RemoteValue()},
+                                            {RemoteValue(u"4"_s), RemoteValue(u"通知四"_s), RemoteValue(u"G-4"_s)}}),
+         {u"G-4"_s},
+         true,
+         true},
+        {"every cell null",
+         NoticesReply({row, content, gid}, {{RemoteValue(), RemoteValue(), RemoteValue()}}),
+         {},
+         true,
+         true},
+        {"whole",
+         NoticesReply({row, content, gid}, {{RemoteValue(u"1"_s), RemoteValue(u"通知"_s), RemoteValue(u"G-1"_s)}}),
+         {u"G-1"_s},
+         true,
+         false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        PollCycle::NoticePending().store(false);
+        noticeBatches = 0;
+        noticeIds.clear();
+        logged.clear();
+        replies[u"VLK_MsgHint/1"_s] = c.reply;
+        EXPECT_EQ(cycle.QueryHints(), c.ok);
+        EXPECT_EQ(noticeBatches, c.listed.isEmpty() ? 0 : 1);
+        EXPECT_EQ(noticeIds, c.listed);
+        EXPECT_EQ(PollCycle::NoticePending().load(), !c.listed.isEmpty());
         EXPECT_EQ(!logged.isEmpty(), c.logged) << logged.join(u" / "_s).toStdString();
     }
 }
