@@ -29,6 +29,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QTimer>
@@ -100,7 +101,10 @@ TFrmMain::TFrmMain(QWidget *parent)
     connect(tmrNotice, &QTimer::timeout, this, &TFrmMain::tmrNoticeTimer);
 
     FormCreate();
-    resize(1280, 800);
+    // Restored, the window never outgrows the screen it opens on (a 1024×768 screen, or one
+    // without a window manager to maximize it).
+    const QScreen *shownOn = screen();
+    resize(shownOn ? QSize(1280, 800).boundedTo(shownOn->availableGeometry().size()) : QSize(1280, 800));
     setWindowState(Qt::WindowMaximized);
 }
 

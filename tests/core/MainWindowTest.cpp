@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -387,6 +388,17 @@ TEST_F(MainWindow, TheAboutPageShowsTheProgramVersion)
     ASSERT_NE(version, nullptr);
     EXPECT_EQ(version->text(), u"当前版本："_s + uTools::GetVersionText(0, true));
     EXPECT_TRUE(version->text().contains(QRegularExpression(u"\\d+\\.\\d+"_s))) << version->text().toStdString();
+}
+
+// On a screen smaller than its usual size the window, restored, still fits the screen.
+TEST_F(MainWindow, TheRestoredWindowFitsTheScreen)
+{
+    openWindow();
+    const QSize available = window->screen()->availableGeometry().size();
+    ASSERT_LT(available.width(), 1280) << "the test screen is smaller than the window's usual size";
+    window->showNormal();
+    EXPECT_LE(window->width(), available.width());
+    EXPECT_LE(window->height(), available.height());
 }
 
 TEST_F(MainWindow, EveryCommandShowsAThemeIconInBothSizes)
