@@ -54,10 +54,10 @@ void RecordingMessagingFacade::VLKOutSend(const QString &HintCaption, const QStr
                   {HintCaption, Content, OrderID, QString::number(lever), HintUser, QString::number(ordertype)});
 }
 
-QString RecordingMessagingFacade::GetSievID(int Datation)
+std::optional<QString> RecordingMessagingFacade::GetSievID(int Datation)
 {
     calls << line(u"GetSievID"_s, {QString::number(Datation)});
-    return {};
+    return QString();
 }
 
 bool RecordingMessagingFacade::OpenUserData(MemTable &, MemTable &, const QString &DataAction)

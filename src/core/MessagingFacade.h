@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class MemTable;
 class RemoteValue;
@@ -19,7 +20,9 @@ public:
                      int _Lever, int _Chattype, const QString &_ChatCropGUID, const QString &orderCaption) = 0;
     virtual void VLKOutSend(const QString &HintCaption, const QString &Content, const QString &OrderID, int lever,
                             const QString &HintUser, int ordertype) = 0;
-    virtual QString GetSievID(int Datation) = 0;
+    // The platform's service staff member: empty when the server names none, none when the read
+    // failed (the client told the user; the caller opens nothing).
+    virtual std::optional<QString> GetSievID(int Datation) = 0;
     virtual bool OpenUserData(MemTable &DataSet1, MemTable &DataSet2, const QString &DataAction) = 0;
     virtual void ShowFrmMsgList() = 0;
     virtual bool ThreadLogin(const QString &FCorpAccount, const QString &FUserAccount, const QString &FUserPw,
@@ -59,7 +62,7 @@ public:
              int _Lever, int _Chattype, const QString &_ChatCropGUID, const QString &orderCaption) override;
     void VLKOutSend(const QString &HintCaption, const QString &Content, const QString &OrderID, int lever,
                     const QString &HintUser, int ordertype) override;
-    QString GetSievID(int Datation) override;
+    std::optional<QString> GetSievID(int Datation) override;
     bool OpenUserData(MemTable &DataSet1, MemTable &DataSet2, const QString &DataAction) override;
     void ShowFrmMsgList() override;
     bool ThreadLogin(const QString &FCorpAccount, const QString &FUserAccount, const QString &FUserPw,

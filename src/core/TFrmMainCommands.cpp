@@ -552,9 +552,11 @@ void TFrmMain::OpenServiceChat(bool complaint)
         uTools::ShowInfo(FormRegistry::NotAvailableText());
         return;
     }
-    QString staff = client->GetSievID(complaint ? 2 : 1);
-    if (staff.isEmpty())
-        staff = QString::fromUtf16(DefaultServiceStaff);
+    const std::optional<QString> named = client->GetSievID(complaint ? 2 : 1);
+    // A read that failed was told by the client: no conversation goes to a staff member not read.
+    if (!named)
+        return;
+    const QString staff = named->isEmpty() ? QString::fromUtf16(DefaultServiceStaff) : *named;
     const QString user = dmRemoteAccess ? dmRemoteAccess->UserGUID : QString();
     // The complaint conversation has its own key, drawn from the user's.
     const QString chat = complaint ? user.mid(1, 35) : user;

@@ -9,6 +9,7 @@
 #include "Trztabsheet.h"
 
 #include "core/TdmRemoteAccess.h"
+#include "platform/remote/ReplyNeeds.h"
 #include "platform/remote/client/RemoteClientModule.h"
 #include "platform/ui/GlobalHotKeys.h"
 #include "platform/ui/MessageBoxService.h"
@@ -221,13 +222,17 @@ std::optional<int> TFrmVLKChat::CheckOrder(const QString &chatguid, int level)
     return answer == 0 ? 0 : -1;
 }
 
-QString TFrmVLKChat::GetServiceStaff(int _DataAction)
+std::optional<QString> TFrmVLKChat::GetServiceStaff(int _DataAction)
 {
     const QString corp = dmRemoteAccess ? dmRemoteAccess->CorpGUID : QString();
     RemoteValue reply;
+    // A row without the staff member's key is a failed read too: it names nobody to talk to.
     if (!GetData(u"VLK_GetZSKF"_s,
-                 {u"DataAction="_s + QString::number(_DataAction), u"Crop="_s + corp, u"ResultDataset=1"_s}, reply))
-        return {};
+                 {u"DataAction="_s + QString::number(_DataAction), u"Crop="_s + corp, u"ResultDataset=1"_s}, reply)
+        || !replyHas(reply, {{u"Dataset0"_s, {u"SievID"_s}}}) || !replyKeyed(reply, u"Dataset0"_s, u"SievID"_s)) {
+        MessageBoxes::showMessage(QString::fromUtf16(Messaging::ServiceStaffNotReadText));
+        return std::nullopt;
+    }
     return firstText(reply, u"SievID");
 }
 

@@ -41,7 +41,10 @@ public:
     // no page is left for it); 0: opened or brought to the front.
     int OpenChat(const QString &chatguid, const QString &CorpGUID, const QString &DesUserGUID, const QString &order,
                  int _Lever, int _Chattype, const QString &_ChatCropGUID, const QString &orderCaption);
-    QString GetServiceStaff(int _DataAction);
+    // The user key of the platform's service staff member for the own company: empty when the
+    // server names none (the caller takes the default one), none when the read failed (the user
+    // was told; no conversation is opened with a staff member that was not read).
+    std::optional<QString> GetServiceStaff(int _DataAction);
     bool ChatUserLoginOperate(const QString &FCorpAccount, const QString &FUserAccount, const QString &FUserPw,
                               RemoteValue &QuickValue);
     // The answer of the order check: 0 lets a topic-2 conversation open; none for a call that

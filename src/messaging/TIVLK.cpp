@@ -178,14 +178,22 @@ void TIVLK::VLKOutSend(const QString &HintCaption, const QString &Content, const
     }
 }
 
-QString TIVLK::GetSievID(int Datation)
+std::optional<QString> TIVLK::GetSievID(int Datation)
 {
-    return FrmVLKChat ? FrmVLKChat->GetServiceStaff(Datation) : QString();
+    // Without the chat window (the program is ending) nothing was read and nothing is opened.
+    return FrmVLKChat ? FrmVLKChat->GetServiceStaff(Datation) : std::nullopt;
 }
 
 bool TIVLK::OpenUserData(MemTable &DataSet1, MemTable &DataSet2, const QString &DataAction)
 {
-    return FrmVLKChat && FrmVLKChat->rzpgcntrlChat->Openuserdata(DataSet1, DataSet2, DataAction);
+    if (!FrmVLKChat)
+        return false;
+    Trzpagecontrol *pages = FrmVLKChat->rzpgcntrlChat;
+    const bool filled = pages->Openuserdata(DataSet1, DataSet2, DataAction);
+    // The tables keep what they held, and the user knows the list was not brought up to date.
+    if (!filled && pages->Lastuserdatafailed())
+        MessageBoxes::showMessage(QString::fromUtf16(Messaging::ContactsNotReadText));
+    return filled;
 }
 
 void TIVLK::ShowFrmMsgList()

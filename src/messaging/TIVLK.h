@@ -35,7 +35,9 @@ public:
     // Blank content is refused with "发送内容不能为空。" (EProgramError) and nothing is sent.
     void VLKOutSend(const QString &HintCaption, const QString &Content, const QString &OrderID, int lever,
                     const QString &HintUser, int ordertype) override;
-    QString GetSievID(int Datation) override;
+    // A failed read is told here, once (the caller opens nothing then).
+    std::optional<QString> GetSievID(int Datation) override;
+    // A failed read is told here, once; the tables keep what they held.
     bool OpenUserData(MemTable &DataSet1, MemTable &DataSet2, const QString &DataAction) override;
     void ShowFrmMsgList() override;
     bool ThreadLogin(const QString &FCorpAccount, const QString &FUserAccount, const QString &FUserPw,

@@ -330,10 +330,18 @@ void TfrmQvSelectUser::InviteMembers(Trztabsheet *page)
     picker->GetUser(chat);
     if (!guard)
         return;
-    // Refilled for every showing: a failed read shows no one rather than the last list.
+    // Refilled for every showing, never from the last one.
     picker->kbmtbl3->empty();
     picker->kbmtbl4->empty();
-    page->Pagecontrol()->Root()->Openuserdata(*picker->kbmtbl4, *picker->kbmtbl3, u"2"_s);
+    Trzpagecontrol *root = page->Pagecontrol()->Root();
+    root->Openuserdata(*picker->kbmtbl4, *picker->kbmtbl3, u"2"_s);
+    if (!guard)
+        return;
+    if (root->Lastuserdatafailed()) {
+        // No list was read: the picker offers nothing to confirm, and no member list is sent.
+        MessageBoxes::showMessage(QString::fromUtf16(Messaging::ContactsNotReadText));
+        return;
+    }
     picker->ShowUsers();
     ModalDialogs::exec(*picker);
     // Closed without "添加": nothing is sent and no group is made.

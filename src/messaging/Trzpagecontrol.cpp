@@ -21,6 +21,38 @@ QString text(const RemoteDataSet &ds, qsizetype row, QStringView field)
     return column < 0 || row >= ds.rowCount() ? QString() : ds.value(row, column).asText();
 }
 
+// What the contact lists read of a reply: the member picker its colleagues under their groups, the
+// main window's list people and conversations under theirs.
+QList<ReplyNeed> userdataNeeds(bool picker)
+{
+    if (picker)
+        return {{u"Dataset0"_s, {u"DepID"_s, u"USERGUID"_s, u"Name"_s, u"ShowName"_s, u"state"_s}},
+                {u"Dataset1"_s, {u"DocEntry"_s, u"Name"_s}}};
+    return {{u"Dataset0"_s,
+             {u"DepID"_s, u"USERTYPE"_s, u"state"_s, u"USERGUID"_s, u"SHOWNAME"_s, u"Name"_s, u"ChatGUID"_s,
+              u"CropGUID"_s, u"lever"_s, u"Chattype"_s, u"ChatCropGUID"_s}},
+            {u"Dataset1"_s, {u"CorpID"_s, u"Name"_s}}};
+}
+
+// Every row names what it is: a group its key, a contact its group and its own key (a person's
+// user key, a conversation's key); a row without one could only be shown nowhere, or opened as none.
+bool userdataKeyed(const RemoteValue &reply, bool picker)
+{
+    if (!replyKeyed(reply, u"Dataset1"_s, picker ? u"DocEntry"_s : u"CorpID"_s)
+        || !replyKeyed(reply, u"Dataset0"_s, u"DepID"_s))
+        return false;
+    if (picker)
+        return replyKeyed(reply, u"Dataset0"_s, u"USERGUID"_s);
+    const RemoteDataSet ds = replyTable(reply, u"Dataset0");
+    for (qsizetype row = 0; row < ds.rowCount(); ++row) {
+        const QString type = text(ds, row, u"USERTYPE");
+        const QString key = text(ds, row, type == u"1"_s ? u"USERGUID" : u"ChatGUID");
+        if ((type != u"1"_s && type != u"2"_s) || key.isEmpty())
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 Trzpagecontrol::Trzpagecontrol(QWidget *parent)
@@ -394,8 +426,13 @@ bool Trzpagecontrol::Openuserdata(MemTable &Dataset1, MemTable &Dataset2, const 
     const TLoginData login = Logininfo();
     const QStringList lines{u"ChatCorpGUID="_s + login.CorpGUID, u"ResultDataset=1"_s, u"DataAction="_s + Dataaction};
     RemoteValue reply;
+    Flastuserdatafailed = true;
     if (!Opendatacall(nullptr, u"ChatDoMYclNew"_s, lines, reply))
         return false;
+    const bool picker = Dataaction == u"2"_s;
+    if (!replyHas(reply, userdataNeeds(picker)) || !userdataKeyed(reply, picker))
+        return false;
+    Flastuserdatafailed = false;
     if (replyTable(reply, u"Dataset0").rowCount() == 0 || replyTable(reply, u"Dataset1").rowCount() == 0)
         return false;
     qvPublic::LoadMemTableFromRecord(reply, Dataset1, u"Dataset0"_s);

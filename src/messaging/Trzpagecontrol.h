@@ -47,7 +47,12 @@ public:
     // cleared by the caller before a check it asks about.
     bool Lastcheckfailed() const { return Flastcheckfailed; }
     void SetLastcheckfailed(bool failed) { Flastcheckfailed = failed; }
+    // The contact list: contacts into Dataset1, groups into Dataset2 (Dataaction "1" the main
+    // window's list, "2" the member picker's colleagues); true when both were filled. A reply with
+    // an empty table leaves both as they were; so does a failed read, which Lastuserdatafailed
+    // tells apart: the call failed, or the reply lacks a field its callers read or a row its key.
     bool Openuserdata(MemTable &Dataset1, MemTable &Dataset2, const QString &Dataaction);
+    bool Lastuserdatafailed() const { return Flastuserdatafailed; }
 
     // Makes one read call for a page: true when the owner made it, it succeeded and no error
     // value came back. Every call has its own record and result.
@@ -119,5 +124,6 @@ private:
     int Flastrefusal = 0;
     bool Flastloadfailed = false;
     bool Flastcheckfailed = false;
+    bool Flastuserdatafailed = false;
     bool Fsyncing = false;
 };

@@ -498,8 +498,8 @@ TEST_F(MainWindow, ClosingTheHomePageLeavesAPlainPageThatBringsItBack)
 class StaffFacade : public RecordingMessagingFacade
 {
 public:
-    QString staff;
-    QString GetSievID(int Datation) override
+    std::optional<QString> staff;
+    std::optional<QString> GetSievID(int Datation) override
     {
         RecordingMessagingFacade::GetSievID(Datation);
         return staff;
@@ -516,7 +516,7 @@ TEST_F(MainWindow, ServiceAndComplaintConversationsGoToTheServiceStaff)
     const struct
     {
         QString command;
-        QString staff;
+        std::optional<QString> staff;
         QStringList calls;
     } cases[] = {
         {u"企业专属客服"_s,
@@ -529,6 +529,8 @@ TEST_F(MainWindow, ServiceAndComplaintConversationsGoToTheServiceStaff)
         {u"企业专属客服"_s,
          u"5B0C2A61-0D7E-4C8B-9A3F-6E1D2C4B8A90"_s,
          {u"GetSievID|1"_s, u"Chat|%1|%2|5B0C2A61-0D7E-4C8B-9A3F-6E1D2C4B8A90||10|2|%2|"_s.arg(me, platform)}},
+        // The read failed (the client told the user): no conversation, not even with the default.
+        {u"投诉与建议"_s, std::nullopt, {u"GetSievID|2"_s}},
     };
     for (const auto &c : cases) {
         staffFacade.calls.clear();

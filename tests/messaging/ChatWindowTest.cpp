@@ -192,17 +192,25 @@ TEST_F(ChatWindowTest, OpeningAConversationChecksItFirst)
     EXPECT_EQ(boxes.texts(), QStringList(3, u"无法打开此沟通话题，请稍后再试。"_s));
 }
 
-TEST_F(ChatWindowTest, ServiceStaffComesFromTheServerOrIsEmpty)
+TEST_F(ChatWindowTest, ServiceStaffComesFromTheServerOrIsEmptyAndAFailedReadIsTold)
 {
     serve(u"VLK_GetZSKF"_s, replyWith({textTable({u"SievID"_s}, {{u"STAFF-1"_s}})}));
-    EXPECT_EQ(client->GetSievID(2), u"STAFF-1"_s);
+    EXPECT_EQ(client->GetSievID(2), std::optional<QString>(u"STAFF-1"_s));
     EXPECT_EQ(server.lastRequest().paramsLines,
               (QStringList{u"DataAction=2"_s, u"Crop="_s + user.corpGUID, u"ResultDataset=1"_s}));
+    // The server names nobody: empty, and the caller takes its default, without a word.
     serve(u"VLK_GetZSKF"_s, replyWith({textTable({u"SievID"_s}, {})}));
-    EXPECT_TRUE(client->GetSievID(1).isEmpty());
+    EXPECT_EQ(client->GetSievID(1), std::optional<QString>(QString()));
+    EXPECT_TRUE(boxes.shown().isEmpty());
+    // A row without its key, a reply without the field, a refusal: a failed read, told once each.
+    serve(u"VLK_GetZSKF"_s, replyWith({textTable({u"SievID"_s}, {{QString()}})}));
+    EXPECT_EQ(client->GetSievID(1), std::nullopt);
+    serve(u"VLK_GetZSKF"_s, replyWith({textTable({u"Staff"_s}, {{u"STAFF-1"_s}})}));
+    EXPECT_EQ(client->GetSievID(1), std::nullopt);
     server.queueError(FakeRoute::business(u"VLK_GetZSKF"_s), u"E9999"_s);
-    EXPECT_TRUE(client->GetSievID(1).isEmpty());
-    EXPECT_TRUE(boxes.shown().isEmpty()) << "the chat window's client ignores a forced log-off";
+    EXPECT_EQ(client->GetSievID(1), std::nullopt);
+    EXPECT_EQ(boxes.texts(), QStringList(3, u"客服人员读取失败，请稍后再试。"_s))
+        << "the chat window's client ignores a forced log-off, and tells the failed read";
     EXPECT_FALSE(exits.ended());
 }
 

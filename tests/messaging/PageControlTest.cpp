@@ -305,21 +305,91 @@ TEST_F(ChatFixture, ConversationCheck)
     EXPECT_TRUE(calls.isEmpty());
 }
 
+namespace {
+
+// The main window's contact list: a person and a conversation under one group.
+const QStringList ListFields{u"DepID"_s,    u"USERTYPE"_s, u"state"_s, u"USERGUID"_s, u"SHOWNAME"_s,    u"Name"_s,
+                             u"ChatGUID"_s, u"CropGUID"_s, u"lever"_s, u"Chattype"_s, u"ChatCropGUID"_s};
+const QList<QStringList> ListRows{
+    {u"D-1"_s, u"1"_s, u"1"_s, u"U-1"_s, u"张三"_s, u"张三"_s, {}, {}, {}, {}, {}},
+    {u"D-1"_s, u"2"_s, u"0"_s, {}, u"询价"_s, u"询价"_s, u"C-1"_s, u"CORP-B"_s, u"11"_s, u"2"_s, u"CB-1"_s}};
+
+} // namespace
+
 TEST_F(ChatFixture, ContactListNeedsContactsAndGroups)
 {
     MemTable contacts, groups;
-    answer(u"ChatDoMYclNew"_s, replyWith({textTable({u"USERGUID"_s, u"SHOWNAME"_s}, {{u"U-1"_s, u"张三"_s}}),
+    answer(u"ChatDoMYclNew"_s, replyWith({textTable(ListFields, ListRows),
                                           textTable({u"CorpID"_s, u"Name"_s}, {{u"D-1"_s, u"销售部"_s}})}));
     EXPECT_TRUE(control->Openuserdata(contacts, groups, u"1"_s));
+    EXPECT_FALSE(control->Lastuserdatafailed());
     EXPECT_EQ(last(u"ChatDoMYclNew"_s).lines,
               (QStringList{u"ChatCorpGUID=CORP-ME"_s, u"ResultDataset=1"_s, u"DataAction=1"_s}));
-    EXPECT_EQ(contacts.recordCount(), 1);
+    EXPECT_EQ(contacts.recordCount(), 2);
     EXPECT_EQ(groups.recordCount(), 1);
-    answer(u"ChatDoMYclNew"_s,
-           replyWith({textTable({u"USERGUID"_s}, {{u"U-2"_s}, {u"U-3"_s}}), textTable({u"CorpID"_s}, {})}));
+    // No groups: nothing is filled, and nothing failed.
+    answer(u"ChatDoMYclNew"_s, replyWith({textTable({u"DepID"_s, u"Name"_s, u"ShowName"_s, u"USERGUID"_s, u"state"_s},
+                                                    {{u"D-1"_s, u"李四"_s, {}, u"U-2"_s, u"1"_s}}),
+                                          textTable({u"DocEntry"_s, u"Name"_s}, {})}));
     EXPECT_FALSE(control->Openuserdata(contacts, groups, u"2"_s));
-    EXPECT_EQ(contacts.recordCount(), 1);
+    EXPECT_FALSE(control->Lastuserdatafailed());
+    EXPECT_EQ(contacts.recordCount(), 2);
     EXPECT_EQ(groups.recordCount(), 1);
+}
+
+TEST_F(ChatFixture, AContactListWithoutTheFieldsOrKeysItsListsReadIsAFailedRead)
+{
+    const auto without = [](int row, int column) {
+        QList<QStringList> rows = ListRows;
+        rows[row][column].clear();
+        return rows;
+    };
+    QStringList noState = ListFields;
+    noState.removeOne(u"state"_s);
+    QList<QStringList> stateless = ListRows;
+    for (QStringList &row : stateless)
+        row.removeAt(2);
+    QList<QStringList> unknownKind = ListRows;
+    unknownKind[1][1] = u"3"_s;
+    const struct
+    {
+        const char *name;
+        RemoteValue reply;
+    } cases[] = {
+        {"no state",
+         replyWith({textTable(noState, stateless), textTable({u"CorpID"_s, u"Name"_s}, {{u"D-1"_s, u"销售部"_s}})})},
+        {"a person without its key", replyWith({textTable(ListFields, without(0, 3)),
+                                                textTable({u"CorpID"_s, u"Name"_s}, {{u"D-1"_s, u"销售部"_s}})})},
+        {"a conversation without its key", replyWith({textTable(ListFields, without(1, 6)),
+                                                      textTable({u"CorpID"_s, u"Name"_s}, {{u"D-1"_s, u"销售部"_s}})})},
+        {"a contact without its group", replyWith({textTable(ListFields, without(0, 0)),
+                                                   textTable({u"CorpID"_s, u"Name"_s}, {{u"D-1"_s, u"销售部"_s}})})},
+        {"a contact neither person nor conversation",
+         replyWith(
+             {textTable(ListFields, unknownKind), textTable({u"CorpID"_s, u"Name"_s}, {{u"D-1"_s, u"销售部"_s}})})},
+        {"a group without its key",
+         replyWith({textTable(ListFields, ListRows), textTable({u"CorpID"_s, u"Name"_s}, {{QString(), u"销售部"_s}})})},
+        {"no groups table", replyWith({textTable(ListFields, ListRows)})},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        MemTable contacts, groups;
+        groups.defineFields({MemField{u"CorpID"_s, FieldType::Text, 36}});
+        groups.appendRecord({u"KEPT"_s});
+        answer(u"ChatDoMYclNew"_s, c.reply);
+        EXPECT_FALSE(control->Openuserdata(contacts, groups, u"1"_s));
+        EXPECT_TRUE(control->Lastuserdatafailed());
+        ASSERT_EQ(groups.recordCount(), 1);
+        EXPECT_EQ(groups.row(0).asString(0), u"KEPT"_s);
+    }
+    // The member picker reads other fields: its colleagues need their user key.
+    answer(u"ChatDoMYclNew"_s, replyWith({textTable({u"DepID"_s, u"Name"_s, u"ShowName"_s, u"USERGUID"_s, u"state"_s},
+                                                    {{u"D-1"_s, u"李四"_s, {}, {}, u"1"_s}}),
+                                          textTable({u"DocEntry"_s, u"Name"_s}, {{u"D-1"_s, u"销售部"_s}})}));
+    MemTable contacts, groups;
+    EXPECT_FALSE(control->Openuserdata(contacts, groups, u"2"_s));
+    EXPECT_TRUE(control->Lastuserdatafailed());
+    EXPECT_EQ(contacts.recordCount(), 0);
 }
 
 TEST_F(ChatFixture, SidePagesLoadOnFirstActivation)
