@@ -159,6 +159,7 @@ public:
     QLineEdit *edtSearchContact = nullptr;
     QPushButton *btnNextContact = nullptr;
     void OpenContactPanel();
+    void ReadContactList();
     void SearchContacts(const QString &text);
     void NextContact();
     // The band appended for a row of the user table gets the row's conversation data.

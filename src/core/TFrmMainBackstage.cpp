@@ -239,4 +239,11 @@ void TFrmMain::BuildSlidePanel()
     auto *dictionary = new QWidget;
     dictionary->setObjectName(u"pageDictionary"_s);
     slidePanel->addPage(dictionary, u"词典"_s);
+
+    // Opened by its handle as by "内部沟通": the contact list is read on every opening (the panel
+    // has toggled already, its own connection came first).
+    connect(slidePanel->handle(), &QToolButton::clicked, this, [this] {
+        if (slidePanel->isOpen())
+            ReadContactList();
+    });
 }

@@ -149,6 +149,11 @@ void TFrmMain::OpenContactPanel()
 {
     slidePanel->setOpen(true);
     slidePanel->setCurrentPage(0);
+    ReadContactList();
+}
+
+void TFrmMain::ReadContactList()
+{
     grdContacts->hide();
     // Without the messaging client there is no one to list yet.
     if (MessagingFacade *client = Messaging::client())

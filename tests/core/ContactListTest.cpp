@@ -13,6 +13,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QToolButton>
 #include <QWheelEvent>
 
 using namespace Qt::StringLiterals;
@@ -134,6 +136,21 @@ TEST_F(ContactList, TheMessagingClientFillsTheListOnOpening)
     }
     // On line and off line look different.
     EXPECT_NE(members.at(0)->FristImage->Picture(), members.at(1)->FristImage->Picture());
+}
+
+// The panel's handle opens it as "内部沟通" does: the list is read on every opening, not on closing.
+TEST_F(ContactList, OpeningThePanelByItsHandleReadsTheList)
+{
+    QWidget *handle = window->slidePanel->handle();
+    contacts.calls.clear();
+    QTest::mouseClick(handle, Qt::LeftButton);
+    EXPECT_FALSE(window->slidePanel->isOpen());
+    EXPECT_TRUE(contacts.calls.isEmpty()) << "closing reads nothing";
+    QTest::mouseClick(handle, Qt::LeftButton);
+    EXPECT_TRUE(window->slidePanel->isOpen());
+    EXPECT_EQ(contacts.calls, QStringList{u"OpenUserData|1"_s});
+    EXPECT_TRUE(window->grdContacts->isVisible());
+    EXPECT_EQ(memberBands().size(), 4);
 }
 
 TEST_F(ContactList, DoubleClicksOpenConversations)
