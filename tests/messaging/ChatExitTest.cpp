@@ -27,23 +27,20 @@ protected:
         DemoChatClientTest::SetUp();
         if (HasFatalFailure())
             return;
-        database = std::make_unique<TdmApplicationDatabase>();
-        dmApplicationDatabase = database.get();
-        ASSERT_TRUE(database->GetCompany());
-        ASSERT_TRUE(database->GetCurrentUserRights());
+        readStartupTables();
+        if (HasFatalFailure())
+            return;
         QApplication::setQuitOnLastWindowClosed(true);
     }
     void TearDown() override
     {
         delete window.data();
         FrmMain = nullptr;
-        dmApplicationDatabase = nullptr;
-        database.reset();
+        releaseStartupTables();
         DemoChatClientTest::TearDown();
     }
 
     TempProgramFolder folder;
-    std::unique_ptr<TdmApplicationDatabase> database;
     QPointer<TFrmMain> window;
 };
 

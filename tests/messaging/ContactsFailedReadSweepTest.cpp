@@ -110,18 +110,16 @@ protected:
         DemoChatClientTest::SetUp();
         if (HasFatalFailure())
             return;
-        database = std::make_unique<TdmApplicationDatabase>();
-        dmApplicationDatabase = database.get();
-        ASSERT_TRUE(database->GetCompany());
-        ASSERT_TRUE(database->GetCurrentUserRights());
+        readStartupTables();
+        if (HasFatalFailure())
+            return;
         ModalDialogs::setHandler([this](QDialog &dialog) { answer(dialog); });
     }
     void TearDown() override
     {
         ModalDialogs::setHandler({});
         closeMain();
-        dmApplicationDatabase = nullptr;
-        database.reset();
+        releaseStartupTables();
         DemoChatClientTest::TearDown();
     }
 
@@ -284,7 +282,6 @@ protected:
     }
 
     TempProgramFolder folder;
-    std::unique_ptr<TdmApplicationDatabase> database;
     QPointer<TFrmMain> window;
     ReadFailer failer{server};
     SweepRun current;

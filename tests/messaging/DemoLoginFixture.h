@@ -5,6 +5,7 @@
 #include "support/DemoLoginFixture.h"
 
 #include "controls/qvPublic.h"
+#include "core/TdmApplicationDatabase.h"
 #include "messaging/TFrmVLKChat.h"
 #include "messaging/TIVLK.h"
 #include "messaging/Trzpagecontrol.h"
@@ -47,8 +48,25 @@ protected:
     }
     void TearDown() override
     {
+        releaseStartupTables();
         client.reset();
         DemoLoginTest::TearDown();
+    }
+
+    // The company record and the user's rights as the log-in reads them, for a main window over
+    // the client; released before the client goes.
+    void readStartupTables()
+    {
+        database = std::make_unique<TdmApplicationDatabase>();
+        dmApplicationDatabase = database.get();
+        ASSERT_TRUE(database->GetCompany());
+        ASSERT_TRUE(database->GetCurrentUserRights());
+    }
+    void releaseStartupTables()
+    {
+        if (dmApplicationDatabase == database.get())
+            dmApplicationDatabase = nullptr;
+        database.reset();
     }
 
     // The sales group's page in the chat window, opened as a click on the group opens it.
@@ -68,4 +86,5 @@ protected:
     }
 
     std::unique_ptr<TIVLK> client;
+    std::unique_ptr<TdmApplicationDatabase> database;
 };
