@@ -328,12 +328,14 @@ bool TFrmCarModelSelection::ReadSuggestions(const QString &text, RemoteDataSet &
 
 void TFrmCarModelSelection::VinTextChanged()
 {
-    suggestions->TextChanged();
+    // The length and "搜索" follow the typing at once, not after the earlier lookups are read.
     VinBox::ShowTyped(edtVIN, lblLength, lblNotice, btnSearch);
+    suggestions->TextChanged();
 }
 
 void TFrmCarModelSelection::Search()
 {
+    suggestions->Dismiss();
     VinBox::Search(
         this, edtVIN, btnSearch, true,
         [this](const QString &, const QString &) {

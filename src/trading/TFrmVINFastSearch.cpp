@@ -164,12 +164,15 @@ bool TFrmVINFastSearch::ReadSuggestions(const QString &text, RemoteDataSet &rows
 
 void TFrmVINFastSearch::TextChanged()
 {
-    suggestions->TextChanged();
+    // The length and "搜索" follow the typing at once, not after the earlier lookups are read: on a
+    // slow link a click or Enter right after the last key would meet a disabled search.
     VinBox::ShowTyped(edtVIN, lblLength, lblNotice, btnSearch);
+    suggestions->TextChanged();
 }
 
 void TFrmVINFastSearch::Search()
 {
+    suggestions->Dismiss();
     VinBox::Search(
         this, edtVIN, btnSearch, false,
         [this](const QString &vin, const QString &typed) {

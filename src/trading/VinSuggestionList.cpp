@@ -55,14 +55,22 @@ void VinSuggestionList::Hide()
     m_list->hide();
 }
 
+void VinSuggestionList::Dismiss()
+{
+    Hide();
+    ++m_dismissals;
+}
+
 void VinSuggestionList::Read()
 {
     const QString text = m_edit->text();
+    const int dismissals = m_dismissals;
     RemoteDataSet rows;
     const bool read = m_reader(text, rows);
     // Typing goes on while the read waits: a reply for a text the box no longer holds is dropped
-    // (the read for the text now in the box shows its own suggestions).
-    if (!read || m_edit->text() != text)
+    // (the read for the text now in the box shows its own suggestions), and so is one for a text
+    // searched meanwhile, whose list would open over the search's result.
+    if (!read || m_edit->text() != text || m_dismissals != dismissals)
         return;
     const int vinColumn = rows.fieldIndex(u"VINOld");
     const int keyColumn = rows.fieldIndex(u"CarTypeID");

@@ -30,6 +30,8 @@ public:
     // Reads the suggestions for the edit box's text and shows or hides the list.
     void Read();
     void Hide();
+    // A search starts: hides the list, and the lookups still waiting show nothing when they return.
+    void Dismiss();
     bool IsShown() const;
     // Places the list under the edit box: one pixel below, one pixel right, same width.
     void Place();
@@ -57,6 +59,8 @@ private:
     QListWidget *m_list;
     Reader m_reader;
     int m_searchCount = 0;
+    // Counts the dismissals: a lookup that returns after one shows nothing.
+    int m_dismissals = 0;
     QString m_selName;
     QString m_cLiYangID;
 };

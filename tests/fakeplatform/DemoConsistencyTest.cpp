@@ -586,6 +586,31 @@ TEST_F(DemoConsistency, AnEnquiryThatNeedsASolutionIsListedUnderSolutions)
 
 // A buyer asks for one vehicle under one enquiry number: the same buyer's same car under two
 // numbers on the workbenches reads as one enquiry numbered twice.
+// Whoever logs in may take an enquiry's solution: the enquiry then names its holder as the users
+// list names that user.
+TEST_F(DemoConsistency, ASolutionsHolderIsNamedAsTheUsersListNamesThem)
+{
+    const RemoteDataSet solutions = read(u"GetEnquirySolutionSP"_s, {u"DataAction=1"_s, u"ResultDataset=1"_s});
+    ASSERT_GT(solutions.rowCount(), 0);
+    const QString enquiry = text(solutions, 0, u"DocEntry");
+    const RemoteDataSet users = read(u"GetUserInfoKH"_s, {u"DataAction=3"_s, u"ResultDataset=1"_s});
+    ASSERT_GT(users.rowCount(), 2);
+    for (qsizetype r = 0; r < users.rowCount(); ++r) {
+        const QString userKey = text(users, r, u"DocEntry");
+        SCOPED_TRACE(text(users, r, u"Name").toStdString());
+        const CallAnswer locked = getData(server(), u"GetEnquirySolutionSP"_s,
+                                          {u"PartCount=0"_s, u"DataAction=7"_s, u"InquiryID="_s + enquiry,
+                                           u"SLMan="_s + userKey, u"ResultDataset=0"_s},
+                                          key);
+        ASSERT_TRUE(locked.ok);
+        const RemoteDataSet holder =
+            read(u"GetEnquirySolutionSP"_s, {u"DataAction=2"_s, u"DocEntry="_s + enquiry, u"ResultDataset=1"_s}, 5);
+        ASSERT_EQ(holder.rowCount(), 1);
+        EXPECT_EQ(text(holder, 0, u"SLMan"), userKey);
+        EXPECT_EQ(text(holder, 0, u"SLManName"), text(users, r, u"ShowName"));
+    }
+}
+
 TEST_F(DemoConsistency, ABuyersVehicleIsAskedForUnderOneOpenEnquiry)
 {
     QHash<QString, QString> numberOf; // buyer and VIN -> the enquiry number and where it was seen

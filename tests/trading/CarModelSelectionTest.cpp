@@ -9,6 +9,7 @@
 #include "trading/CarModelRules.h"
 #include "trading/TFrmCarModelSelection.h"
 #include "trading/TFrmVINSearchResult.h"
+#include "trading/VinSuggestionList.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -279,6 +280,27 @@ TEST_F(CarModelSelectionTest, TheResultDialogCanLeadToTheSelectionPage)
     form->Search();
     EXPECT_EQ(form->pages->currentWidget(), form->tsSelect);
     EXPECT_EQ(form->edtSelVIN->text(), u"LSVZA2181K2123456"_s);
+}
+
+// On a slow link the lookup of the last key is still read when the user clicks "搜索": the search
+// runs on the VIN typed, and that lookup opens no list over the search's result when it comes back.
+TEST_F(CarModelSelectionTest, ASearchRightAfterTheLastKeyRunsWhileThatKeysLookupIsRead)
+{
+    const QString vin = u"LFVBA24G9L3012345"_s;
+    form->edtVIN->setFocus();
+    QTest::keyClicks(form->edtVIN, vin.left(16));
+    bool enabledWhileRead = false;
+    ASSERT_TRUE(HeldReply(server, FakeRoute::business(u"GetCarTypePT"_s).where(u"DataAction"_s, u"7"_s))
+                    .run([&] { QTest::keyClicks(form->edtVIN, vin.right(1)); },
+                         [&] {
+                             enabledWhileRead = form->btnSearch->isEnabled();
+                             QTest::mouseClick(form->btnSearch, Qt::LeftButton);
+                         }));
+    EXPECT_TRUE(enabledWhileRead);
+    EXPECT_EQ(form->resultLabels[0]->text(), vin);
+    EXPECT_TRUE(form->btnSelect->isEnabled());
+    EXPECT_TRUE(form->suggestions->list()->isHidden());
+    EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(u'\n').toStdString();
 }
 
 } // namespace

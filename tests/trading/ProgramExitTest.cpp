@@ -258,4 +258,66 @@ TEST_F(ProgramExitTest, TheMainWindowClosedWhileTheWorkbenchsReadWaitsGoesOnceIt
     }
 }
 
+int VisibleProgressWindows()
+{
+    int count = 0;
+    const QList<QWidget *> windows = QApplication::topLevelWidgets();
+    for (const QWidget *top : windows)
+        count += top->objectName() == u"progressWindow"_s && top->isVisible() ? 1 : 0;
+    return count;
+}
+
+// Notes how many progress windows are on screen as each box opens, then lets `answer` answer it.
+class ProgressAtEachBox : public MessageBoxService
+{
+public:
+    explicit ProgressAtEachBox(MessageBoxService &answer)
+        : m_answer(answer)
+    {
+        MessageBoxes::setService(this);
+    }
+    ~ProgressAtEachBox() override { MessageBoxes::setService(&m_answer); }
+    ProgressAtEachBox(const ProgressAtEachBox &) = delete;
+    ProgressAtEachBox &operator=(const ProgressAtEachBox &) = delete;
+    QMessageBox::StandardButton show(const MessageBoxRequest &request) override
+    {
+        seen << VisibleProgressWindows();
+        return m_answer.show(request);
+    }
+    QList<int> seen;
+
+private:
+    MessageBoxService &m_answer;
+};
+
+// A progress window is on top of every window, and the read that opened it goes on only after a
+// question asked meanwhile is answered: the question would open beneath it, its buttons covered.
+TEST_F(ProgramExitTest, TheExitQuestionAskedWhileTheWorkbenchReadsIsNotCoveredByItsProgressWindow)
+{
+    OpenWindow();
+    ASSERT_FALSE(HasFatalFailure());
+    auto *form = qobject_cast<TFrmOfferPrice *>(OpenScreen(WorkScreens()[1]));
+    ASSERT_NE(form, nullptr);
+    QTest::qWait(0);
+    boxes.clear();
+    boxes.queueAnswer(QMessageBox::No);
+    ProgressAtEachBox atEachBox(boxes);
+    int progressBefore = 0;
+    int progressAfter = 0;
+    HeldReply read(server, FakeRoute::business(u"GetEnquiryInputPriceSP"_s));
+    ASSERT_TRUE(read.run([&] { QTest::mouseClick(form->pending()->btnRefresh, Qt::LeftButton); },
+                         [&] {
+                             progressBefore = VisibleProgressWindows();
+                             ClickExit();
+                             progressAfter = VisibleProgressWindows();
+                         }));
+    EXPECT_EQ(boxes.texts(), QStringList{QString::fromUtf16(TFrmMain::CloseQuestion)});
+    EXPECT_EQ(progressBefore, 1);
+    EXPECT_EQ(atEachBox.seen, QList<int>{0});
+    // The read still waits once the question is answered "否": its window is back.
+    EXPECT_EQ(progressAfter, 1);
+    EXPECT_FALSE(window.isNull());
+    EXPECT_EQ(VisibleProgressWindows(), 0);
+}
+
 } // namespace

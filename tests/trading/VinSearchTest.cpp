@@ -387,4 +387,46 @@ TEST_F(VinSearchTest, EarlierLookupsAreTakenByKeysAndClicks)
     EXPECT_EQ(list->currentRow(), 0);
 }
 
+// On a slow link the lookup of the last key is still read when the user clicks "搜索" or presses
+// Enter: the search runs on the VIN typed, and the lookup that comes back after it opens no list
+// over the search's result.
+TEST_F(VinSearchTest, ASearchRightAfterTheLastKeyRunsWhileThatKeysLookupIsRead)
+{
+    const QString vin = u"LSVAA2180K2123456"_s;
+    setEarlier({vin});
+    setTypeCount(1);
+    const FakeRoute lookups = FakeRoute::business(u"GetCarType"_s).where(u"DataAction"_s, u"7"_s);
+    const struct
+    {
+        const char *name;
+        void (*search)(TFrmVINFastSearch &form);
+    } cases[] = {
+        {"搜索 clicked", [](TFrmVINFastSearch &form) { QTest::mouseClick(form.btnSearch, Qt::LeftButton); }},
+        {"Enter", [](TFrmVINFastSearch &form) { QTest::keyClick(form.edtVIN, Qt::Key_Return); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        server.clearRequests();
+        server.queueReply(FakeRoute::call(u"VINSearch"_s), decodeReply(u"A\r\nX"_s));
+        TFrmVINFastSearch form;
+        form.show();
+        form.edtVIN->setFocus();
+        QTest::keyClicks(form.edtVIN, vin.left(16));
+        bool enabledWhileRead = false;
+        ASSERT_TRUE(HeldReply(server, lookups)
+                        .run([&] { QTest::keyClicks(form.edtVIN, vin.right(1)); },
+                             [&] {
+                                 enabledWhileRead = form.btnSearch->isEnabled();
+                                 c.search(form);
+                             }));
+        EXPECT_TRUE(enabledWhileRead);
+        EXPECT_EQ(form.lblLength->text(), u"【号码长度：17位】"_s);
+        EXPECT_EQ(decoded(), QStringList{vin});
+        EXPECT_EQ(form.pages->currentWidget(), form.tsResult);
+        EXPECT_EQ(form.resultLabels[0]->text(), vin);
+        EXPECT_TRUE(form.suggestions->list()->isHidden());
+        EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(u'\n').toStdString();
+    }
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 #include "MessageBoxService.h"
 
+#include "ProgressWindow.h"
 #include "ServerText.h"
 #include "TitleRoom.h"
 
@@ -76,6 +77,9 @@ QMessageBox::StandardButton show(const QString &caption, const QString &text, QM
             buttons & (QMessageBox::Yes | QMessageBox::No) ? QMessageBox::Question : QMessageBox::Information;
     request.buttons = buttons;
     request.defaultButton = defaultButton;
+    // A progress window stays on top: the box would open beneath it, its buttons covered for as
+    // long as the read that showed the window waits behind the box.
+    const ProgressWindowsHidden hidden;
     return service().show(request);
 }
 

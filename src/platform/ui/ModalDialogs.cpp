@@ -1,5 +1,7 @@
 #include "ModalDialogs.h"
 
+#include "ProgressWindow.h"
+
 #include <QPointer>
 #include <QTimer>
 
@@ -24,6 +26,9 @@ int exec(QDialog &dialog)
                 handler(*guard);
         });
     }
+    // A progress window stays on top: the dialog would open beneath it while the read that
+    // showed the window waits behind the dialog.
+    const ProgressWindowsHidden hidden;
     return dialog.exec();
 }
 

@@ -10,7 +10,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 ProgressWindowObserver *installedObserver = nullptr;
-}
+constexpr char ClosedProperty[] = "progressClosed";
+} // namespace
 
 void ProgressWindow::setObserver(ProgressWindowObserver *observer)
 {
@@ -66,7 +67,8 @@ ProgressWindowsHidden::ProgressWindowsHidden()
 ProgressWindowsHidden::~ProgressWindowsHidden()
 {
     for (const QPointer<QWidget> &window : std::as_const(m_hidden)) {
-        if (window)
+        // A window closed meanwhile is only waiting to be deleted.
+        if (window && !window->property(ClosedProperty).toBool())
             window->show();
     }
 }
@@ -92,8 +94,10 @@ void ProgressWindow::close()
     if (!m_open)
         return;
     m_open = false;
-    if (m_window)
+    if (m_window) {
+        m_window->setProperty(ClosedProperty, true);
         m_window->close();
+    }
     if (installedObserver)
         installedObserver->progressClosed();
 }

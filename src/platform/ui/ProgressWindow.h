@@ -61,8 +61,9 @@ private:
     QProgressBar *m_bar = nullptr;
 };
 
-// Hides every open progress window while it lives, so that a dialog shown over them (the
-// network-failure dialog) is not framed by their edges; shows them again when it goes.
+// Hides every open progress window while it lives, so that a dialog shown over them (every message
+// box and modal dialog, the network-failure dialog) is neither covered nor framed by them, they
+// being on top of every window; shows them again when it goes, unless they were closed meanwhile.
 class ProgressWindowsHidden
 {
 public:

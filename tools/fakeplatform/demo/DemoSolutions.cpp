@@ -497,9 +497,9 @@ RemoteValue partReply(const SolutionState &state, const FakeRequest &request)
 
 void fill(SolutionState &state)
 {
-    state.people = {{u"2F8B6D31-90AE-4C57-B3E2-71A4C05D9E68"_s, u"陈丽"_s},
-                    {u"5E9D2B48-71C3-4A6F-8D05-B2C7E19A3F64"_s, u"王芳"_s},
-                    {u"A43C9E17-5B2D-4F08-9C61-3E7B0D4A8F25"_s, u"系统管理员"_s}};
+    // Whoever logs in may take an enquiry's solution: its holder is named as the users list names them.
+    for (const DemoPeople::User &user : DemoPeople::users())
+        state.people.insert(user.key, user.showName);
     const struct
     {
         const char16_t *name;
