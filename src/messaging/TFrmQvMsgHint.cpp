@@ -1,5 +1,6 @@
 #include "TFrmQvMsgHint.h"
 
+#include "platform/ui/ModalDialogs.h"
 #include "platform/ui/SoundService.h"
 
 #include <QGuiApplication>
@@ -74,6 +75,16 @@ TFrmQvMsgHint::TFrmQvMsgHint(QWidget *parent)
     TmrPopup->setInterval(500);
     TmrPopup->setSingleShot(true);
     connect(TmrPopup, &QTimer::timeout, this, &TFrmQvMsgHint::TmrPopupTimer);
+    // A modal window blocks the toast: it steps below the screen's edge while one is up, so that it
+    // covers none of its buttons, and comes back to its place once the last one is gone.
+    connect(&ModalWindows::instance(), &ModalWindows::firstUp, this, [this] {
+        if (isVisible())
+            move(x(), workArea().y() + workArea().height());
+    });
+    connect(&ModalWindows::instance(), &ModalWindows::allGone, this, [this] {
+        if (isVisible() && !TmrPopup->isActive())
+            TmrPopupTimer();
+    });
     ShowButton(0);
 }
 
@@ -137,6 +148,9 @@ void TFrmQvMsgHint::Popup(int buttonKind)
 void TFrmQvMsgHint::TmrPopupTimer()
 {
     TmrPopup->stop();
+    // Risen once the modal windows are gone.
+    if (ModalWindows::anyUp())
+        return;
     const QRect area = workArea();
     // Above the toasts below it in the stack; the highest places may leave the work area's top.
     const int place = qMax(0, StackPlace());

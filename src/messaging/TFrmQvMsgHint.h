@@ -32,7 +32,7 @@ public:
     // new-message sound, shows it without activating it and starts the rise.
     void Popup(int buttonKind);
     // The rise: the toast comes into view at the bottom right corner, above the toasts shown
-    // before it.
+    // before it; while a modal window is up it stays out of view and rises when the last one goes.
     void TmrPopupTimer();
     // The toast's place in the stack of toasts on screen (0 the lowest), -1 while hidden.
     int StackPlace() const;

@@ -19,6 +19,7 @@
 #include "messaging/Trzpagecontrol.h"
 #include "messaging/Trztabsheet.h"
 #include "platform/ui/GlobalHotKeys.h"
+#include "platform/ui/ModalDialogs.h"
 #include "support/HeldReply.h"
 #include "support/ModalAnswer.h"
 
@@ -294,6 +295,36 @@ TEST_F(ChatWindowTest, AToastRisesWhileACallWaitsForTheLink)
     EXPECT_TRUE(shownBelow) << "shown just out of view first";
     EXPECT_TRUE(rose) << "still below the screen's edge while the call waited";
     chat().FNewRemind->close();
+}
+
+// A modal window blocks the toasts, which stay on top of every window: while one is up they step
+// below the screen's edge (covering none of its buttons), a toast shown meanwhile does not rise over
+// it, and all come back to their places once it is gone.
+TEST_F(ChatWindowTest, ToastsStepAsideWhileAModalWindowIsUp)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    chat().WMChatNotify(1);
+    TFrmQvMsgHint &notice = *chat().FNewRemind;
+    notice.TmrPopupTimer();
+    ASSERT_EQ(notice.geometry().bottom(), area.bottom());
+    bool asideWhileUp = false;
+    bool newOneStayedDown = false;
+    ModalDialogs::setHandler([&](QDialog &dialog) {
+        asideWhileUp = notice.isVisible() && notice.y() > area.bottom();
+        chat().WMChatNotify(0);
+        chat().FNewMessage->TmrPopupTimer();
+        newOneStayedDown = chat().FNewMessage->isVisible() && chat().FNewMessage->y() > area.bottom();
+        dialog.accept();
+    });
+    const auto noHandler = qScopeGuard([] { ModalDialogs::setHandler({}); });
+    QDialog dialog;
+    ModalDialogs::exec(dialog);
+    EXPECT_TRUE(asideWhileUp) << "in view over the modal window";
+    EXPECT_TRUE(newOneStayedDown) << "rose over the modal window";
+    EXPECT_EQ(notice.geometry().bottom(), area.bottom());
+    EXPECT_EQ(chat().FNewMessage->geometry().bottom(), notice.geometry().top() - 1);
+    chat().FNewMessage->close();
+    notice.close();
 }
 
 TEST_F(ChatWindowTest, EveryDocumentNoticeHasItsOwnToastThatGoesWhenClosed)

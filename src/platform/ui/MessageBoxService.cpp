@@ -1,5 +1,6 @@
 #include "MessageBoxService.h"
 
+#include "ModalDialogs.h"
 #include "ProgressWindow.h"
 #include "ServerText.h"
 #include "TitleRoom.h"
@@ -80,6 +81,7 @@ QMessageBox::StandardButton show(const QString &caption, const QString &text, QM
     // A progress window stays on top: the box would open beneath it, its buttons covered for as
     // long as the read that showed the window waits behind the box.
     const ProgressWindowsHidden hidden;
+    const ModalWindows::Up up;
     return service().show(request);
 }
 

@@ -29,6 +29,7 @@ int exec(QDialog &dialog)
     // A progress window stays on top: the dialog would open beneath it while the read that
     // showed the window waits behind the dialog.
     const ProgressWindowsHidden hidden;
+    const ModalWindows::Up up;
     return dialog.exec();
 }
 
@@ -38,3 +39,23 @@ void setHandler(Handler handler)
 }
 
 } // namespace ModalDialogs
+
+ModalWindows &ModalWindows::instance()
+{
+    static ModalWindows windows;
+    return windows;
+}
+
+ModalWindows::Up::Up()
+{
+    ModalWindows &windows = instance();
+    if (windows.m_depth++ == 0)
+        emit windows.firstUp();
+}
+
+ModalWindows::Up::~Up()
+{
+    ModalWindows &windows = instance();
+    if (--windows.m_depth == 0)
+        emit windows.allGone();
+}

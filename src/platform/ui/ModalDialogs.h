@@ -2,6 +2,7 @@
 // Modal forms are shown through here, so that tests can answer them without a real user.
 
 #include <QDialog>
+#include <QObject>
 #include <functional>
 
 namespace ModalDialogs {
@@ -13,3 +14,32 @@ int exec(QDialog &dialog);
 using Handler = std::function<void(QDialog &dialog)>;
 void setHandler(Handler handler);
 } // namespace ModalDialogs
+
+// Whether a modal window (a dialog shown through ModalDialogs::exec, a message box) is up. Windows
+// that stay on top of every other (the toasts) step aside while one is: the modal window blocks
+// them, so they could neither be used nor closed while covering its buttons.
+class ModalWindows : public QObject
+{
+    Q_OBJECT
+public:
+    static ModalWindows &instance();
+    static bool anyUp() { return instance().m_depth > 0; }
+
+    // Counts one modal window up for as long as it lives.
+    class Up
+    {
+    public:
+        Up();
+        ~Up();
+        Up(const Up &) = delete;
+        Up &operator=(const Up &) = delete;
+    };
+
+signals:
+    void firstUp(); // the first modal window came up
+    void allGone(); // the last modal window went
+
+private:
+    ModalWindows() = default;
+    int m_depth = 0;
+};
