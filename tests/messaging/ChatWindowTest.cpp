@@ -546,6 +546,46 @@ TEST_F(ChatWindowTest, AConversationOpenedByHandThatCannotBeLoadedIsSaidOnce)
     }
 }
 
+TEST_F(ChatWindowTest, ClosingTheWindowWhileAConversationLoadsIsNoFailure)
+{
+    serve(u"VLK_Check"_s, replyWith({textTable({u"ChatGUID"_s, u"ChatCropGUID"_s}, {})}));
+    ConversationReply first;
+    ConversationReply second;
+    second.chatCorpID = u"22222222-2222-3333-4444-555555555555"_s;
+    const struct
+    {
+        const char *name;
+        bool pageBefore; // another conversation is open: closing asks first
+    } cases[] = {{"the only page", false}, {"with another page open", true}};
+    Trzpagecontrol &pages = *chat().rzpgcntrlChat;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        serve(u"VLK_NewChat"_s, first.value());
+        if (c.pageBefore) {
+            client->Chat(u"K1"_s, u"C"_s, u"U"_s, QString(), 11, 2, u"X1"_s, QString());
+            ASSERT_EQ(pages.Pagecount(), 1);
+        }
+        serve(u"VLK_NewChat"_s, second.value());
+        boxes.clear();
+        boxes.queueAnswer(QMessageBox::Yes);
+        server.clearRequests();
+        HeldReply held(server, FakeRoute::business(u"VLK_NewChat"_s));
+        ASSERT_TRUE(held.run([&] { client->Chat(u"K2"_s, u"C"_s, u"U"_s, QString(), 11, 2, u"X2"_s, QString()); },
+                             [&] {
+                                 ASSERT_TRUE(chat().isVisible());
+                                 const QRect close = pages.Partrect(Trzcustomtabcontrol::Part::WindowClose);
+                                 ASSERT_FALSE(close.isNull());
+                                 QTest::mouseClick(&pages, Qt::LeftButton, {}, close.center());
+                             }));
+        // The user closed it: nothing failed, so nothing is said to have failed.
+        const QStringList asked = c.pageBefore ? QStringList{u"您确定要关闭所有沟通窗口吗?"_s} : QStringList();
+        EXPECT_EQ(boxes.texts(), asked);
+        EXPECT_EQ(pages.Pagecount(), 0);
+        EXPECT_FALSE(chat().isVisible());
+        EXPECT_EQ(server.requestCount(), 2) << "the check and the conversation's read; nothing after the close";
+    }
+}
+
 TEST_F(ChatWindowTest, TheMessagingWindowsDoNotKeepTheProgramRunning)
 {
     chat().WMChatNotify(0);
