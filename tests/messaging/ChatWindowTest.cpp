@@ -11,6 +11,7 @@
 #include "controls/TqvDBLable.h"
 #include "controls/TqvPanelGrid.h"
 #include "core/ProgramError.h"
+#include "core/TFrmReconnect.h"
 #include "messaging/TFrmQvMsgHint.h"
 #include "messaging/TFrmTZHint.h"
 #include "messaging/TFrmVLKMsgList.h"
@@ -34,6 +35,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -666,3 +668,43 @@ TEST_F(ChatWindowTest, CtrlQCapturesIntoTheActivePageOrOntoTheClipboard)
 }
 
 } // namespace
+
+// The send's connection was lost, and the polling thread met the outage first: its network-failure
+// dialog logged in again before the send's failure came back. The send only needs the new session;
+// the user is not asked a second time, and the message goes.
+TEST_F(ChatWindowTest, ASendThatFailedWhileAnotherRenewedTheSessionAsksNoSecondTime)
+{
+    serve(u"VLK_Check"_s, replyWith({textTable({u"ChatGUID"_s, u"ChatCropGUID"_s}, {})}));
+    ConversationReply conversation;
+    serve(u"VLK_NewChat"_s, conversation.value());
+    client->Chat(u"K1"_s, u"C"_s, u"U"_s, QString(), 11, 2, u"X1"_s, QString());
+    Trzpagecontrol &pages = *chat().rzpgcntrlChat;
+    ASSERT_EQ(pages.Pagecount(), 1);
+    Tchartpanel *panel = pages.Getpage(0)->ChartPanel;
+    ASSERT_NE(panel, nullptr);
+    const FakeRoute send = FakeRoute::business(u"VLK_SendMsg"_s);
+    serve(u"VLK_SendMsg"_s, FakeReplies::result(true));
+    server.queueDrop(send);
+    const QString firstKey = gateway->SessionKey();
+    server.clearRequests();
+    modals.queue([](QDialog &dialog) { static_cast<TFrmReconnect &>(dialog).btnLogin->click(); });
+    modals.queue([](QDialog &dialog) { static_cast<TFrmReconnect &>(dialog).btnLogin->click(); });
+    panel->FMsgEditor->setFocus();
+    QTest::keyClicks(panel->FMsgEditor, u"hello"_s);
+    // Runs inside the send's wait: whenever the lost connection is noticed, the send sees it only
+    // once this has returned.
+    QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests(send).size() == 1; }, 10000));
+        gateway->SetUserLogin(false);
+        gateway->Reconnect();
+    });
+    QTest::mouseClick(panel->FSendbtn, Qt::LeftButton);
+    EXPECT_EQ(modals.shownCount(), 1) << "one network-failure dialog for one outage";
+    const QList<FakeRequest> sent = server.requests(send);
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_NE(sent[1].sessionKey, firstKey);
+    EXPECT_EQ(sent[1].sessionKey, gateway->SessionKey());
+    EXPECT_EQ(sent[1].paramsValue(u"Content"_s), u"hello"_s);
+    EXPECT_FALSE(panel->FMsgShow->toPlainText().contains(u"发送失败"_s));
+    chat().rzpgcntrlChatfrmClose();
+}
