@@ -708,3 +708,44 @@ TEST_F(ChatWindowTest, ASendThatFailedWhileAnotherRenewedTheSessionAsksNoSecondT
     EXPECT_FALSE(panel->FMsgShow->toPlainText().contains(u"发送失败"_s));
     chat().rzpgcntrlChatfrmClose();
 }
+
+// The window closed while a send waits takes the page, and with it the line that says a message
+// failed: the user is told in a box instead, and only when it failed.
+TEST_F(ChatWindowTest, AMessageThatFailsAfterItsPageWasClosedIsNotLostWithoutAWord)
+{
+    serve(u"VLK_Check"_s, replyWith({textTable({u"ChatGUID"_s, u"ChatCropGUID"_s}, {})}));
+    ConversationReply conversation;
+    serve(u"VLK_NewChat"_s, conversation.value());
+    const struct
+    {
+        const char *name;
+        RemoteValue reply;
+        QStringList told;
+    } cases[] = {
+        {"refused", FakeReplies::result(false), {u"您的信息：hello\n发送失败！"_s}},
+        {"sent", FakeReplies::result(true), {}},
+    };
+    Trzpagecontrol &pages = *chat().rzpgcntrlChat;
+    const FakeRoute send = FakeRoute::business(u"VLK_SendMsg"_s);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        client->Chat(u"K1"_s, u"C"_s, u"U"_s, QString(), 11, 2, u"X1"_s, QString());
+        ASSERT_EQ(pages.Pagecount(), 1);
+        Tchartpanel *panel = pages.Getpage(0)->ChartPanel;
+        ASSERT_NE(panel, nullptr);
+        serve(u"VLK_SendMsg"_s, c.reply);
+        server.clearRequests();
+        boxes.clear();
+        panel->FMsgEditor->setFocus();
+        QTest::keyClicks(panel->FMsgEditor, u"hello"_s);
+        HeldReply held(server, send);
+        ASSERT_TRUE(held.run([&] { QTest::mouseClick(panel->FSendbtn, Qt::LeftButton); },
+                             [&] {
+                                 const QRect close = pages.Partrect(Trzcustomtabcontrol::Part::WindowClose);
+                                 QTest::mouseClick(&pages, Qt::LeftButton, {}, close.center());
+                             }));
+        EXPECT_EQ(pages.Pagecount(), 0);
+        EXPECT_EQ(server.requests(send).size(), 1);
+        EXPECT_EQ(boxes.texts(), c.told);
+    }
+}
