@@ -158,8 +158,13 @@ bool TdmRemoteAccess::ExecuteWithSession(RemoteClientModule &module, RemoteValue
     if (!UserLogin())
         return false;
 
-    module.setParam(u"SessionKey"_s, RemoteValue(SessionKey()));
+    const QString usedKey = SessionKey();
+    module.setParam(u"SessionKey"_s, RemoteValue(usedKey));
     const RemoteCallResult result = module.execute();
+    // While this call waited, another one (a messaging thread's, through its network-failure
+    // dialog) may have logged in again: then this call only needs the new session, and the user
+    // is not asked a second time.
+    const bool renewedMeanwhile = UserLogin() && SessionKey() != usedKey;
     switch (result.status) {
     case RemoteCallStatus::Reply:
         break;
@@ -171,8 +176,10 @@ bool TdmRemoteAccess::ExecuteWithSession(RemoteClientModule &module, RemoteValue
         return false;
     case RemoteCallStatus::TransportFailure:
         // The connection is gone: the session cannot be trusted until a log-in succeeds again.
-        SetUserLogin(false);
-        Reconnect();
+        if (!renewedMeanwhile) {
+            SetUserLogin(false);
+            Reconnect();
+        }
         retry = true;
         return false;
     }
@@ -183,10 +190,12 @@ bool TdmRemoteAccess::ExecuteWithSession(RemoteClientModule &module, RemoteValue
 
     const QString code = reply.errorText();
     if (code == u"E0001"_s) {
-        SetUserLogin(false);
-        Relogin();
-        if (!UserLogin())
-            Reconnect();
+        if (!renewedMeanwhile) {
+            SetUserLogin(false);
+            Relogin();
+            if (!UserLogin())
+                Reconnect();
+        }
         retry = true;
         return false;
     }

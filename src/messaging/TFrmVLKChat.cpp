@@ -138,12 +138,27 @@ void TFrmVLKChat::paintEvent(QPaintEvent *)
 
 // --- the window's client ---
 
-bool TFrmVLKChat::onLost(VlkOutcome)
+VlkClient::LostHandler TFrmVLKChat::lostHandler()
+{
+    // The key each attempt goes out with: the session when the call begins, then each renewed one.
+    auto usedKey = std::make_shared<QString>(CurrentGatewaySession().SessionKey);
+    return [this, usedKey](VlkOutcome outcome) {
+        const bool again = onLost(outcome, *usedKey);
+        *usedKey = CurrentGatewaySession().SessionKey;
+        return again;
+    };
+}
+
+bool TFrmVLKChat::onLost(VlkOutcome, const QString &usedKey)
 {
     // This window runs in the main thread: the network-failure dialog opens at once, and the
     // call is tried again once it is done.
     if (!dmRemoteAccess)
         return false;
+    // While the call waited, the polling thread's dialog may have logged in again: the call only
+    // needs the new session, and the user is not asked a second time.
+    if (dmRemoteAccess->UserLogin() && dmRemoteAccess->SessionKey() != usedKey)
+        return true;
     dmRemoteAccess->SetUserLogin(false);
     dmRemoteAccess->Reconnect();
     return dmRemoteAccess->UserLogin();
@@ -160,9 +175,8 @@ bool TFrmVLKChat::GetData(const QString &business, const QStringList &lines, Rem
     if (business.trimmed().isEmpty())
         return false;
     // "E9999" on this client only fails the call: the polling thread ends the program.
-    return FrtchtpclntChat->GetData(
-        CurrentGatewaySession(), business, lines, QuickValue, [this](VlkOutcome o) { return onLost(o); }, nullptr,
-        [] { return CurrentGatewaySession(); });
+    return FrtchtpclntChat->GetData(CurrentGatewaySession(), business, lines, QuickValue, lostHandler(), nullptr,
+                                    [] { return CurrentGatewaySession(); });
 }
 
 bool TFrmVLKChat::DownloadFile(const QString &FileGUID, RemoteValue &QuickValue)
@@ -173,7 +187,7 @@ bool TFrmVLKChat::DownloadFile(const QString &FileGUID, RemoteValue &QuickValue)
     return FrtchtpclntChat->Call(
         CurrentGatewaySession(), 0, u"Download"_s,
         [&](RemoteClientModule &module) { module.setParam(u"FileID"_s, RemoteValue(FileGUID)); }, QuickValue,
-        [this](VlkOutcome o) { return onLost(o); }, nullptr, [] { return CurrentGatewaySession(); });
+        lostHandler(), nullptr, [] { return CurrentGatewaySession(); });
 }
 
 bool TFrmVLKChat::UpdateFile(const QString &kind, const QString &title, const QString &fullName, const QString &content,
@@ -202,7 +216,7 @@ bool TFrmVLKChat::UpdateFile(const QString &kind, const QString &title, const QS
             module.setParam(u"PostContent"_s, RemoteValue(content));
             module.setParam(u"FileStream"_s, RemoteValue(bytes));
         },
-        QuickValue, [this](VlkOutcome o) { return onLost(o); }, nullptr, [] { return CurrentGatewaySession(); });
+        QuickValue, lostHandler(), nullptr, [] { return CurrentGatewaySession(); });
 }
 
 std::optional<int> TFrmVLKChat::CheckOrder(const QString &chatguid, int level)

@@ -86,7 +86,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    bool onLost(VlkOutcome outcome);
+    VlkClient::LostHandler lostHandler();
+    bool onLost(VlkOutcome outcome, const QString &usedKey);
     TFrmQvMsgHint *newToast(QWidget *owner, const QString &caption);
 
     std::unique_ptr<VlkClient> FrtchtpclntChat;

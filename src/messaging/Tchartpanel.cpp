@@ -404,6 +404,21 @@ QString Tchartpanel::UploadPicture(const QString &filePath)
     return reply.value(u"FileID").asText();
 }
 
+namespace {
+
+// The page that would show a failed line was closed while its send waited: what the user
+// composed and the send did not deliver is not lost without a word.
+void TellNotSent(const QStringList &pictures, const QString &text)
+{
+    QStringList unsent = pictures;
+    if (!text.trimmed().isEmpty())
+        unsent.append(text);
+    if (!unsent.isEmpty())
+        MessageBoxes::showMessage(QString(u"您的信息："_s + unsent.join(u' ') + u"\n"_s + u"发送失败！"_s).trimmed());
+}
+
+} // namespace
+
 void Tchartpanel::SendContent()
 {
     // The chat window takes input while a send waits (typing, other conversations): a second send
@@ -456,10 +471,10 @@ void Tchartpanel::SendContent()
             key = UploadPicture(file.fileName());
         }
         if (!guard)
-            return;
+            return TellNotSent(placeholders.mid(i), text);
         const bool sent = !key.isEmpty() && SendMessage(QString(), key, QString(), QString());
         if (!guard)
-            return;
+            return TellNotSent(placeholders.mid(sent ? i + 1 : i), text);
         if (sent) {
             ownHeader(headerWritten);
             QImage shown;
@@ -480,7 +495,7 @@ void Tchartpanel::SendContent()
     if (!text.trimmed().isEmpty()) {
         const bool sent = SendMessage(text, QString(), QString(), QString());
         if (!guard)
-            return;
+            return TellNotSent({}, sent ? QString() : text);
         if (sent) {
             ownHeader(headerWritten);
             qvChatBase::AddTextLine(FMsgShow, text.trimmed(), qvChatBase::TextSendContent, qvChatBase::ParaSendContent);

@@ -351,8 +351,9 @@ Trztabsheet *Trzpagecontrol::Newpage(const TInitSheetData &InitSheetData, const 
         page->NewSheet(InitSheetData, InitChat);
         if (InitSheetData.AddType == 1 && InitSheetData.NeedOpenData && !page->Opendata(InitChat)) {
             // A page whose conversation did not load would be found by no key (every message of
-            // it would open one more) and would send without one.
-            Flastloadfailed = Flastrefusal == 0;
+            // it would open one more) and would send without one. A page the user closed while
+            // it loaded (the window's close) did not fail: nothing is said about it.
+            Flastloadfailed = Flastrefusal == 0 && guard;
             delete guard.data();
             if (Fpages.isEmpty() && Ffrm)
                 Ffrm->close();

@@ -26,7 +26,8 @@ public:
     int Lastrefusal() const { return Flastrefusal; }
     void SetLastrefusal(int refusal) { Flastrefusal = refusal; }
     // Whether the last Newpage made no page because its conversation could not be loaded (the
-    // call failed or nobody was logged in): no page is kept without its conversation.
+    // call failed or nobody was logged in): no page is kept without its conversation. A page
+    // closed by the user while it loaded is no failure.
     bool Lastloadfailed() const { return Flastloadfailed; }
     int Pagecount() const { return int(Fpages.size()); }
     Trztabsheet *Getpage(int Index) const { return Fpages.value(Index); }

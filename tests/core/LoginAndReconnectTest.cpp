@@ -267,3 +267,33 @@ TEST_F(ReconnectTest, AWorkerThreadWaitsForTheDialogOnTheMainThread)
     EXPECT_TRUE(loggedInAfter);
     EXPECT_EQ(modals.shownCount(), 1);
 }
+
+// The connection of a read was lost, and another caller (the messaging client's thread) met the
+// outage first: its network-failure dialog logged in again before the read's failure came back.
+// The read only needs the new session; the user is not asked a second time.
+TEST_F(ReconnectTest, ACallThatFailedWhileAnotherRenewedTheSessionAsksNoSecondTime)
+{
+    logIn();
+    const QString firstKey = gateway->SessionKey();
+    const FakeRoute route = FakeRoute::business(Business);
+    server.setHandler(route, [](const FakeRequest &) { return FakeReplies::result(true); });
+    server.queueDrop(route);
+    modals.queue([](QDialog &dialog) { static_cast<TFrmReconnect &>(dialog).btnLogin->click(); });
+    modals.queue([](QDialog &dialog) { static_cast<TFrmReconnect &>(dialog).btnLogin->click(); });
+    // Runs inside the read's wait: whenever the lost connection is noticed, the read sees it only
+    // once this has returned.
+    QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests(route).size() == 1; }, 10000));
+        gateway->SetUserLogin(false);
+        gateway->Reconnect();
+    });
+    RemoteValue reply;
+    EXPECT_TRUE(read(reply));
+    EXPECT_EQ(modals.shownCount(), 1);
+    EXPECT_EQ(countOf(u"Login"_s), 1);
+    const QList<FakeRequest> sent = server.requests(route);
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_NE(sent[1].sessionKey, firstKey);
+    EXPECT_EQ(sent[1].sessionKey, gateway->SessionKey());
+    EXPECT_TRUE(gateway->UserLogin());
+}

@@ -11,6 +11,7 @@
 #include "controls/TqvDBLable.h"
 #include "controls/TqvPanelGrid.h"
 #include "core/ProgramError.h"
+#include "core/TFrmReconnect.h"
 #include "messaging/TFrmQvMsgHint.h"
 #include "messaging/TFrmTZHint.h"
 #include "messaging/TFrmVLKMsgList.h"
@@ -35,6 +36,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -577,6 +579,46 @@ TEST_F(ChatWindowTest, AConversationOpenedByHandThatCannotBeLoadedIsSaidOnce)
     }
 }
 
+TEST_F(ChatWindowTest, ClosingTheWindowWhileAConversationLoadsIsNoFailure)
+{
+    serve(u"VLK_Check"_s, replyWith({textTable({u"ChatGUID"_s, u"ChatCropGUID"_s}, {})}));
+    ConversationReply first;
+    ConversationReply second;
+    second.chatCorpID = u"22222222-2222-3333-4444-555555555555"_s;
+    const struct
+    {
+        const char *name;
+        bool pageBefore; // another conversation is open: closing asks first
+    } cases[] = {{"the only page", false}, {"with another page open", true}};
+    Trzpagecontrol &pages = *chat().rzpgcntrlChat;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        serve(u"VLK_NewChat"_s, first.value());
+        if (c.pageBefore) {
+            client->Chat(u"K1"_s, u"C"_s, u"U"_s, QString(), 11, 2, u"X1"_s, QString());
+            ASSERT_EQ(pages.Pagecount(), 1);
+        }
+        serve(u"VLK_NewChat"_s, second.value());
+        boxes.clear();
+        boxes.queueAnswer(QMessageBox::Yes);
+        server.clearRequests();
+        HeldReply held(server, FakeRoute::business(u"VLK_NewChat"_s));
+        ASSERT_TRUE(held.run([&] { client->Chat(u"K2"_s, u"C"_s, u"U"_s, QString(), 11, 2, u"X2"_s, QString()); },
+                             [&] {
+                                 ASSERT_TRUE(chat().isVisible());
+                                 const QRect close = pages.Partrect(Trzcustomtabcontrol::Part::WindowClose);
+                                 ASSERT_FALSE(close.isNull());
+                                 QTest::mouseClick(&pages, Qt::LeftButton, {}, close.center());
+                             }));
+        // The user closed it: nothing failed, so nothing is said to have failed.
+        const QStringList asked = c.pageBefore ? QStringList{u"您确定要关闭所有沟通窗口吗?"_s} : QStringList();
+        EXPECT_EQ(boxes.texts(), asked);
+        EXPECT_EQ(pages.Pagecount(), 0);
+        EXPECT_FALSE(chat().isVisible());
+        EXPECT_EQ(server.requestCount(), 2) << "the check and the conversation's read; nothing after the close";
+    }
+}
+
 TEST_F(ChatWindowTest, TheMessagingWindowsDoNotKeepTheProgramRunning)
 {
     chat().WMChatNotify(0);
@@ -657,3 +699,84 @@ TEST_F(ChatWindowTest, CtrlQCapturesIntoTheActivePageOrOntoTheClipboard)
 }
 
 } // namespace
+
+// The send's connection was lost, and the polling thread met the outage first: its network-failure
+// dialog logged in again before the send's failure came back. The send only needs the new session;
+// the user is not asked a second time, and the message goes.
+TEST_F(ChatWindowTest, ASendThatFailedWhileAnotherRenewedTheSessionAsksNoSecondTime)
+{
+    serve(u"VLK_Check"_s, replyWith({textTable({u"ChatGUID"_s, u"ChatCropGUID"_s}, {})}));
+    ConversationReply conversation;
+    serve(u"VLK_NewChat"_s, conversation.value());
+    client->Chat(u"K1"_s, u"C"_s, u"U"_s, QString(), 11, 2, u"X1"_s, QString());
+    Trzpagecontrol &pages = *chat().rzpgcntrlChat;
+    ASSERT_EQ(pages.Pagecount(), 1);
+    Tchartpanel *panel = pages.Getpage(0)->ChartPanel;
+    ASSERT_NE(panel, nullptr);
+    const FakeRoute send = FakeRoute::business(u"VLK_SendMsg"_s);
+    serve(u"VLK_SendMsg"_s, FakeReplies::result(true));
+    server.queueDrop(send);
+    const QString firstKey = gateway->SessionKey();
+    server.clearRequests();
+    modals.queue([](QDialog &dialog) { static_cast<TFrmReconnect &>(dialog).btnLogin->click(); });
+    modals.queue([](QDialog &dialog) { static_cast<TFrmReconnect &>(dialog).btnLogin->click(); });
+    panel->FMsgEditor->setFocus();
+    QTest::keyClicks(panel->FMsgEditor, u"hello"_s);
+    // Runs inside the send's wait: whenever the lost connection is noticed, the send sees it only
+    // once this has returned.
+    QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests(send).size() == 1; }, 10000));
+        gateway->SetUserLogin(false);
+        gateway->Reconnect();
+    });
+    QTest::mouseClick(panel->FSendbtn, Qt::LeftButton);
+    EXPECT_EQ(modals.shownCount(), 1) << "one network-failure dialog for one outage";
+    const QList<FakeRequest> sent = server.requests(send);
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_NE(sent[1].sessionKey, firstKey);
+    EXPECT_EQ(sent[1].sessionKey, gateway->SessionKey());
+    EXPECT_EQ(sent[1].paramsValue(u"Content"_s), u"hello"_s);
+    EXPECT_FALSE(panel->FMsgShow->toPlainText().contains(u"发送失败"_s));
+    chat().rzpgcntrlChatfrmClose();
+}
+
+// The window closed while a send waits takes the page, and with it the line that says a message
+// failed: the user is told in a box instead, and only when it failed.
+TEST_F(ChatWindowTest, AMessageThatFailsAfterItsPageWasClosedIsNotLostWithoutAWord)
+{
+    serve(u"VLK_Check"_s, replyWith({textTable({u"ChatGUID"_s, u"ChatCropGUID"_s}, {})}));
+    ConversationReply conversation;
+    serve(u"VLK_NewChat"_s, conversation.value());
+    const struct
+    {
+        const char *name;
+        RemoteValue reply;
+        QStringList told;
+    } cases[] = {
+        {"refused", FakeReplies::result(false), {u"您的信息：hello\n发送失败！"_s}},
+        {"sent", FakeReplies::result(true), {}},
+    };
+    Trzpagecontrol &pages = *chat().rzpgcntrlChat;
+    const FakeRoute send = FakeRoute::business(u"VLK_SendMsg"_s);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        client->Chat(u"K1"_s, u"C"_s, u"U"_s, QString(), 11, 2, u"X1"_s, QString());
+        ASSERT_EQ(pages.Pagecount(), 1);
+        Tchartpanel *panel = pages.Getpage(0)->ChartPanel;
+        ASSERT_NE(panel, nullptr);
+        serve(u"VLK_SendMsg"_s, c.reply);
+        server.clearRequests();
+        boxes.clear();
+        panel->FMsgEditor->setFocus();
+        QTest::keyClicks(panel->FMsgEditor, u"hello"_s);
+        HeldReply held(server, send);
+        ASSERT_TRUE(held.run([&] { QTest::mouseClick(panel->FSendbtn, Qt::LeftButton); },
+                             [&] {
+                                 const QRect close = pages.Partrect(Trzcustomtabcontrol::Part::WindowClose);
+                                 QTest::mouseClick(&pages, Qt::LeftButton, {}, close.center());
+                             }));
+        EXPECT_EQ(pages.Pagecount(), 0);
+        EXPECT_EQ(server.requests(send).size(), 1);
+        EXPECT_EQ(boxes.texts(), c.told);
+    }
+}
