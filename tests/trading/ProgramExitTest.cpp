@@ -115,6 +115,19 @@ protected:
         return form;
     }
 
+    // The main window with the quotation workbench open in front and the boxes of opening it
+    // forgotten; null when it did not open.
+    TFrmOfferPrice *OpenWorkbench()
+    {
+        OpenWindow();
+        if (HasFatalFailure())
+            return nullptr;
+        auto *form = qobject_cast<TFrmOfferPrice *>(OpenScreen(WorkScreens()[1]));
+        QTest::qWait(0);
+        boxes.clear();
+        return form;
+    }
+
 public:
     // The ways the main window is closed.
     void CloseWindow();
@@ -234,12 +247,8 @@ TEST_F(ProgramExitTest, TheMainWindowClosedWhileTheWorkbenchsReadWaitsGoesOnceIt
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        OpenWindow();
-        ASSERT_FALSE(HasFatalFailure());
-        auto *form = qobject_cast<TFrmOfferPrice *>(OpenScreen(WorkScreens()[1]));
+        TFrmOfferPrice *form = OpenWorkbench();
         ASSERT_NE(form, nullptr);
-        QTest::qWait(0);
-        boxes.clear();
         boxes.queueAnswer(QMessageBox::Yes);
         bool held = false;
         bool openWhileHeld = false;
@@ -294,12 +303,8 @@ private:
 // question asked meanwhile is answered: the question would open beneath it, its buttons covered.
 TEST_F(ProgramExitTest, TheExitQuestionAskedWhileTheWorkbenchReadsIsNotCoveredByItsProgressWindow)
 {
-    OpenWindow();
-    ASSERT_FALSE(HasFatalFailure());
-    auto *form = qobject_cast<TFrmOfferPrice *>(OpenScreen(WorkScreens()[1]));
+    TFrmOfferPrice *form = OpenWorkbench();
     ASSERT_NE(form, nullptr);
-    QTest::qWait(0);
-    boxes.clear();
     boxes.queueAnswer(QMessageBox::No);
     ProgressAtEachBox atEachBox(boxes);
     int progressBefore = 0;
