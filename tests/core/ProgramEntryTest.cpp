@@ -10,6 +10,7 @@
 #include "core/uUpdate.h"
 #include "platform/remote/client/RemoteCallGuard.h"
 #include "platform/ui/MessageBoxService.h"
+#include "platform/ui/ScreenGate.h"
 #include "platform/ui/StatusPanels.h"
 #include "support/ExitRecorder.h"
 #include "support/HeldReply.h"
@@ -287,6 +288,17 @@ TEST_F(ProgramEntryTest, LeavingWhileTheLogInWaitsEndsAtOnceAndTheLateReplyIsIgn
     };
     const Case cases[] = {
         {"退出系统", [](TFrmLogin &login) { QTest::mouseClick(login.lblExit, Qt::LeftButton); }},
+        {"退出系统 under the busy cursor",
+         [](TFrmLogin &login) {
+             // A slow link: the busy cursor's cover is up, and the click comes through the window
+             // as the mouse's does, to whatever lies under it.
+             const auto cover = [&] {
+                 return login.findChild<QWidget *>(QString::fromUtf16(ScreenGate::BusyCoverName));
+             };
+             ASSERT_TRUE(QTest::qWaitFor([&] { return cover() && cover()->isVisible(); }, 5000));
+             const QPoint at = login.lblExit->mapTo(&login, login.lblExit->rect().center());
+             QTest::mouseClick(login.windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+         }},
         {"window close",
          [](TFrmLogin &login) {
              // The window system's close: the button in the window's frame.
