@@ -119,10 +119,16 @@ void TFrmLogin::setVisible(bool visible)
 
 void TFrmLogin::reject()
 {
-    // Not while files are replaced or the check is under way: the steps that follow expect the
-    // dialog, and "正在更新，请勿关闭系统。" says so.
-    if (m_busy)
+    if (m_busy) {
+        // Not while an update is fetched and put in place: "正在更新，请勿关闭系统。" says so.
+        if (pcLogin->currentWidget() == cxtbshtDownload)
+            return;
+        // The version check only reads, and a slow server may keep it waiting for long: the user
+        // may leave meanwhile. The program ends, and the check stops at its next step.
+        ProcessExit::requestQuit(0);
+        QDialog::reject();
         return;
+    }
     if (m_loggingIn) {
         // The user leaves while the log-in waits for the server: the program ends here, and the
         // waiting call is abandoned, so that a log-in answered later cannot open the main window.

@@ -3,6 +3,7 @@
 #include "ScreenModule.h"
 #include "platform/memtable/MemTable.h"
 #include "platform/remote/client/NetworkReadAhead.h"
+#include "platform/remote/client/RemoteCallGuard.h"
 #include "platform/remote/client/RemoteClientModule.h"
 #include "platform/system/ProcessExit.h"
 #include "platform/ui/MessageBoxService.h"
@@ -454,12 +455,26 @@ bool uTools::GetHttpStream(const QUrl &address, QByteArray &stream, const QStrin
         stop(u"No complete reply from %1 within %2 ms."_s.arg(address.toString()).arg(timeoutMs));
     });
     deadline.start(timeoutMs);
+    // The program is ending: nothing more to wait for, and no cut-off reply to tell of.
+    const auto leave = [&] {
+        if (problem.isEmpty())
+            problem = u"The program is ending."_s;
+        reply->abort();
+    };
+    const RemoteCallGuard::Waiter quitting(reply, leave);
+    if (RemoteCallGuard::isQuitting())
+        leave();
     if (!reply->isFinished()) {
         QEventLoop loop;
         QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
         loop.exec();
     }
     deadline.stop();
+    // The loop was ended from outside (the program quits): what came so far is not the reply.
+    if (!reply->isFinished()) {
+        reply->abort();
+        return fail(u"The program is ending."_s);
+    }
     if (problem.isEmpty() && reply->error() != QNetworkReply::NoError) {
         problem = reply->errorString();
         // Qt's own transfer timeout: the server fell silent.

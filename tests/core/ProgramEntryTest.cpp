@@ -10,6 +10,7 @@
 #include "core/uUpdate.h"
 #include "platform/remote/client/RemoteCallGuard.h"
 #include "platform/ui/MessageBoxService.h"
+#include "platform/ui/ScreenGate.h"
 #include "platform/ui/StatusPanels.h"
 #include "support/ExitRecorder.h"
 #include "support/HeldReply.h"
@@ -278,6 +279,75 @@ TEST_F(ProgramEntryTest, ALogOffDuringTheStartUpLoadEndsWithoutAMainWindow)
     EXPECT_TRUE(server.requests(FakeRoute::business(u"GetDataForMainUI"_s)).isEmpty());
 }
 
+TEST_F(ProgramEntryTest, ClosingTheWindowWhileTheVersionCheckWaitsEndsTheProgramAndTellsNothing)
+{
+    const QString manifest = QString::fromUtf16(uUpdate::ManifestPath);
+    const FakeRoute check = FakeRoute::call(u"CheckUpdate"_s);
+    struct Case
+    {
+        const char *name;
+        bool manifestTrickles; // else the version record is held
+    };
+    const Case cases[] = {{"the manifest trickles in", true}, {"the version record is held", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const qsizetype exitsBefore = exits.exits().size();
+        if (c.manifestTrickles) {
+            // An unsigned manifest of a newer version, a byte at a time: seconds to come whole, and
+            // refused with a word once it has.
+            server.setStaticFile(manifest, QByteArray("[Base]\r\nVersion=9999.1\r\n[Message]\r\nCount=0\r\n"));
+            server.setStaticTrickle(manifest, std::chrono::milliseconds(100));
+        } else {
+            server.removeStaticFile(manifest);
+            server.queueHold(check);
+        }
+        bool closed = false;
+        bool shownAfterClosing = true;
+        modals.queue([&](QDialog &dialog) {
+            auto &login = static_cast<TFrmLogin &>(dialog);
+            // The window system's close button, pressed once the check waits for the server.
+            QTimer closer;
+            QObject::connect(&closer, &QTimer::timeout, [&] {
+                const bool waiting = c.manifestTrickles ? server.staticFileRequests().contains(manifest)
+                                                        : !server.requests(check).isEmpty();
+                if (!waiting || closed)
+                    return;
+                closed = true;
+                QCloseEvent close;
+                QCoreApplication::sendEvent(login.windowHandle(), &close);
+                shownAfterClosing = login.isVisible();
+                if (!c.manifestTrickles)
+                    server.releaseHeld();
+            });
+            closer.start(5);
+            login.tmrCheckUpdateTimer();
+            // Without a way out, the check ends on the log-in page: leave from there.
+            if (login.isVisible())
+                login.lblExit->click();
+        });
+        bool mainWindowSeen = false;
+        const int code = RunClosingAnyMainWindow(mainWindowSeen);
+
+        EXPECT_EQ(code, 0);
+        EXPECT_TRUE(closed);
+        EXPECT_FALSE(shownAfterClosing);
+        const QList<ExitRecorder::Exit> asked = exits.exits().mid(exitsBefore);
+        EXPECT_TRUE(!asked.isEmpty() && asked.first().kind == ExitRecorder::Kind::Quit && asked.first().code == 0);
+        // Neither a cut-off manifest nor an unreachable platform is told to a user who left.
+        EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(u'\n').toStdString();
+        EXPECT_FALSE(mainWindowSeen);
+        // The manifest was not read to its end, so the version record was never asked for.
+        if (c.manifestTrickles) {
+            EXPECT_TRUE(server.requests(check).isEmpty());
+        }
+
+        server.clearRequests();
+        boxes.clear();
+        FreeModules();
+        RemoteCallGuard::reset();
+    }
+}
+
 TEST_F(ProgramEntryTest, LeavingWhileTheLogInWaitsEndsAtOnceAndTheLateReplyIsIgnored)
 {
     struct Case
@@ -287,6 +357,17 @@ TEST_F(ProgramEntryTest, LeavingWhileTheLogInWaitsEndsAtOnceAndTheLateReplyIsIgn
     };
     const Case cases[] = {
         {"退出系统", [](TFrmLogin &login) { QTest::mouseClick(login.lblExit, Qt::LeftButton); }},
+        {"退出系统 under the busy cursor",
+         [](TFrmLogin &login) {
+             // A slow link: the busy cursor's cover is up, and the click comes through the window
+             // as the mouse's does, to whatever lies under it.
+             const auto cover = [&] {
+                 return login.findChild<QWidget *>(QString::fromUtf16(ScreenGate::BusyCoverName));
+             };
+             ASSERT_TRUE(QTest::qWaitFor([&] { return cover() && cover()->isVisible(); }, 5000));
+             const QPoint at = login.lblExit->mapTo(&login, login.lblExit->rect().center());
+             QTest::mouseClick(login.windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+         }},
         {"window close",
          [](TFrmLogin &login) {
              // The window system's close: the button in the window's frame.

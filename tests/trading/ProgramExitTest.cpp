@@ -267,6 +267,39 @@ TEST_F(ProgramExitTest, TheMainWindowClosedWhileTheWorkbenchsReadWaitsGoesOnceIt
     }
 }
 
+// "是" while the picture manager's first read waits: the handler that was opening it goes on once
+// the read returns, but the program is ending, so the manager is not shown and nothing more is
+// read; it would otherwise hold the quitting until closed, and open with nothing in it.
+TEST_F(ProgramExitTest, AFormWhoseReadWaitedWhenTheUserLeftIsNotShown)
+{
+    OpenWindow();
+    ASSERT_FALSE(HasFatalFailure());
+    auto *form = qobject_cast<TFrmOfferPrice *>(OpenScreen(WorkScreens()[1]));
+    ASSERT_NE(form, nullptr);
+    QTest::qWait(0);
+    ASSERT_TRUE(form->pending()->btnCarImage->isEnabled());
+    boxes.clear();
+    boxes.queueAnswer(QMessageBox::Yes);
+    bool held = false;
+    qsizetype before = 0;
+    const FakeRoute pictures = FakeRoute::business(u"GetImageListSP"_s);
+    const int shownBefore = modals.shownCount();
+    HeldReply read(server, pictures);
+    EXPECT_TRUE(RunLoop([&] {
+        held = read.run([&] { QTest::mouseClick(form->pending()->btnCarImage, Qt::LeftButton); },
+                        [&] {
+                            ClickExit();
+                            before = server.requestCount();
+                        });
+    }));
+    EXPECT_TRUE(held);
+    EXPECT_EQ(boxes.texts(), QStringList{QString::fromUtf16(TFrmMain::CloseQuestion)});
+    EXPECT_EQ(modals.shownCount(), shownBefore);
+    EXPECT_EQ(server.requests(pictures).size(), 1);
+    EXPECT_EQ(RequestsAfter(before), "");
+    EXPECT_TRUE(window.isNull());
+}
+
 int VisibleProgressWindows()
 {
     int count = 0;

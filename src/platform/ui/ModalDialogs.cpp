@@ -1,6 +1,7 @@
 #include "ModalDialogs.h"
 
 #include "ProgressWindow.h"
+#include "platform/remote/client/RemoteCallGuard.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -17,6 +18,10 @@ namespace ModalDialogs {
 
 int exec(QDialog &dialog)
 {
+    // The program is ending (the user left while the call of the handler that shows the form
+    // waited): the form would hold the ending back until closed, with nothing read into it.
+    if (RemoteCallGuard::isQuitting())
+        return QDialog::Rejected;
     if (currentHandler()) {
         QPointer<QDialog> guard(&dialog);
         Handler handler = currentHandler();

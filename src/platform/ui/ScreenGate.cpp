@@ -10,6 +10,7 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QRegion>
 #include <QSet>
 #include <QTimer>
 #include <QVarLengthArray>
@@ -334,7 +335,7 @@ public:
         setObjectName(QString::fromUtf16(ScreenGate::BusyCoverName));
         setAttribute(Qt::WA_NoSystemBackground);
         setCursor(Qt::BusyCursor);
-        setGeometry(screen->rect());
+        fit();
         screen->installEventFilter(this);
         show();
         raise();
@@ -343,9 +344,27 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == parent() && event->type() == QEvent::Resize)
-            setGeometry(parentWidget()->rect());
+        if (watched == parent() && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
+            fit();
         return false;
+    }
+
+private:
+    // The parts that take input during the screen's calls stay uncovered: a click there must reach
+    // them (the log-in dialog's "退出系统" while the log-in waits), not the cover, which drops it.
+    void fit()
+    {
+        QWidget *screen = parentWidget();
+        setGeometry(screen->rect());
+        QRegion open(rect());
+        for (const QWidget *part : std::as_const(gate().optedOut)) {
+            if (screen->isAncestorOf(part) && part->isVisibleTo(screen))
+                open -= QRect(part->mapTo(screen, QPoint(0, 0)), part->size());
+        }
+        if (open == QRegion(rect()))
+            clearMask();
+        else
+            setMask(open);
     }
 };
 
