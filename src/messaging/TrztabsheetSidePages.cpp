@@ -13,6 +13,7 @@
 #include "controls/qvPublic.h"
 #include "platform/memtable/MemTable.h"
 #include "platform/remote/ReplyNeeds.h"
+#include "platform/remote/client/RemoteCallGuard.h"
 #include "platform/ui/FileDialogService.h"
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/ServerText.h"
@@ -218,7 +219,9 @@ void Trztabsheet::SaveSharedFile(TqvBand *band)
     RemoteValue reply;
     QPointer<Trztabsheet> guard(this);
     root->Ondownloadfile(nullptr, info, band->UserData2, reply);
-    if (!guard)
+    // A page closed while its download waited still owes the user the file asked for (nothing
+    // below uses the page); only a program that is ending drops it without a word.
+    if (!guard && RemoteCallGuard::isQuitting())
         return;
     const bool downloaded = info.Result && !reply.isError() && reply.value(u"FileStream").isBytes();
     // The bytes go to a file of their own first; the chosen file is replaced only when all of

@@ -3,6 +3,7 @@
 // chat page is saved through the chat window's own client.
 
 #include "DemoLoginFixture.h"
+#include "support/HeldReply.h"
 #include "support/ScriptedFileDialogs.h"
 
 #include "controls/TqvBand.h"
@@ -16,6 +17,7 @@
 #include <QDateEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 
@@ -125,6 +127,37 @@ TEST_F(DemoChatWindowTest, ASharedFileIsSavedThroughTheChatWindow)
     EXPECT_EQ(downloads.first().text(u"FileID"), band->UserData2);
     EXPECT_TRUE(readTarget().startsWith(u"凯美瑞"_s)) << readTarget().toStdString();
     EXPECT_EQ(boxes.texts(), QStringList{u"文件已经保存到本地。"_s});
+}
+
+// The page is closed by its window's close button while the download waits: the file the user asked
+// for is still saved, and said so, and it is asked for once.
+TEST_F(DemoChatWindowTest, ASharedFileIsSavedWhenItsPageIsClosedWhileTheDownloadWaits)
+{
+    Trztabsheet *page = openSalesGroup();
+    ASSERT_NE(page, nullptr);
+    Trztabsheet *files = page->Sidepage(2);
+    page->FPagectlinfo->SetActivepage(files);
+    const QList<TqvBand *> bands = files->FSharelistgrid->masterBands();
+    ASSERT_EQ(bands.size(), 2);
+    QTemporaryDir dir;
+    const QString target = dir.filePath(bands[1]->UserData1);
+    ScriptedFileDialogs fileDialogs;
+    fileDialogs.answerEvery([&](const FileDialogRequest &) { return target; });
+
+    boxes.clear();
+    server.clearRequests();
+    HeldReply held(server, FakeRoute::call(u"Download"_s));
+    ASSERT_TRUE(held.run([&] { files->SaveSharedFile(bands[1]); },
+                         [&] {
+                             const QRect close = pages().Partrect(Trzcustomtabcontrol::Part::WindowClose);
+                             QTest::mouseClick(&pages(), Qt::LeftButton, {}, close.center());
+                         }));
+    EXPECT_EQ(pages().Pagecount(), 0);
+    QFile saved(target);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(saved.readAll()).startsWith(u"凯美瑞"_s));
+    EXPECT_EQ(boxes.texts(), QStringList{u"文件已经保存到本地。"_s});
+    EXPECT_EQ(server.requests(FakeRoute::call(u"Download"_s)).size(), 1);
 }
 
 } // namespace
