@@ -217,27 +217,34 @@ void Trztabsheet::SaveSharedFile(TqvBand *band)
     TOpenData info;
     info.ParamsName = u"FileID"_s;
     RemoteValue reply;
-    QPointer<Trztabsheet> guard(this);
     root->Ondownloadfile(nullptr, info, band->UserData2, reply);
     // A page closed while its download waited still owes the user the file asked for (nothing
-    // below uses the page); only a program that is ending drops it without a word.
-    if (!guard && RemoteCallGuard::isQuitting())
-        return;
+    // below uses the page). Once the program is ending no box is shown: it would hold the ending
+    // until closed.
+    const bool ending = RemoteCallGuard::isQuitting();
+    const auto tell = [ending](const QString &text, bool failed) {
+        if (ending)
+            return;
+        if (failed)
+            MessageBoxes::showError(text);
+        else
+            MessageBoxes::showMessage(text);
+    };
     const bool downloaded = info.Result && !reply.isError() && reply.value(u"FileStream").isBytes();
     // The bytes go to a file of their own first; the chosen file is replaced only when all of
     // them are written, so a failed download leaves it as it was.
     QSaveFile file(path);
     if (!downloaded || !file.open(QIODevice::WriteOnly)) {
-        MessageBoxes::showError(u"文件下载失败，未保存到本地。"_s);
+        tell(u"文件下载失败，未保存到本地。"_s, true);
         return;
     }
     const QByteArray bytes = reply.value(u"FileStream").toBytes();
     if (file.write(bytes) != bytes.size() || !file.commit()) {
         file.cancelWriting();
-        MessageBoxes::showError(u"文件下载失败，未保存到本地。"_s);
+        tell(u"文件下载失败，未保存到本地。"_s, true);
         return;
     }
-    MessageBoxes::showMessage(u"文件已经保存到本地。"_s);
+    tell(u"文件已经保存到本地。"_s, false);
 }
 
 // --- history ---

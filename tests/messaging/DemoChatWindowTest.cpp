@@ -13,9 +13,11 @@
 #include "messaging/TIVLK.h"
 #include "messaging/Trzpagecontrol.h"
 #include "messaging/Trztabsheet.h"
+#include "platform/remote/client/RemoteCallGuard.h"
 
 #include <QDateEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -158,6 +160,36 @@ TEST_F(DemoChatWindowTest, ASharedFileIsSavedWhenItsPageIsClosedWhileTheDownload
     EXPECT_TRUE(QString::fromUtf8(saved.readAll()).startsWith(u"凯美瑞"_s));
     EXPECT_EQ(boxes.texts(), QStringList{u"文件已经保存到本地。"_s});
     EXPECT_EQ(server.requests(FakeRoute::call(u"Download"_s)).size(), 1);
+}
+
+// "是" of 退出系统 while the download waits: the program ends without a box that would hold the
+// ending until closed, and the user's file stays as it was.
+TEST_F(DemoChatWindowTest, ADownloadThatWaitsWhenTheProgramEndsShowsNoBox)
+{
+    Trztabsheet *page = openSalesGroup();
+    ASSERT_NE(page, nullptr);
+    Trztabsheet *files = page->Sidepage(2);
+    page->FPagectlinfo->SetActivepage(files);
+    const QList<TqvBand *> bands = files->FSharelistgrid->masterBands();
+    ASSERT_EQ(bands.size(), 2);
+    QTemporaryDir dir;
+    const QString target = dir.filePath(bands[1]->UserData1);
+    {
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("the user's own file");
+    }
+    ScriptedFileDialogs fileDialogs;
+    fileDialogs.answerEvery([&](const FileDialogRequest &) { return target; });
+
+    boxes.clear();
+    const auto endQuitting = qScopeGuard([] { RemoteCallGuard::reset(); });
+    HeldReply held(server, FakeRoute::call(u"Download"_s));
+    ASSERT_TRUE(held.run([&] { files->SaveSharedFile(bands[1]); }, [] { RemoteCallGuard::beginQuitting(); }));
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u',').toStdString();
+    QFile saved(target);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), QByteArray("the user's own file"));
 }
 
 } // namespace
