@@ -1,5 +1,8 @@
 #include "MessagingRecords.h"
 
+#include "platform/remote/client/RemoteCallGuard.h"
+#include "platform/ui/MessageBoxService.h"
+
 #include <QUuid>
 
 namespace Messaging {
@@ -64,3 +67,9 @@ QString NewGuidText()
 }
 
 } // namespace Messaging
+
+void Messaging::Tell(const QString &text)
+{
+    if (!RemoteCallGuard::isQuitting())
+        MessageBoxes::showMessage(text);
+}

@@ -414,7 +414,7 @@ void TellNotSent(const QStringList &pictures, const QString &text)
     if (!text.trimmed().isEmpty())
         unsent.append(text);
     if (!unsent.isEmpty())
-        MessageBoxes::showMessage(QString(u"您的信息："_s + unsent.join(u' ') + u"\n"_s + u"发送失败！"_s).trimmed());
+        Messaging::Tell(QString(u"您的信息："_s + unsent.join(u' ') + u"\n"_s + u"发送失败！"_s).trimmed());
 }
 
 } // namespace

@@ -192,4 +192,32 @@ TEST_F(DemoChatWindowTest, ADownloadThatWaitsWhenTheProgramEndsShowsNoBox)
     EXPECT_EQ(saved.readAll(), QByteArray("the user's own file"));
 }
 
+// "是" of 退出系统 while a side page's read waits: the failed read says nothing, so no box holds the
+// ending until it is closed.
+TEST_F(DemoChatWindowTest, ASidePageReadThatWaitsWhenTheProgramEndsShowsNoBox)
+{
+    const struct
+    {
+        const char *name;
+        int side;
+        const char16_t *business;
+    } cases[] = {
+        {"history", 3, u"VLK_ChatMsgListNew"},
+        {"shared files", 2, u"VLK_FileList"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Trztabsheet *page = openSalesGroup();
+        ASSERT_NE(page, nullptr);
+        page->FPagectlinfo->SetActivepage(page->Sidepage(0));
+        boxes.clear();
+        const auto endQuitting = qScopeGuard([] { RemoteCallGuard::reset(); });
+        HeldReply held(server, FakeRoute::business(QString::fromUtf16(c.business)));
+        ASSERT_TRUE(held.run([&] { page->FPagectlinfo->SetActivepage(page->Sidepage(c.side)); },
+                             [] { RemoteCallGuard::beginQuitting(); }));
+        EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u',').toStdString();
+        client->ChatWindow()->rzpgcntrlChatfrmClose();
+    }
+}
+
 } // namespace
