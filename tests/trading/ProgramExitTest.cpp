@@ -15,9 +15,11 @@
 #include "core/TFrmMain.h"
 #include "core/TdmApplicationDatabase.h"
 #include "platform/remote/client/RemoteCallGuard.h"
+#include "platform/ui/DataGrid.h"
 #include "platform/ui/ProgressWindow.h"
 #include "platform/ui/RibbonBar.h"
 #include "platform/ui/TabbedWorkArea.h"
+#include "trading/PartConfirmRules.h"
 #include "trading/TFrmOfferPrice.h"
 #include "trading/TFrmOfferPriceHistory.h"
 #include "trading/TFrmOfferPricePending.h"
@@ -28,6 +30,7 @@
 #include <QDateEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -298,6 +301,54 @@ TEST_F(ProgramExitTest, AFormWhoseReadWaitedWhenTheUserLeftIsNotShown)
     EXPECT_EQ(server.requests(pictures).size(), 1);
     EXPECT_EQ(RequestsAfter(before), "");
     EXPECT_TRUE(window.isNull());
+}
+
+// A double click on the first pending line's configuration cell, as the user's mouse makes it.
+void DoubleClickConfig(OfferPricePendingPage *pending)
+{
+    QTableView *view = pending->grdQVPart->view();
+    const QModelIndex cell = view->model()->index(0, pending->grdQVPart->columnOf(u"Config"));
+    view->scrollTo(cell);
+    RealInput::doubleClick(view->viewport(), pending->grdQVPart->cellRect(0, u"Config").center());
+}
+
+// "是" while a workbench dialog's first read waits: the reads refused after the answer failed for
+// nobody, so nothing tells of a failed read; a message would hold the ending until answered.
+TEST_F(ProgramExitTest, ADialogWhoseReadWaitedWhenTheUserLeftTellsNothing)
+{
+    struct Case
+    {
+        const char *name;
+        FakeRoute held;
+        void (*press)(OfferPricePendingPage *pending);
+    };
+    const Case cases[] = {
+        {"配置详情", FakeRoute::business(QString::fromUtf16(PartConfirmRules::ConfigBusiness)),
+         [](OfferPricePendingPage *pending) { QTest::mouseClick(pending->btnConfig, Qt::LeftButton); }},
+        {"description log", FakeRoute::business(u"GetPartDesLog"_s).where(u"DataAction"_s, u"5"_s), &DoubleClickConfig},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TFrmOfferPrice *form = OpenWorkbench();
+        ASSERT_NE(form, nullptr);
+        boxes.queueAnswer(QMessageBox::Yes);
+        const int shownBefore = modals.shownCount();
+        bool held = false;
+        qsizetype before = 0;
+        HeldReply read(server, c.held);
+        EXPECT_TRUE(RunLoop([&] {
+            held = read.run([&] { c.press(form->pending()); },
+                            [&] {
+                                ClickExit();
+                                before = server.requestCount();
+                            });
+        }));
+        EXPECT_TRUE(held);
+        EXPECT_EQ(boxes.texts().join(u'\n').toStdString(), QString::fromUtf16(TFrmMain::CloseQuestion).toStdString());
+        EXPECT_EQ(modals.shownCount(), shownBefore);
+        EXPECT_EQ(RequestsAfter(before), "");
+        EXPECT_TRUE(window.isNull());
+    }
 }
 
 int VisibleProgressWindows()
