@@ -304,40 +304,55 @@ TEST_F(ProgramExitTest, AFormWhoseReadWaitedWhenTheUserLeftIsNotShown)
 }
 
 // A double click on the first pending line's configuration cell, as the user's mouse makes it.
-void DoubleClickConfig(OfferPricePendingPage *pending)
+void DoubleClickConfig(TFrmMain *, TFrmOfferPrice *form)
 {
+    OfferPricePendingPage *pending = form->pending();
     QTableView *view = pending->grdQVPart->view();
     const QModelIndex cell = view->model()->index(0, pending->grdQVPart->columnOf(u"Config"));
     view->scrollTo(cell);
     RealInput::doubleClick(view->viewport(), pending->grdQVPart->cellRect(0, u"Config").center());
 }
 
-// "是" while a workbench dialog's first read waits: the reads refused after the answer failed for
-// nobody, so nothing tells of a failed read; a message would hold the ending until answered.
+// "是" while a dialog's first read waits: the reads refused after the answer failed for nobody, so
+// nothing tells of a failed read; a message would hold the ending until answered.
 TEST_F(ProgramExitTest, ADialogWhoseReadWaitedWhenTheUserLeftTellsNothing)
 {
     struct Case
     {
         const char *name;
         FakeRoute held;
-        void (*press)(OfferPricePendingPage *pending);
+        void (*press)(TFrmMain *window, TFrmOfferPrice *form); // form: null when opened from the home page
+        bool onWorkbench = true;
     };
     const Case cases[] = {
         {"配置详情", FakeRoute::business(QString::fromUtf16(PartConfirmRules::ConfigBusiness)),
-         [](OfferPricePendingPage *pending) { QTest::mouseClick(pending->btnConfig, Qt::LeftButton); }},
+         [](TFrmMain *, TFrmOfferPrice *form) { QTest::mouseClick(form->pending()->btnConfig, Qt::LeftButton); }},
         {"description log", FakeRoute::business(u"GetPartDesLog"_s).where(u"DataAction"_s, u"5"_s), &DoubleClickConfig},
+        {"vehicle model browser", FakeRoute::business(u"GetDataForMainUI"_s).where(u"DataAction"_s, u"3"_s),
+         [](TFrmMain *main, TFrmOfferPrice *) {
+             QTest::mouseClick(main->findChild<QToolButton *>(u"imgCarBrowser"_s), Qt::LeftButton);
+         },
+         false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        TFrmOfferPrice *form = OpenWorkbench();
-        ASSERT_NE(form, nullptr);
+        TFrmOfferPrice *form = nullptr;
+        if (c.onWorkbench) {
+            form = OpenWorkbench();
+            ASSERT_NE(form, nullptr);
+        } else {
+            OpenWindow();
+            ASSERT_FALSE(HasFatalFailure());
+            QTest::qWait(0);
+            boxes.clear();
+        }
         boxes.queueAnswer(QMessageBox::Yes);
         const int shownBefore = modals.shownCount();
         bool held = false;
         qsizetype before = 0;
         HeldReply read(server, c.held);
         EXPECT_TRUE(RunLoop([&] {
-            held = read.run([&] { c.press(form->pending()); },
+            held = read.run([&] { c.press(window, form); },
                             [&] {
                                 ClickExit();
                                 before = server.requestCount();
