@@ -304,48 +304,51 @@ TEST_F(ProgramExitTest, AFormWhoseReadWaitedWhenTheUserLeftIsNotShown)
 }
 
 // A double click on the first pending line's configuration cell, as the user's mouse makes it.
-void DoubleClickConfig(TFrmMain *, TFrmOfferPrice *form)
+void DoubleClickConfig(TFrmMain *, QWidget *form)
 {
-    OfferPricePendingPage *pending = form->pending();
+    OfferPricePendingPage *pending = static_cast<TFrmOfferPrice *>(form)->pending();
     QTableView *view = pending->grdQVPart->view();
     const QModelIndex cell = view->model()->index(0, pending->grdQVPart->columnOf(u"Config"));
     view->scrollTo(cell);
     RealInput::doubleClick(view->viewport(), pending->grdQVPart->cellRect(0, u"Config").center());
 }
 
-// "是" while a dialog's first read waits: the reads refused after the answer failed for nobody, so
-// nothing tells of a failed read; a message would hold the ending until answered.
-TEST_F(ProgramExitTest, ADialogWhoseReadWaitedWhenTheUserLeftTellsNothing)
+// "是" while a read a press started waits: the reads refused after the answer failed for nobody,
+// so nothing tells of a failed read; a message would hold the ending until answered.
+TEST_F(ProgramExitTest, AReadThatWaitedWhenTheUserLeftTellsNothing)
 {
     struct Case
     {
         const char *name;
+        int screen; // in WorkScreens()
         FakeRoute held;
-        void (*press)(TFrmMain *window, TFrmOfferPrice *form); // form: null when opened from the home page
-        bool onWorkbench = true;
+        void (*press)(TFrmMain *window, QWidget *form);
     };
     const Case cases[] = {
-        {"配置详情", FakeRoute::business(QString::fromUtf16(PartConfirmRules::ConfigBusiness)),
-         [](TFrmMain *, TFrmOfferPrice *form) { QTest::mouseClick(form->pending()->btnConfig, Qt::LeftButton); }},
-        {"description log", FakeRoute::business(u"GetPartDesLog"_s).where(u"DataAction"_s, u"5"_s), &DoubleClickConfig},
-        {"vehicle model browser", FakeRoute::business(u"GetDataForMainUI"_s).where(u"DataAction"_s, u"3"_s),
-         [](TFrmMain *main, TFrmOfferPrice *) {
+        {"配置详情", 1, FakeRoute::business(QString::fromUtf16(PartConfirmRules::ConfigBusiness)),
+         [](TFrmMain *, QWidget *form) {
+             QTest::mouseClick(static_cast<TFrmOfferPrice *>(form)->pending()->btnConfig, Qt::LeftButton);
+         }},
+        {"description log", 1, FakeRoute::business(u"GetPartDesLog"_s).where(u"DataAction"_s, u"5"_s),
+         &DoubleClickConfig},
+        {"vehicle model browser", 0, FakeRoute::business(u"GetDataForMainUI"_s).where(u"DataAction"_s, u"3"_s),
+         [](TFrmMain *main, QWidget *) {
              QTest::mouseClick(main->findChild<QToolButton *>(u"imgCarBrowser"_s), Qt::LeftButton);
-         },
-         false},
+         }},
+        {"distribution's 刷新单据", 3,
+         FakeRoute::business(u"GetEnquiryDistributionSP"_s).where(u"DataAction"_s, u"1"_s),
+         [](TFrmMain *, QWidget *form) {
+             QTest::mouseClick(form->findChild<QPushButton *>(u"btnRefreshOrder"_s), Qt::LeftButton);
+         }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        TFrmOfferPrice *form = nullptr;
-        if (c.onWorkbench) {
-            form = OpenWorkbench();
-            ASSERT_NE(form, nullptr);
-        } else {
-            OpenWindow();
-            ASSERT_FALSE(HasFatalFailure());
-            QTest::qWait(0);
-            boxes.clear();
-        }
+        OpenWindow();
+        ASSERT_FALSE(HasFatalFailure());
+        QWidget *form = OpenScreen(WorkScreens()[c.screen]);
+        ASSERT_EQ(form == nullptr, c.screen == 0);
+        QTest::qWait(0);
+        boxes.clear();
         boxes.queueAnswer(QMessageBox::Yes);
         const int shownBefore = modals.shownCount();
         bool held = false;
