@@ -20,6 +20,7 @@
 #include "platform/ui/RibbonBar.h"
 #include "platform/ui/TabbedWorkArea.h"
 #include "trading/PartConfirmRules.h"
+#include "trading/TFrmEnquiryDistribution.h"
 #include "trading/TFrmOfferPrice.h"
 #include "trading/TFrmOfferPriceHistory.h"
 #include "trading/TFrmOfferPricePending.h"
@@ -339,6 +340,12 @@ TEST_F(ProgramExitTest, AReadThatWaitedWhenTheUserLeftTellsNothing)
          FakeRoute::business(u"GetEnquiryDistributionSP"_s).where(u"DataAction"_s, u"1"_s),
          [](TFrmMain *, QWidget *form) {
              QTest::mouseClick(form->findChild<QPushButton *>(u"btnRefreshOrder"_s), Qt::LeftButton);
+         }},
+        {"distribution's 分配报价", 3, FakeRoute::business(u"GetEnquiryInputPriceSP"_s).where(u"DataAction"_s, u"10"_s),
+         [](TFrmMain *, QWidget *form) {
+             auto *distribution = static_cast<TFrmEnquiryDistribution *>(form);
+             distribution->grdPart->toggleCheck(0, u"Sele");
+             QTest::mouseClick(distribution->btnDistribute, Qt::LeftButton);
          }},
     };
     for (const Case &c : cases) {
