@@ -7,6 +7,7 @@
 #include "core/uTools.h"
 #include "platform/memtable/MemTable.h"
 #include "platform/remote/ReplyNeeds.h"
+#include "platform/remote/client/RemoteCallGuard.h"
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/ProgressWindow.h"
 #include "platform/ui/ServerText.h"
@@ -251,7 +252,9 @@ bool TFrmCarTypeViewOrigin::Read(const QStringList &lines, RemoteValue &reply)
             u"BusinessName;Params"_s,
             {RemoteValue(QString::fromUtf16(Business)), RemoteValue(TdmRemoteAccess::JoinParamLines(lines))}, reply))
         return true;
-    MessageBoxes::showMessage(reply.isError() ? reply.errorText() : uConst::QueryErrorText());
+    // A read refused because the program is ending failed for nobody: the user is leaving.
+    if (!RemoteCallGuard::refusesCalls())
+        MessageBoxes::showMessage(reply.isError() ? reply.errorText() : uConst::QueryErrorText());
     return false;
 }
 

@@ -1,6 +1,6 @@
 #include "TFrmEnqManSel.h"
 
-#include "core/uConst.h"
+#include "core/TdmRemoteAccess.h"
 #include "platform/memtable/MemTable.h"
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/ServerText.h"
@@ -106,7 +106,7 @@ void TFrmEnqManSel::reject()
 void TFrmEnqManSel::datasel()
 {
     if (!m_list->Read()) {
-        MessageBoxes::showMessage(uConst::QueryErrorText());
+        TdmRemoteAccess::ShowQueryError();
         return;
     }
     if (m_list->kbmtblDataSel->recordCount() > 0) {

@@ -6,6 +6,7 @@
 #include "core/uTools.h"
 #include "platform/memtable/MemTable.h"
 #include "platform/remote/RemoteValue.h"
+#include "platform/remote/client/RemoteCallGuard.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/ServerText.h"
@@ -183,8 +184,11 @@ bool TFrmEnquirySLShow::GetInquirySL(int kind)
                                      RemoteValue(TdmRemoteAccess::JoinParamLines(
                                          DistributionRules::SolutionHistoryLines(kind, EOrderID, ELastLkID)))},
                                     reply)) {
-        MessageBoxes::showMessage(reply.isError() ? ServerText::readable(reply.errorText(), ServerText::MessageChars)
-                                                  : QString::fromUtf16(DistributionRules::ReadFailure));
+        // A read refused because the program is ending failed for nobody: the user is leaving.
+        if (!RemoteCallGuard::refusesCalls())
+            MessageBoxes::showMessage(reply.isError()
+                                          ? ServerText::readable(reply.errorText(), ServerText::MessageChars)
+                                          : QString::fromUtf16(DistributionRules::ReadFailure));
         return false;
     }
     kbmtblConfig->copyFromDataSet(replyTable(reply, u"Dataset2"_s));

@@ -1,9 +1,8 @@
 #include "TfrmPartDescLog.h"
 
-#include "core/uConst.h"
+#include "core/TdmRemoteAccess.h"
 #include "platform/memtable/MemTable.h"
 #include "platform/ui/GridRowNumbers.h"
-#include "platform/ui/MessageBoxService.h"
 #include "platform/ui/ServerText.h"
 
 #include <QAbstractButton>
@@ -159,7 +158,7 @@ void TfrmPartDescLog::FormShow()
     if (m_read->ReadLog())
         FillLog();
     else
-        MessageBoxes::showMessage(uConst::QueryErrorText());
+        TdmRemoteAccess::ShowQueryError();
 }
 
 void TfrmPartDescLog::FillLog()
@@ -224,7 +223,7 @@ void TfrmPartDescLog::AddClicked()
     btnAdd->setEnabled(true);
     if (!saved) {
         // The typed text stays, so the user can try again.
-        MessageBoxes::showMessage(uConst::QueryErrorText());
+        TdmRemoteAccess::ShowQueryError();
         return;
     }
     HasAppend = true;

@@ -4,6 +4,7 @@
 // workbench.
 
 #include "SolutionFixture.h"
+#include "support/HeldReply.h"
 
 #include "trading/DistributionRules.h"
 #include "trading/TFrmEditEnquirySolution.h"
@@ -14,6 +15,8 @@
 #include "trading/TFrmPartConfigSel.h"
 #include "trading/TFrmSelPart.h"
 
+#include "platform/remote/client/RemoteCallGuard.h"
+
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QLabel>
@@ -21,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
@@ -265,6 +269,25 @@ TEST_F(DemoReleasedEnquiryTest, AReleaseSentAgainIsAcceptedAndItsKeyStaysItsOwn)
     form.ShowPending();
     EXPECT_EQ(listed(form, QString::fromUtf16(Free)), 1);
     EXPECT_EQ(listed(form, QString::fromUtf16(Corrected)), 0);
+}
+
+// The user leaves while the history of a released enquiry is read: the read given up once the
+// program ends failed for nobody, and no message holds the ending.
+TEST_F(DemoReleasedEnquiryTest, TheHistoryReadGivenUpAsTheProgramEndsTellsNothing)
+{
+    splitAndRelease();
+    ASSERT_FALSE(HasFatalFailure());
+    TFrmEnquiryDistribution form;
+    ASSERT_TRUE(focus(form, QString::fromUtf16(Free)));
+    ASSERT_TRUE(form.imgOrigin->isEnabled());
+    boxes.clear();
+    const int shownBefore = modals.shownCount();
+    const auto back = qScopeGuard([] { RemoteCallGuard::reset(); });
+    HeldReply read(server, FakeRoute::business(u"GetInquiryDocumentsPT"_s));
+    EXPECT_TRUE(
+        read.run([&] { QTest::mouseClick(form.imgOrigin, Qt::LeftButton); }, [] { RemoteCallGuard::beginQuitting(); }));
+    EXPECT_EQ(boxes.texts().join(u'|').toStdString(), "");
+    EXPECT_EQ(modals.shownCount(), shownBefore);
 }
 
 } // namespace

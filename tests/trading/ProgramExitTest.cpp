@@ -15,9 +15,12 @@
 #include "core/TFrmMain.h"
 #include "core/TdmApplicationDatabase.h"
 #include "platform/remote/client/RemoteCallGuard.h"
+#include "platform/ui/DataGrid.h"
 #include "platform/ui/ProgressWindow.h"
 #include "platform/ui/RibbonBar.h"
 #include "platform/ui/TabbedWorkArea.h"
+#include "trading/PartConfirmRules.h"
+#include "trading/TFrmEnquiryDistribution.h"
 #include "trading/TFrmOfferPrice.h"
 #include "trading/TFrmOfferPriceHistory.h"
 #include "trading/TFrmOfferPricePending.h"
@@ -28,6 +31,7 @@
 #include <QDateEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -298,6 +302,78 @@ TEST_F(ProgramExitTest, AFormWhoseReadWaitedWhenTheUserLeftIsNotShown)
     EXPECT_EQ(server.requests(pictures).size(), 1);
     EXPECT_EQ(RequestsAfter(before), "");
     EXPECT_TRUE(window.isNull());
+}
+
+// A double click on the first pending line's configuration cell, as the user's mouse makes it.
+void DoubleClickConfig(TFrmMain *, QWidget *form)
+{
+    OfferPricePendingPage *pending = static_cast<TFrmOfferPrice *>(form)->pending();
+    QTableView *view = pending->grdQVPart->view();
+    const QModelIndex cell = view->model()->index(0, pending->grdQVPart->columnOf(u"Config"));
+    view->scrollTo(cell);
+    RealInput::doubleClick(view->viewport(), pending->grdQVPart->cellRect(0, u"Config").center());
+}
+
+// "是" while a read a press started waits: the reads refused after the answer failed for nobody,
+// so nothing tells of a failed read; a message would hold the ending until answered.
+TEST_F(ProgramExitTest, AReadThatWaitedWhenTheUserLeftTellsNothing)
+{
+    struct Case
+    {
+        const char *name;
+        int screen; // in WorkScreens()
+        FakeRoute held;
+        void (*press)(TFrmMain *window, QWidget *form);
+    };
+    const Case cases[] = {
+        {"配置详情", 1, FakeRoute::business(QString::fromUtf16(PartConfirmRules::ConfigBusiness)),
+         [](TFrmMain *, QWidget *form) {
+             QTest::mouseClick(static_cast<TFrmOfferPrice *>(form)->pending()->btnConfig, Qt::LeftButton);
+         }},
+        {"description log", 1, FakeRoute::business(u"GetPartDesLog"_s).where(u"DataAction"_s, u"5"_s),
+         &DoubleClickConfig},
+        {"vehicle model browser", 0, FakeRoute::business(u"GetDataForMainUI"_s).where(u"DataAction"_s, u"3"_s),
+         [](TFrmMain *main, QWidget *) {
+             QTest::mouseClick(main->findChild<QToolButton *>(u"imgCarBrowser"_s), Qt::LeftButton);
+         }},
+        {"distribution's 刷新单据", 3,
+         FakeRoute::business(u"GetEnquiryDistributionSP"_s).where(u"DataAction"_s, u"1"_s),
+         [](TFrmMain *, QWidget *form) {
+             QTest::mouseClick(form->findChild<QPushButton *>(u"btnRefreshOrder"_s), Qt::LeftButton);
+         }},
+        {"distribution's 分配报价", 3, FakeRoute::business(u"GetEnquiryInputPriceSP"_s).where(u"DataAction"_s, u"10"_s),
+         [](TFrmMain *, QWidget *form) {
+             auto *distribution = static_cast<TFrmEnquiryDistribution *>(form);
+             distribution->grdPart->toggleCheck(0, u"Sele");
+             QTest::mouseClick(distribution->btnDistribute, Qt::LeftButton);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenWindow();
+        ASSERT_FALSE(HasFatalFailure());
+        QWidget *form = OpenScreen(WorkScreens()[c.screen]);
+        ASSERT_EQ(form == nullptr, c.screen == 0);
+        QTest::qWait(0);
+        boxes.clear();
+        boxes.queueAnswer(QMessageBox::Yes);
+        const int shownBefore = modals.shownCount();
+        bool held = false;
+        qsizetype before = 0;
+        HeldReply read(server, c.held);
+        EXPECT_TRUE(RunLoop([&] {
+            held = read.run([&] { c.press(window, form); },
+                            [&] {
+                                ClickExit();
+                                before = server.requestCount();
+                            });
+        }));
+        EXPECT_TRUE(held);
+        EXPECT_EQ(boxes.texts().join(u'\n').toStdString(), QString::fromUtf16(TFrmMain::CloseQuestion).toStdString());
+        EXPECT_EQ(modals.shownCount(), shownBefore);
+        EXPECT_EQ(RequestsAfter(before), "");
+        EXPECT_TRUE(window.isNull());
+    }
 }
 
 int VisibleProgressWindows()
