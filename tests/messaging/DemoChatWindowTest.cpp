@@ -42,6 +42,16 @@ protected:
     }
 
     Trzpagecontrol &pages() { return *client->ChatWindow()->rzpgcntrlChat; }
+    // The sales group's shared-file page in front; its two files are its list's bands.
+    Trztabsheet *openSharedFiles()
+    {
+        Trztabsheet *page = openSalesGroup();
+        if (!page)
+            return nullptr;
+        Trztabsheet *files = page->Sidepage(2);
+        page->FPagectlinfo->SetActivepage(files);
+        return files;
+    }
     QStringList businesses() const
     {
         QStringList names;
@@ -90,10 +100,8 @@ TEST_F(DemoChatWindowTest, TheHistoryWindowReopensAConversationInTheChatWindow)
 
 TEST_F(DemoChatWindowTest, ASharedFileIsSavedThroughTheChatWindow)
 {
-    Trztabsheet *page = openSalesGroup();
-    ASSERT_NE(page, nullptr);
-    Trztabsheet *files = page->Sidepage(2);
-    page->FPagectlinfo->SetActivepage(files);
+    Trztabsheet *files = openSharedFiles();
+    ASSERT_NE(files, nullptr);
     const QList<TqvBand *> bands = files->FSharelistgrid->masterBands();
     ASSERT_EQ(bands.size(), 2);
     TqvBand *band = bands[1];
@@ -135,10 +143,8 @@ TEST_F(DemoChatWindowTest, ASharedFileIsSavedThroughTheChatWindow)
 // for is still saved, and said so, and it is asked for once.
 TEST_F(DemoChatWindowTest, ASharedFileIsSavedWhenItsPageIsClosedWhileTheDownloadWaits)
 {
-    Trztabsheet *page = openSalesGroup();
-    ASSERT_NE(page, nullptr);
-    Trztabsheet *files = page->Sidepage(2);
-    page->FPagectlinfo->SetActivepage(files);
+    Trztabsheet *files = openSharedFiles();
+    ASSERT_NE(files, nullptr);
     const QList<TqvBand *> bands = files->FSharelistgrid->masterBands();
     ASSERT_EQ(bands.size(), 2);
     QTemporaryDir dir;
@@ -166,10 +172,8 @@ TEST_F(DemoChatWindowTest, ASharedFileIsSavedWhenItsPageIsClosedWhileTheDownload
 // ending until closed, and the user's file stays as it was.
 TEST_F(DemoChatWindowTest, ADownloadThatWaitsWhenTheProgramEndsShowsNoBox)
 {
-    Trztabsheet *page = openSalesGroup();
-    ASSERT_NE(page, nullptr);
-    Trztabsheet *files = page->Sidepage(2);
-    page->FPagectlinfo->SetActivepage(files);
+    Trztabsheet *files = openSharedFiles();
+    ASSERT_NE(files, nullptr);
     const QList<TqvBand *> bands = files->FSharelistgrid->masterBands();
     ASSERT_EQ(bands.size(), 2);
     QTemporaryDir dir;
