@@ -272,11 +272,7 @@ bool TdmRemoteAccess::ReadTable(const QString &ParamBusiness, const QStringList 
 
 void TdmRemoteAccess::ShowQueryError()
 {
-    // A read refused because the program is ending or its screen is being taken down did not fail
-    // for the user, who is leaving.
-    if (RemoteCallGuard::refusesCalls())
-        return;
-    MessageBoxes::showMessage(uConst::QueryErrorText());
+    MessageBoxes::showCallFailure(uConst::QueryErrorText());
 }
 
 bool TdmRemoteAccess::UpdateTable(const QStringList &ParamPax, const QString &ParamBusiness)

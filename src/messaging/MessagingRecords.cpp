@@ -1,8 +1,5 @@
 #include "MessagingRecords.h"
 
-#include "platform/remote/client/RemoteCallGuard.h"
-#include "platform/ui/MessageBoxService.h"
-
 #include <QUuid>
 
 namespace Messaging {
@@ -67,9 +64,3 @@ QString NewGuidText()
 }
 
 } // namespace Messaging
-
-void Messaging::Tell(const QString &text)
-{
-    if (!RemoteCallGuard::isQuitting())
-        MessageBoxes::showMessage(text);
-}

@@ -151,9 +151,6 @@ inline constexpr char16_t UploadKindID[] = u"B58296B9-000B-4147-B8DB-88C4071A720
 inline constexpr char16_t ConversationNotOpenedText[] = u"无法打开此沟通话题，请稍后再试。";
 inline constexpr char16_t MessagesNotReadText[] = u"消息记录读取失败，请稍后再试。";
 
-// A message box, unless the program is ending: a call that waited when the user said "是" fails as
-// it returns, and a box then would hold the ending until closed.
-void Tell(const QString &text);
 // What the user is told when the contact list, or the platform's service staff, cannot be read.
 inline constexpr char16_t ContactsNotReadText[] = u"联系人列表读取失败，请稍后再试。";
 inline constexpr char16_t ServiceStaffNotReadText[] = u"客服人员读取失败，请稍后再试。";

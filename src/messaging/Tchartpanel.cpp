@@ -414,7 +414,8 @@ void TellNotSent(const QStringList &pictures, const QString &text)
     if (!text.trimmed().isEmpty())
         unsent.append(text);
     if (!unsent.isEmpty())
-        Messaging::Tell(QString(u"您的信息："_s + unsent.join(u' ') + u"\n"_s + u"发送失败！"_s).trimmed());
+        MessageBoxes::showCallFailure(
+            QString(u"您的信息："_s + unsent.join(u' ') + u"\n"_s + u"发送失败！"_s).trimmed());
 }
 
 } // namespace

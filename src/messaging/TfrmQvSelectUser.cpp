@@ -339,7 +339,7 @@ void TfrmQvSelectUser::InviteMembers(Trztabsheet *page)
         return;
     if (root->Lastuserdatafailed()) {
         // No list was read: the picker offers nothing to confirm, and no member list is sent.
-        Messaging::Tell(QString::fromUtf16(Messaging::ContactsNotReadText));
+        MessageBoxes::showCallFailure(QString::fromUtf16(Messaging::ContactsNotReadText));
         return;
     }
     picker->ShowUsers();

@@ -598,7 +598,7 @@ void Trztabsheet::Regetuser(const QString &Cciga, const QString &Ccigb, const QS
         return;
     if (!ok) {
         // The lists shown stay; the user knows they were not brought up to date.
-        Messaging::Tell(u"参与人员读取失败，请稍后再试。"_s);
+        MessageBoxes::showCallFailure(u"参与人员读取失败，请稍后再试。"_s);
         return;
     }
     Trztabsheet *members = Sidepage(0);
@@ -625,7 +625,7 @@ void Trztabsheet::Showmembercard(const QString &userGuid)
     // A card that cannot be read or filled is told, not left unopened without a word.
     static const QString failed = u"人员资料读取失败，请稍后再试。"_s;
     if (!ok) {
-        Messaging::Tell(failed);
+        MessageBoxes::showCallFailure(failed);
         return;
     }
     Trzpagecontrol *root = Fpagecontrol->Root();

@@ -157,7 +157,7 @@ void Trztabsheet::LoadSharedFiles()
         // No list of another time is left to download from or delete in.
         FSharelistgrid->close();
         FSharelistgrid->hide();
-        Messaging::Tell(u"共享文件读取失败，请稍后再试。"_s);
+        MessageBoxes::showCallFailure(u"共享文件读取失败，请稍后再试。"_s);
         return;
     }
     if (!qvPublic::LoadMemTableFromRecord(reply, *FSharelistkbmtable, u"Dataset0"_s))
@@ -287,7 +287,7 @@ void Trztabsheet::QueryMessagesCount()
     if (!guard)
         return;
     if (!ok || !HistoryPaging::CountOf(reply, count)) {
-        Messaging::Tell(QString::fromUtf16(Messaging::MessagesNotReadText));
+        MessageBoxes::showCallFailure(QString::fromUtf16(Messaging::MessagesNotReadText));
         return;
     }
     FPnlpage->SetCount(count);
@@ -317,7 +317,7 @@ bool Trztabsheet::QueryMessagesPage(int TopNum, int MaxNum)
         return false;
     if (!ok || !reply.value(u"Dataset0").isDataSet()
         || !qvPublic::LoadMemTableFromRecord(reply, *FMsglistkbmtable, u"Dataset0"_s)) {
-        Messaging::Tell(QString::fromUtf16(Messaging::MessagesNotReadText));
+        MessageBoxes::showCallFailure(QString::fromUtf16(Messaging::MessagesNotReadText));
         return false;
     }
     HistoryPaging::ShowMessages(FMsgedit, HistoryPaging::Messages(replyTable(reply, u"Dataset0"), u"CropShortName"_s),

@@ -7,7 +7,6 @@
 #include "core/uTools.h"
 #include "platform/memtable/MemTable.h"
 #include "platform/remote/ReplyNeeds.h"
-#include "platform/remote/client/RemoteCallGuard.h"
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/ProgressWindow.h"
 #include "platform/ui/ServerText.h"
@@ -252,9 +251,7 @@ bool TFrmCarTypeViewOrigin::Read(const QStringList &lines, RemoteValue &reply)
             u"BusinessName;Params"_s,
             {RemoteValue(QString::fromUtf16(Business)), RemoteValue(TdmRemoteAccess::JoinParamLines(lines))}, reply))
         return true;
-    // A read refused because the program is ending failed for nobody: the user is leaving.
-    if (!RemoteCallGuard::refusesCalls())
-        MessageBoxes::showMessage(reply.isError() ? reply.errorText() : uConst::QueryErrorText());
+    MessageBoxes::showCallFailure(reply.isError() ? reply.errorText() : uConst::QueryErrorText());
     return false;
 }
 

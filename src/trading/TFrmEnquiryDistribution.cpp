@@ -14,7 +14,6 @@
 #include "core/uTools.h"
 #include "platform/memtable/MemTable.h"
 #include "platform/remote/RemoteValue.h"
-#include "platform/remote/client/RemoteCallGuard.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/ModalDialogs.h"
@@ -238,9 +237,7 @@ bool TFrmEnquiryDistribution::Read(const QStringList &lines, RemoteValue &reply,
                                     RemoteValue(TdmRemoteAccess::JoinParamLines(lines))},
                                    reply))
         return true;
-    // A read refused because the program is ending failed for nobody: the user is leaving.
-    if (!RemoteCallGuard::refusesCalls())
-        MessageBoxes::showMessage(reply.isError() ? ServerText::readable(reply.errorText(), ServerText::MessageChars)
+    MessageBoxes::showCallFailure(reply.isError() ? ServerText::readable(reply.errorText(), ServerText::MessageChars)
                                                   : G(ReadFailure));
     return false;
 }

@@ -6,7 +6,6 @@
 #include "core/uTools.h"
 #include "platform/memtable/MemTable.h"
 #include "platform/remote/RemoteValue.h"
-#include "platform/remote/client/RemoteCallGuard.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/ServerText.h"
@@ -184,9 +183,7 @@ bool TFrmEnquirySLShow::GetInquirySL(int kind)
                                      RemoteValue(TdmRemoteAccess::JoinParamLines(
                                          DistributionRules::SolutionHistoryLines(kind, EOrderID, ELastLkID)))},
                                     reply)) {
-        // A read refused because the program is ending failed for nobody: the user is leaving.
-        if (!RemoteCallGuard::refusesCalls())
-            MessageBoxes::showMessage(reply.isError()
+        MessageBoxes::showCallFailure(reply.isError()
                                           ? ServerText::readable(reply.errorText(), ServerText::MessageChars)
                                           : QString::fromUtf16(DistributionRules::ReadFailure));
         return false;

@@ -4,6 +4,7 @@
 #include "ProgressWindow.h"
 #include "ServerText.h"
 #include "TitleRoom.h"
+#include "platform/remote/client/RemoteCallGuard.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -103,6 +104,12 @@ void showMessage(const QString &text)
 void showError(const QString &text)
 {
     show(programCaption(), text, QMessageBox::Critical, QMessageBox::Ok);
+}
+
+void showCallFailure(const QString &text)
+{
+    if (!RemoteCallGuard::refusesCalls())
+        showMessage(text);
 }
 
 } // namespace MessageBoxes

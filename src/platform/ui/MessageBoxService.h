@@ -49,4 +49,7 @@ void showMessage(const QString &text);
 // A failure (a refused or broken call, an error raised by a command): as showMessage, with the
 // error icon.
 void showError(const QString &text);
+// A failed call told as showMessage, unless calls are refused (the program is ending, or the screen
+// is being taken down): such a call failed for nobody, and a box would hold the ending until closed.
+void showCallFailure(const QString &text);
 } // namespace MessageBoxes
