@@ -1,7 +1,6 @@
 #include "MessageBoxService.h"
 
 #include "ModalDialogs.h"
-#include "ProgressWindow.h"
 #include "ServerText.h"
 #include "TitleRoom.h"
 #include "platform/remote/client/RemoteCallGuard.h"
@@ -79,9 +78,6 @@ QMessageBox::StandardButton show(const QString &caption, const QString &text, QM
             buttons & (QMessageBox::Yes | QMessageBox::No) ? QMessageBox::Question : QMessageBox::Information;
     request.buttons = buttons;
     request.defaultButton = defaultButton;
-    // A progress window stays on top: the box would open beneath it, its buttons covered for as
-    // long as the read that showed the window waits behind the box.
-    const ProgressWindowsHidden hidden;
     const ModalWindows::Up up;
     return service().show(request);
 }

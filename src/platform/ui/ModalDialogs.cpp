@@ -1,6 +1,5 @@
 #include "ModalDialogs.h"
 
-#include "ProgressWindow.h"
 #include "platform/remote/client/RemoteCallGuard.h"
 
 #include <QPointer>
@@ -31,9 +30,6 @@ int exec(QDialog &dialog)
                 handler(*guard);
         });
     }
-    // A progress window stays on top: the dialog would open beneath it while the read that
-    // showed the window waits behind the dialog.
-    const ProgressWindowsHidden hidden;
     const ModalWindows::Up up;
     return dialog.exec();
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Modal forms are shown through here, so that tests can answer them without a real user.
 
+#include "ProgressWindow.h"
+
 #include <QDialog>
 #include <QObject>
 #include <functional>
@@ -25,7 +27,9 @@ public:
     static ModalWindows &instance();
     static bool anyUp() { return instance().m_depth > 0; }
 
-    // Counts one modal window up for as long as it lives.
+    // Counts one modal window up for as long as it lives, with the progress windows hidden: they
+    // stay on top of every window, and the modal window would open beneath them, its buttons
+    // covered for as long as the read that showed them waits behind it.
     class Up
     {
     public:
@@ -33,6 +37,9 @@ public:
         ~Up();
         Up(const Up &) = delete;
         Up &operator=(const Up &) = delete;
+
+    private:
+        ProgressWindowsHidden m_hidden;
     };
 
 signals:
