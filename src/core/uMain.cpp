@@ -8,6 +8,7 @@
 #include "platform/remote/client/RemoteCallGuard.h"
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/ModalDialogs.h"
+#include "platform/ui/WindowCaptions.h"
 #include "uConst.h"
 #include "uUpdate.h"
 
@@ -21,6 +22,9 @@ int Run(QApplication &app, const QUrl &serverUrl, const QUrl &updateUrl)
     // Not the toolkit's display name: the window system would add that to every window's title, and a
     // small message box would show "提… 端".
     MessageBoxes::setProgramCaption(QString::fromUtf16(uConst::AppTitle));
+    // Nor the executable's name on a window without a caption of its own (an overlay, a progress
+    // window): such windows carry the program's caption.
+    const WindowCaptions captions;
     // Only the main window, once it exists, ends the program by closing.
     QApplication::setQuitOnLastWindowClosed(false);
 

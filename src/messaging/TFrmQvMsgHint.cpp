@@ -3,6 +3,7 @@
 #include "platform/ui/ModalDialogs.h"
 #include "platform/ui/SoundService.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
@@ -31,6 +32,46 @@ QList<QPointer<TFrmQvMsgHint>> &stack()
     static QList<QPointer<TFrmQvMsgHint>> toasts;
     return toasts;
 }
+
+// The windows the toasts keep clear of.
+QList<QPointer<QWidget>> &keptClear()
+{
+    static QList<QPointer<QWidget>> windows;
+    return windows;
+}
+
+// Risen toasts take their places again: one that would cover a window it keeps clear of steps
+// aside, one that no longer would comes back. A toast still waiting to rise rises on its timer.
+void replaceToasts()
+{
+    const QList<QPointer<TFrmQvMsgHint>> toasts = stack();
+    for (const QPointer<TFrmQvMsgHint> &toast : toasts)
+        if (toast && toast->isVisible() && !toast->TmrPopup->isActive())
+            toast->TmrPopupTimer();
+}
+
+// Tells the toasts when a window they keep clear of is shown, hidden, moved or resized.
+class KeptClearWatcher : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::Move:
+        case QEvent::Resize:
+            replaceToasts();
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
 } // namespace
 
 TFrmQvMsgHint::TFrmQvMsgHint(QWidget *parent)
@@ -110,6 +151,24 @@ int TFrmQvMsgHint::StackPlace() const
     return place < 0 ? -1 : int(place);
 }
 
+void TFrmQvMsgHint::KeepClearOf(QWidget *window)
+{
+    if (!window || keptClear().contains(window))
+        return;
+    keptClear().removeAll(nullptr);
+    keptClear().append(window);
+    // Owned by the window: it goes with it.
+    window->installEventFilter(new KeptClearWatcher(window));
+}
+
+bool TFrmQvMsgHint::wouldCoverAKeptClearWindow(const QRect &place) const
+{
+    for (const QPointer<QWidget> &window : std::as_const(keptClear()))
+        if (window && window->isVisible() && window->frameGeometry().intersects(place))
+            return true;
+    return false;
+}
+
 void TFrmQvMsgHint::takeStackPlace()
 {
     QList<QPointer<TFrmQvMsgHint>> &toasts = stack();
@@ -154,7 +213,9 @@ void TFrmQvMsgHint::TmrPopupTimer()
     const QRect area = workArea();
     // Above the toasts below it in the stack; the highest places may leave the work area's top.
     const int place = qMax(0, StackPlace());
-    move(x(), area.y() + area.height() - height() * (place + 1));
+    const QPoint risen(x(), area.y() + area.height() - height() * (place + 1));
+    // Out of the way of a window it keeps clear of, until that window goes or moves.
+    move(wouldCoverAKeptClearWindow(QRect(risen, size())) ? QPoint(x(), area.y() + area.height()) : risen);
 }
 
 void TFrmQvMsgHint::hideEvent(QHideEvent *event)

@@ -36,6 +36,10 @@ public:
     void TmrPopupTimer();
     // The toast's place in the stack of toasts on screen (0 the lowest), -1 while hidden.
     int StackPlace() const;
+    // A window the toasts keep clear of, as of a modal window (the notice window, whose only button
+    // is at its bottom right): while it is shown, a toast whose place would cover it stays out of
+    // view, and rises when the window is hidden or moved out of its way.
+    static void KeepClearOf(QWidget *window);
 
     void BtnViewClick();
     void BtnCloseClick();
@@ -47,4 +51,6 @@ protected:
 private:
     void takeStackPlace();
     void leaveStack();
+    // Whether the toast at its place would cover a window it keeps clear of.
+    bool wouldCoverAKeptClearWindow(const QRect &place) const;
 };

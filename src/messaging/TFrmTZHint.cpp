@@ -1,6 +1,7 @@
 #include "TFrmTZHint.h"
 
 #include "PollRules.h"
+#include "TFrmQvMsgHint.h"
 
 #include "MessagingPictures.h"
 
@@ -148,6 +149,8 @@ TFrmTZHint::TFrmTZHint(QWidget *parent)
 
     if (QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+    // The toasts rise at the bottom right, where "我知道了" is on a small screen.
+    TFrmQvMsgHint::KeepClearOf(this);
 }
 
 TFrmTZHint::~TFrmTZHint() = default;

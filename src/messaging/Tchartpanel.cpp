@@ -307,6 +307,7 @@ Tchartpanel::Tchartpanel(QWidget *parent)
     buttons->addWidget(FSendbtn);
     send->addWidget(FBtnpnl);
 
+    FSendbtn->installEventFilter(this);
     connect(FSendbtn, &QPushButton::clicked, this, &Tchartpanel::SendContent);
     connect(FOutbtn, &QPushButton::clicked, this, &Tchartpanel::LeaveChat);
     connect(FClosebtn, &QPushButton::clicked, this, [this] {
@@ -694,5 +695,11 @@ bool Tchartpanel::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == FCtrpnl && event->type() == QEvent::Resize && FQrybtn)
         FQrybtn->move(FCtrpnl->width() - FQrybtn->width() - 1, FQrybtn->y());
+    // The second press of a double click on "发送" belongs to the click that sent: it would find the
+    // editor emptied and ask for content. The button does not go down for it.
+    if (watched == FSendbtn && event->type() == QEvent::MouseButtonDblClick) {
+        FSendbtn->setDown(false);
+        return true;
+    }
     return QWidget::eventFilter(watched, event);
 }

@@ -1,5 +1,6 @@
 #include "Trztabsheet.h"
 
+#include "ElidedLabel.h"
 #include "Tchartpanel.h"
 #include "TfrmShowUserInfo.h"
 #include "Trzpagecontrol.h"
@@ -273,16 +274,17 @@ void Trztabsheet::buildConversation(const TInitSheetData &InitSheet, const TChat
     Fcaptionpanel->StartColor = Fpagecontrol->Endcolor();
     Fcaptionpanel->EndColor = Fpagecontrol->Color();
     Fcaptionpanel->LinkForm = Fpagecontrol->Frm();
-    FLbcropshortname = new QLabel(QString::fromUtf16(ProductName), Fcaptionpanel);
+    // The heading keeps to the panel's width: a long one ends in "…".
+    FLbcropshortname = new ElidedLabel(QString::fromUtf16(ProductName), Fcaptionpanel);
     FLbcropshortname->setObjectName(u"captionLabel"_s);
-    FLbcropshortname->setTextFormat(Qt::PlainText);
     QFont f = FLbcropshortname->font();
     f.setBold(true);
     f.setPointSize(15);
     FLbcropshortname->setFont(f);
     FLbcropshortname->setAttribute(Qt::WA_TransparentForMouseEvents);
-    FLbcropshortname->adjustSize();
-    FLbcropshortname->move(10, std::max(0, (40 - FLbcropshortname->height()) / 2 - 3));
+    auto *heading = new QHBoxLayout(Fcaptionpanel);
+    heading->setContentsMargins(10, 0, 10, 6);
+    heading->addWidget(FLbcropshortname, 1, Qt::AlignVCenter);
     layout->addWidget(Fcaptionpanel);
 
     auto *body = new QHBoxLayout;
@@ -394,8 +396,8 @@ void Trztabsheet::buildMembers()
         button->SetFlat(true);
         button->setEnabled(false);
         row->addWidget(button);
-        label = new QLabel(panel);
-        label->setTextFormat(Qt::PlainText);
+        // A long company name or conversation caption ends in "…" at the side page's width.
+        label = new ElidedLabel(panel);
         QFont f = label->font();
         f.setBold(true);
         f.setPointSize(12);
@@ -455,10 +457,8 @@ void Trztabsheet::Setcropinfoa(const TCorpData &side)
         FGroplbshortnamea->setText(side.ChatCaption);
         if (Trztabsheet *conversation = Conversation()) {
             conversation->Fcropinfoa = side;
-            if (conversation->FLbcropshortname) {
+            if (conversation->FLbcropshortname)
                 conversation->FLbcropshortname->setText(side.ChatCaption);
-                conversation->FLbcropshortname->adjustSize();
-            }
             conversation->SetCaption(side.ChatCaption);
         }
     }

@@ -10,6 +10,7 @@
 #include "core/uUpdate.h"
 #include "platform/remote/client/RemoteCallGuard.h"
 #include "platform/ui/MessageBoxService.h"
+#include "platform/ui/ProgressWindow.h"
 #include "platform/ui/ScreenGate.h"
 #include "platform/ui/StatusPanels.h"
 #include "support/ExitRecorder.h"
@@ -171,6 +172,15 @@ TEST_F(ProgramEntryTest, AfterLogInTheMainWindowRunsUntilItIsClosed)
         if (FrmMain && FrmMain->isVisible()) {
             mainWindowSeen = true;
             EXPECT_EQ(FrmMain->statusPanels->panelText(2), u"已成功登录Tollan系统"_s);
+            // Every window shown carries a name of its own or the program's caption, never the
+            // executable's name (the window system's name for a window without a caption).
+            const ProgressWindow progress(u"正在加载数据："_s, 100, FrmMain);
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (w->isVisible() && w->windowHandle()) {
+                    EXPECT_FALSE(w->windowHandle()->title().isEmpty()) << w->metaObject()->className();
+                }
+            }
+            EXPECT_EQ(progress.window()->windowHandle()->title(), MessageBoxes::programCaption());
             boxes.queueAnswer(QMessageBox::Yes); // "您确定要退出 Tollan系统 吗？"
             FrmMain->close();
         }

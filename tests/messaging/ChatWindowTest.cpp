@@ -329,6 +329,52 @@ TEST_F(ChatWindowTest, ToastsStepAsideWhileAModalWindowIsUp)
     notice.close();
 }
 
+// The notice window's only button is at its bottom right, where the toasts rise: while it is shown
+// they keep clear of it as of a modal window (a toast shown meanwhile does not rise over it either),
+// rise once it is moved out of their way, and come back to their places once it is closed.
+TEST_F(ChatWindowTest, ToastsKeepClearOfTheNoticeWindow)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const auto inView = [&](const TFrmQvMsgHint *toast) {
+        return toast->isVisible() && toast->geometry().intersects(area);
+    };
+    chat().WMChatNotify(3, u"询价单一||1"_s);
+    QList<TFrmQvMsgHint *> toasts = visibleToasts();
+    ASSERT_EQ(toasts.size(), 1);
+    QPointer<TFrmQvMsgHint> document = toasts.first();
+    document->TmrPopupTimer();
+    ASSERT_EQ(document->geometry().bottom(), area.bottom());
+
+    TFrmTZHint &notices = *client->NoticeWindow();
+    notices.SetNotices(textTable({u"CountNum"_s}, {{u"1"_s}}),
+                       textTable({u"DataRowID"_s, u"HintCaption"_s, u"Content"_s, u"DatarowState"_s, u"GID"_s},
+                                 {{u"1"_s, u"通知"_s, u"内容"_s, u"0"_s, u"G-1"_s}}));
+    notices.show();
+    const QRect button(notices.QvSpeedButton2->mapToGlobal(QPoint(0, 0)), notices.QvSpeedButton2->size());
+    ASSERT_TRUE(area.contains(button));
+    EXPECT_FALSE(inView(document)) << "covers the notice window";
+    EXPECT_FALSE(document->geometry().intersects(notices.frameGeometry()));
+    chat().WMChatNotify(1);
+    TFrmQvMsgHint &remind = *chat().FNewRemind;
+    remind.TmrPopupTimer();
+    EXPECT_FALSE(inView(&remind)) << "rose over the notice window";
+
+    // Moved up and left, out of their way (no room for that on a small screen, but it can go
+    // partly off it): the toasts rise.
+    notices.move(area.topLeft() - QPoint(notices.width() - 40, notices.height() - 40));
+    EXPECT_EQ(document->geometry().bottom(), area.bottom());
+    EXPECT_EQ(remind.geometry().bottom(), document->geometry().top() - 1);
+    // Back over their places, then closed: they step aside, then come back.
+    notices.move(area.center() - notices.rect().center());
+    EXPECT_FALSE(inView(document));
+    EXPECT_FALSE(inView(&remind));
+    notices.close();
+    EXPECT_EQ(document->geometry().bottom(), area.bottom());
+    EXPECT_EQ(remind.geometry().bottom(), document->geometry().top() - 1);
+    remind.close();
+    document->close();
+}
+
 TEST_F(ChatWindowTest, EveryDocumentNoticeHasItsOwnToastThatGoesWhenClosed)
 {
     chat().WMChatNotify(3, u"询价单一||1"_s);

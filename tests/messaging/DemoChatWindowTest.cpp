@@ -5,6 +5,9 @@
 #include "DemoLoginFixture.h"
 #include "support/HeldReply.h"
 #include "support/ScriptedFileDialogs.h"
+#include "trading/DrawnText.h"
+
+#include "DemoPeople.h"
 
 #include "controls/TqvBand.h"
 #include "controls/TqvPanelGrid.h"
@@ -15,11 +18,15 @@
 #include "messaging/Trztabsheet.h"
 #include "platform/remote/client/RemoteCallGuard.h"
 
+#include <QApplication>
 #include <QDateEdit>
+#include <QHelpEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 
 using namespace Qt::StringLiterals;
 
@@ -60,6 +67,63 @@ protected:
         return names;
     }
 };
+
+// The part of a widget its ancestors leave in view, in its own coordinates.
+QRect inViewOf(const QWidget *widget)
+{
+    const QWidget *window = widget->window();
+    const QPoint at = widget->mapTo(window, QPoint(0, 0));
+    QRect shown(at, widget->size());
+    for (const QWidget *w = widget->parentWidget(); w; w = w->parentWidget())
+        shown &= QRect(w->mapTo(window, QPoint(0, 0)), w->size());
+    return shown.translated(-at);
+}
+
+// An enquiry conversation's headings (its page's and its members page's) name the buyer and the
+// enquiry; at the members page's width that is too long, and it ends in "…" instead of in part of a
+// character, the whole heading being told as its tool tip.
+TEST_F(DemoChatWindowTest, AnEnquiryConversationsHeadingsAreWholeOrEndInAnEllipsis)
+{
+    const DemoPeople::Buyer &buyer = DemoPeople::buyers().first();
+    const QString docNum = u"XJ"_s + QDate::currentDate().toString(u"yyyyMMdd"_s) + u"-0001"_s;
+    client->ChatWindow()->show();
+    client->Chat(QString(), buyer.corpKey(), buyer.userKey(), QString(), 11, 2, buyer.corpKey(), docNum);
+    ASSERT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(u'|').toStdString();
+    Trztabsheet *page = pages().Activepage();
+    ASSERT_NE(page, nullptr);
+    Trztabsheet *members = page->Sidepage(0);
+    ASSERT_NE(members, nullptr);
+    page->FPagectlinfo->SetActivepage(members);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+
+    const QString heading = u"询价沟通:"_s + buyer.shortName + docNum;
+    bool someCut = false;
+    for (QLabel *label : {page->FLbcropshortname, members->FGroplbshortnamea}) {
+        SCOPED_TRACE(label->objectName().toStdString());
+        ASSERT_TRUE(label->isVisible());
+        EXPECT_EQ(label->text(), heading);
+        // The line is drawn in runs of one script each.
+        QString text;
+        QRectF drawn;
+        for (const DrawnText::Piece &piece : DrawnText::piecesOf(label)) {
+            text += piece.text;
+            drawn = drawn.united(piece.drawn);
+        }
+        const QRectF shown = drawn.intersected(QRectF(inViewOf(label)));
+        EXPECT_GE(shown.width(), drawn.width() - 2) << "cut at the edge: " << text.toStdString();
+        if (text != heading) {
+            someCut = true;
+            EXPECT_TRUE(text.endsWith(QChar(0x2026)) && heading.startsWith(text.chopped(1))) << text.toStdString();
+            // The tool tip tells the whole heading.
+            QHelpEvent help(QEvent::ToolTip, label->rect().center(), label->mapToGlobal(label->rect().center()));
+            QApplication::sendEvent(label, &help);
+            EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 2000));
+            EXPECT_EQ(QToolTip::text(), heading);
+            QToolTip::hideText();
+        }
+    }
+    EXPECT_TRUE(someCut) << "the members page's heading fits: the case shows nothing";
+}
 
 TEST_F(DemoChatWindowTest, TheHistoryWindowReopensAConversationInTheChatWindow)
 {

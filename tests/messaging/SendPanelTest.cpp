@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -236,6 +237,28 @@ TEST_F(SendPanelTest, ASecondSendWhileTheFirstWaitsIsIgnoredAndTypingGoesOn)
     QTest::mouseClick(panel->FSendbtn, Qt::LeftButton);
     ASSERT_EQ(linesOf(u"VLK_SendMsg"_s).size(), 2);
     EXPECT_TRUE(sentLines(1).contains(u"Content=next"_s));
+}
+
+// A double click on "发送", as the window system delivers it (press, release, press, release in
+// quick succession): the first click sends; the second press is part of the same gesture and does
+// nothing, though the editor is empty by then. A later single click is a click again.
+TEST_F(SendPanelTest, ADoubleClickOnSendSendsOnceAndSaysNothing)
+{
+    QWindow *handle = window->windowHandle();
+    ASSERT_NE(handle, nullptr);
+    const QPoint onButton = panel->FSendbtn->mapTo(window.get(), panel->FSendbtn->rect().center());
+    panel->FMsgEditor->setPlainText(u"你好"_s);
+    QTest::mouseDClick(handle, Qt::LeftButton, Qt::NoModifier, onButton);
+    ASSERT_EQ(linesOf(u"VLK_SendMsg"_s).size(), 1);
+    EXPECT_TRUE(sentLines(0).contains(u"Content=你好"_s));
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
+
+    QTest::mouseClick(handle, Qt::LeftButton, Qt::NoModifier, onButton);
+    EXPECT_EQ(boxes.texts(), QStringList{u"请先输入您要发送的内容。"_s});
+    panel->FMsgEditor->setPlainText(u"再见"_s);
+    QTest::mouseClick(handle, Qt::LeftButton, Qt::NoModifier, onButton);
+    ASSERT_EQ(linesOf(u"VLK_SendMsg"_s).size(), 2);
+    EXPECT_TRUE(sentLines(1).contains(u"Content=再见"_s));
 }
 
 TEST_F(SendPanelTest, PictureAndWordAreTwoMessagesUnderOneHeader)
