@@ -260,7 +260,8 @@ TEST_F(OfferPriceTest, AFailedFirstListSaysSoOnceAndKeepsThePollGoing)
         EXPECT_EQ(boxes.texts(), QStringList{uConst::QueryErrorText()});
         EXPECT_FALSE(f.pending()->HasPendingLines());
         EXPECT_FALSE(f.pending()->btnAddPrice->isVisible());
-        EXPECT_FALSE(f.pending()->btnCarImage->isEnabled());
+        for (QPushButton *button : {f.pending()->btnCarImage, f.pending()->btnPartImage, f.pending()->btnConfig})
+            EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
         EXPECT_TRUE(f.pending()->tmrNewParts->isActive());
 
         {

@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionHeader>
 #include <QTableView>
 #include <QTest>
 #include <QWheelEvent>
@@ -543,6 +544,44 @@ TEST(DataGridRows, AutomaticWidthsKeepEveryHeaderAndButtonWhole)
             EXPECT_GT(header->sectionSize(1), 500);
         }
     }
+}
+
+// A column sorted by a click on its header keeps room for the sort mark beside its caption when the
+// widths are worked out again.
+TEST(DataGridRows, AutomaticWidthsKeepRoomForTheSortMark)
+{
+    MemTable table;
+    table.defineFields({{u"A"_s, FieldType::Text, 20}, {u"B"_s, FieldType::Text, 20}});
+    table.appendRecord({u"1"_s, u"2"_s});
+    table.appendRecord({u"3"_s, u"4"_s});
+    using C = DataGridColumn;
+    const QString caption = u"客户采购要求"_s;
+    DataGrid grid;
+    grid.setColumns({C::text(u"A"_s, u"A"_s, caption, 10), C::text(u"B"_s, u"B"_s, u"乙"_s, 1000)});
+    grid.setTable(&table);
+    grid.resize(600, 200);
+    grid.setAutoColumnWidths(true);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    QHeaderView *header = grid.view()->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(0) + header->sectionSize(0) / 2, header->height() / 2));
+    ASSERT_TRUE(header->isSortIndicatorShown());
+    ASSERT_EQ(header->sortIndicatorSection(), 0);
+    grid.resize(640, 200);
+    QCoreApplication::processEvents();
+
+    // The room the header's style leaves the caption beside the mark, in the section as wide as it is.
+    QStyleOptionHeader option;
+    option.initFrom(header);
+    option.orientation = Qt::Horizontal;
+    option.state |= QStyle::State_Horizontal;
+    option.section = 0;
+    option.text = caption;
+    option.sortIndicator = QStyleOptionHeader::SortDown;
+    option.rect = QRect(0, 0, header->sectionSize(0), header->height());
+    const QRect label = header->style()->subElementRect(QStyle::SE_HeaderLabel, &option, header);
+    EXPECT_GE(label.width(), header->fontMetrics().horizontalAdvance(caption)) << "the caption is cut beside the mark";
 }
 
 } // namespace
