@@ -4,15 +4,20 @@
 #include <QMouseEvent>
 #include <QTimer>
 
+#include <utility>
+
 DropDownList::DropDownList(QWidget *parent)
     : QComboBox(parent)
 {
     setEditable(false);
+    // Emitted before the closing is told (that waits for the item to become current).
+    connect(this, &QComboBox::activated, this, [this] { m_chosen = true; });
 }
 
 void DropDownList::showPopup()
 {
     m_aimed = false;
+    m_chosen = false;
     QComboBox::showPopup();
     QWidget *popup = view() ? view()->window() : nullptr;
     if (popup && popup != window() && popup != m_popup) {
@@ -30,8 +35,9 @@ void DropDownList::hidePopup()
     // A click on an item closes the list before the item becomes current: say so once it has.
     if (wasShown) {
         QTimer::singleShot(0, this, [this] {
+            const bool chosen = std::exchange(m_chosen, false);
             focusWhereAimed();
-            emit closedUp();
+            emit closedUp(chosen);
         });
     }
 }

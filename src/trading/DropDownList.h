@@ -1,6 +1,6 @@
 #pragma once
-// A fixed drop-down list that says when its list closes, chosen or not, so that a dialog can lead
-// the user on to the next choice.
+// A fixed drop-down list that says when its list closes, and whether an item was chosen, so that a
+// dialog can lead the user on to the next choice only after one.
 
 #include <QComboBox>
 #include <QPoint>
@@ -15,7 +15,8 @@ public:
     void hidePopup() override;
 
 signals:
-    void closedUp();
+    // chosen: the list closed on the user's choice of an item (not on a click elsewhere or Escape).
+    void closedUp(bool chosen);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -28,4 +29,5 @@ private:
     QWidget *m_popup = nullptr;
     QPoint m_aimedAt;
     bool m_aimed = false;
+    bool m_chosen = false;
 };

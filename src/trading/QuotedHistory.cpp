@@ -70,7 +70,7 @@ QString CountText(int count)
     return u"分配数："_s + QString::number(count);
 }
 
-QString YuanText(const Currency &amount)
+QString AmountText(const Currency &amount)
 {
     // Rounded to cents, half away from zero, without leaving the range of the stored units: the
     // server may send any amount.
@@ -82,11 +82,7 @@ QString YuanText(const Currency &amount)
     else if (rest <= -50)
         --cents;
     const qint64 size = cents < 0 ? -cents : cents;
-    // Digits grouped by thousands with ",", as the format "¥,0.00;" shows them.
-    QString yuan = QString::number(size / 100);
-    for (qsizetype at = yuan.size() - 3; at > 0; at -= 3)
-        yuan.insert(at, u',');
-    const QString text = u"¥"_s + yuan + u'.' + QString::number(size % 100).rightJustified(2, u'0');
+    const QString text = QString::number(size / 100) + u'.' + QString::number(size % 100).rightJustified(2, u'0');
     return cents < 0 ? QString(u'-' + text) : text;
 }
 

@@ -53,9 +53,9 @@ QStringList FinishLines(const QString &partLine);
 
 // "分配数：" and the number of lines found.
 QString CountText(int count);
-// The money format of the quotation pages (the late-entry list's amounts): "¥", digits grouped by
-// thousands, two decimals ("¥1,234.50", "-¥0.05").
-QString YuanText(const Currency &amount);
+// An amount of the late-entry list: two decimals, and like every amount in a grid without a
+// currency sign or digit grouping ("1234.50", "-0.05").
+QString AmountText(const Currency &amount);
 // Lines without a price are drawn in their own colour.
 bool WithoutPrice(const MemRow &line);
 

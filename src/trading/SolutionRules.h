@@ -45,8 +45,8 @@ QStringList DetailLines(const QString &orderId);
 QList<ReplyNeed> ListNeeds();
 QList<ReplyNeed> DetailNeeds();
 // Whether the details can be shown and acted on: every need there, every old line and the holder
-// with its key, and every line kind ("NextKind", "LastKind") null or a whole number, as the
-// commands count and judge the lines by them.
+// with its key, and every line kind ("NextKind", "LastKind") a whole number, or null on a line
+// not processed yet and on a solution line, as the commands count and judge the lines by them.
 bool DetailReadable(const RemoteValue &reply);
 QStringList ContactLines(const QString &orderId);
 

@@ -60,25 +60,25 @@ QDateEdit *makeDate(QWidget *parent, const QString &name)
 }
 
 // An amount of the late-entry list.
-QString yuanText(const MemRow &row, QStringView field)
+QString amountText(const MemRow &row, QStringView field)
 {
-    return row.isNull(field) ? QString() : QuotedHistory::YuanText(row.asCurrency(field));
+    return row.isNull(field) ? QString() : QuotedHistory::AmountText(row.asCurrency(field));
 }
 
 // The price columns both lists of the page share.
-QList<DataGridColumn> priceColumns(bool yuan)
+QList<DataGridColumn> priceColumns(bool late)
 {
     using C = DataGridColumn;
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-    auto amount = [yuan, right](const QString &field, const QString &caption) {
+    auto amount = [late, right](const QString &field, const QString &caption) {
         C column = C::text(field, field, caption, 72).aligned(right);
-        if (yuan)
-            column.shows([field](const MemRow &row) { return yuanText(row, field); });
+        if (late)
+            column.shows([field](const MemRow &row) { return amountText(row, field); });
         return column;
     };
     QList<DataGridColumn> columns;
     columns << C::text(u"SDocNum"_s, u"SDocNum"_s, u"配件编码"_s, 100);
-    if (!yuan)
+    if (!late)
         columns << C::text(u"FshStat"_s, u"FshStat"_s, u"FshStat"_s, 40).hidden();
     columns << amount(u"InPrice"_s, u"售价"_s);
     columns << C::text(u"DsctRate"_s, u"DsctRate"_s, u"优惠率(%)"_s, 64).aligned(right);

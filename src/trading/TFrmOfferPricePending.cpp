@@ -14,6 +14,7 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/ProgressWindow.h"
+#include "platform/ui/ServerText.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -244,9 +245,9 @@ void OfferPricePendingPage::ShowCurrentLineFields()
     auto field = [this, has](QStringView name) {
         return has && kbmtblQVPart->findField(name) >= 0 ? kbmtblQVPart->asString(name) : QString();
     };
-    edtVIN->setText(field(u"VIN"));
-    edtCredate->setText(field(u"Credate"));
-    mmoRemark->setPlainText(field(u"Remark"));
+    ServerText::setBoxText(edtVIN, field(u"VIN"));
+    ServerText::setBoxText(edtCredate, field(u"Credate"));
+    ServerText::setBoxText(mmoRemark, field(u"Remark"));
 }
 
 void OfferPricePendingPage::UpdateSelection()

@@ -84,8 +84,15 @@ TFrmPriceEdit::TFrmPriceEdit(QWidget *parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     BuildLayout();
 
-    connect(cbbqty, &DropDownList::closedUp, this, &TFrmPriceEdit::QualityClosedUp);
-    connect(cbbqty2, &DropDownList::closedUp, this, &TFrmPriceEdit::BrandClosedUp);
+    // Only a choice leads on: a list closed by a click elsewhere leaves the focus where it was aimed.
+    connect(cbbqty, &DropDownList::closedUp, this, [this](bool chosen) {
+        if (chosen)
+            QualityClosedUp();
+    });
+    connect(cbbqty2, &DropDownList::closedUp, this, [this](bool chosen) {
+        if (chosen)
+            BrandClosedUp();
+    });
     connect(cbbOdStat, &DropDownList::closedUp, this, &TFrmPriceEdit::OrderClosedUp);
     connect(jvclcdtInPrice, &QLineEdit::textChanged, this, &TFrmPriceEdit::RecalcPrice);
     connect(jvclcdtDsctRate, &QLineEdit::textChanged, this, &TFrmPriceEdit::RecalcPrice);

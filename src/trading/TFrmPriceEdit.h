@@ -45,7 +45,7 @@ public:
     QString CheckInput();
     void Save();
 
-    // Close-up of the three drop-down lists: each leads on to the next choice.
+    // Close-up of the three drop-down lists: a choice in the grade lists leads on to the next one.
     void QualityClosedUp();
     void BrandClosedUp();
     void OrderClosedUp();

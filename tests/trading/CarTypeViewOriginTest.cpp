@@ -274,6 +274,27 @@ TEST(CarBrowserRulesTest, TheServersCountIsBoundedToThePagesTheBoxOffers)
     }
 }
 
+// "1" and "0" read as 有 and 无: as sent in the catalogue browser, trimmed first in the vehicle
+// panel; any other value is shown trimmed.
+TEST(CarBrowserRulesTest, YesAndNoAreReadFromTheValueAsSentOrTrimmed)
+{
+    MemTable table;
+    table.defineFields({{u"ABS"_s, FieldType::Text, 10},
+                        {u"Roof"_s, FieldType::Text, 10},
+                        {u"Cruise"_s, FieldType::Text, 10},
+                        {u"Seats"_s, FieldType::Text, 10}});
+    table.appendRecord({u" 1"_s, u"0 "_s, u"1"_s, u" 5 "_s});
+    table.first();
+    auto shown = [&](YesNoOf yesNo) {
+        QStringList values;
+        for (const Attribute &attribute : ExtendedAttributes(table, nullptr, QString(), yesNo))
+            values << attribute.caption + u'=' + attribute.value;
+        return values;
+    };
+    EXPECT_EQ(shown(YesNoOf::SentValue), (QStringList{u"ABS=1"_s, u"Roof=0"_s, u"Cruise=有"_s, u"Seats=5"_s}));
+    EXPECT_EQ(shown(YesNoOf::TrimmedValue), (QStringList{u"ABS=有"_s, u"Roof=无"_s, u"Cruise=有"_s, u"Seats=5"_s}));
+}
+
 TEST_F(CarTypeViewOriginTest, AFailedPageReadPutsThePageBoxBackOnTheShownPage)
 {
     serveModels({u"朗逸"_s, u"途观L"_s}, 1);

@@ -211,7 +211,7 @@ TEST_F(DemoQuotationTest, LastWeeksQuotedLinesTakeALateEntryPriceAndItsFinish)
     ASSERT_TRUE(form->history()->kbmtblQVPartHis->locate(u"QVPartName", u"前减震器"_s));
     EXPECT_EQ(form->history()->kbmtblInPriceHis->recordCount(), 3);
     ASSERT_EQ(form->history()->kbmtblInPriceBL->recordCount(), 1);
-    EXPECT_EQ(form->history()->grdInPriceBL->cellText(0, u"InPrice"_s), u"¥1,285.50"_s);
+    EXPECT_EQ(form->history()->grdInPriceBL->cellText(0, u"InPrice"_s), u"1285.50"_s);
 
     answerPrice(u"310"_s, u"0"_s);
     form->history()->btnAddLatePrice->click();

@@ -1,5 +1,6 @@
 // The workbench's pending list: the reads it sends, what it shows, the progress window, failures.
 
+#include "DrawnText.h"
 #include "OfferPriceFixture.h"
 #include "support/HeldReply.h"
 #include "support/ReadFailures.h"
@@ -11,12 +12,17 @@
 #include "platform/memtable/MemTable.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DataGridModel.h"
+#include "platform/ui/ServerText.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMutexLocker>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTableView>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -154,6 +160,79 @@ TEST_F(OfferPriceTest, AReplyWithoutItsTablesIsAFailedReadThatChangesNothing)
     EXPECT_EQ(f.pending()->grdQVPart->cellText(1, u"PrcNum"_s), u"2"_s);
 }
 
+// Texts a control of the workbench holds that are longer than limit: "<object> <row>,<column>: <length>".
+QStringList textsLongerThan(QWidget *root, qsizetype limit)
+{
+    QStringList found;
+    const auto check = [&](const QObject *holder, const QString &where, const QString &text) {
+        if (text.size() > limit)
+            found << holder->objectName() + where + u": "_s + QString::number(text.size());
+    };
+    for (QWidget *widget : root->findChildren<QWidget *>()) {
+        check(widget, u" tooltip"_s, widget->toolTip());
+        if (auto *box = qobject_cast<QLineEdit *>(widget))
+            check(box, QString(), box->text());
+        else if (auto *memo = qobject_cast<QPlainTextEdit *>(widget))
+            check(memo, QString(), memo->toPlainText());
+        else if (auto *label = qobject_cast<QLabel *>(widget))
+            check(label, QString(), label->text());
+        else if (auto *view = qobject_cast<QAbstractItemView *>(widget); view && view->model()) {
+            const QAbstractItemModel *model = view->model();
+            for (int r = 0; r < model->rowCount(); ++r) {
+                for (int c = 0; c < model->columnCount(); ++c) {
+                    for (int role : {int(Qt::DisplayRole), int(Qt::ToolTipRole)})
+                        check(view, u" %1,%2"_s.arg(r).arg(c), model->index(r, c).data(role).toString());
+                }
+            }
+        }
+    }
+    return found;
+}
+
+// A reply of twenty texts of a megabyte: every control is handed no more than it can show, so the
+// window lays out a few hundred characters whatever the reply holds; the texts are cut, not lost.
+TEST_F(OfferPriceTest, HugeTextsOfAReplyReachTheControlsCutToWhatTheyShow)
+{
+    const QString huge = QString(u"LSVNV2182K2123456<b>x</b> "_s).repeated(1024 * 1024 / 26);
+    const QString manyLines = QString(u"客户急用\n"_s).repeated(1024 * 1024 / 5);
+    {
+        QMutexLocker locked(&lock);
+        served.lines.resize(2);
+        for (Line &line : served.lines) {
+            for (QString *text : {&line.carName, &line.vin, &line.name, &line.partNo, &line.customerNo,
+                                  &line.description, &line.remark})
+                *text = huge;
+            line.remark = manyLines;
+        }
+        served.config = {{u"PART-2"_s, {huge, huge}}};
+    }
+    TFrmOfferPrice &f = openAndLoad();
+    OfferPricePendingPage *page = f.pending();
+    ASSERT_EQ(page->kbmtblQVPart->recordCount(), 2);
+    EXPECT_EQ(page->kbmtblQVPart->row(0).asString(u"VIN"), huge) << "the table keeps what was read";
+
+    const QStringList tooLong = textsLongerThan(&f, ServerText::MessageChars + 1);
+    EXPECT_TRUE(tooLong.isEmpty()) << tooLong.join(u'\n').toStdString();
+    const QString cut = ServerText::readable(huge, ServerText::LineChars, 1);
+    EXPECT_EQ(page->edtVIN->text().size(), cut.size());
+    EXPECT_EQ(page->edtVIN->text(), cut);
+    EXPECT_TRUE(huge.startsWith(cut.chopped(1))) << "the start of the text, cut";
+    EXPECT_EQ(page->mmoRemark->toPlainText().count(u'\n'), ServerText::MessageLines - 1);
+    DataGrid *grid = page->grdQVPart;
+    for (const QString &column : {u"CarName"_s, u"QVPartName"_s, u"PartNo"_s}) {
+        SCOPED_TRACE(column.toStdString());
+        EXPECT_LE(grid->cellText(1, column).size(), ServerText::LineChars + 1);
+        EXPECT_TRUE(grid->cellText(1, column).endsWith(u'…'));
+    }
+    // A tooltip shows a text that looks like markup as the text it is.
+    const QModelIndex name = grid->model()->index(0, grid->columnOf(u"QVPartName"));
+    EXPECT_TRUE(Qt::mightBeRichText(name.data(Qt::DisplayRole).toString()));
+    EXPECT_TRUE(name.data(Qt::ToolTipRole).toString().contains(u"&lt;b&gt;"_s));
+    // What the grid draws is what it was handed.
+    for (const DrawnText::Piece &piece : DrawnText::piecesOf(grid->view()->viewport()))
+        EXPECT_LE(piece.text.size(), ServerText::LineChars + 1);
+}
+
 // The first list of a workbench fails, or lacks what the focused line and its commands read: the
 // user is told once, no line is left to work on, and new assignments go on being announced.
 TEST_F(OfferPriceTest, AFailedFirstListSaysSoOnceAndKeepsThePollGoing)
@@ -181,7 +260,8 @@ TEST_F(OfferPriceTest, AFailedFirstListSaysSoOnceAndKeepsThePollGoing)
         EXPECT_EQ(boxes.texts(), QStringList{uConst::QueryErrorText()});
         EXPECT_FALSE(f.pending()->HasPendingLines());
         EXPECT_FALSE(f.pending()->btnAddPrice->isVisible());
-        EXPECT_FALSE(f.pending()->btnCarImage->isEnabled());
+        for (QPushButton *button : {f.pending()->btnCarImage, f.pending()->btnPartImage, f.pending()->btnConfig})
+            EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
         EXPECT_TRUE(f.pending()->tmrNewParts->isActive());
 
         {

@@ -2,6 +2,7 @@
 // per kind and mode, adding an entry (line breaks, result codes, a failed add keeping the text),
 // the captions by kind and the buyer's configuration grid.
 
+#include "DrawnText.h"
 #include "SupplierLoginFixture.h"
 #include "platform/memtable/MemTable.h"
 #include "trading/TfrmPartDescLog.h"
@@ -255,12 +256,19 @@ TEST_F(PartDescLogTest, EveryOptionCaptionIsShownWholeInTheNarrowPanel)
         const QList<QAbstractButton *> buttons = cell->findChildren<QAbstractButton *>();
         ASSERT_FALSE(buttons.isEmpty());
         for (const QAbstractButton *button : buttons) {
-            // Not squeezed below what its caption needs, inside its cell, inside the row.
+            // Not squeezed below what its caption needs, inside its cell, inside the row, on no other.
             EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+            for (const QAbstractButton *other : buttons) {
+                EXPECT_TRUE(other == button || !other->geometry().intersects(button->geometry()))
+                    << button->text().toStdString() << " on " << other->text().toStdString();
+            }
             EXPECT_LE(button->geometry().right(), cell->width() - 1) << button->text().toStdString();
             EXPECT_LE(button->geometry().bottom(), grid->rowHeight(row) - 1) << button->text().toStdString();
         }
         EXPECT_LE(cell->mapTo(grid->viewport(), QPoint(cell->width(), 0)).x(), grid->viewport()->width());
+        // The row grows to hold every line of options: no caption is cut.
+        const QStringList cut = DrawnText::cutTexts(grid->cellWidget(row, 1), u"配置"_s);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
     }
 }
 

@@ -1,5 +1,6 @@
 // The price dialog: its checks, the grade it stores, how it shows a stored price, and its boxes.
 
+#include "support/HeldReply.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "trading/DropDownList.h"
 #include "trading/NumberBox.h"
@@ -9,12 +10,14 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <functional>
 
@@ -312,9 +315,12 @@ TEST_F(PriceEditDialogTest, ChoosingABrandFromTheListLeadsOnToTheBrandList)
     EXPECT_EQ(d.cbbqty->currentText(), u"专业品牌"_s);
     EXPECT_FALSE(d.cbbqty2->isHidden());
     EXPECT_FALSE(d.cbbOdStat->view()->isVisible());
-    // Closing the brand list leads on to the order list.
-    d.cbbqty2->hidePopup();
+    // Choosing a brand leads on to the order list.
+    QAbstractItemView *brands = d.cbbqty2->view();
+    QTest::mouseClick(brands->viewport(), Qt::LeftButton, {},
+                      brands->visualRect(brands->model()->index(1, 0)).center());
     EXPECT_TRUE(QTest::qWaitFor([&] { return d.cbbOdStat->view()->isVisible(); }, 1000));
+    EXPECT_EQ(d.cbbqty2->currentText(), u"进口品牌"_s);
     d.cbbOdStat->hidePopup();
 }
 
@@ -351,6 +357,70 @@ TEST_F(PriceEditDialogTest, TheClickThatClosesTheOrderListPutsTheFocusWhereItWas
                       popup->mapFromGlobal(d.cbbOdStat->mapToGlobal(d.cbbOdStat->rect().center())));
     ASSERT_TRUE(closed.wait(1000));
     EXPECT_EQ(d.focusWidget(), d.cbbOdStat);
+}
+
+// A click aimed at the price box while the grade list is open closes the list without a choice:
+// nothing leads on to the order list, so the price typed next lands in the box the user clicked.
+TEST_F(PriceEditDialogTest, AClickOutOfTheOpenGradeListLeavesTheFocusWhereItWasAimed)
+{
+    TFrmPriceEdit d;
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    RealInput::click(d.cbbqty);
+    QAbstractItemView *grades = d.cbbqty->view();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grades->isVisible(); }, 1000));
+
+    QWidget *popup = grades->window();
+    const QPoint aimed = d.jvclcdtInPrice->mapToGlobal(d.jvclcdtInPrice->rect().center());
+    QSignalSpy closed(d.cbbqty, &DropDownList::closedUp);
+    QTest::mouseClick(popup, Qt::LeftButton, {}, popup->mapFromGlobal(aimed));
+    ASSERT_TRUE(closed.wait(1000));
+    EXPECT_FALSE(closed.first().at(0).toBool()) << "no grade was chosen";
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(d.cbbOdStat->view()->isVisible()) << "no further list opens";
+    EXPECT_EQ(d.cbbqty->currentIndex(), -1);
+    EXPECT_EQ(d.focusWidget(), d.jvclcdtInPrice);
+
+    // The key goes where the user's keys go: to an open list, else to the focused box.
+    QWidget *keys = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : d.focusWidget();
+    ASSERT_NE(keys, nullptr);
+    QTest::keyClicks(keys, u"5"_s);
+    EXPECT_EQ(d.jvclcdtInPrice->text(), u"5"_s);
+    EXPECT_EQ(d.jvclcdtPrice->text(), u"5"_s);
+}
+
+// A click aimed at a disabled box while a list is open gives the focus where the same click gives
+// it without a list: not to the box, but to the nearest enabled control around it that takes a click.
+TEST(DropDownListTest, AClickAimedAtADisabledBoxFocusesWhatTheClickWouldWithoutTheList)
+{
+    QWidget window;
+    auto *list = new DropDownList(&window);
+    list->addItems({u"否"_s, u"是"_s});
+    auto *panel = new QFrame(&window);
+    panel->setObjectName(u"panel"_s);
+    panel->setFocusPolicy(Qt::ClickFocus);
+    auto *box = new QLineEdit(panel);
+    box->setEnabled(false);
+    (new QVBoxLayout(panel))->addWidget(box);
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(list);
+    layout->addWidget(panel);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    list->setFocus();
+    QTest::mouseClick(box, Qt::LeftButton);
+    ASSERT_EQ(window.focusWidget(), panel) << "what a click on the disabled box focuses";
+
+    list->setFocus();
+    RealInput::click(list);
+    QAbstractItemView *items = list->view();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return items->isVisible(); }, 1000));
+    QWidget *popup = items->window();
+    QSignalSpy closed(list, &DropDownList::closedUp);
+    QTest::mouseClick(popup, Qt::LeftButton, {}, popup->mapFromGlobal(box->mapToGlobal(box->rect().center())));
+    ASSERT_TRUE(closed.wait(1000));
+    EXPECT_EQ(window.focusWidget(), panel);
 }
 
 TEST_F(PriceEditDialogTest, ThePartNumberKeepsUpperCaseAscii)

@@ -74,7 +74,7 @@ TEST(QuotedHistoryRules, SearchLinesFollowTheSearchBar)
     }
 }
 
-TEST(QuotedHistoryRules, LateEntryAmountsAreYuanGroupedByThousandsWithTwoDecimals)
+TEST(QuotedHistoryRules, LateEntryAmountsArePlainNumbersWithTwoDecimals)
 {
     constexpr qint64 most = std::numeric_limits<qint64>::max();
     constexpr qint64 least = std::numeric_limits<qint64>::min();
@@ -83,22 +83,22 @@ TEST(QuotedHistoryRules, LateEntryAmountsAreYuanGroupedByThousandsWithTwoDecimal
         qint64 units;
         QString text;
     } cases[] = {
-        {12345000, u"¥1,234.50"_s},
-        {1234500, u"¥123.45"_s},
-        {10000000, u"¥1,000.00"_s},
-        {1234567890000, u"¥123,456,789.00"_s},
-        {-12345000, u"-¥1,234.50"_s},
-        {0, u"¥0.00"_s},
-        {50, u"¥0.01"_s}, // half a cent rounds away from zero
-        {49, u"¥0.00"_s},
-        {-50, u"-¥0.01"_s},
-        {-49, u"¥0.00"_s}, // no minus on a zero
-        {most, u"¥922,337,203,685,477.58"_s},
-        {least, u"-¥922,337,203,685,477.58"_s},
+        {12345000, u"1234.50"_s},
+        {1234500, u"123.45"_s},
+        {10000000, u"1000.00"_s},
+        {1234567890000, u"123456789.00"_s},
+        {-12345000, u"-1234.50"_s},
+        {0, u"0.00"_s},
+        {50, u"0.01"_s}, // half a cent rounds away from zero
+        {49, u"0.00"_s},
+        {-50, u"-0.01"_s},
+        {-49, u"0.00"_s}, // no minus on a zero
+        {most, u"922337203685477.58"_s},
+        {least, u"-922337203685477.58"_s},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.units);
-        EXPECT_EQ(QuotedHistory::YuanText(Currency::fromUnits(c.units)), c.text);
+        EXPECT_EQ(QuotedHistory::AmountText(Currency::fromUnits(c.units)), c.text);
     }
 }
 
@@ -283,9 +283,10 @@ TEST_F(QuotedHistoryTest, PricesAndOnlyOpenLateEntriesOfTheFocusedLine)
     EXPECT_EQ(sent(u"8"_s).first(), (QStringList{u"DataAction=8"_s, u"ResultDataset=1"_s, u"DstrID=DSTR-H1"_s}));
     EXPECT_EQ(cells(f.history()->grdInPriceHis, u"SDocNum"_s), QStringList{u"5G0857521"_s});
     EXPECT_EQ(f.history()->grdInPriceHis->cellText(0, u"CreManName"_s), u"陈丽"_s);
-    // The late entry in another state is never shown; amounts carry the yuan sign and grouped digits.
+    // The late entry in another state is never shown; amounts are plain numbers, as in every grid.
     EXPECT_EQ(cells(f.history()->grdInPriceBL, u"SDocNum"_s), (QStringList{u"BL-A"_s, u"BL-C"_s}));
-    EXPECT_EQ(cells(f.history()->grdInPriceBL, u"InPrice"_s), (QStringList{u"¥99.00"_s, u"¥1,234.50"_s}));
+    EXPECT_EQ(cells(f.history()->grdInPriceBL, u"InPrice"_s), (QStringList{u"99.00"_s, u"1234.50"_s}));
+    EXPECT_EQ(cells(f.history()->grdInPriceBL, u"Price"_s), (QStringList{u"99.00"_s, u"1234.50"_s}));
 
     const struct
     {

@@ -1,6 +1,7 @@
 // The solution workbench, editor and part picker rules, without a window or a server.
 
 #include "trading/SolutionRules.h"
+#include "FakeRequest.h"
 #include "platform/memtable/MemTable.h"
 #include "platform/remote/RemoteValue.h"
 #include "trading/PartPickRules.h"
@@ -9,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using namespace SolutionRules;
@@ -104,6 +107,49 @@ TEST(SolutionRulesTest, KindsReadAsTextsAndGateTheRelease)
     EXPECT_TRUE(AllLinesProcessed(lines));
     fillKinds(lines, u"NextKind"_s, {0, -1});
     EXPECT_FALSE(AllLinesProcessed(lines));
+}
+
+// The details are read only with every line kind a whole number, or null where a line may have none:
+// an old line not processed yet, a solution line; never a processed line, which release counts.
+TEST(SolutionRulesTest, DetailsAreReadableOnlyWithTheKindsTheyAreCountedBy)
+{
+    using Kind = std::optional<int>;
+    const auto detail = [](Kind oldKind, Kind lastKind, Kind processedKind) {
+        const auto text = [](const QStringList &fields, const QVariantList &row) {
+            QList<RemoteField> defined;
+            for (const QString &field : fields)
+                defined << RemoteField{field, FieldType::Text, 50};
+            return FakeReplies::table(defined, {row});
+        };
+        const auto kind = [](Kind k) { return k ? QVariant(QString::number(*k)) : QVariant(); };
+        const QStringList line{u"DocEntry"_s, u"NextKind"_s,  u"SerialNo"_s, u"PartImg"_s,
+                               u"PartName"_s, u"CstPartNO"_s, u"CstQlt"_s,   u"Remark"_s};
+        const QVariantList first{u"V"_s, u"D"_s, u"C"_s, u"E"_s, u"I"_s, u"S"_s, u"B"_s};
+        return FakeReplies::dataSets(
+            {text({u"VIN"_s, u"DocNum"_s, u"CmplDate"_s, u"ExpEdDat"_s, u"InqLmTim"_s, u"DstbStat"_s, u"BillType"_s},
+                  first),
+             text(line, {u"L1"_s, kind(oldKind), u"1"_s, u"0"_s, u"前杠"_s, u"C1"_s, u"Q"_s, QString()}),
+             text({u"Other"_s}, {u"x"_s}), text({u"Other"_s}, {u"x"_s}),
+             text({u"LastKind"_s, u"LastLkID"_s}, {kind(lastKind), u"K1"_s}),
+             text({u"SLMan"_s, u"SLManName"_s}, {u"M1"_s, u"陈丽"_s}),
+             text(line, {u"L2"_s, kind(processedKind), u"2"_s, u"0"_s, u"大灯"_s, u"C2"_s, u"Q"_s, QString()}),
+             text({u"OldCarID"_s, u"OldCarType"_s, u"OldVIN"_s, u"CarTypeName"_s}, {u"A"_s, u"B"_s, u"C"_s, u"D"_s})});
+    };
+    const struct
+    {
+        const char *name;
+        Kind oldKind, lastKind, processedKind;
+        bool readable;
+    } cases[] = {
+        {"every kind a number", 0, 3, 2, true},
+        {"an old line without a kind", std::nullopt, 3, 2, true},
+        {"a solution line without a kind", 0, std::nullopt, 2, true},
+        {"a processed line without a kind", 0, 3, std::nullopt, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DetailReadable(detail(c.oldKind, c.lastKind, c.processedKind)), c.readable);
+    }
 }
 
 TEST(SolutionRulesTest, TickedLinesComeBeforeTheOperation)

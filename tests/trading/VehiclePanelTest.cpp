@@ -323,4 +323,28 @@ TEST_F(VehiclePanelTest, ThePanelFollowsThePageAndItsFocusedLine)
     EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(u'|').toStdString();
 }
 
+// Back on the pending page, a refresh that moved to another line has read that line's vehicle
+// itself: it is not asked for again, so a refused read is sent and told once.
+TEST_F(VehiclePanelTest, ARefreshThatMovesToAnotherLineReadsItsVehicleOnce)
+{
+    TFrmOfferPrice &f = openAndLoad();
+    ASSERT_EQ(f.pending()->NowDstrID(), u"DSTR-1"_s);
+    ASSERT_TRUE(f.RunRibbonCommand(u"已报价配件"_s));
+    OfferPriceData::Served left = OfferPriceData::threeLines();
+    left.lines.remove(0, 2); // the focused line and its enquiry's other line are gone
+    serve(left);
+    server.setHandler(route.where(u"DataAction"_s, u"6"_s),
+                      [](const FakeRequest &) { return FakeReplies::result(false); });
+    server.clearRequests();
+    boxes.clear();
+
+    ASSERT_TRUE(f.RunRibbonCommand(u"待报价配件"_s));
+    EXPECT_EQ(f.pending()->NowDstrID(), u"DSTR-3"_s);
+    QList<QStringList> typeReads = vehicleReads();
+    typeReads.removeIf([](const QStringList &lines) { return lines.value(0) != u"DataAction=6"_s; });
+    EXPECT_EQ(typeReads, (QList<QStringList>{{u"DataAction=6"_s, u"CarTypeID=CAR-INQ-2"_s, u"LiYangID="_s,
+                                              u"CarTpOrg=0"_s, u"ResultDataset=1"_s}}));
+    EXPECT_EQ(boxes.texts(), QStringList{uConst::QueryErrorText()});
+}
+
 } // namespace

@@ -205,6 +205,19 @@ protected:
         paintMergedCells(painter, rows);
     }
 
+    void scrollContentsBy(int dx, int dy) override
+    {
+        QTableView::scrollContentsBy(dx, dy);
+        // A scroll moves what was drawn and paints only what came into view, but a merged run is
+        // written in the middle of its visible part, which has moved: its columns are written
+        // afresh, or the moved copy would stay beside the new one, both cut off.
+        const QList<DataGridColumn> &columns = m_grid->columns();
+        for (int c = 0; c < columns.size(); ++c) {
+            if (columns[c].mergeEqual && !isColumnHidden(c))
+                viewport()->update(QRect(columnViewportPosition(c), 0, columnWidth(c), viewport()->height()));
+        }
+    }
+
 private:
     GridCellKind kindAt(const QModelIndex &index) const
     {

@@ -1,5 +1,7 @@
 #include "DataGridModel.h"
 
+#include "ServerText.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -120,12 +122,14 @@ QString DataGridModel::cellText(int row, int column) const
         break;
     }
     try {
+        // Whatever a reply holds, a cell is handed no more than it can show: the view lays out,
+        // measures and elides every text it is given.
         const MemRow r = m_table->row(row);
         if (c.displayText)
-            return c.displayText(r);
+            return ServerText::cellText(c.displayText(r));
         if (c.field.isEmpty() || m_table->findField(c.field) < 0)
             return {};
-        return r.asString(c.field);
+        return ServerText::cellText(r.asString(c.field));
     } catch (const MemTableError &) {
         // A column whose field the current reply lacks shows nothing rather than failing a paint.
         return {};
@@ -181,8 +185,10 @@ QVariant DataGridModel::data(const QModelIndex &index, int role) const
     const DataGridColumn &c = m_columns[index.column()];
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::ToolTipRole:
         return cellText(index.row(), index.column());
+    case Qt::ToolTipRole:
+        // A tooltip would render a text that looks like markup.
+        return ServerText::plainToolTip(cellText(index.row(), index.column()), ServerText::LineChars);
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(c.alignment);
     case Qt::ForegroundRole:

@@ -35,8 +35,8 @@ public:
     void setTable(MemTable *table);
     MemTable *table() const { return m_table; }
 
-    // The text a cell shows (empty for check and image cells, the caption for buttons); empty
-    // outside the table or when its field is missing.
+    // The text a cell shows (empty for check and image cells, the caption for buttons), cut to
+    // what a cell can show; empty outside the table or when its field is missing.
     QString cellText(int row, int column) const;
     bool cellBoolean(int row, int column) const;
     // The text colour of a whole row from its values; an invalid colour keeps the view's own.

@@ -1,6 +1,8 @@
 #include "ServerText.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTextDocument>
 
 using namespace Qt::StringLiterals;
@@ -11,10 +13,12 @@ QString readable(const QString &text, qsizetype maxChars, int maxLines)
 {
     qsizetype cut = text.size() > maxChars ? qMax<qsizetype>(0, maxChars) : -1;
     if (maxLines > 0) {
+        // Line breaks past the cut do not matter: the search stops there, however long the text.
+        const QStringView head = cut >= 0 ? QStringView(text).left(cut) : QStringView(text);
         qsizetype from = 0;
         for (int line = 0; line < maxLines; ++line) {
-            const qsizetype end = text.indexOf(u'\n', from);
-            if (end < 0 || (cut >= 0 && end >= cut)) {
+            const qsizetype end = head.indexOf(u'\n', from);
+            if (end < 0) {
                 from = -1;
                 break;
             }
@@ -32,6 +36,21 @@ QString readable(const QString &text, qsizetype maxChars, int maxLines)
     while (!shown.isEmpty() && shown.back().isSpace())
         shown.chop(1);
     return shown + u'…';
+}
+
+QString cellText(const QString &text)
+{
+    return readable(text, LineChars, CellLines);
+}
+
+void setBoxText(QLineEdit *box, const QString &text)
+{
+    box->setText(readable(text, LineChars, 1));
+}
+
+void setBoxText(QPlainTextEdit *box, const QString &text)
+{
+    box->setPlainText(readable(text, MessageChars, MessageLines));
 }
 
 void setLabelText(QLabel *label, const QString &text, qsizetype maxChars)

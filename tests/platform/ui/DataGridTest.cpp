@@ -7,13 +7,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionHeader>
 #include <QTableView>
 #include <QTest>
+#include <QWheelEvent>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -199,6 +204,74 @@ TEST_F(DataGridTest, AMergedRunIsWrittenInTheColourItsRowsShare)
         grid.setRowColour(
             [ids, magenta](const MemRow &row) { return ids.contains(row.asString(u"Id")) ? magenta : QColor(); });
         EXPECT_EQ(runShowsMagenta(), c.magentaRun);
+    }
+}
+
+// Counts the paint events a widget gets while it lives.
+struct PaintCount : QObject
+{
+    explicit PaintCount(QWidget *widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        count += event->type() == QEvent::Paint;
+        return false;
+    }
+    int count = 0;
+};
+
+// A scrolled view moves what it drew and paints only the rows that came into view; a merged run,
+// written in the middle of its visible part, must be written again as a whole, or the moved copy
+// and the new one both show, each cut off.
+TEST(DataGridScroll, AScrolledMergedRunIsWrittenOnceAndWhole)
+{
+    MemTable table;
+    table.defineFields({{u"Car"_s, FieldType::Text, 50}, {u"Part"_s, FieldType::Text, 50}});
+    for (int r = 0; r < 60; ++r)
+        table.appendRecord({r < 45 ? u"朗逸 1.6L 手动舒适版"_s : u"凯美瑞"_s, QString(u"配件"_s + QString::number(r))});
+    table.first();
+    DataGrid grid;
+    using C = DataGridColumn;
+    grid.setColumns(
+        {C::text(u"Car"_s, u"Car"_s, u"车型"_s, 200).merged(), C::text(u"Part"_s, u"Part"_s, u"配件"_s, 120)});
+    grid.setTable(&table);
+    grid.resize(400, 300);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    QWidget *viewport = grid.view()->viewport();
+    QScrollBar *bar = grid.view()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 10);
+
+    // What the screen shows of the viewport, against the viewport painted afresh.
+    auto onScreen = [&] {
+        const QPoint at = viewport->mapTo(viewport->window(), QPoint(0, 0));
+        const QImage window = viewport->screen()->grabWindow(viewport->window()->winId()).toImage();
+        return window.copy(QRect(at * window.devicePixelRatio(), viewport->size() * window.devicePixelRatio()));
+    };
+    auto fresh = [&] { return viewport->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    // Pixels where the screen differs from a fresh paint.
+    auto stale = [&] {
+        const QImage shown = onScreen().convertToFormat(QImage::Format_RGB32);
+        const QImage painted = fresh();
+        if (shown.size() != painted.size())
+            return -1;
+        int count = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x)
+                count += shown.pixel(x, y) != painted.pixel(x, y);
+        }
+        return count;
+    };
+    ASSERT_EQ(stale(), 0) << "the grab compares like with like";
+    for (int step : {3, 2, -4, 7, 25, 6}) {
+        SCOPED_TRACE(step);
+        QWheelEvent wheel(QPointF(viewport->rect().center()), viewport->mapToGlobal(QPointF(viewport->rect().center())),
+                          QPoint(), QPoint(0, -40 * step), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        const int before = bar->value();
+        PaintCount painted(viewport);
+        QApplication::sendEvent(viewport, &wheel);
+        ASSERT_NE(bar->value(), before);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return painted.count > 0; }, 2000));
+        EXPECT_EQ(stale(), 0);
     }
 }
 
@@ -471,6 +544,44 @@ TEST(DataGridRows, AutomaticWidthsKeepEveryHeaderAndButtonWhole)
             EXPECT_GT(header->sectionSize(1), 500);
         }
     }
+}
+
+// A column sorted by a click on its header keeps room for the sort mark beside its caption when the
+// widths are worked out again.
+TEST(DataGridRows, AutomaticWidthsKeepRoomForTheSortMark)
+{
+    MemTable table;
+    table.defineFields({{u"A"_s, FieldType::Text, 20}, {u"B"_s, FieldType::Text, 20}});
+    table.appendRecord({u"1"_s, u"2"_s});
+    table.appendRecord({u"3"_s, u"4"_s});
+    using C = DataGridColumn;
+    const QString caption = u"客户采购要求"_s;
+    DataGrid grid;
+    grid.setColumns({C::text(u"A"_s, u"A"_s, caption, 10), C::text(u"B"_s, u"B"_s, u"乙"_s, 1000)});
+    grid.setTable(&table);
+    grid.resize(600, 200);
+    grid.setAutoColumnWidths(true);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    QHeaderView *header = grid.view()->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(0) + header->sectionSize(0) / 2, header->height() / 2));
+    ASSERT_TRUE(header->isSortIndicatorShown());
+    ASSERT_EQ(header->sortIndicatorSection(), 0);
+    grid.resize(640, 200);
+    QCoreApplication::processEvents();
+
+    // The room the header's style leaves the caption beside the mark, in the section as wide as it is.
+    QStyleOptionHeader option;
+    option.initFrom(header);
+    option.orientation = Qt::Horizontal;
+    option.state |= QStyle::State_Horizontal;
+    option.section = 0;
+    option.text = caption;
+    option.sortIndicator = QStyleOptionHeader::SortDown;
+    option.rect = QRect(0, 0, header->sectionSize(0), header->height());
+    const QRect label = header->style()->subElementRect(QStyle::SE_HeaderLabel, &option, header);
+    EXPECT_GE(label.width(), header->fontMetrics().horizontalAdvance(caption)) << "the caption is cut beside the mark";
 }
 
 } // namespace
