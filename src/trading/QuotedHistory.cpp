@@ -1,6 +1,7 @@
 #include "QuotedHistory.h"
 
 #include "PartConfigSummary.h"
+#include "PriceRules.h"
 
 #include "platform/memtable/MemTable.h"
 #include "platform/remote/RemoteValue.h"
@@ -129,10 +130,13 @@ bool FillPrices(const RemoteValue &reply, MemTable &prices, MemTable &latePrices
     if (history.fields().isEmpty() || !late.hasFields({u"DatarowID", u"status"}))
         return false;
     try {
-        // Copied on scratch tables first: a reply whose rows do not fit its fields changes nothing.
+        // Copied on scratch tables first: a reply whose rows do not fit its fields changes nothing,
+        // and late-entry prices without a column that changing one reads are no prices to change.
         MemTable check;
         check.copyFromDataSet(history);
         check.copyFromDataSet(late);
+        if (!PriceRules::StoredPricesUsable(check))
+            return false;
         prices.copyFromDataSet(history);
         latePrices.copyFromDataSet(late);
     } catch (const MemTableError &) {
