@@ -152,8 +152,8 @@ TEST_F(OfferPriceTest, LateEntryPricesWithoutAColumnTheCommandsReadAreAFailedRea
     TFrmOfferPrice &f = open();
     ASSERT_TRUE(f.RunRibbonCommand(u"已报价配件"_s));
     ASSERT_TRUE(f.history()->btnEditLatePrice->isEnabled());
-    const RemoteValue good = historyPricesReply(served.historyPrices.value(u"DSTR-H1"_s),
-                                                served.latePrices.value(u"DSTR-H1"_s));
+    const RemoteValue good =
+        historyPricesReply(served.historyPrices.value(u"DSTR-H1"_s), served.latePrices.value(u"DSTR-H1"_s));
     QList<std::pair<QString, RemoteValue>> cases;
     for (const QString &column : {u"InPrice"_s, u"DsctRate"_s, u"Price"_s, u"SDocNum"_s, u"Remark"_s, u"Quality"_s,
                                   u"QltBak"_s, u"EftvTime"_s, u"OdStat"_s, u"ODDay"_s})
