@@ -1,5 +1,7 @@
 #include "EnqManList.h"
 
+#include "platform/remote/ReplyNeeds.h"
+
 #include "core/TdmRemoteAccess.h"
 #include "platform/memtable/MemTable.h"
 #include "platform/remote/RemoteValue.h"
@@ -31,12 +33,12 @@ bool EnqManList::Read()
             {RemoteValue(QString::fromUtf16(Business)), RemoteValue(TdmRemoteAccess::JoinParamLines(ReadLines()))},
             reply))
         return false;
-    const RemoteValue staff = reply.value(u"Dataset0");
+    // A reply without the staff table, or without a column the list shows or the choice takes, is
+    // a failed read, not "nobody to choose".
+    if (!replyHas(reply, {{u"Dataset0"_s, {u"DocEntry"_s, u"Name"_s, u"ShowName"_s}}}))
+        return false;
     try {
-        if (staff.isDataSet())
-            kbmtblDataSel->copyFromDataSet(staff.toDataSet());
-        else
-            kbmtblDataSel->empty();
+        kbmtblDataSel->copyFromDataSet(replyTable(reply, u"Dataset0"));
     } catch (const MemTableError &) {
         return false;
     }

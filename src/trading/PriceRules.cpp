@@ -1,5 +1,7 @@
 #include "PriceRules.h"
 
+#include "platform/memtable/MemTable.h"
+
 #include <cmath>
 #include <limits>
 
@@ -125,6 +127,43 @@ QStringList LateChangeLines(const QString &priceId, const PriceEntry &price)
             u"EftvTime="_s + price.EftvTime,
             u"OdStat="_s + price.OdStat,
             u"ODDay="_s + price.ODDay};
+}
+
+bool StoredPricesUsable(const MemTable &prices)
+{
+    static constexpr QStringView fields[] = {u"DatarowID", u"InPrice", u"DsctRate", u"Price",  u"SDocNum", u"Remark",
+                                             u"Quality",   u"QltBak",  u"EftvTime", u"OdStat", u"ODDay"};
+    if (!prices.isActive())
+        return false;
+    for (const QStringView field : fields)
+        if (prices.findField(field) < 0)
+            return false;
+    try {
+        for (int i = 0; i < prices.recordCount(); ++i) {
+            const MemRow row = prices.row(i);
+            for (const QStringView amount : {u"InPrice", u"DsctRate", u"Price"})
+                (void)row.asCurrency(amount);
+        }
+    } catch (const MemTableError &) {
+        return false;
+    }
+    return true;
+}
+
+PriceEntry StoredPrice(const MemTable &prices)
+{
+    PriceEntry price;
+    price.InPrice = prices.asCurrency(u"InPrice");
+    price.DsctRate = prices.asCurrency(u"DsctRate");
+    price.Price = prices.asCurrency(u"Price");
+    price.SDocNum = prices.asString(u"SDocNum");
+    price.Remark = prices.asString(u"Remark");
+    price.Quality = prices.asString(u"Quality");
+    price.QltBak = prices.asString(u"QltBak");
+    price.EftvTime = prices.asString(u"EftvTime");
+    price.OdStat = prices.asString(u"OdStat");
+    price.ODDay = prices.asString(u"ODDay");
+    return price;
 }
 
 } // namespace PriceRules

@@ -4,6 +4,8 @@
 
 #include "platform/remote/RemoteTypes.h"
 
+class MemTable;
+
 #include <QString>
 #include <QStringList>
 
@@ -32,6 +34,13 @@ struct PriceEntry
     QString OdStat;   // "0" or "1"
     QString ODDay;    // the order days when ordered, else "0"
 };
+
+// Whether a table of stored prices (a pending line's, or a quoted line's late-entry prices) holds
+// every column the price dialog is filled from and the commands send, "DatarowID" among them, and
+// every row's amounts read as money: a table that does not is a failed read, not a price to change.
+bool StoredPricesUsable(const MemTable &prices);
+// The current row of such a table as the dialog shows it.
+PriceEntry StoredPrice(const MemTable &prices);
 
 // The keys of the pending line a price belongs to.
 struct PriceLine

@@ -1,6 +1,7 @@
 #include "QuotedHistory.h"
 
 #include "PartConfigSummary.h"
+#include "PriceRules.h"
 
 #include "platform/memtable/MemTable.h"
 #include "platform/remote/RemoteValue.h"
@@ -95,21 +96,23 @@ bool FillLines(const RemoteValue &reply, MemTable &lines, MemTable &config, Part
 {
     const RemoteDataSet found = replyTable(reply, u"Dataset0");
     const RemoteDataSet configuration = replyTable(reply, u"Dataset1");
-    if (!found.hasFields({u"DatarowID", u"DocEntry", u"InquiryID", u"QVPartName", u"status"}))
+    // Every column the list shows or a command on a line sends: a reply without one would show a
+    // line with blanks, or open its vehicle, pictures or chat without their keys.
+    const bool complete =
+        found.hasFields({u"DatarowID", u"DocEntry", u"InquiryID", u"CarID", u"CarType", u"VIN", u"CarName",
+                         u"QVPartName", u"PartNO", u"CstPartNO", u"PartDsc", u"Num", u"CstQlt", u"StatName"})
+        && found.hasFields({u"status", u"NoPrcRsn", u"PrcNum", u"CarImg", u"PartImg", u"ChatGUID", u"OrderID",
+                            u"DocNum", u"CustInputMan"})
+        && reply.value(u"Dataset1").isDataSet() && configuration.hasFields({u"DocEntry", u"Name", u"Value"});
+    if (!complete)
         return false;
-    // Configuration rows are optional; rows without their key fields would only show nothing.
-    const bool withConfig = configuration.hasFields({u"DocEntry", u"Name", u"Value"});
     try {
         // Copied on scratch tables first: a reply whose rows do not fit its fields changes nothing.
         MemTable check;
         check.copyFromDataSet(found);
-        if (withConfig)
-            check.copyFromDataSet(configuration);
+        check.copyFromDataSet(configuration);
         lines.copyFromDataSet(found);
-        if (withConfig)
-            config.copyFromDataSet(configuration);
-        else
-            config.defineFields({});
+        config.copyFromDataSet(configuration);
     } catch (const MemTableError &) {
         return false;
     }
@@ -122,13 +125,20 @@ bool FillPrices(const RemoteValue &reply, MemTable &prices, MemTable &latePrices
 {
     const RemoteDataSet history = replyTable(reply, u"Dataset0");
     const RemoteDataSet late = replyTable(reply, u"Dataset1");
-    if (history.fields().isEmpty() || !late.hasFields({u"DatarowID", u"status"}))
+    // The price history shows every one of its columns; the late-entry prices are checked below.
+    const bool complete = history.hasFields({u"SDocNum", u"FshStat", u"InPrice", u"DsctRate", u"Price", u"EftvTime",
+                                             u"OdStat", u"ODDay", u"Quality", u"QltBak", u"Remark", u"CreManName"})
+                          && history.hasFields({u"Credate", u"EndDate"}) && late.hasFields({u"DatarowID", u"status"});
+    if (!complete)
         return false;
     try {
-        // Copied on scratch tables first: a reply whose rows do not fit its fields changes nothing.
+        // Copied on scratch tables first: a reply whose rows do not fit its fields changes nothing,
+        // and late-entry prices without a column that changing one reads are no prices to change.
         MemTable check;
         check.copyFromDataSet(history);
         check.copyFromDataSet(late);
+        if (!PriceRules::StoredPricesUsable(check))
+            return false;
         prices.copyFromDataSet(history);
         latePrices.copyFromDataSet(late);
     } catch (const MemTableError &) {

@@ -60,7 +60,7 @@ QString AmountText(const Currency &amount);
 bool WithoutPrice(const MemRow &line);
 
 // Fills the history lines ("Dataset0") and their configuration ("Dataset1", indexed into the
-// summary). False, with nothing changed, when the lines lack a key field the page works with.
+// summary). False, with nothing changed, when a table or a field the page shows or sends is missing.
 bool FillLines(const RemoteValue &reply, MemTable &lines, MemTable &config, PartConfigSummary &summary);
 
 // Fills a line's prices ("Dataset0") and its late-entry prices ("Dataset1"), the latter filtered

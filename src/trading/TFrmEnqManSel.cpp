@@ -107,6 +107,8 @@ void TFrmEnqManSel::datasel()
 {
     if (!m_list->Read()) {
         TdmRemoteAccess::ShowQueryError();
+        // Nothing read: nothing to choose from.
+        btnOK->setEnabled(false);
         return;
     }
     if (m_list->kbmtblDataSel->recordCount() > 0) {

@@ -564,9 +564,15 @@ void TFrmEnquiryDistribution::RequestSolution()
         return;
     const RemoteDataSet table = replyTable(reply, u"Dataset0"_s);
     const int msg = table.fieldIndex(u"Msg");
-    const QString answer = msg >= 0 && table.rowCount() > 0 ? table.value(0, msg).asText().trimmed() : QString();
-    MessageBoxes::showMessage(answer == u"1"_s ? u"已成功设置为解决方案！"_s
-                                               : u"此单状态发生变化，无法设置为解决方案！"_s);
+    if (msg < 0) {
+        // No answer came: the order has not changed as far as anyone knows. The list shows what the
+        // server now holds.
+        MessageBoxes::showCallFailure(G(ReadFailure));
+    } else {
+        const QString answer = table.rowCount() > 0 ? table.value(0, msg).asText().trimmed() : QString();
+        MessageBoxes::showMessage(answer == u"1"_s ? u"已成功设置为解决方案！"_s
+                                                   : u"此单状态发生变化，无法设置为解决方案！"_s);
+    }
     RefreshList();
 }
 

@@ -391,10 +391,7 @@ void OfferPricePendingPage::Wire()
     connect(tmrNewParts, &QTimer::timeout, this, &OfferPricePendingPage::NewPartsTimerTick);
 
     connect(grdQVPart, &DataGrid::focusedRowChanged, this, &OfferPricePendingPage::FocusedRowChanged);
-    connect(grdQVPart, &DataGrid::cellClicked, this, [this](int, const QString &column) {
-        if (column != u"sele"_s)
-            UpdateFocusedLine();
-    });
+    connect(grdQVPart, &DataGrid::cellClicked, this, [this](int, const QString &column) { LineClicked(column); });
     connect(grdQVPart, &DataGrid::checkToggled, this, [this] {
         pgcPrice->setCurrentIndex(1);
         UpdateSelection();

@@ -5,12 +5,14 @@
 
 #include "OfferPriceExport.h"
 #include "PendingParts.h"
+#include "PriceRules.h"
 #include "TFrmOfferPrice.h"
 #include "TradingScreens.h"
 
 #include "core/MessagingFacade.h"
 #include "core/TdmRemoteAccess.h"
 #include "platform/memtable/MemTable.h"
+#include "platform/remote/ReplyNeeds.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/ProgressWindow.h"
@@ -28,6 +30,8 @@
 #include <QScopedValueRollback>
 #include <QStackedWidget>
 #include <QTimer>
+
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -120,8 +124,20 @@ bool OfferPricePendingPage::LoadPrices()
     // The user moved to another line while the read waited: that line reads its own prices.
     if (FNowDstrID != line)
         return false;
-    const RemoteDataSet prices = replyTable(reply, u"Dataset0");
-    if (!read || prices.fieldIndex(u"DatarowID") < 0) {
+    // Checked on a table of its own: a reply without a column that changing a price reads (or
+    // without "status", which tells voided prices apart) is a failed read, and the commands on
+    // prices stay off instead of failing when pressed.
+    MemTable checked;
+    bool usable = false;
+    if (read) {
+        try {
+            checked.copyFromDataSet(replyTable(reply, u"Dataset0"));
+            usable = PriceRules::StoredPricesUsable(checked) && checked.findField(u"status") >= 0;
+        } catch (const MemTableError &) {
+            usable = false;
+        }
+    }
+    if (!usable) {
         if (read)
             TdmRemoteAccess::ShowQueryError();
         // Prices of another line must not stay on screen under this one: nothing is shown, and the
@@ -130,14 +146,10 @@ bool OfferPricePendingPage::LoadPrices()
         FNowDstrID.clear();
         return false;
     }
-    kbmtblInPrice->copyFromDataSet(prices);
+    kbmtblInPrice->copyFromDataSet(replyTable(reply, u"Dataset0"));
     FPricesLine = line;
-    if (kbmtblInPrice->findField(u"status") >= 0) {
-        const QString voided = QString::fromUtf16(TFrmOfferPrice::VoidPriceStatus);
-        kbmtblInPrice->setFilter([voided](const MemRow &row) { return row.asString(u"status") != voided; });
-    } else {
-        kbmtblInPrice->clearFilter();
-    }
+    const QString voided = QString::fromUtf16(TFrmOfferPrice::VoidPriceStatus);
+    kbmtblInPrice->setFilter([voided](const MemRow &row) { return row.asString(u"status") != voided; });
     const bool hasPrices = kbmtblInPrice->recordCount() > 0;
     btnEditPrice->setEnabled(hasPrices);
     btnDeletePrice->setEnabled(hasPrices);
@@ -150,6 +162,12 @@ OfferPricePendingPage::DstrState OfferPricePendingPage::CheckDstrState(const QSt
     RemoteValue reply;
     if (!TFrmOfferPrice::Read({u"DataAction=14"_s, u"ResultDataset=1"_s, u"DatarowID="_s + key}, reply))
         return DstrState::Failed;
+    // A reply without its table says nothing about the line: the check failed, the line has not
+    // changed as far as anyone knows.
+    if (!replyHas(reply, {{u"Dataset0"_s, {}}})) {
+        TdmRemoteAccess::ShowQueryError();
+        return DstrState::Failed;
+    }
     return replyTable(reply, u"Dataset0").rowCount() > 0 ? DstrState::Current : DstrState::Changed;
 }
 
@@ -158,10 +176,15 @@ bool OfferPricePendingPage::CheckNewParts()
     RemoteValue reply;
     if (!TFrmOfferPrice::Read({u"DataAction=9"_s, u"MaxCredate="_s + FMaxCredate, u"ResultDataset=1"_s}, reply))
         return false;
-    lblPollMessage->clear();
+    // Without a count that reads as one nothing is known: the notice shown stays, the check failed.
+    if (!replyHas(reply, {{u"Dataset1"_s, {u"newnum"_s}}}) || !replyWholeNumbers(reply, u"Dataset1"_s, u"newnum"_s)) {
+        TdmRemoteAccess::ShowQueryError();
+        return false;
+    }
     const RemoteDataSet counts = replyTable(reply, u"Dataset1");
     const int column = counts.fieldIndex(u"newnum");
-    const qint64 newnum = (column >= 0 && counts.rowCount() > 0) ? counts.value(0, column).toInteger() : 0;
+    const qint64 newnum = counts.rowCount() > 0 ? counts.value(0, column).toInteger() : 0;
+    lblPollMessage->clear();
     if (newnum > 0)
         lblPollMessage->setText(TFrmOfferPrice::NewPartsMessage(newnum));
     return true;
@@ -193,11 +216,20 @@ bool OfferPricePendingPage::HasPendingLines() const
     return kbmtblQVPart->isActive() && kbmtblQVPart->recordCount() > 0;
 }
 
+void OfferPricePendingPage::LineClicked(const QString &column)
+{
+    if (std::exchange(m_focusMovedByPress, false) || column == u"sele"_s)
+        return;
+    UpdateFocusedLine();
+}
+
 void OfferPricePendingPage::FocusedRowChanged(bool byCheckClick)
 {
     // Ticking another line's box shows the hint page rather than reading that line's prices.
+    m_focusMovedByPress = false;
     if (m_holdFocusUpdates || byCheckClick)
         return;
+    m_focusMovedByPress = QGuiApplication::mouseButtons().testFlag(Qt::LeftButton);
     UpdateFocusedLine();
 }
 

@@ -170,6 +170,9 @@ private:
     void ClosePrices();
     void ShowCurrentLineFields();
     void FocusedRowChanged(bool byCheckClick);
+    // A press on a cell outside the tick column: the focused line is updated (unless the press
+    // already did so as it moved the focus).
+    void LineClicked(const QString &column);
     void PendingCellDoubleClicked(const QString &column);
     // Runs a command with a button disabled, and gives the button back its state afterwards.
     void WhileDisabled(QPushButton *button, const std::function<void()> &command);
@@ -204,6 +207,9 @@ private:
     QHBoxLayout *m_bottom = nullptr;
     // Set while the list is filled or moved on purpose: the focused-line update runs once afterwards.
     bool m_holdFocusUpdates = false;
+    // The press under way moved the focus to its line, which was updated then: the click that
+    // follows on the same press does not update it again (a failed price read is told once).
+    bool m_focusMovedByPress = false;
     // The search box's filter is on (the configuration command takes it off until the next search).
     bool m_searchFiltered = false;
 };

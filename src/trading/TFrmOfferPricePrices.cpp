@@ -27,23 +27,6 @@ QString withTelephone(const QString &message)
     return message + QString::fromUtf16(uConst::ServiceTelephone);
 }
 
-// A stored price as the dialog shows it.
-PriceRules::PriceEntry storedPrice(const MemTable &prices)
-{
-    PriceRules::PriceEntry price;
-    price.InPrice = prices.asCurrency(u"InPrice");
-    price.DsctRate = prices.asCurrency(u"DsctRate");
-    price.Price = prices.asCurrency(u"Price");
-    price.SDocNum = prices.asString(u"SDocNum");
-    price.Remark = prices.asString(u"Remark");
-    price.Quality = prices.asString(u"Quality");
-    price.QltBak = prices.asString(u"QltBak");
-    price.EftvTime = prices.asString(u"EftvTime");
-    price.OdStat = prices.asString(u"OdStat");
-    price.ODDay = prices.asString(u"ODDay");
-    return price;
-}
-
 PriceRules::PriceLine lineKeys(const MemTable &lines)
 {
     return {lines.asString(u"DatarowID"), lines.asString(u"DocEntry"), lines.asString(u"InquiryID")};
@@ -157,7 +140,7 @@ void OfferPricePendingPage::EditPrice()
     const QString priceId = kbmtblInPrice->asString(u"DatarowID");
     TFrmPriceEdit dialog(&m_form);
     dialog.SetPartName(kbmtblQVPart->asString(u"QVPartName"));
-    dialog.ShowEntry(storedPrice(*kbmtblInPrice), true);
+    dialog.ShowEntry(PriceRules::StoredPrice(*kbmtblInPrice), true);
     if (ModalDialogs::exec(dialog) != TFrmPriceEdit::SavedResult)
         return;
     const PriceRules::PriceEntry price = dialog.Entry();
@@ -209,7 +192,7 @@ bool OfferPriceHistoryPage::EditLatePrice(const MemTable &historyLines, const Me
     TFrmPriceEdit dialog(&m_form);
     dialog.SetPartName(historyLines.asString(u"QVPartName"));
     // The grade is chosen again: the lists start empty whatever the stored grade.
-    dialog.ShowEntry(storedPrice(latePrices), false);
+    dialog.ShowEntry(PriceRules::StoredPrice(latePrices), false);
     if (ModalDialogs::exec(dialog) != TFrmPriceEdit::SavedResult)
         return false;
     if (!TFrmOfferPrice::WritePrice(PriceRules::LateChangeLines(priceId, dialog.Entry())))

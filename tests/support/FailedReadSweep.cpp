@@ -351,15 +351,27 @@ constexpr const char16_t *LeavingWords[] = {u"取消", u"关闭", u"退出", u"�
 QList<QPointer<QAbstractButton>> Pressable(QWidget *screen)
 {
     QList<QPointer<QAbstractButton>> pressable;
+    // A delete goes after the other commands (before those that save or confirm): a change of the
+    // same row is pressed while the row is still there.
+    qsizetype deletesAt = -1;
     for (const QPointer<QAbstractButton> &button : ScreenSweep::Sweeper::Pressable(screen)) {
         if (button->inherits("QTableCornerButton"))
             continue;
         const QString caption = ScreenSweep::Sweeper::CaptionOf(button);
-        if (!std::any_of(std::begin(LeavingWords), std::end(LeavingWords),
-                         [&caption](const char16_t *word) { return caption.startsWith(QStringView(word)); }))
-            pressable.append(button);
+        if (std::any_of(std::begin(LeavingWords), std::end(LeavingWords),
+                        [&caption](const char16_t *word) { return caption.startsWith(QStringView(word)); }))
+            continue;
+        if (deletesAt < 0 && ScreenSweep::Sweeper::ClosesScreen(button))
+            deletesAt = pressable.size();
+        pressable.append(button);
     }
-    return pressable;
+    if (deletesAt < 0)
+        deletesAt = pressable.size();
+    QList<QPointer<QAbstractButton>> others;
+    QList<QPointer<QAbstractButton>> deletes;
+    for (qsizetype i = 0; i < deletesAt; ++i)
+        (ScreenSweep::Sweeper::CaptionOf(pressable[i]).startsWith(u"删除"_s) ? deletes : others).append(pressable[i]);
+    return others + deletes + pressable.mid(deletesAt);
 }
 
 QSet<QWidget *> Windows()

@@ -2,6 +2,7 @@
 // filter, an empty staff list, confirming versus double clicking.
 
 #include "SupplierLoginFixture.h"
+#include "core/uConst.h"
 #include "platform/memtable/MemTable.h"
 #include "trading/TFrmEnqManSel.h"
 
@@ -141,6 +142,32 @@ TEST_F(EnqManSelTest, ConfirmWithoutAPersonStaysAndCancelGivesTwo)
     EXPECT_EQ(form.result(), 0);
     form.btnCancel->click();
     EXPECT_EQ(form.result(), 2);
+}
+
+// A staff reply without its table or a column the list shows is a failed read: told as one, not as
+// "nobody to choose", and nothing can be confirmed.
+TEST_F(EnqManSelTest, AStaffReplyWithoutItsTableOrAColumnIsAFailedRead)
+{
+    const struct
+    {
+        const char *name;
+        RemoteValue reply;
+    } cases[] = {
+        {"without its table", FakeReplies::dataSets({})},
+        {"without ShowName",
+         FakeReplies::dataSets({FakeReplies::table(
+             {{u"DocEntry"_s, FieldType::Text, 36}, {u"Name"_s, FieldType::Text, 30}}, {{u"U-1"_s, u"chenli"_s}})})},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        server.queueReply(route, c.reply);
+        TFrmEnqManSel form;
+        form.datasel();
+        EXPECT_EQ(boxes.texts(), QStringList{uConst::QueryErrorText()});
+        EXPECT_FALSE(form.btnOK->isEnabled());
+        EXPECT_EQ(form.grdStaff->rowCount(), 0);
+    }
 }
 
 } // namespace

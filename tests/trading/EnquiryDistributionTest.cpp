@@ -507,6 +507,33 @@ TEST_F(EnquiryDistributionTest, TheSolutionRequestAsksThenReportsTheServersAnswe
     EXPECT_EQ(requestsOf(u"1"_s).size(), listReads + 1);
 }
 
+// An answer without its table or its "Msg" says nothing about the order: a failed read, not "the
+// order's state changed".
+TEST_F(EnquiryDistributionTest, ASolutionRequestWithoutItsAnswerIsAFailedRead)
+{
+    RemoteDataSetBuilder other({{u"Other"_s, FieldType::Text, 4}});
+    other.appendRow({u"1"_s});
+    const struct
+    {
+        const char *name;
+        RemoteValue reply;
+    } cases[] = {
+        {"without its table", FakeReplies::dataSets({})},
+        {"without Msg", FakeReplies::dataSets({other.finish()})},
+    };
+    served.lines[u"O1"_s] = {{u"L1"_s, u"前保险杠皮"_s}};
+    open();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        server.queueReply(FakeRoute::business(u"GetEnquiryDistributionSP"_s).where(u"DataAction"_s, u"16"_s), c.reply);
+        boxes.clear();
+        boxes.queueAnswer(QMessageBox::Yes);
+        RealInput::click(form->btnSolution);
+        ASSERT_EQ(boxes.texts().size(), 2) << boxes.texts().join(u" / "_s).toStdString();
+        EXPECT_EQ(boxes.texts().last(), u"数据查询发生错误，请稍后重试或者联系开发中心"_s);
+    }
+}
+
 TEST_F(EnquiryDistributionTest, AModelCorrectionThatChangesNothingIsRefusedBeforeAnyRequest)
 {
     open();

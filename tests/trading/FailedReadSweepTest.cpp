@@ -7,24 +7,39 @@
 // or an exception escapes. One test per screen, so that they run side by side; each prints its table.
 
 #include "support/FailedReadSweep.h"
+#include "DemoPeople.h"
+#include "FailedReadSweepKnown.h"
 #include "ScreenRegistryFixture.h"
 
 #include "company/CompanyForms.h"
+#include "company/TFrmCompanyDepartDetail.h"
 #include "company/TFrmRightSet.h"
 #include "company/TFrmSetHintUser.h"
 #include "core/FormRegistry.h"
 #include "core/MessagingFacade.h"
 #include "core/TdmApplicationDatabase.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/DataGridModel.h"
 #include "platform/ui/ProgressWindow.h"
 #include "trading/TFrmCarTypeViewOrigin.h"
 #include "trading/TFrmEnquiryDistribution.h"
 #include "trading/TFrmEnquirySolution.h"
+#include "trading/TFrmOfferPrice.h"
+#include "trading/TFrmOfferPriceHistory.h"
+#include "trading/TFrmOfferPricePending.h"
 #include "trading/TradingForms.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTextStream>
+#include <QTimer>
 #include <QtTest/QTest>
 
 #include <iostream>
@@ -32,42 +47,12 @@
 
 using namespace Qt::StringLiterals;
 using namespace FailedReadSweep;
+using namespace FailedReadSweepKnown;
 
 namespace {
 
-// Cases the sweep would fail that are kept on purpose, each with its reason; the table prints them.
-// A listed case that passes is reported, not failed, so that its line can go.
-struct KnownFailure
-{
-    QString screen;
-    QString read;    // "business/action", or a prefix of it ("business/")
-    QString variant; // a prefix of the variant's description; empty: every variant
-    QString why;
-};
-const QList<KnownFailure> &KnownFailures()
-{
-    static const QList<KnownFailure> known{
-        // The vehicle-type details are a read-only dialog whose own steps open it empty and silent
-        // when its read fails (nothing can be saved from it): kept so, and listed so the table says why.
-        {u"TFrmEnquirySolution"_s,
-         u"GetCarType/"_s,
-         {},
-         u"left as its steps say: the read-only vehicle-type details open empty, with no message"_s},
-        {u"TFrmEnquiryDistribution"_s,
-         u"GetCarType/"_s,
-         {},
-         u"left as its steps say: the read-only vehicle-type details open empty, with no message"_s},
-    };
-    return known;
-}
-
-const KnownFailure *knownFailure(const QString &screen, const QString &read, const QString &variant)
-{
-    for (const KnownFailure &k : KnownFailures())
-        if (k.screen == screen && read.startsWith(k.read) && variant.startsWith(k.variant))
-            return &k;
-    return nullptr;
-}
+// Whether the last run reached the row of the state swept (a failed read may leave no row).
+bool RowChosen = false;
 
 // A table of a read whose columns are data, not the reply's shape: only `required` are the
 // screen's to ask for, and a reply without another of its columns is another reply, not a failed one.
@@ -89,11 +74,29 @@ struct Screen
     // then not what the last good read held for the record shown.
     bool reloadMovesRecord = false;
     QList<DataColumns> dataColumns = {};
+    // Tables of a command's read that the command does not use ("read/table"), with why: a reply
+    // without one is another reply, not a failed one.
+    QList<std::pair<QString, QString>> spareTables = {};
+    // A screen opened on rows in another state than its first: the name of that state (the test's
+    // name), what is set before it is prepared (the record a detail opens), and what the user does
+    // after it opened (real input that moves to the row), both part of the opening.
+    QString state = {};
+    std::function<void(QWidget *)> before = {};
+    QList<std::pair<QString, std::function<void(QWidget *)>>> after = {};
+    // A field of the record opened that a failed read in a command must not empty ("ParentID": a
+    // picker that could not be read and is left keeps the parent, though leaving a list that was
+    // shown clears it).
+    QString keptField = {};
+    bool reloads = true;
 };
 
 // Why a case is no failed read at all (empty: it is one).
 QString notAFailedRead(const Screen &screen, const QString &read, const Variant &variant)
 {
+    if (variant.failure == Failure::Shape && variant.shape.kind == FakeReplyShapes::Kind::MissingTable)
+        for (const auto &[table, why] : screen.spareTables)
+            if (table == read + u'/' + variant.shape.table)
+                return read + u' ' + variant.shape.table + u": "_s + why;
     if (variant.failure != Failure::Shape || variant.shape.kind != FakeReplyShapes::Kind::MissingField)
         return {};
     for (const DataColumns &data : screen.dataColumns)
@@ -133,7 +136,10 @@ struct Shard
 // Named in test lists by its screen, load and part.
 void PrintTo(const Shard &shard, std::ostream *out)
 {
-    *out << shard.screen.name.toStdString() << (shard.reload ? " reload" : " first load");
+    *out << shard.screen.name.toStdString();
+    if (!shard.screen.state.isEmpty())
+        *out << ' ' << shard.screen.state.toStdString();
+    *out << (shard.reload ? " reload" : " first load");
     if (shard.parts > 1)
         *out << ' ' << shard.part + 1 << '/' << shard.parts;
 }
@@ -171,6 +177,8 @@ protected:
                 form.reset(FormRegistry::create(name));
                 if (!form)
                     return;
+                if (screen.before)
+                    screen.before(form.get());
                 FormRegistry::prepare(form.get(), screen.request);
                 form->resize(1280, 800);
                 form->show();
@@ -182,6 +190,16 @@ protected:
             nullptr, false);
         failedNow();
         QPointer<QWidget> alive(form.get());
+        // The user moves to the row of the state swept, step by step: part of the opening, each
+        // step told on its own.
+        for (const auto &[step, act] : screen.after) {
+            if (!alive)
+                break;
+            run.actions << presser.Run(
+                step, [&, act = act] { act(form.get()); }, nullptr, false);
+            run.readAction = int(run.actions.size()) - 1;
+            failedNow();
+        }
         if (reload && alive) {
             arm();
             run.actions << presser.Run(
@@ -196,7 +214,7 @@ protected:
                     }
                 },
                 nullptr, false);
-            run.readAction = 1;
+            run.readAction = int(run.actions.size()) - 1;
             failedNow();
         }
         if (alive) {
@@ -208,6 +226,19 @@ protected:
                 run.actions << p;
                 failedNow();
             }
+        }
+        // Then each poll of the screen once, as its timer would run it: a poll's read fails too.
+        QStringList timers = alive ? QStringList(runningTimers(form.get()).values()) : QStringList();
+        timers.sort();
+        for (const QString &timer : std::as_const(timers)) {
+            QPointer<QTimer> tick = alive ? form->findChild<QTimer *>(timer) : nullptr;
+            if (!tick)
+                continue;
+            run.actions << presser.Run(u"poll "_s + timer, [tick] {
+                if (tick && tick->isActive())
+                    QMetaObject::invokeMethod(tick, "timeout");
+            });
+            failedNow();
         }
         failer.disarm();
         if (!alive)
@@ -347,8 +378,25 @@ QStringList toldMore(const ScreenRun &good, const Press &press)
 // The verdict of one case: empty when it holds. `writesLike` is the good run whose writes the
 // failed run's are held against: the good run itself, or one that stayed on the record shown before
 // a reload that moves to another record, when the failed reload went back to that record.
+// Whether the read first failed in a command, a dialog or a poll rather than in the opening or the
+// reload: a picker's list, a check ("has this line changed?"), the prices of a row chosen later.
+bool failedInCommand(const ScreenRun &failed)
+{
+    return failed.failedAt > failed.readAction;
+}
+
+// A reply the command cannot use: a table missing, a field missing or of another type.
+bool unusableShape(const Variant &v)
+{
+    using FakeReplyShapes::Kind;
+    return v.failure == Failure::Shape
+           && (v.shape.kind == Kind::MissingTable || v.shape.kind == Kind::MissingField
+               || v.shape.kind == Kind::TextForNumber);
+}
+
 QString verdict(const Variant &variant, const ScreenRun &good, const ScreenRun &failed, const ScreenRun &writesLike,
-                const QSet<QString> &volatiles, WriteRule rule, const QSet<QString> &read)
+                const QSet<QString> &volatiles, WriteRule rule, const QSet<QString> &read,
+                const std::optional<QStringList> &refusalWords, const QString &keptField)
 {
     for (const Press &p : failed.actions)
         if (!p.escaped.isEmpty())
@@ -358,11 +406,21 @@ QString verdict(const Variant &variant, const ScreenRun &good, const ScreenRun &
     for (const QString &text : told)
         if (!programWords(text))
             return at.command + u": told in words not the program's: "_s + text.left(120);
-    if (variant.failure != Failure::Shape && told.size() != 1)
+    // A command's read whose table is missing answered nothing: taken as an answer ("the name is
+    // free", "the line changed") it leads to a write or a message the server never gave.
+    const bool mustTell = variant.failure != Failure::Shape
+                          || (failedInCommand(failed) && variant.shape.kind == FakeReplyShapes::Kind::MissingTable);
+    if (mustTell && told.size() != 1)
         return at.command + u": told "_s + QString::number(told.size()) + u" times"_s
                + (told.isEmpty() ? QString() : u": "_s + told.join(u" / "_s).left(160));
     if (told.size() > 1)
         return at.command + u": told "_s + QString::number(told.size()) + u" times: "_s + told.join(u" / "_s).left(160);
+    // ... and told as the failed read it is, in the words a refusal of the same read gets.
+    if (failedInCommand(failed) && unusableShape(variant) && refusalWords)
+        for (const QString &text : told)
+            if (!refusalWords->contains(text))
+                return at.command + u": told \""_s + text.left(80) + u"\" where a refusal of the read tells \""_s
+                       + refusalWords->join(u" / "_s).left(80) + u'"';
     // A field of another type or null shows as the server sent it; what matters of it is that it
     // leads to no escape and no write. A table or field missing is a failed read.
     const bool missing = variant.failure == Failure::Shape
@@ -376,16 +434,31 @@ QString verdict(const Variant &variant, const ScreenRun &good, const ScreenRun &
     for (const QString &timer : good.timers)
         if (!failed.timers.contains(timer))
             return u"timer "_s + timer + u" left stopped"_s;
+    // An empty list (or one whose rows hold nothing) was read and shown: leaving it is the user's choice.
+    const bool readList = variant.failure == Failure::Shape
+                          && (variant.shape.kind == FakeReplyShapes::Kind::EmptyTable
+                              || variant.shape.kind == FakeReplyShapes::Kind::NullField);
+    if (failedInCommand(failed) && !keptField.isEmpty() && !readList)
+        for (qsizetype i = failed.failedAt; i < failed.actions.size(); ++i)
+            for (const Write &write : failed.actions[i].writes)
+                for (const QString &line : write.lines)
+                    if (line.section(u'=', 0, 0).endsWith(u' ' + keptField) && line.section(u'=', 1).isEmpty())
+                        return failed.actions[i].command + u": writes "_s + keptField
+                               + u" empty, which the record held (the read that failed was not left by a choice)"_s;
     return wrongWrite(writesLike, failed, volatiles, rule, read);
 }
 
-WriteRule ruleFor(const Screen &screen, bool reload, const Variant &v)
+WriteRule ruleFor(const Screen &screen, bool reload, const Variant &v, bool inCommand)
 {
     const bool empty =
         v.failure == Failure::Shape
         && (v.shape.kind == FakeReplyShapes::Kind::EmptyTable || v.shape.kind == FakeReplyShapes::Kind::NullField);
     if (empty)
         return WriteRule::NoLostKey;
+    // A picker's or a check's read that failed leaves the screen with what it read before: its
+    // later writes carry keys it read, none emptied (a parent kept, not cleared nor the picker's).
+    if (inCommand)
+        return WriteRule::ReadKeys;
     return reload && !screen.reloadMovesRecord ? WriteRule::ReadKeys : WriteRule::Same;
 }
 
@@ -413,9 +486,12 @@ TEST_P(FailedReadSweepTest, AFailedReadIsToldAndLeadsToNoWrongWrite)
         const QString phase = reload ? u"reload"_s : u"first load"_s;
         // The good run, twice: what it shows and writes, and which lines differ anyway.
         failer.capture(true);
+        RowChosen = false;
         const ScreenRun good = runScreen(
             screen, reload, [] {}, true);
         failer.capture(false);
+        if (!screen.after.isEmpty() && !RowChosen)
+            ADD_FAILURE() << "the good run did not reach the row of its state: the demo has none";
         QStringList reads = failer.captured();
         const ScreenRun again = runScreen(
             screen, reload, [] {}, true);
@@ -446,6 +522,8 @@ TEST_P(FailedReadSweepTest, AFailedReadIsToldAndLeadsToNoWrongWrite)
         int caseIndex = 0;
         for (const QString &read : std::as_const(reads)) {
             const RemoteValue reply = failer.capturedReply(read);
+            // What a refusal of this read tells, where it first fails: the words of a failed read.
+            std::optional<QStringList> refusalWords;
             for (const Variant &variant : variantsOf(reply, !reload)) {
                 if (caseIndex++ % shard.parts != shard.part)
                     continue;
@@ -470,9 +548,21 @@ TEST_P(FailedReadSweepTest, AFailedReadIsToldAndLeadsToNoWrongWrite)
                             screen, reload, [&] { failer.arm(read, variant); }, true);
                 }
                 ++cases;
+                if (variant.failure == Failure::Refusal)
+                    refusalWords = toldMore(good, failed.actions[failed.failedAt]);
+                if (!refusalWords && failedInCommand(failed) && unusableShape(variant)
+                    && !toldMore(good, failed.actions[failed.failedAt]).isEmpty()) {
+                    // The refusal is another part's case: run for its words alone.
+                    const Variant refusal{Failure::Refusal, {}};
+                    const ScreenRun refused = runScreen(
+                        screen, reload, [&] { failer.arm(read, refusal); }, true);
+                    refusalWords =
+                        refused.failedAt >= 0 ? toldMore(good, refused.actions[refused.failedAt]) : QStringList();
+                }
                 const bool wentBack = !stay.actions.isEmpty() && failed.shown == stay.shown;
                 const QString fault = verdict(variant, good, failed, wentBack ? stay : good, volatiles,
-                                              ruleFor(screen, reload, variant), readCells);
+                                              ruleFor(screen, reload, variant, failedInCommand(failed)), readCells,
+                                              refusalWords, screen.keptField);
                 const KnownFailure *known = strict ? nullptr : knownFailure(screen.name, read, variant.describe());
                 QString shown = fault.isEmpty() ? u"ok"_s : QString(u"FAILS: "_s + fault);
                 if (known && !fault.isEmpty())
@@ -507,11 +597,65 @@ TEST_P(FailedReadSweepTest, AFailedReadIsToldAndLeadsToNoWrongWrite)
     EXPECT_TRUE(failures.isEmpty()) << failures.size() << " failures:\n" << failures.join(u'\n').toStdString();
 }
 
+// A click on the first line of a list whose column holds the text (the list scrolled to it first).
+void clickLineWith(DataGrid *grid, const QString &column, const std::function<bool(const QString &)> &matches)
+{
+    for (int row = 0; row < grid->model()->rowCount(); ++row) {
+        if (!matches(grid->cellText(row, column)))
+            continue;
+        grid->view()->scrollTo(grid->model()->index(row, 0));
+        QTest::mouseClick(grid->view()->viewport(), Qt::LeftButton, {}, grid->cellRect(row, u"QVPartName"_s).center());
+        RowChosen = true;
+        return;
+    }
+}
+
+// The workbench's pending line that has prices: its commands on prices are enabled.
+QList<std::pair<QString, std::function<void(QWidget *)>>> choosePricedLine()
+{
+    return {{u"choose a line with prices"_s, [](QWidget *form) {
+                 auto *workbench = static_cast<TFrmOfferPrice *>(form);
+                 clickLineWith(workbench->pending()->grdQVPart, u"PrcNum"_s,
+                               [](const QString &count) { return !count.isEmpty() && count != u"0"_s; });
+             }}};
+}
+
+// The history of the last month searched with real input, then the quoted line named chosen.
+QList<std::pair<QString, std::function<void(QWidget *)>>> chooseQuotedLine(const QString &partName)
+{
+    return {{u"search the last month"_s,
+             [](QWidget *form) {
+                 OfferPriceHistoryPage *history = static_cast<TFrmOfferPrice *>(form)->history();
+                 history->chkHisStart->setChecked(true);
+                 history->dtpHisStart->setDate(QDate::currentDate().addDays(-30));
+                 QTest::mouseClick(history->btnSearchHistory, Qt::LeftButton, {},
+                                   history->btnSearchHistory->rect().center());
+             }},
+            {u"choose "_s + partName,
+             [partName](QWidget *form) {
+                 clickLineWith(static_cast<TFrmOfferPrice *>(form)->history()->grdQVPartHis, u"QVPartName"_s,
+                               [partName](const QString &name) { return name == partName; });
+             }},
+            // Its late-entry prices in front, so that their commands are pressed.
+            {u"show 补录报价"_s, [](QWidget *form) {
+                 OfferPriceHistoryPage *history = static_cast<TFrmOfferPrice *>(form)->history();
+                 QTabBar *tabs = history->pgcHisPrice->tabBar();
+                 const int late = history->pgcHisPrice->indexOf(history->tsLateEntry);
+                 QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(late).center());
+             }}};
+}
+
 // Another kind chosen with the keyboard: the reload of the notice recipients.
 void nextKind(QWidget *form)
 {
     auto *recipients = static_cast<TFrmSetHintUser *>(form);
     QTest::keyClick(recipients->cbbKind, Qt::Key_Down);
+}
+
+// The new-assignment poll counts "newnum" of its second table; its first is not the poll's.
+QList<std::pair<QString, QString>> WorkbenchSpareTables()
+{
+    return {{u"GetEnquiryInputPriceSP/9/Dataset0"_s, u"the poll reads its count from Dataset1 alone"_s}};
 }
 
 const QList<Screen> &Screens()
@@ -523,7 +667,8 @@ const QList<Screen> &Screens()
          u"待报价配件"_s,
          {},
          false,
-         {{u"GetCarTypePT/6"_s, u"Dataset1"_s, {u"DocEntry"_s}}}},
+         {{u"GetCarTypePT/6"_s, u"Dataset1"_s, {u"DocEntry"_s}}},
+         WorkbenchSpareTables()},
         // Opened as the main window opens them, with no command (they read once shown); reloaded
         // by their pending list's command.
         {QString::fromUtf16(FormNames::EnquirySolution),
@@ -549,7 +694,63 @@ const QList<Screen> &Screens()
         {QString::fromUtf16(FormNames::CorpAccount), {}, {}, {}},
         {QString::fromUtf16(FormNames::CompanyBusiness), {}, {}, {}},
         {QString::fromUtf16(FormNames::SetHintUser), {}, {}, nextKind, true},
+        // The workbench on the rows its other commands act on: a pending line that has prices, a
+        // quoted line with open late-entry prices, and a quoted line the buyer closed.
+        {QString::fromUtf16(FormNames::OfferPrice),
+         {},
+         u"待报价配件"_s,
+         {},
+         false,
+         {{u"GetCarTypePT/6"_s, u"Dataset1"_s, {u"DocEntry"_s}}},
+         WorkbenchSpareTables(),
+         u"priced"_s,
+         {},
+         choosePricedLine(),
+         {},
+         false},
+        {QString::fromUtf16(FormNames::OfferPrice),
+         {},
+         u"已报价配件"_s,
+         {},
+         false,
+         {{u"GetCarTypePT/6"_s, u"Dataset1"_s, {u"DocEntry"_s}}},
+         WorkbenchSpareTables(),
+         u"lateentry"_s,
+         {},
+         chooseQuotedLine(u"前减震器"_s),
+         {},
+         false},
+        {QString::fromUtf16(FormNames::OfferPrice),
+         {},
+         u"已报价配件"_s,
+         {},
+         false,
+         {{u"GetCarTypePT/6"_s, u"Dataset1"_s, {u"DocEntry"_s}}},
+         WorkbenchSpareTables(),
+         u"closed"_s,
+         {},
+         chooseQuotedLine(u"空调压缩机"_s),
+         {},
+         false},
         {QString::fromUtf16(FormNames::CompanyDepartDetail), {TTableAction::TaAppend, {}}, {}, {}},
+        // A department that has a parent, opened for a change: its parent picker's list.
+        {QString::fromUtf16(FormNames::CompanyDepartDetail),
+         {TTableAction::TaEdit, {}},
+         {},
+         {},
+         false,
+         {},
+         {},
+         u"edit"_s,
+         [](QWidget *form) {
+             // As the department list opens it: the record, its parent's name, the more panel shown.
+             auto *detail = static_cast<TFrmCompanyDepartDetail *>(form);
+             detail->pDocEntry = DemoPeople::Department::SalesNorth;
+             detail->SetParentName(u"销售部"_s);
+             detail->ShowMorePanel(true);
+         },
+         {},
+         u"ParentID"_s},
         {QString::fromUtf16(FormNames::CompanyStaff), {TTableAction::TaAppend, {}}, {}, {}},
         {QString::fromUtf16(FormNames::CompanyDepartment), {}, u"刷新列表"_s, {}},
         {QString::fromUtf16(FormNames::UserInfoManage), {}, u"刷新列表"_s, {}},
@@ -569,6 +770,8 @@ QList<Shard> Shards()
                            || screen.name == QString::fromUtf16(FormNames::EnquirySolution)
                            || screen.name == QString::fromUtf16(FormNames::EnquiryDistribution);
         for (const bool reload : {false, true}) {
+            if (reload && !screen.reloads)
+                continue;
             const int parts = !large ? 1 : reload ? 3 : 6;
             for (int part = 0; part < parts; ++part)
                 shards.append({screen, reload, part, parts});
@@ -580,7 +783,8 @@ QList<Shard> Shards()
 std::string shardName(const ::testing::TestParamInfo<Shard> &info)
 {
     const Shard &shard = info.param;
-    QString name = shard.screen.name + (shard.reload ? u"_reload"_s : u"_first"_s);
+    QString name = shard.screen.name + (shard.screen.state.isEmpty() ? QString() : u'_' + shard.screen.state)
+                   + (shard.reload ? u"_reload"_s : u"_first"_s);
     if (shard.parts > 1)
         name += u'_' + QString::number(shard.part + 1) + u"of"_s + QString::number(shard.parts);
     return name.toStdString();

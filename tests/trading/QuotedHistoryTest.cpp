@@ -3,6 +3,7 @@
 // finishing the late entry, and the conversation with the buyer.
 
 #include "trading/QuotedHistory.h"
+#include "FakeReplyShapes.h"
 #include "OfferPriceFixture.h"
 #include "core/uConst.h"
 #include "platform/memtable/MemTable.h"
@@ -12,6 +13,7 @@
 #include "support/WhileHeld.h"
 #include "trading/DropDownList.h"
 #include "trading/NumberBox.h"
+#include "trading/PartConfigSummary.h"
 #include "trading/TFrmEnqManSel.h"
 #include "trading/TFrmPriceEdit.h"
 
@@ -113,6 +115,47 @@ TEST(QuotedHistoryRules, APriceReplyWithoutTheLateEntryTableChangesNothing)
         FakeReplies::dataSets({FakeReplies::table({{u"SDocNum"_s, FieldType::Text, 10}}, {})}), prices, late));
     EXPECT_EQ(late.recordCount(), 1);
     EXPECT_EQ(late.row(0).asString(u"DatarowID"), u"BL-1"_s);
+}
+
+// A history reply without a column the list shows or sends, or without the configuration table,
+// is a failed read that leaves the lists as they were (not lines shown with blanks).
+TEST(QuotedHistoryRules, AHistoryReplyWithoutAShownColumnChangesNothing)
+{
+    const QList<HistoryLine> kept = {
+        {u"DSTR-H1"_s, u"PART-H1"_s, u"INQ-H1"_s, u"右后视镜片"_s, u"VIN-1"_s, u"速腾"_s, QuotedLine, 1, u"CORP-H1"_s}};
+    const RemoteDataSet config = FakeReplies::table(
+        {{u"DocEntry"_s, FieldType::Text, 36}, {u"Name"_s, FieldType::Text, 50}, {u"Value"_s, FieldType::Text, 100}},
+        {});
+    const RemoteValue good = FakeReplies::dataSets({historyTable(kept), config});
+    MemTable lines;
+    MemTable configuration;
+    PartConfigSummary summary;
+    ASSERT_TRUE(QuotedHistory::FillLines(good, lines, configuration, summary));
+    const struct
+    {
+        const char *name;
+        FakeReplyShapes::Variant shape;
+    } cases[] = {
+        {"without the vehicle key", {FakeReplyShapes::Kind::MissingField, u"Dataset0"_s, u"CarID"_s}},
+        {"without the part number", {FakeReplyShapes::Kind::MissingField, u"Dataset0"_s, u"PartNO"_s}},
+        {"without the state's name", {FakeReplyShapes::Kind::MissingField, u"Dataset0"_s, u"StatName"_s}},
+        {"without the configuration", {FakeReplyShapes::Kind::MissingTable, u"Dataset1"_s, {}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(QuotedHistory::FillLines(FakeReplyShapes::apply(good, c.shape), lines, configuration, summary));
+        ASSERT_EQ(lines.recordCount(), 1);
+        EXPECT_EQ(lines.row(0).asString(u"PartNO"), u"NO-PART-H1"_s);
+    }
+    // The price history without a column it shows.
+    MemTable prices;
+    MemTable late;
+    const RemoteValue priced = historyPricesReply({{u"P-1"_s, u"A"_s, u"10"_s}}, {});
+    ASSERT_TRUE(QuotedHistory::FillPrices(priced, prices, late));
+    EXPECT_FALSE(QuotedHistory::FillPrices(
+        FakeReplyShapes::apply(priced, {FakeReplyShapes::Kind::MissingField, u"Dataset0"_s, u"InPrice"_s}), prices,
+        late));
+    EXPECT_EQ(prices.row(0).asString(u"SDocNum"), u"A"_s);
 }
 
 class QuotedHistoryTest : public OfferPriceTest
