@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <atomic>
 #include <mutex>
 
 using namespace Qt::StringLiterals;
@@ -155,14 +156,61 @@ TEST_F(ChatThreadTest, APictureIsFetchedByThePollingThreadNotWhileItIsPlaced)
 
 TEST_F(ChatThreadTest, AMessageThatCannotBePlacedIsNotMarked)
 {
-    // A conversation the server does not describe, with no page open for it.
+    // A conversation the server does not describe, with no page open for it: never marked received
+    // unshown; after three polls the user is told, once.
     servePoll(pollReply({{u"41"_s, u"U-OTHER"_s, u"LOST"_s, u"你好"_s}}, {}));
     threadLogin();
-    client->FQueryMessageThread()->PollNow();
-    ASSERT_TRUE(waitForBusiness(u"VLK_MsgHint"_s, 2));
+    for (int poll = 1; poll <= PollRules::MaxOpenAttempts + 1; ++poll) {
+        ASSERT_TRUE(pollOnce());
+        if (poll == PollRules::MaxOpenAttempts) {
+            EXPECT_TRUE(QTest::qWaitFor([this] { return !boxes.texts().isEmpty(); }, 5000));
+        }
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(boxes.texts(), QStringList{u"无法打开沟通话题“王经理”：它的新消息没有显示，仍为未接收。"_s});
     EXPECT_EQ(countOfBusiness(u"VLK_SetDataRowState"_s), 0);
     EXPECT_EQ(countOfBusiness(u"VLK_NewChat"_s), 0) << "no page is opened with another conversation's data";
     EXPECT_EQ(client->ChatWindow()->rzpgcntrlChat->Pagecount(), 0);
+}
+
+// A conversation answered under another key than its messages name: its page takes them all, and
+// it is asked for once, not once a message.
+TEST_F(ChatThreadTest, AConversationAnsweredUnderAnotherKeyIsAskedForOnce)
+{
+    ConversationReply conversation;
+    conversation.chatCorpID = u"99999999-2222-3333-4444-555555555555"_s;
+    server.setHandler(FakeRoute::business(u"VLK_NewChat"_s),
+                      [reply = conversation.value()](const FakeRequest &) { return reply; });
+    QList<QStringList> rows;
+    for (int id = 41; id <= 45; ++id)
+        rows << QStringList{QString::number(id), u"U-OTHER"_s, Chat1, u"消息"_s + QString::number(id)};
+    servePoll(pollReply(rows, {Chat1}));
+    threadLogin();
+    ASSERT_TRUE(pollOnce());
+    EXPECT_EQ(countOfBusiness(u"VLK_NewChat"_s), 1);
+    Trzpagecontrol *pages = client->ChatWindow()->rzpgcntrlChat;
+    ASSERT_EQ(pages->Pagecount(), 1);
+    const QString shown = pages->Getpage(0)->ChartPanel->FMsgShow->toPlainText();
+    EXPECT_TRUE(shown.contains(u"消息41"_s) && shown.contains(u"消息45"_s)) << shown.toStdString();
+    const QList<FakeRequest> marks = server.requests(FakeRoute::business(u"VLK_SetDataRowState"_s));
+    ASSERT_EQ(marks.size(), 1);
+    EXPECT_EQ(marks.first().paramsValue(u"LastDatarowID"_s), u"45"_s);
+}
+
+// The box about a conversation that could not be shown comes from the polling thread through a
+// queued call: once the client has closed (the program is ending) it shows nothing.
+TEST_F(ChatThreadTest, NoBoxAboutAnUnshownConversationAfterTheClientClosed)
+{
+    TMsgData message;
+    message.ChatCorpID = Chat1;
+    message.SenderName = u"王经理"_s;
+    const auto &tell = client->FQueryMessageThread()->GetHandlers().unopened;
+    ASSERT_TRUE(tell);
+    tell(message);
+    EXPECT_EQ(boxes.texts().size(), 1);
+    client->ChatThreadClose();
+    tell(message);
+    EXPECT_EQ(boxes.texts().size(), 1);
 }
 
 TEST_F(ChatThreadTest, ThePauseHoldsRequestsUntilResumed)
@@ -448,6 +496,39 @@ TEST_F(ChatThreadTest, AConversationThatCannotBeLoadedGetsNoPageAndItsMessagesWa
         EXPECT_EQ(boxes.texts(), QStringList{told});
         server.clearRequests();
     }
+}
+
+// After an outage of the conversation call the conversation is not given up for the session: a
+// later poll asks for it again, and its messages are shown and marked once it loads.
+TEST_F(ChatThreadTest, AConversationThatCouldNotBeLoadedIsAskedForAgainOnALaterPoll)
+{
+    std::atomic<bool> down{true};
+    ConversationReply conversation;
+    conversation.chatCorpID = Chat1;
+    server.setHandler(
+        FakeRoute::business(u"VLK_NewChat"_s), [&down, reply = conversation.value()](const FakeRequest &) {
+            return down ? FakeReplies::result(false, {{u"Message"_s, RemoteValue(u"服务暂停"_s)}}) : reply;
+        });
+    servePoll(pollReply({{u"41"_s, u"U-OTHER"_s, Chat1, u"你好"_s}}, {Chat1}));
+    threadLogin();
+    for (int poll = 1; poll <= PollRules::MaxOpenAttempts; ++poll)
+        ASSERT_TRUE(pollOnce());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !boxes.texts().isEmpty(); }, 5000));
+    // Still failing when tried again: asked, and the user is not told a second time.
+    for (int poll = 1; poll <= PollRules::UnopenedRetryPolls; ++poll)
+        ASSERT_TRUE(pollOnce());
+    EXPECT_EQ(countOfBusiness(u"VLK_NewChat"_s), PollRules::MaxOpenAttempts + 1);
+    down = false;
+    Trzpagecontrol *pages = client->ChatWindow()->rzpgcntrlChat;
+    for (int poll = 1; poll <= PollRules::UnopenedRetryPolls && pages->Pagecount() == 0; ++poll)
+        ASSERT_TRUE(pollOnce());
+    ASSERT_EQ(pages->Pagecount(), 1);
+    EXPECT_TRUE(pages->Getpage(0)->ChartPanel->FMsgShow->toPlainText().contains(u"你好"_s));
+    const QList<FakeRequest> marks = server.requests(FakeRoute::business(u"VLK_SetDataRowState"_s));
+    ASSERT_EQ(marks.size(), 1);
+    EXPECT_EQ(marks.first().paramsValue(u"LastDatarowID"_s), u"41"_s);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(boxes.texts().size(), 1);
 }
 
 TEST_F(ChatThreadTest, ManyWaitingMessagesOfAnUnloadableConversationDoNotHoldBackTheOthers)
