@@ -124,6 +124,14 @@ bool PollCycle::read(const QString &business, const QStringList &lines, RemoteVa
     return m_io.read(business, lines, reply);
 }
 
+void PollCycle::ConnectionRestored()
+{
+    for (auto it = FUnopenedChats.begin(); it != FUnopenedChats.end(); ++it) {
+        *it = 0;
+        FRetell.insert(it.key());
+    }
+}
+
 void PollCycle::Run(const QDateTime &now)
 {
     // A failure of one query is a failed query; the cycle and the next ones go on.
@@ -344,6 +352,7 @@ bool PollCycle::HandOn(const RemoteDataSet &messages, qsizetype row, const Remot
         // Its conversation is shown now: failures before are forgotten, and a later one is told again.
         FOpenAttempts.remove(conversation);
         FUnopenedChats.remove(conversation);
+        FRetell.remove(conversation);
         return false;
     case Placement::Refused:
         // Bounded: a flood of refused conversations only makes the oldest ones be asked again.
@@ -372,8 +381,11 @@ void PollCycle::CountFailedOpen(const TMsgData &message)
     const QString &conversation = message.ChatCorpID;
     const auto told = FUnopenedChats.find(conversation);
     if (told != FUnopenedChats.end()) {
-        // Tried again and still not shown: the user knows already; tried again a few polls later.
+        // Tried again and still not shown: tried again a few polls later. The user knows already,
+        // unless it still fails now that the connection is back.
         *told = PollRules::UnopenedRetryPolls - 1;
+        if (FRetell.remove(conversation))
+            tellUnopened(message, u"still could not be shown after the connection came back"_s);
         return;
     }
     if (FOpenAttempts.size() > 4 * qsizetype(DedupWindow::Capacity))
@@ -382,12 +394,19 @@ void PollCycle::CountFailedOpen(const TMsgData &message)
     if (attempts < PollRules::MaxOpenAttempts)
         return;
     FOpenAttempts.remove(conversation);
-    if (FUnopenedChats.size() >= qsizetype(DedupWindow::Capacity))
+    if (FUnopenedChats.size() >= qsizetype(DedupWindow::Capacity)) {
         FUnopenedChats.clear();
+        FRetell.clear();
+    }
+    FRetell.remove(conversation);
     FUnopenedChats.insert(conversation, PollRules::UnopenedRetryPolls - 1);
-    log(u"conversation \"%1\" could not be shown in %2 polls: its messages (from message %3 of %4 on) are not "
-        u"marked received, the user is told, and it is tried again every %5 polls"_s.arg(conversation)
-            .arg(attempts)
+    tellUnopened(message, u"could not be shown in %1 polls"_s.arg(attempts));
+}
+
+void PollCycle::tellUnopened(const TMsgData &message, const QString &why)
+{
+    log(u"conversation \"%1\" %2: its messages (from message %3 of %4 on) are not marked received, the user is "
+        u"told, and it is tried again every %5 polls"_s.arg(message.ChatCorpID, why)
             .arg(message.DatarowID)
             .arg(message.SenderID)
             .arg(PollRules::UnopenedRetryPolls));

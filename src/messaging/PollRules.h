@@ -131,6 +131,8 @@ public:
     // Conversations the user was told about, by the polls left before each is tried again; a
     // conversation shown again is forgotten here, so a later failure is told again.
     QHash<QString, int> FUnopenedChats;
+    // Of those, the ones told again if they still fail: the connection came back since they were told.
+    QSet<QString> FRetell;
     // Document notices shown whose id cannot be sent back, by id and text.
     QSet<QString> FShownUnmarkable;
     int MaxRows = PollRules::MaxRowsPerCycle;
@@ -140,6 +142,9 @@ public:
     static std::atomic<bool> &NoticePending();
 
     void Run(const QDateTime &now);
+    // The connection was lost and is back: the conversations the user was told about are tried again
+    // in the next poll, and one that still cannot be shown is told again (once).
+    void ConnectionRestored();
     bool QueryMessages();
     bool QueryHints();
     bool QueryNoticeOrders();
@@ -175,6 +180,7 @@ private:
     Conversation KindOf(TMsgData &message, const RemoteDataSet &tableA, const RemoteDataSet &tableB);
     // Counts a poll in which the conversation could not be shown; the user is told after the last.
     void CountFailedOpen(const TMsgData &message);
+    void tellUnopened(const TMsgData &message, const QString &why);
     // Whether a document notice is shown now: one whose id cannot be sent back only once.
     bool FirstShowing(const QString &id, const QString &text);
     void log(const QString &text);

@@ -139,6 +139,8 @@ private:
     bool m_heldAtPause = false;
     bool m_pollNow = false;
     bool m_loggedIn = false;
+    // Set when a lost session or connection was restored during a call; taken before the next cycle.
+    bool m_reconnected = false;
     quint64 m_wakeGeneration = 0;
     quint64 m_loopWakes = 0;
     quint64 m_nextTicket = 0;

@@ -531,6 +531,36 @@ TEST_F(ChatThreadTest, AConversationThatCouldNotBeLoadedIsAskedForAgainOnALaterP
     EXPECT_EQ(boxes.texts().size(), 1);
 }
 
+// Told during an outage, a conversation that still does not load once the lost connection is back
+// is told once more.
+TEST_F(ChatThreadTest, AConversationStillFailingAfterTheConnectionCameBackIsToldAgain)
+{
+    server.setHandler(FakeRoute::business(u"VLK_NewChat"_s), [](const FakeRequest &) {
+        return FakeReplies::result(false, {{u"Message"_s, RemoteValue(u"服务暂停"_s)}});
+    });
+    servePoll(pollReply({{u"41"_s, u"U-OTHER"_s, Chat1, u"你好"_s}}, {Chat1}));
+    threadLogin();
+    for (int poll = 1; poll <= PollRules::MaxOpenAttempts; ++poll)
+        ASSERT_TRUE(pollOnce());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return boxes.texts().size() == 1; }, 5000));
+    // The connection is lost and restored through the network-failure dialog.
+    server.queueError(FakeRoute::business(u"VLK_QryMsg"_s), u"E0001"_s);
+    modals.queue([](QDialog &dialog) {
+        auto *reconnect = qobject_cast<TFrmReconnect *>(&dialog);
+        ASSERT_NE(reconnect, nullptr);
+        reconnect->btnLogin->click();
+    });
+    ASSERT_TRUE(pollOnce());
+    ASSERT_EQ(modals.shownCount(), 1);
+    ASSERT_TRUE(pollOnce());
+    EXPECT_EQ(countOfBusiness(u"VLK_NewChat"_s), PollRules::MaxOpenAttempts + 1);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return boxes.texts().size() == 2; }, 5000));
+    ASSERT_TRUE(pollOnce());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(boxes.texts().size(), 2);
+    EXPECT_EQ(countOfBusiness(u"VLK_SetDataRowState"_s), 0);
+}
+
 TEST_F(ChatThreadTest, ManyWaitingMessagesOfAnUnloadableConversationDoNotHoldBackTheOthers)
 {
     const QString chat2 = u"22222222-3333-4444-5555-666666666666"_s;

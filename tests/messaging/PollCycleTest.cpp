@@ -711,6 +711,28 @@ TEST_F(PollCycleTest, OneCycleHandlesAtMostItsShareOfRowsAndTheRestComeWithTheNe
     EXPECT_EQ(received.value(u"CH1"_s), 5);
 }
 
+// A conversation told about during an outage is tried again as soon as the connection is back;
+// still failing then, it is told once more, and then no more.
+TEST_F(PollCycleTest, AConversationStillFailingOnceTheConnectionIsBackIsToldAgainOnce)
+{
+    placeBy = [](const TMsgData &) { return PollCycle::Placement::NotLoaded; };
+    inboxChats = {u"CH1"_s};
+    inbox = {{5, u"U-A"_s, u"CH1"_s, u"a"_s}};
+    cycle.ConnectionRestored(); // nothing told yet: nothing changes
+    for (int poll = 0; poll < PollRules::MaxOpenAttempts; ++poll)
+        cycle.QueryMessages();
+    ASSERT_EQ(told.size(), 1);
+    ASSERT_EQ(placed.size(), PollRules::MaxOpenAttempts);
+    cycle.ConnectionRestored();
+    cycle.QueryMessages();
+    EXPECT_EQ(placed.size(), PollRules::MaxOpenAttempts + 1) << "tried again at once";
+    EXPECT_EQ(told.size(), 2);
+    for (int poll = 0; poll < 2 * PollRules::UnopenedRetryPolls; ++poll)
+        cycle.QueryMessages();
+    EXPECT_EQ(told.size(), 2);
+    EXPECT_TRUE(marks().isEmpty());
+}
+
 // Each poll brings the document notices not marked read: one whose id cannot be sent back would
 // raise a toast on every poll.
 TEST_F(PollCycleTest, ADocumentNoticeThatCannotBeMarkedReadIsShownOnce)
