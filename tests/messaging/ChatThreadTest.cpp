@@ -9,6 +9,7 @@
 #include "messaging/TFrmQvMsgHint.h"
 #include "messaging/Trzpagecontrol.h"
 #include "messaging/Trztabsheet.h"
+#include "messaging/qvChatBase.h"
 
 #include "controls/qvPublic.h"
 
@@ -152,6 +153,31 @@ TEST_F(ChatThreadTest, APictureIsFetchedByThePollingThreadNotWhileItIsPlaced)
     QString path;
     EXPECT_TRUE(qvPublic::CacheFilePath(picture, path));
     qvPublic::SetCacheFolder(QString());
+}
+
+// A picture that can be downloaded neither by the polling thread nor while its message is placed:
+// the message shows words in its place, never the sender's line with nothing under it.
+TEST_F(ChatThreadTest, APictureThatCannotBeDownloadedIsShownAsWordsNotAsAnEmptyMessage)
+{
+    QTemporaryDir cache;
+    qvPublic::SetCacheFolder(cache.path() + u'/');
+    const auto restore = qScopeGuard([] { qvPublic::SetCacheFolder(QString()); });
+    server.setHandler(FakeRoute::call(u"Download"_s), [](const FakeRequest &) {
+        return FakeReplies::result(false, {{u"Message"_s, RemoteValue(u"文件不存在"_s)}});
+    });
+    servePoll(
+        pollReply({{u"41"_s, u"U-OTHER"_s, Chat1, QString(), u"5F2C8A14-9D3E-4B76-A0C1-E8B4D7F2A693"_s}}, {Chat1}));
+    threadLogin();
+    ASSERT_TRUE(pollOnce());
+    Trzpagecontrol *pages = client->ChatWindow()->rzpgcntrlChat;
+    ASSERT_EQ(pages->Pagecount(), 1);
+    const QStringList shown = pages->Getpage(0)->ChartPanel->FMsgShow->toPlainText().split(u'\n');
+    ASSERT_EQ(shown.size(), 2) << shown.join(u" / "_s).toStdString();
+    EXPECT_TRUE(shown[0].contains(u"王经理"_s)) << shown[0].toStdString();
+    EXPECT_EQ(shown[1], QString::fromUtf16(qvChatBase::PictureNotLoadedText));
+    EXPECT_EQ(countOfBusiness(u"VLK_SetDataRowState"_s), 1) << "shown, with words, and marked";
+    EXPECT_EQ(countOf(u"Download"_s), 2) << "by the polling thread, then while it was placed";
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u" / "_s).toStdString();
 }
 
 TEST_F(ChatThreadTest, AMessageThatCannotBePlacedIsNotMarked)
