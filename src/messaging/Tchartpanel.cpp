@@ -664,10 +664,6 @@ void Tchartpanel::removeIndicator(int indicator)
 
 void Tchartpanel::UploadFinished(int indicator, const QString &StrName, const RemoteValue &CaMyResult)
 {
-    if (CaMyResult.isError()) {
-        removeIndicator(indicator);
-        return;
-    }
     const QString fileKey = uploadedFileKey(CaMyResult);
     QPointer<Tchartpanel> guard(this);
     if (!fileKey.isEmpty()) {

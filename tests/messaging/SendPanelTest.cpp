@@ -421,6 +421,8 @@ TEST_F(SendPanelTest, FileUploadEachWithItsIndicator)
     // The second finishes first, refused; then the first succeeds.
     jobs[1].Callback(b, RemoteValue::makeError(u"上传文件不能大于5M"_s));
     EXPECT_EQ(panel->Uploadsrunning(), 1);
+    EXPECT_TRUE(panel->FMsgShow->toPlainText().contains(u"您的文件 b.txt 上传失败!"_s))
+        << "an upload that failed is said, not only its indicator taken away";
     RemoteRecord ok;
     ok.insert(u"Result"_s, RemoteValue(true));
     ok.insert(u"FileID"_s, RemoteValue(u"FFFFFFFF-BBBB-CCCC-DDDD-EEEEEEEEEEEE"_s));
