@@ -1,5 +1,6 @@
 #include "PollRules.h"
 
+#include <QCryptographicHash>
 #include <QLoggingCategory>
 #include <QRegularExpression>
 
@@ -121,6 +122,14 @@ bool PollCycle::read(const QString &business, const QStringList &lines, RemoteVa
     if (!UserLogin)
         return false;
     return m_io.read(business, lines, reply);
+}
+
+void PollCycle::ConnectionRestored()
+{
+    for (auto it = FUnopenedChats.begin(); it != FUnopenedChats.end(); ++it) {
+        *it = 0;
+        FRetell.insert(it.key());
+    }
 }
 
 void PollCycle::Run(const QDateTime &now)
@@ -274,9 +283,7 @@ bool PollCycle::QueryMessages()
         if (FUnconfirmed.contains(outcome.id)) {
             outcome.blocking = true;
         } else if (wait != waiting.cend()) {
-            // An undescribed message still counts its polls, so that it is given up in time.
-            outcome.blocking =
-                !handled && (*wait != Conversation::Undescribed || !GiveUpUndescribed(messageOf(messages, row)));
+            outcome.blocking = !handled;
             // A handled row that can still be marked is work of this cycle; one behind a waiting
             // message of its conversation cannot be marked in this poll.
             if (handled && !blocked.contains(outcome.chat))
@@ -313,92 +320,96 @@ void PollCycle::TakeLateAnswers()
     }
 }
 
+PollCycle::Conversation PollCycle::KindOf(TMsgData &message, const RemoteDataSet &tableA, const RemoteDataSet &tableB)
+{
+    // A conversation the user was told about is tried again only every few polls; in between only a
+    // page the user opened takes its messages.
+    const auto told = FUnopenedChats.find(message.ChatCorpID);
+    if (told != FUnopenedChats.end() && *told > 0) {
+        --*told;
+        return Conversation::Unopened;
+    }
+    if (!describeConversation(tableA, tableB, message.ChatCorpID, message.ChatData))
+        return Conversation::Undescribed;
+    message.ChatData.AddUserCorpID = CorpGUID;
+    message.ChatData.DestUserIDs = QStringList{UserGUID};
+    return Conversation::Described;
+}
+
 bool PollCycle::HandOn(const RemoteDataSet &messages, qsizetype row, const RemoteDataSet &tableA,
                        const RemoteDataSet &tableB, QHash<QString, Conversation> &waiting)
 {
     TMsgData message = messageOf(messages, row);
     const qint64 id = message.DatarowID;
     const QString &conversation = message.ChatCorpID;
-    // A conversation given up is not loaded again: only a page the user opened takes its messages.
-    Conversation kind = Conversation::Unopened;
-    if (!FUnopenedChats.contains(conversation)) {
-        kind = describeConversation(tableA, tableB, conversation, message.ChatData) ? Conversation::Described
-                                                                                    : Conversation::Undescribed;
-    }
-    if (kind == Conversation::Described) {
-        message.ChatData.AddUserCorpID = CorpGUID;
-        message.ChatData.DestUserIDs = QStringList{UserGUID};
-    }
+    const Conversation kind = KindOf(message, tableA, tableB);
     FLinkContentID.add(id);
     const Placement placement = m_io.place(message);
     if (placement == Placement::NotPlaced || placement == Placement::NotLoaded)
         FLinkContentID.remove(id);
     switch (placement) {
     case Placement::Placed:
-        FUndescribedAttempts.remove(id);
-        // Its conversation is shown now: a failed load before is forgotten.
+        // Its conversation is shown now: failures before are forgotten, and a later one is told again.
         FOpenAttempts.remove(conversation);
         FUnopenedChats.remove(conversation);
+        FRetell.remove(conversation);
         return false;
     case Placement::Refused:
         // Bounded: a flood of refused conversations only makes the oldest ones be asked again.
         if (FRefusedChats.size() >= qsizetype(DedupWindow::Capacity))
             FRefusedChats.clear();
         FRefusedChats.insert(conversation);
-        FUndescribedAttempts.remove(id);
         return false;
     case Placement::Unconfirmed:
         FUnconfirmed.insert(id, conversation);
         waiting.insert(conversation, kind);
         return true;
     case Placement::NotLoaded:
-        waiting.insert(conversation, kind);
-        if (kind == Conversation::Described)
-            CountFailedOpen(message);
-        return true;
     case Placement::NotPlaced:
         waiting.insert(conversation, kind);
-        return kind != Conversation::Undescribed || !GiveUpUndescribed(message);
+        // A described conversation whose page could not take the message now (it had no sender) did
+        // not fail to open; one that did not load, or that nobody describes, did.
+        if (kind != Conversation::Unopened && (placement == Placement::NotLoaded || kind == Conversation::Undescribed))
+            CountFailedOpen(message);
+        return true;
     }
     return false;
-}
-
-bool PollCycle::GiveUpUndescribed(const TMsgData &message)
-{
-    const qint64 id = message.DatarowID;
-    if (FUndescribedAttempts.size() > 4 * qsizetype(DedupWindow::Capacity))
-        FUndescribedAttempts.clear();
-    const int attempts = ++FUndescribedAttempts[id];
-    if (attempts < PollRules::MaxUndescribedAttempts)
-        return false;
-    // The server never said which conversation this is: marked, so that it cannot hold back the
-    // messages behind it, and written to the log.
-    FUndescribedAttempts.remove(id);
-    const QString text = u"message %1 of conversation \"%2\" from %3 marked received without being "
-                         u"shown: the server did not describe its conversation in %4 polls"_s.arg(id)
-                             .arg(message.ChatCorpID, message.SenderID)
-                             .arg(attempts);
-    log(text);
-    return true;
 }
 
 void PollCycle::CountFailedOpen(const TMsgData &message)
 {
     const QString &conversation = message.ChatCorpID;
+    const auto told = FUnopenedChats.find(conversation);
+    if (told != FUnopenedChats.end()) {
+        // Tried again and still not shown: tried again a few polls later. The user knows already,
+        // unless it still fails now that the connection is back.
+        *told = PollRules::UnopenedRetryPolls - 1;
+        if (FRetell.remove(conversation))
+            tellUnopened(message, u"still could not be shown after the connection came back"_s);
+        return;
+    }
     if (FOpenAttempts.size() > 4 * qsizetype(DedupWindow::Capacity))
         FOpenAttempts.clear();
     const int attempts = ++FOpenAttempts[conversation];
     if (attempts < PollRules::MaxOpenAttempts)
         return;
     FOpenAttempts.remove(conversation);
-    if (FUnopenedChats.size() >= qsizetype(DedupWindow::Capacity))
+    if (FUnopenedChats.size() >= qsizetype(DedupWindow::Capacity)) {
         FUnopenedChats.clear();
-    FUnopenedChats.insert(conversation);
-    log(u"conversation \"%1\" could not be opened in %2 polls: its messages (from message %3 of %4 on) are "
-        u"not marked received and wait for a page of it that the user opens"_s.arg(conversation)
-            .arg(attempts)
+        FRetell.clear();
+    }
+    FRetell.remove(conversation);
+    FUnopenedChats.insert(conversation, PollRules::UnopenedRetryPolls - 1);
+    tellUnopened(message, u"could not be shown in %1 polls"_s.arg(attempts));
+}
+
+void PollCycle::tellUnopened(const TMsgData &message, const QString &why)
+{
+    log(u"conversation \"%1\" %2: its messages (from message %3 of %4 on) are not marked received, the user is "
+        u"told, and it is tried again every %5 polls"_s.arg(message.ChatCorpID, why)
             .arg(message.DatarowID)
-            .arg(message.SenderID));
+            .arg(message.SenderID)
+            .arg(PollRules::UnopenedRetryPolls));
     if (m_io.unopened)
         m_io.unopened(message);
 }
@@ -520,15 +531,32 @@ bool PollCycle::QueryNoticeOrders()
         const QString content = cellText(orders, row, u"Content");
         if (content.trimmed().isEmpty())
             continue;
+        // A notice that cannot be marked read comes with every poll: it is shown once.
+        const QString id = cellText(orders, row, u"GID");
+        if (!PollRules::IsGuidText(id) && !FirstShowing(id, content))
+            continue;
         if (m_io.documentNotice)
             m_io.documentNotice(content + u"||"_s + cellText(orders, row, u"OrderType"));
-        ids << cellText(orders, row, u"GID");
+        ids << id;
     }
     const QString list = PollRules::QuotedIdList(ids);
     if (!list.isEmpty()) {
         RemoteValue marked;
         read(u"VLK_MsgHint"_s, {u"DataAction=2"_s, u"datarowid="_s + list, u"ResultDataset=0"_s}, marked);
     }
+    return true;
+}
+
+bool PollCycle::FirstShowing(const QString &id, const QString &text)
+{
+    // Kept as a digest: the texts come from the server and may be long.
+    const QString key = QString::fromLatin1(
+        QCryptographicHash::hash(QString(id + QChar(0) + text).toUtf8(), QCryptographicHash::Sha1).toHex());
+    if (FShownUnmarkable.contains(key))
+        return false;
+    if (FShownUnmarkable.size() >= PollRules::MaxUnmarkableNotices)
+        FShownUnmarkable.clear();
+    FShownUnmarkable.insert(key);
     return true;
 }
 

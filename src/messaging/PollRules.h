@@ -23,13 +23,17 @@ inline constexpr int MinInterval = 5;
 // a conversation that waits in this poll (its message was not placed, or its answer is late) are
 // passed over without counting, so that they cannot hold back the other conversations.
 inline constexpr int MaxRowsPerCycle = 200;
-// Polls a message of a conversation the server does not describe is tried in before it is marked
-// received (and logged) anyway, so that such rows cannot hold back the messages behind them.
-inline constexpr int MaxUndescribedAttempts = 3;
-// Polls a described conversation whose page could not be loaded is asked for in. Then the user is
-// told once and it is written to the log; its messages are not marked received, and from then on
-// they are placed only on a page of it that is open (the user opened it), which also ends this.
+// Polls in which a conversation could not be shown before the user is told (once) and it is
+// written to the log: one the server describes in neither table, or one whose page could not be
+// loaded. Its messages are never marked received unshown; they wait, and are placed on a page of
+// it that is open (the user opened it), or once it loads on a later try.
 inline constexpr int MaxOpenAttempts = 3;
+// A conversation the user was told about is tried again every this many polls, in case its cause
+// (an outage of the server's conversation call, a description missing) is gone.
+inline constexpr int UnopenedRetryPolls = 3;
+// Document notices whose id cannot be sent back (so they cannot be marked read) remembered as shown,
+// so that each is shown once and not on every poll; the oldest are forgotten past this many.
+inline constexpr int MaxUnmarkableNotices = 1000;
 // Largest reply body of the polling thread's reads: a poll of the server's own row limit is far
 // below it.
 inline constexpr qint64 MaxPollReplyBytes = qint64(8) * 1024 * 1024;
@@ -86,7 +90,7 @@ public:
         NotPlaced,   // not shown: not marked, and handed on again with the next poll
         Unconfirmed, // no answer in time: not marked, but not handed on again either
         Refused,     // the server refused the conversation (told once): marked, its later messages too
-        NotLoaded,   // its conversation could not be loaded: not marked, asked for again a few polls
+        NotLoaded,   // its conversation could not be loaded: not marked, asked for again on later polls
     };
     struct Io
     {
@@ -102,7 +106,7 @@ public:
         std::function<Placement(qint64 id)> lateAnswer;
         // The program's log (a warning); the default writes to Qt's log.
         std::function<void(const QString &text)> log;
-        // A conversation given up after MaxOpenAttempts polls, told once (its first message then).
+        // A conversation not shown in MaxOpenAttempts polls, told once (its first message then).
         std::function<void(const TMsgData &message)> unopened;
     };
 
@@ -122,11 +126,15 @@ public:
     QHash<qint64, QString> FUnconfirmed;
     // Conversations the server refused: their messages are marked without being shown again.
     QSet<QString> FRefusedChats;
-    // Polls each undescribed message was tried in, by id.
-    QHash<qint64, int> FUndescribedAttempts;
-    // Polls in which each conversation could not be loaded, and those given up (told once).
+    // Polls in which each conversation could not be shown (undescribed, or its page not loaded).
     QHash<QString, int> FOpenAttempts;
-    QSet<QString> FUnopenedChats;
+    // Conversations the user was told about, by the polls left before each is tried again; a
+    // conversation shown again is forgotten here, so a later failure is told again.
+    QHash<QString, int> FUnopenedChats;
+    // Of those, the ones told again if they still fail: the connection came back since they were told.
+    QSet<QString> FRetell;
+    // Document notices shown whose id cannot be sent back, by id and text.
+    QSet<QString> FShownUnmarkable;
     int MaxRows = PollRules::MaxRowsPerCycle;
 
     // Shared by the process: set when notices were handed to the notice window, cleared by its
@@ -134,6 +142,9 @@ public:
     static std::atomic<bool> &NoticePending();
 
     void Run(const QDateTime &now);
+    // The connection was lost and is back: the conversations the user was told about are tried again
+    // in the next poll, and one that still cannot be shown is told again (once).
+    void ConnectionRestored();
     bool QueryMessages();
     bool QueryHints();
     bool QueryNoticeOrders();
@@ -152,7 +163,7 @@ public:
     enum class Conversation {
         Described,   // described by the poll: its page may be opened
         Undescribed, // described by neither table: only a page already open takes it
-        Unopened,    // given up after failed loads: only a page already open takes it
+        Unopened,    // told about and not due again in this poll: only a page already open takes it
     };
 
 private:
@@ -164,10 +175,14 @@ private:
     // put among those waiting in this poll.
     bool HandOn(const RemoteDataSet &messages, qsizetype row, const RemoteDataSet &tableA, const RemoteDataSet &tableB,
                 QHash<QString, Conversation> &waiting);
-    // True when an undescribed message has been tried often enough and is marked anyway.
-    bool GiveUpUndescribed(const TMsgData &message);
-    // Counts a poll in which the conversation could not be loaded; gives it up after the last.
+    // What this poll makes of a message's conversation: described, undescribed, or given up and
+    // not due to be tried again in this poll.
+    Conversation KindOf(TMsgData &message, const RemoteDataSet &tableA, const RemoteDataSet &tableB);
+    // Counts a poll in which the conversation could not be shown; the user is told after the last.
     void CountFailedOpen(const TMsgData &message);
+    void tellUnopened(const TMsgData &message, const QString &why);
+    // Whether a document notice is shown now: one whose id cannot be sent back only once.
+    bool FirstShowing(const QString &id, const QString &text);
     void log(const QString &text);
     void MarkReceived(const QList<PolledRow> &rows, const QHash<QString, qint64> &firstBlocked);
     Io m_io;

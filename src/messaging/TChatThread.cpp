@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -217,6 +219,10 @@ VlkClient::LostHandler TChatThread::sessionLostHandler(QString &usedKey)
         if (!parkUntilWoken() || !waitWhilePaused())
             return false;
         usedKey = session().SessionKey;
+        {
+            std::unique_lock lock(m_lock);
+            m_reconnected = true;
+        }
         return true;
     };
 }
@@ -443,6 +449,13 @@ void TChatThread::run()
                 std::unique_lock lock(m_lock);
                 m_pollNow = false;
             }
+            bool reconnected = false;
+            {
+                std::unique_lock lock(m_lock);
+                reconnected = std::exchange(m_reconnected, false);
+            }
+            if (reconnected)
+                cycle.ConnectionRestored();
             const VlkSession current = session();
             cycle.UserGUID = current.UserGUID;
             cycle.CorpGUID = current.CorpGUID;

@@ -51,6 +51,8 @@ public:
 
     TChatThreadType Fthreadtype() const { return m_type; }
     void SetHandlers(Handlers handlers) { m_handlers = std::move(handlers); }
+    // What the main thread is called with (main thread only).
+    const Handlers &GetHandlers() const { return m_handlers; }
     void setCallTimeout(std::chrono::milliseconds timeout) { m_callTimeout = timeout; }
     // How long a message may wait for its placement before it is left unmarked.
     void setPlacementTimeout(std::chrono::milliseconds timeout)
@@ -137,6 +139,8 @@ private:
     bool m_heldAtPause = false;
     bool m_pollNow = false;
     bool m_loggedIn = false;
+    // Set when a lost session or connection was restored during a call; taken before the next cycle.
+    bool m_reconnected = false;
     quint64 m_wakeGeneration = 0;
     quint64 m_loopWakes = 0;
     quint64 m_nextTicket = 0;

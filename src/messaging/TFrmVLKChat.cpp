@@ -320,7 +320,7 @@ PollCycle::Placement TFrmVLKChat::PlaceMessage(const TMsgData &message)
         // message's own conversation key can take it; no page is opened with made-up data.
         bool open = false;
         for (int i = 0; i < rzpgcntrlChat->Pagecount(); ++i)
-            open = open || Messaging::SameChatKey(rzpgcntrlChat->Getpage(i)->Fcropinfoa.ChatCorpID, message.ChatCorpID);
+            open = open || rzpgcntrlChat->Getpage(i)->Ischat(message.ChatCorpID);
         if (!open)
             return Placement::NotPlaced;
         sheet.InitType = 0;
@@ -353,6 +353,9 @@ QString TFrmVLKChat::ConversationName(const TMsgData &message)
     }
     if (name.isEmpty())
         return message.ChatCorpID;
+    // A conversation the server did not describe has no known kind to name.
+    if (chat.ChatID.isEmpty())
+        return name;
     return Messaging::TopicPrefix(chat.Level) + name;
 }
 

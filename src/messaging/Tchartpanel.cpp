@@ -366,14 +366,13 @@ void Tchartpanel::ownHeader(bool &written)
         qvChatBase::TextSendTitle, qvChatBase::ParaSendTitle);
 }
 
-bool Tchartpanel::SendMessage(const QString &content, const QString &picKey, const QString &fileKey,
-                              const QString &fileName)
+namespace {
+
+// One message of a conversation, sent through a page control; true once the server took it.
+bool sendThrough(Trzpagecontrol *control, Trztabsheet *page, const TCorpData &a, const QString &content,
+                 const QString &picKey, const QString &fileKey, const QString &fileName)
 {
-    Trzpagecontrol *control = pageControl();
-    if (!control || !Fsheetcontrol)
-        return false;
-    const TLoginData me = login();
-    const TCorpData a = Fsheetcontrol->Fcropinfoa;
+    const TLoginData me = control->Logininfo();
     const QStringList lines{u"RecGUID="_s,
                             u"SendManGUID="_s + me.UserGUID,
                             u"ChartType="_s + QString::number(a.Level),
@@ -386,9 +385,44 @@ bool Tchartpanel::SendMessage(const QString &content, const QString &picKey, con
                             u"CropGUID="_s + me.CorpGUID,
                             u"ResultDataset=0"_s};
     RemoteValue reply;
-    if (!control->Opendatacall(Fsheetcontrol, u"VLK_SendMsg"_s, lines, reply))
+    if (!control->Opendatacall(page, u"VLK_SendMsg"_s, lines, reply))
         return false;
     return reply.isRecord() && reply.value(u"Result").toBool();
+}
+
+QString uploadedFileKey(const RemoteValue &reply)
+{
+    return reply.isRecord() && reply.value(u"Result").toBool() ? reply.value(u"FileID").asText() : QString();
+}
+
+QString sharedFileText(const QString &userShortName, const QString &name)
+{
+    return userShortName + u"上传了"_s + name + u"到文件共享"_s;
+}
+
+// The page of an upload was closed before the upload answered: the file that reached the server
+// is still shared with the conversation, and a file that was not is told in a box.
+void shareAfterPageClosed(const QPointer<Trzpagecontrol> &control, const TCorpData &conversation, const QString &file,
+                          const RemoteValue &reply)
+{
+    const QString name = QFileInfo(file).fileName();
+    const QString key = uploadedFileKey(reply);
+    const bool shared = control && !key.isEmpty()
+                        && sendThrough(control, nullptr, conversation,
+                                       sharedFileText(control->Logininfo().UserShortName, name), QString(), key, name);
+    if (!shared)
+        MessageBoxes::showCallFailure(u"您的文件 "_s + name + u" 上传失败!"_s);
+}
+
+} // namespace
+
+bool Tchartpanel::SendMessage(const QString &content, const QString &picKey, const QString &fileKey,
+                              const QString &fileName)
+{
+    Trzpagecontrol *control = pageControl();
+    if (!control || !Fsheetcontrol)
+        return false;
+    return sendThrough(control, Fsheetcontrol, Fsheetcontrol->Fcropinfoa, content, picKey, fileKey, fileName);
 }
 
 QString Tchartpanel::UploadPicture(const QString &filePath)
@@ -589,11 +623,16 @@ void Tchartpanel::SendFile(const QString &chosenPath)
     job.FileTitle = u"BMP"_s;
     job.Remark = u"BMP"_s;
     job.FileName = path;
-    // The answer may come after this panel is gone (its page closed): then nobody is called.
+    // The answer may come after this panel is gone (its page closed): the file is then shared
+    // through the page control, or the user is told that it was not.
     QPointer<Tchartpanel> self(this);
-    job.Callback = [self, id](const QString &name, const RemoteValue &reply) {
+    QPointer<Trzpagecontrol> pages(control);
+    const TCorpData conversation = Fsheetcontrol ? Fsheetcontrol->Fcropinfoa : TCorpData();
+    job.Callback = [self, pages, conversation, id](const QString &name, const RemoteValue &reply) {
         if (self)
             self->UploadFinished(id, name, reply);
+        else
+            shareAfterPageClosed(pages, conversation, name, reply);
     };
     control->Onpostupload(job);
 }
@@ -626,20 +665,13 @@ void Tchartpanel::removeIndicator(int indicator)
 
 void Tchartpanel::UploadFinished(int indicator, const QString &StrName, const RemoteValue &CaMyResult)
 {
-    if (CaMyResult.isError()) {
-        removeIndicator(indicator);
-        return;
-    }
-    const QString fileKey = CaMyResult.isRecord() && CaMyResult.value(u"Result").toBool()
-                                ? CaMyResult.value(u"FileID").asText()
-                                : QString();
+    const QString fileKey = uploadedFileKey(CaMyResult);
     QPointer<Tchartpanel> guard(this);
     if (!fileKey.isEmpty()) {
         bool header = false;
         ownHeader(header);
         const QString name = QFileInfo(StrName).fileName();
-        const bool sent =
-            SendMessage(login().UserShortName + u"上传了"_s + name + u"到文件共享"_s, QString(), fileKey, name);
+        const bool sent = SendMessage(sharedFileText(login().UserShortName, name), QString(), fileKey, name);
         if (!guard)
             return;
         // The name the others see; the sender's own folders are nobody's business on screen.

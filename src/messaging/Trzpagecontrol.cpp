@@ -325,7 +325,7 @@ Trztabsheet *Trzpagecontrol::Newpage(const TInitSheetData &InitSheetData, const 
     Flastloadfailed = false;
     if (InitSheetData.AddType == 1) {
         for (Trztabsheet *page : Fpages) {
-            if (!Messaging::SameChatKey(page->Fcropinfoa.ChatCorpID, InitSheetData.ChatID))
+            if (!page->Ischat(InitSheetData.ChatID))
                 continue;
             if (InitSheetData.InitType == 1 || InitSheetData.InitType == 2) {
                 SetActivepage(page);
@@ -347,6 +347,8 @@ Trztabsheet *Trzpagecontrol::Newpage(const TInitSheetData &InitSheetData, const 
     }
     auto *page = new Trztabsheet(this);
     QPointer<Trztabsheet> guard(page);
+    if (InitSheetData.AddType == 1)
+        page->Fopenedfor = InitSheetData.ChatID;
     try {
         page->NewSheet(InitSheetData, InitChat);
         if (InitSheetData.AddType == 1 && InitSheetData.NeedOpenData && !page->Opendata(InitChat)) {

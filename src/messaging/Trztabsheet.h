@@ -99,6 +99,13 @@ public:
     // Side records; storing them on the members page sets the headers and the captions.
     TCorpData Fcropinfoa;
     TCorpData Fcropinfob;
+    // The conversation key the page was opened for: the server may answer it under another key,
+    // and the page still takes that conversation's messages (no page is opened again for each).
+    QString Fopenedfor;
+    bool Ischat(const QString &key) const
+    {
+        return Messaging::SameChatKey(Fcropinfoa.ChatCorpID, key) || Messaging::SameChatKey(Fopenedfor, key);
+    }
     void Setcropinfoa(const TCorpData &data);
     void Setcropinfob(const TCorpData &data);
 

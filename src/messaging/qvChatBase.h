@@ -31,6 +31,8 @@ QTextBlockFormat ParaStyle(int index);
 
 // Widest a received or composed picture is shown.
 inline constexpr int MaxPictureWidth = 230;
+// Shown in place of a message's picture that could be neither found nor downloaded.
+inline constexpr char16_t PictureNotLoadedText[] = u"【图片无法加载】";
 
 // Downloads a file by key (the gateway's download by default); tests replace it.
 using Downloader = std::function<bool(const QString &fileGuid, RemoteValue &reply)>;

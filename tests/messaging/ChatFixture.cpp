@@ -36,7 +36,7 @@ RemoteValue ConversationReply::value() const
                                           caption, QString::number(level), u"ORDER-1"_s}});
     const RemoteDataSet ds3 = textTable({u"ChatCropItemGUID"_s, u"userCaption"_s, u"UserGUID"_s}, otherMembers);
     const RemoteDataSet ds4 = textTable({u"ChatCropItemGUID"_s, u"ChatCropGUID"_s, u"ShortName"_s, u"CropGUID"_s},
-                                        {{u"B-ITEM"_s, chatCorpID, u"我方公司"_s, u"CORP-ME"_s}});
+                                        {{ownItem, chatCorpID, u"我方公司"_s, u"CORP-ME"_s}});
     const RemoteDataSet ds5 = textTable({u"userguid"_s, u"userCaption"_s}, ownMembers);
     const RemoteDataSet ds6 = textTable({u"DocEntry"_s, u"Name"_s}, {});
     const RemoteDataSet ds7 = textTable({u"InquiryID"_s, u"Name"_s}, {});

@@ -36,6 +36,7 @@ struct ConversationReply
     QString shortName = QStringLiteral("宏达汽配");
     int level = 2;
     int refusal = 0;
+    QString ownItem = QStringLiteral("B-ITEM"); // the own side's entry ("Dataset4" "ChatCropItemGUID")
     QList<QStringList> otherMembers{{QStringLiteral("A-ITEM"), QStringLiteral("王经理"), QStringLiteral("U-OTHER")}};
     QList<QStringList> ownMembers{{QStringLiteral("U-ME"), QStringLiteral("我")}};
     RemoteValue value() const;

@@ -2,13 +2,13 @@
 // before marking, the cooperative pause, shutdown with a call in flight, the session errors and
 // the uploads.
 
-#include "ChatFixture.h"
-#include "MessagingClientFixture.h"
+#include "ChatThreadFixture.h"
 
 #include "core/TFrmReconnect.h"
 #include "messaging/TFrmQvMsgHint.h"
 #include "messaging/Trzpagecontrol.h"
 #include "messaging/Trztabsheet.h"
+#include "messaging/qvChatBase.h"
 
 #include "controls/qvPublic.h"
 
@@ -19,74 +19,12 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <atomic>
 #include <mutex>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QString Chat1 = u"11111111-2222-3333-4444-555555555555"_s;
-
-// Messages as {id, sender, conversation, content[, picture key]}.
-RemoteValue pollReply(const QList<QStringList> &messages, const QStringList &chats)
-{
-    QList<QVariantList> rows;
-    for (const QStringList &m : messages)
-        rows.append({m[0].toLongLong(), m[1], u"王经理"_s, m[2], m[3], m.value(4)});
-    RemoteDataSetBuilder msg({{u"DatarowID"_s, FieldType::Integer, 0},
-                              {u"SendManGUID"_s, FieldType::Text, 36},
-                              {u"showname"_s, FieldType::Text, 36},
-                              {u"ChatCropGUID"_s, FieldType::Text, 36},
-                              {u"Content"_s, FieldType::Text, 100},
-                              {u"picguid"_s, FieldType::Text, 36}});
-    for (const QVariantList &row : rows)
-        EXPECT_TRUE(msg.appendRow(row));
-    QList<QStringList> chatRows;
-    for (const QString &c : chats)
-        chatRows << QStringList{c, u"2"_s, u"11"_s, u"CHAT-1"_s, u"CORP-OTHER"_s};
-    const RemoteDataSet conv =
-        textTable({u"ChatCropGUID"_s, u"Chattype"_s, u"Lever"_s, u"ChatGUID"_s, u"CropGUID"_s}, chatRows);
-    return replyWith({textTable({u"result"_s}, {{u"0"_s}}), msg.finish(), conv, textTable({u"ChatCropGUID"_s}, {})});
-}
-
-class ChatThreadTest : public MessagingClientTest
-{
-protected:
-    void SetUp() override
-    {
-        MessagingClientTest::SetUp();
-        ConversationReply conversation;
-        conversation.chatCorpID = Chat1;
-        server.setHandler(FakeRoute::business(u"VLK_NewChat"_s),
-                          [reply = conversation.value()](const FakeRequest &) { return reply; });
-        server.setHandler(FakeRoute::business(u"VLK_MsgHint"_s),
-                          [](const FakeRequest &) { return FakeReplies::dataSets({}); });
-        server.setHandler(FakeRoute::business(u"VLK_SetDataRowState"_s),
-                          [](const FakeRequest &) { return FakeReplies::result(true); });
-    }
-    void servePoll(const RemoteValue &reply)
-    {
-        server.setHandler(FakeRoute::business(u"VLK_QryMsg"_s), [reply](const FakeRequest &) { return reply; });
-    }
-    // Runs one polling cycle now and waits (bounded) until it has ended.
-    bool pollOnce()
-    {
-        int finished = 0;
-        const QMetaObject::Connection done = QObject::connect(
-            client->FQueryMessageThread(), &TChatThread::cycleFinished, [&finished](int) { ++finished; });
-        client->FQueryMessageThread()->PollNow();
-        const bool ended = QTest::qWaitFor([&] { return finished > 0; }, 60000);
-        QObject::disconnect(done);
-        return ended;
-    }
-    QStringList order() const
-    {
-        QStringList names;
-        for (const FakeRequest &r : server.requests())
-            names << (r.businessName.isEmpty() ? r.function : r.businessName);
-        return names;
-    }
-};
 
 TEST_F(ChatThreadTest, ThreadLoginLogsTheUploadThreadInOnlyAfterThePollingThread)
 {
@@ -151,18 +89,6 @@ TEST_F(ChatThreadTest, APictureIsFetchedByThePollingThreadNotWhileItIsPlaced)
     QString path;
     EXPECT_TRUE(qvPublic::CacheFilePath(picture, path));
     qvPublic::SetCacheFolder(QString());
-}
-
-TEST_F(ChatThreadTest, AMessageThatCannotBePlacedIsNotMarked)
-{
-    // A conversation the server does not describe, with no page open for it.
-    servePoll(pollReply({{u"41"_s, u"U-OTHER"_s, u"LOST"_s, u"你好"_s}}, {}));
-    threadLogin();
-    client->FQueryMessageThread()->PollNow();
-    ASSERT_TRUE(waitForBusiness(u"VLK_MsgHint"_s, 2));
-    EXPECT_EQ(countOfBusiness(u"VLK_SetDataRowState"_s), 0);
-    EXPECT_EQ(countOfBusiness(u"VLK_NewChat"_s), 0) << "no page is opened with another conversation's data";
-    EXPECT_EQ(client->ChatWindow()->rzpgcntrlChat->Pagecount(), 0);
 }
 
 TEST_F(ChatThreadTest, ThePauseHoldsRequestsUntilResumed)
@@ -332,185 +258,6 @@ TEST_F(ChatThreadTest, ARefusedConversationShowsOneBoxAndItsMessageIsMarked)
         EXPECT_EQ(marks.first().paramsLines, (QStringList{u"LastDatarowID=42"_s, u"MyUserGuid="_s + user.userGUID,
                                                           u"ChatCropGUID="_s + Chat1, u"ResultDataset=0"_s}));
         EXPECT_EQ(client->ChatWindow()->rzpgcntrlChat->Pagecount(), 0);
-    }
-}
-
-// The polling thread's log, kept while a test looks at it (written on that thread).
-class PollLog
-{
-public:
-    PollLog()
-    {
-        std::lock_guard lock(mutex());
-        lines().clear();
-        previous() = qInstallMessageHandler(&PollLog::keep);
-    }
-    ~PollLog() { qInstallMessageHandler(previous()); }
-    PollLog(const PollLog &) = delete;
-    PollLog &operator=(const PollLog &) = delete;
-    QStringList taken() const
-    {
-        std::lock_guard lock(mutex());
-        return lines();
-    }
-
-private:
-    static void keep(QtMsgType type, const QMessageLogContext &context, const QString &text)
-    {
-        if (context.category && QByteArrayView(context.category) == QByteArrayView("varno.messaging.poll")) {
-            std::lock_guard lock(mutex());
-            lines() << text;
-        } else if (previous()) {
-            previous()(type, context, text);
-        }
-    }
-    static std::mutex &mutex()
-    {
-        static std::mutex m;
-        return m;
-    }
-    static QStringList &lines()
-    {
-        static QStringList kept;
-        return kept;
-    }
-    static QtMessageHandler &previous()
-    {
-        static QtMessageHandler handler = nullptr;
-        return handler;
-    }
-};
-
-TEST_F(ChatThreadTest, AConversationThatCannotBeLoadedGetsNoPageAndItsMessagesWaitUntilShown)
-{
-    const struct
-    {
-        const char *name;
-        RemoteValue reply;
-    } failures[] = {
-        {"refused call", FakeReplies::result(false, {{u"Message"_s, RemoteValue(u"话题不存在"_s)}})},
-        {"error value", RemoteValue::makeError(u"E0404"_s)},
-    };
-    const QString told = u"无法打开沟通话题“询价沟通:王经理”：它的新消息没有显示，仍为未接收。"_s;
-    for (const auto &failure : failures) {
-        SCOPED_TRACE(failure.name);
-        client.reset();
-        client = std::make_unique<TIVLK>(server.baseUrl());
-        Messaging::setClient(client.get());
-        boxes.clear();
-        const PollLog log;
-        server.setHandler(FakeRoute::business(u"VLK_NewChat"_s),
-                          [reply = failure.reply](const FakeRequest &) { return reply; });
-        // Two messages of one conversation; the server answers them until they are marked.
-        servePoll(
-            pollReply({{u"41"_s, u"U-OTHER"_s, Chat1, u"你好"_s}, {u"42"_s, u"U-OTHER"_s, Chat1, u"在吗"_s}}, {Chat1}));
-        threadLogin();
-        Trzpagecontrol *pages = client->ChatWindow()->rzpgcntrlChat;
-        for (int poll = 1; poll <= PollRules::MaxOpenAttempts; ++poll) {
-            ASSERT_TRUE(pollOnce());
-            EXPECT_EQ(countOfBusiness(u"VLK_NewChat"_s), poll) << "asked for once a poll, not once a message";
-            EXPECT_EQ(pages->Pagecount(), 0);
-            EXPECT_EQ(countOfBusiness(u"VLK_SetDataRowState"_s), 0);
-            // The poll thread hands the word to the main thread, which shows it when its loop next turns.
-            if (poll == PollRules::MaxOpenAttempts) {
-                EXPECT_TRUE(QTest::qWaitFor([this] { return !boxes.texts().isEmpty(); }, 5000));
-            }
-            EXPECT_EQ(boxes.texts(), poll < PollRules::MaxOpenAttempts ? QStringList() : QStringList{told});
-        }
-        ASSERT_EQ(log.taken().size(), 1);
-        EXPECT_TRUE(log.taken().first().contains(Chat1)) << log.taken().first().toStdString();
-        // Given up: not asked for again, nobody told again, still not marked.
-        ASSERT_TRUE(pollOnce());
-        EXPECT_EQ(countOfBusiness(u"VLK_NewChat"_s), PollRules::MaxOpenAttempts);
-        EXPECT_EQ(boxes.texts(), QStringList{told});
-        EXPECT_EQ(countOfBusiness(u"VLK_SetDataRowState"_s), 0);
-
-        // The user opens the conversation once the server serves it again: its messages are shown
-        // there and marked received.
-        ConversationReply conversation;
-        conversation.chatCorpID = Chat1;
-        server.setHandler(FakeRoute::business(u"VLK_NewChat"_s),
-                          [reply = conversation.value()](const FakeRequest &) { return reply; });
-        server.setHandler(FakeRoute::business(u"VLK_Check"_s), [](const FakeRequest &) {
-            return replyWith({textTable({u"ChatGUID"_s, u"ChatCropGUID"_s}, {})});
-        });
-        ASSERT_EQ(
-            client->ChatWindow()->OpenChat(u"CHAT-1"_s, u"CORP-OTHER"_s, QString(), QString(), 11, 2, Chat1, QString()),
-            0);
-        ASSERT_EQ(pages->Pagecount(), 1);
-        ASSERT_TRUE(pollOnce());
-        EXPECT_EQ(pages->Pagecount(), 1);
-        const QString shown = pages->Getpage(0)->ChartPanel->FMsgShow->toPlainText();
-        EXPECT_TRUE(shown.contains(u"你好"_s) && shown.contains(u"在吗"_s)) << shown.toStdString();
-        const QList<FakeRequest> marks = server.requests(FakeRoute::business(u"VLK_SetDataRowState"_s));
-        ASSERT_EQ(marks.size(), 1);
-        EXPECT_EQ(marks.first().paramsValue(u"LastDatarowID"_s), u"42"_s);
-        EXPECT_EQ(boxes.texts(), QStringList{told});
-        server.clearRequests();
-    }
-}
-
-TEST_F(ChatThreadTest, ManyWaitingMessagesOfAnUnloadableConversationDoNotHoldBackTheOthers)
-{
-    const QString chat2 = u"22222222-3333-4444-5555-666666666666"_s;
-    // More unread messages of the conversation that cannot be loaded than a cycle takes, then one
-    // of another conversation.
-    const int waiting = PollRules::MaxRowsPerCycle + 50;
-    const auto poll = [&](bool withOther) {
-        RemoteDataSetBuilder rows({{u"DatarowID"_s, FieldType::Integer, 0},
-                                   {u"SendManGUID"_s, FieldType::Text, 36},
-                                   {u"showname"_s, FieldType::Text, 36},
-                                   {u"ChatCropGUID"_s, FieldType::Text, 36},
-                                   {u"Content"_s, FieldType::Text, 100}});
-        for (int id = 1; id <= waiting; ++id)
-            EXPECT_TRUE(rows.appendRow({qint64(id), u"U-OTHER"_s, u"王经理"_s, Chat1, u"旧消息"_s}));
-        if (withOther) {
-            EXPECT_TRUE(rows.appendRow({qint64(waiting + 1), u"U-THIRD"_s, u"李经理"_s, chat2, u"新询价"_s}));
-        }
-        return replyWith({textTable({u"result"_s}, {{u"0"_s}}), rows.finish(),
-                          textTable({u"ChatCropGUID"_s, u"Chattype"_s, u"Lever"_s, u"ChatGUID"_s, u"CropGUID"_s},
-                                    {{Chat1, u"2"_s, u"11"_s, u"CHAT-1"_s, u"CORP-OTHER"_s},
-                                     {chat2, u"2"_s, u"11"_s, u"CHAT-2"_s, u"CORP-THIRD"_s}}),
-                          textTable({u"ChatCropGUID"_s}, {})});
-    };
-    ConversationReply second;
-    second.chatCorpID = chat2;
-    server.setHandler(FakeRoute::business(u"VLK_NewChat"_s), [loaded = second.value()](const FakeRequest &r) {
-        if (r.paramsValue(u"ChatGUID"_s) == u"CHAT-2"_s)
-            return loaded;
-        return FakeReplies::result(false, {{u"Message"_s, RemoteValue(u"话题不存在"_s)}});
-    });
-    const struct
-    {
-        const char *name;
-        int pollsBefore; // failed polls of the first conversation before the other's message comes
-    } cases[] = {
-        {"while it is still asked for", 0},
-        {"once it was given up", PollRules::MaxOpenAttempts},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        client.reset();
-        client = std::make_unique<TIVLK>(server.baseUrl());
-        Messaging::setClient(client.get());
-        const PollLog log;
-        servePoll(poll(false));
-        threadLogin();
-        for (int before = 0; before < c.pollsBefore; ++before)
-            ASSERT_TRUE(pollOnce());
-        servePoll(poll(true));
-        ASSERT_TRUE(pollOnce());
-        Trzpagecontrol *pages = client->ChatWindow()->rzpgcntrlChat;
-        ASSERT_EQ(pages->Pagecount(), 1);
-        EXPECT_TRUE(pages->Getpage(0)->ChartPanel->FMsgShow->toPlainText().contains(u"新询价"_s));
-        const QList<FakeRequest> marks = server.requests(FakeRoute::business(u"VLK_SetDataRowState"_s));
-        ASSERT_EQ(marks.size(), 1);
-        EXPECT_EQ(marks.first().paramsValue(u"ChatCropGUID"_s), chat2);
-        EXPECT_EQ(marks.first().paramsValue(u"LastDatarowID"_s), QString::number(waiting + 1));
-        // The conversation that cannot be loaded is asked for once a poll until it is given up.
-        EXPECT_EQ(countOfBusiness(u"VLK_NewChat"_s), std::min(c.pollsBefore + 1, PollRules::MaxOpenAttempts) + 1);
-        server.clearRequests();
-        boxes.clear();
     }
 }
 

@@ -744,6 +744,36 @@ TEST_F(ChatWindowTest, CtrlQCapturesIntoTheActivePageOrOntoTheClipboard)
     EXPECT_TRUE(boxes.shown().isEmpty());
 }
 
+// The box about a conversation that could not be shown names it as the user knows it: its caption
+// first, else its company, else the sender.
+TEST(ChatWindowNamesTest, AnUnshownConversationIsNamedByItsCaptionFirst)
+{
+    const struct
+    {
+        const char *name;
+        QString chatId, caption, corp, messageCorp, sender;
+        QString expected;
+    } cases[] = {
+        {"caption", u"CHAT-1"_s, u" XJ001 "_s, u"宏达"_s, u"宏达汽配"_s, u"王"_s, u"询价沟通:XJ001"_s},
+        {"company", u"CHAT-1"_s, u" "_s, u"宏达"_s, u"宏达汽配"_s, u"王"_s, u"询价沟通:宏达"_s},
+        {"sender", u"CHAT-1"_s, QString(), QString(), QString(), u"王"_s, u"询价沟通:王"_s},
+        {"undescribed", QString(), QString(), QString(), u"宏达汽配"_s, u"王"_s, u"宏达汽配"_s},
+        {"nothing", QString(), QString(), QString(), QString(), QString(), u"CH-KEY"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TMsgData message;
+        message.ChatCorpID = u"CH-KEY"_s;
+        message.ChatData.ChatID = c.chatId;
+        message.ChatData.Level = 11;
+        message.ChatData.OrderCaption = c.caption;
+        message.ChatData.CorpShortName = c.corp;
+        message.CorpShortName = c.messageCorp;
+        message.SenderName = c.sender;
+        EXPECT_EQ(TFrmVLKChat::ConversationName(message), c.expected);
+    }
+}
+
 } // namespace
 
 // The send's connection was lost, and the polling thread met the outage first: its network-failure

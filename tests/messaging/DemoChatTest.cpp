@@ -230,11 +230,16 @@ TEST_F(DemoChatTest, ClosingDuringAnUploadThroughTheGateway)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("x");
     f.close();
+    const QString chat = page->Fcropinfoa.ChatCorpID;
     page->ChartPanel->SendFile(path);
     control->Closeactivetab();
     ASSERT_EQ(control->Pagecount(), 0);
-    // The upload still runs and answers; the freed panel is not called.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests(FakeRoute::call(u"Upload"_s)).size() == 1; }));
-    QTest::qWait(0);
-    EXPECT_TRUE(server.requests(FakeRoute::business(u"VLK_SendMsg"_s)).isEmpty());
+    // The upload still runs and answers; the freed panel is not called, and the file is shared
+    // with the conversation all the same.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests(FakeRoute::business(u"VLK_SendMsg"_s)).size() == 1; }));
+    ASSERT_EQ(server.requests(FakeRoute::call(u"Upload"_s)).size(), 1);
+    const FakeRequest sent = server.requests(FakeRoute::business(u"VLK_SendMsg"_s)).first();
+    EXPECT_EQ(sent.paramsValue(u"GTfileName"_s), u"a.txt"_s);
+    EXPECT_EQ(sent.paramsValue(u"ChatCropGUID"_s), chat);
+    EXPECT_FALSE(sent.paramsValue(u"GTfileguid"_s).isEmpty());
 }

@@ -124,6 +124,20 @@ TEST_F(ChatFixture, CaptionsByTopicAndKind)
     }
 }
 
+// Leaving names the own side's entry: without one read there is nothing to leave with.
+TEST_F(ChatFixture, LeavingIsOfferedOnlyWithTheOwnSidesEntry)
+{
+    for (const QString &ownItem : {u"B-ITEM"_s, QString()}) {
+        SCOPED_TRACE(ownItem.toStdString());
+        ConversationReply reply;
+        reply.chatCorpID = Messaging::NewGuidText();
+        reply.ownItem = ownItem;
+        Trztabsheet *page = open(reply, 2);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->ChartPanel->FOutbtn->isEnabled(), !ownItem.isEmpty());
+    }
+}
+
 TEST_F(ChatFixture, PrefixesOfTopics)
 {
     const QMap<int, QString> prefixes{{0, u"独立沟通:"_s},  {1, u"内部群聊:"_s},  {2, u"正在报价:"_s},

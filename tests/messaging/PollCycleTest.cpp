@@ -1,12 +1,7 @@
 // The polling thread's decisions without a thread: the pause between cycles, the window of
 // messages handed on, one cycle over a scripted server, document notices and the id lists.
 
-#include "messaging/PollRules.h"
-
-#include <gtest/gtest.h>
-
-#include <QHash>
-#include <QMap>
+#include "PollCycleFixture.h"
 
 #include <array>
 #include <stdexcept>
@@ -14,168 +9,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QString Me = u"U-ME"_s;
-const QString MyCorp = u"C-ME"_s;
-
-RemoteDataSet dataset(const QList<RemoteField> &fields, const QList<QList<RemoteValue>> &rows)
-{
-    RemoteDataSetBuilder builder(fields);
-    for (const auto &row : rows)
-        for (const RemoteValue &cell : row)
-            EXPECT_TRUE(builder.addValue(cell));
-    return builder.finish();
-}
-
-// "Result" true and one table as "Dataset0".
-RemoteValue FakeLikeReply(const QList<RemoteField> &fields, const QList<QList<RemoteValue>> &rows)
-{
-    RemoteRecord record;
-    record.insert(u"Result"_s, RemoteValue(true));
-    record.insert(u"Dataset0"_s, RemoteValue(dataset(fields, rows)));
-    return RemoteValue(record);
-}
-
-// "Result" true with the unread count as "Dataset0" and the notices as "Dataset1".
-RemoteValue NoticesReply(const QList<RemoteField> &fields, const QList<QList<RemoteValue>> &rows)
-{
-    RemoteRecord record;
-    record.insert(u"Result"_s, RemoteValue(true));
-    record.insert(u"Dataset0"_s,
-                  RemoteValue(dataset({{u"CountNum"_s, FieldType::Integer, 0}}, {{RemoteValue(qint64(rows.size()))}})));
-    record.insert(u"Dataset1"_s, RemoteValue(dataset(fields, rows)));
-    return RemoteValue(record);
-}
-
-struct Message
-{
-    qint64 id;
-    QString sender;
-    QString chat;
-    QString content;
-};
-
-RemoteValue pollReply(const QList<Message> &messages, const QStringList &knownChats, int result = 0)
-{
-    QList<QList<RemoteValue>> rows;
-    for (const Message &m : messages)
-        rows.append({RemoteValue(m.id), RemoteValue(m.sender), RemoteValue(u"名"_s + m.sender), RemoteValue(m.chat),
-                     RemoteValue(m.content)});
-    QList<QList<RemoteValue>> chats;
-    for (const QString &chat : knownChats)
-        chats.append({RemoteValue(chat), RemoteValue(u"2"_s), RemoteValue(u"11"_s), RemoteValue(u"G-"_s + chat),
-                      RemoteValue(u"CORP-"_s + chat)});
-    const QList<RemoteField> chatFields{{u"ChatCropGUID"_s, FieldType::Text, 36},
-                                        {u"Chattype"_s, FieldType::Text, 4},
-                                        {u"Lever"_s, FieldType::Text, 4},
-                                        {u"ChatGUID"_s, FieldType::Text, 36},
-                                        {u"CropGUID"_s, FieldType::Text, 36}};
-    RemoteRecord record;
-    record.insert(u"Result"_s, RemoteValue(true));
-    record.insert(u"Dataset0"_s,
-                  RemoteValue(dataset({{u"result"_s, FieldType::Integer, 0}}, {{RemoteValue(qint64(result))}})));
-    record.insert(u"Dataset1"_s, RemoteValue(dataset({{u"DatarowID"_s, FieldType::Integer, 0},
-                                                      {u"SendManGUID"_s, FieldType::Text, 36},
-                                                      {u"showname"_s, FieldType::Text, 36},
-                                                      {u"ChatCropGUID"_s, FieldType::Text, 36},
-                                                      {u"Content"_s, FieldType::Text, 100}},
-                                                     rows)));
-    // The conversations come in the second table only; the third stays empty.
-    record.insert(u"Dataset2"_s, RemoteValue(dataset(chatFields, {})));
-    record.insert(u"Dataset3"_s, RemoteValue(dataset(chatFields, chats)));
-    return RemoteValue(record);
-}
-
-// A cycle against a scripted server: every read is recorded as "business|line|line".
-class PollCycleTest : public ::testing::Test
-{
-protected:
-    QStringList sent;
-    QMap<QString, RemoteValue> replies; // by business (and "VLK_MsgHint/3" for its data action)
-    QMap<QString, bool> fails;
-    QList<TMsgData> placed;
-    PollCycle::Placement placement = PollCycle::Placement::Placed;
-    // Decides per message when set (instead of placement).
-    std::function<PollCycle::Placement(const TMsgData &)> placeBy;
-    // A server that keeps its messages: it answers the unmarked ones, oldest first, at most
-    // inboxLimit of them, and marks a conversation received up to an id as the platform does.
-    QList<Message> inbox;
-    QStringList inboxChats;
-    int inboxLimit = 500;
-    QHash<QString, qint64> received;
-    void serveInbox()
-    {
-        QList<Message> unmarked;
-        for (const Message &m : std::as_const(inbox))
-            if (m.id > received.value(m.chat, 0) && unmarked.size() < inboxLimit)
-                unmarked << m;
-        replies[u"VLK_QryMsg"_s] = pollReply(unmarked, inboxChats);
-    }
-    void takeMarks(const QStringList &lines)
-    {
-        const qint64 id = lines.value(0).section(u'=', 1).toLongLong();
-        const QString chat = lines.value(2).section(u'=', 1);
-        received[chat] = std::max(received.value(chat, 0), id);
-    }
-    QStringList placedContents() const
-    {
-        QStringList contents;
-        for (const TMsgData &m : placed)
-            contents << m.Content;
-        return contents;
-    }
-    QStringList documents;
-    QStringList logged;
-    int noticeBatches = 0;
-    QStringList noticeIds; // the "GID"s of the last notices handed to the notice window
-
-    PollCycle cycle{PollCycle::Io{
-        [this](const QString &business, const QStringList &lines, RemoteValue &reply) {
-            sent << business + u'|' + lines.join(u'|');
-            if (business == u"VLK_SetDataRowState"_s)
-                takeMarks(lines);
-            else if (business == u"VLK_QryMsg"_s && !inbox.isEmpty())
-                serveInbox();
-            QString key = business;
-            if (business == u"VLK_MsgHint"_s)
-                key += u'/' + lines.first().section(u'=', 1);
-            reply = replies.value(key);
-            return !fails.value(key) && reply.isRecord();
-        },
-        [this](const TMsgData &m) {
-            placed << m;
-            return placeBy ? placeBy(m) : placement;
-        },
-        [this](const RemoteDataSet &, const RemoteDataSet &rows) {
-            ++noticeBatches;
-            noticeIds.clear();
-            const int gid = rows.fieldIndex(u"GID");
-            for (qsizetype row = 0; gid >= 0 && row < rows.rowCount(); ++row)
-                noticeIds << rows.value(row, gid).asText();
-        },
-        [this](const QString &text) { documents << text; },
-        [this](qint64) { return lateAnswer; },
-        [this](const QString &text) { logged << text; },
-        {},
-    }};
-    PollCycle::Placement lateAnswer = PollCycle::Placement::Unconfirmed;
-
-    void SetUp() override
-    {
-        PollCycle::NoticePending().store(false);
-        cycle.UserGUID = Me;
-        cycle.CorpGUID = MyCorp;
-        cycle.UserLogin = true;
-        RemoteRecord empty;
-        empty.insert(u"Result"_s, RemoteValue(true));
-        for (const QString &key : {u"VLK_QryMsg"_s, u"VLK_MsgHint/1"_s, u"VLK_MsgHint/3"_s, u"VLK_MsgHint/2"_s,
-                                   u"VLK_SetDataRowState"_s, u"UpdateBuli"_s})
-            replies[key] = RemoteValue(empty);
-    }
-    void TearDown() override { PollCycle::NoticePending().store(false); }
-
-    QStringList marks() const { return sent.filter(u"VLK_SetDataRowState"_s); }
-};
 
 TEST(PollIntervalTest, SettlesBetweenFiveAndThirtySeconds)
 {
@@ -534,41 +367,18 @@ TEST_F(PollCycleTest, ARefusedConversationIsAskedForOnceAndItsMessagesAreMarked)
     EXPECT_EQ(received.value(u"CH-OLD"_s), 13);
 }
 
-TEST_F(PollCycleTest, AnUndescribedConversationIsTriedABoundedNumberOfPollsThenMarkedAndLogged)
-{
-    placeBy = [](const TMsgData &m) {
-        return m.ChatData.ChatID.isEmpty() ? PollCycle::Placement::NotPlaced : PollCycle::Placement::Placed;
-    };
-    inboxChats = {u"CH1"_s};
-    inbox = {{5, u"U-A"_s, u"LOST"_s, u"a"_s}, {6, u"U-A"_s, u"LOST"_s, u"b"_s}};
-    for (int poll = 1; poll < PollRules::MaxUndescribedAttempts; ++poll) {
-        cycle.QueryMessages();
-        EXPECT_TRUE(marks().isEmpty()) << poll;
-        EXPECT_TRUE(logged.isEmpty());
-    }
-    cycle.QueryMessages();
-    EXPECT_EQ(marks(),
-              QStringList{u"VLK_SetDataRowState|LastDatarowID=6|MyUserGuid=U-ME|ChatCropGUID=LOST|ResultDataset=0"_s});
-    ASSERT_EQ(logged.size(), 2);
-    EXPECT_TRUE(logged[0].contains(u"message 5 of conversation \"LOST\""_s)) << logged[0].toStdString();
-    // Asked for once a poll, not once a message.
-    EXPECT_EQ(placed.size(), PollRules::MaxUndescribedAttempts);
-    sent.clear();
-    cycle.QueryMessages();
-    EXPECT_TRUE(sent.filter(u"VLK_SetDataRowState"_s).isEmpty()) << "nothing comes back";
-}
-
 TEST_F(PollCycleTest, ADescribedConversationThatCannotBeShownYetIsNeverGivenUp)
 {
     // The conversation is known; its page just cannot take the message now (e.g. still opening).
     placeBy = [](const TMsgData &) { return PollCycle::Placement::NotPlaced; };
     inboxChats = {u"CH1"_s};
     inbox = {{7, u"U-A"_s, u"CH1"_s, u"稍后显示"_s}};
-    for (int poll = 0; poll < PollRules::MaxUndescribedAttempts + 2; ++poll) {
+    for (int poll = 0; poll < PollRules::MaxOpenAttempts + 2; ++poll) {
         cycle.QueryMessages();
         EXPECT_TRUE(marks().isEmpty()) << poll;
     }
     EXPECT_TRUE(logged.isEmpty());
+    EXPECT_TRUE(told.isEmpty());
     placeBy = [](const TMsgData &) { return PollCycle::Placement::Placed; };
     cycle.QueryMessages();
     EXPECT_EQ(received.value(u"CH1"_s), 7);
@@ -627,7 +437,7 @@ TEST_F(PollCycleTest, APollFullOfStuckRowsStillLetsANewerMessageThrough)
     for (qint64 id = 1; id <= 5; ++id)
         inbox << Message{id, u"U-A"_s, id % 2 ? u"LOST"_s : u"OLD"_s, u"stuck"_s};
     inbox << Message{6, u"U-B"_s, u"CH1"_s, u"新的消息"_s};
-    for (int poll = 0; poll <= PollRules::MaxUndescribedAttempts && !placedContents().contains(u"新的消息"_s); ++poll)
+    for (int poll = 0; poll <= PollRules::MaxOpenAttempts && !placedContents().contains(u"新的消息"_s); ++poll)
         cycle.QueryMessages();
     EXPECT_TRUE(placedContents().contains(u"新的消息"_s));
     EXPECT_EQ(received.value(u"CH1"_s), 6);

@@ -366,7 +366,9 @@ TEST_F(SendPanelTest, ReceivedMessagesByOwnerAndPicture)
         int titleStyle;
         QList<QSize> shown;
         QStringList downloaded;
+        bool notLoaded = false; // the picture's place says it could not be loaded
     };
+    const QString missingKey = u"11111111-AAAA-BBBB-CCCC-000000000003"_s;
     // A short name with letters, so that the case of the own company's name is tried.
     me.CorpShortName = u"HD Auto汽配"_s;
     const Case cases[] = {
@@ -379,7 +381,14 @@ TEST_F(SendPanelTest, ReceivedMessagesByOwnerAndPicture)
          qvChatBase::ParaRecvTitle,
          {QSize(230, 138)},
          {remoteKey}},
-        {"picture key not a GUID", u"宏达汽配"_s, u"../../x"_s, qvChatBase::ParaRecvTitle, {}, {}},
+        {"picture key not a GUID", u"宏达汽配"_s, u"../../x"_s, qvChatBase::ParaRecvTitle, {}, {}, true},
+        {"picture that cannot be downloaded",
+         u"宏达汽配"_s,
+         missingKey,
+         qvChatBase::ParaRecvTitle,
+         {},
+         {missingKey},
+         true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -396,6 +405,8 @@ TEST_F(SendPanelTest, ReceivedMessagesByOwnerAndPicture)
         EXPECT_EQ(view.paraStyles.value(0), c.titleStyle);
         EXPECT_EQ(view.pictures, c.shown);
         EXPECT_EQ(downloads, c.downloaded);
+        EXPECT_EQ(view.lines.contains(QString::fromUtf16(qvChatBase::PictureNotLoadedText)), c.notLoaded)
+            << view.lines.join(u" / "_s).toStdString();
     }
     // The downloaded picture is now cached: shown again without a download.
     QString path;
@@ -433,6 +444,8 @@ TEST_F(SendPanelTest, FileUploadEachWithItsIndicator)
     // The second finishes first, refused; then the first succeeds.
     jobs[1].Callback(b, RemoteValue::makeError(u"上传文件不能大于5M"_s));
     EXPECT_EQ(panel->Uploadsrunning(), 1);
+    EXPECT_TRUE(panel->FMsgShow->toPlainText().contains(u"您的文件 b.txt 上传失败!"_s))
+        << "an upload that failed is said, not only its indicator taken away";
     RemoteRecord ok;
     ok.insert(u"Result"_s, RemoteValue(true));
     ok.insert(u"FileID"_s, RemoteValue(u"FFFFFFFF-BBBB-CCCC-DDDD-EEEEEEEEEEEE"_s));
@@ -448,7 +461,9 @@ TEST_F(SendPanelTest, FileUploadEachWithItsIndicator)
     EXPECT_FALSE(shown.contains(QDir::toNativeSeparators(dir.path()))) << shown.toStdString();
 }
 
-TEST_F(SendPanelTest, ClosingThePageDuringAnUploadIsSafe)
+// "关闭" while a file goes up: the file that reached the server is still shared with the
+// conversation, and one that was not shared is told, as for a text whose page was closed.
+TEST_F(SendPanelTest, AnUploadWhosePageWasClosedIsStillSharedOrTold)
 {
     QTemporaryDir dir;
     const QString a = dir.filePath(u"a.txt"_s);
@@ -456,18 +471,89 @@ TEST_F(SendPanelTest, ClosingThePageDuringAnUploadIsSafe)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("x");
     f.close();
-    QList<TCallBackUpdateFile> jobs;
-    control->Onpostupload = [&](const TCallBackUpdateFile &job) { jobs << job; };
-    panel->SendFile(a);
-    ASSERT_EQ(jobs.size(), 1);
-    control->Closeactivetab();
-    EXPECT_EQ(control->Pagecount(), 0);
-    calls.clear();
-    RemoteRecord ok;
-    ok.insert(u"Result"_s, RemoteValue(true));
-    ok.insert(u"FileID"_s, RemoteValue(u"FFFFFFFF-BBBB-CCCC-DDDD-EEEEEEEEEEEE"_s));
-    jobs[0].Callback(a, RemoteValue(ok)); // the panel is gone: nobody is called
-    EXPECT_TRUE(calls.isEmpty());
+    const QString fileKey = u"FFFFFFFF-BBBB-CCCC-DDDD-EEEEEEEEEEEE"_s;
+    const struct
+    {
+        const char *name;
+        bool uploaded;
+        bool sendTaken;
+        bool sent; // a share message was sent
+        QStringList told;
+    } cases[] = {
+        {"shared", true, true, true, {}},
+        {"share message refused", true, false, true, {u"您的文件 a.txt 上传失败!"_s}},
+        {"upload refused", false, true, false, {u"您的文件 a.txt 上传失败!"_s}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!page) {
+            page = open(ConversationReply(), 2);
+            ASSERT_NE(page, nullptr);
+            panel = page->ChartPanel;
+        }
+        const QString chat = page->Fcropinfoa.ChatCorpID;
+        QList<TCallBackUpdateFile> jobs;
+        control->Onpostupload = [&](const TCallBackUpdateFile &job) { jobs << job; };
+        panel->SendFile(a);
+        ASSERT_EQ(jobs.size(), 1);
+        QTest::mouseClick(panel->FClosebtn, Qt::LeftButton);
+        ASSERT_EQ(control->Pagecount(), 0);
+        page = nullptr;
+        calls.clear();
+        boxes.clear();
+        results[u"VLK_SendMsg"_s] = c.sendTaken;
+        RemoteRecord reply;
+        reply.insert(u"Result"_s, RemoteValue(c.uploaded));
+        reply.insert(u"FileID"_s, RemoteValue(c.uploaded ? fileKey : QString()));
+        jobs[0].Callback(a, RemoteValue(reply));
+        if (c.sent) {
+            ASSERT_EQ(calls.size(), 1);
+            EXPECT_EQ(calls[0].business, u"VLK_SendMsg"_s);
+            EXPECT_EQ(calls[0].lines.mid(3, 7),
+                      (QStringList{u"AboutID="_s + chat, u"Content=小李上传了a.txt到文件共享"_s, u"Picguid="_s,
+                                   u"GTfileguid="_s + fileKey, u"GTfileName=a.txt"_s, u"ChatCropGUID="_s + chat,
+                                   u"CropGUID=CORP-ME"_s}));
+        } else {
+            EXPECT_TRUE(calls.isEmpty());
+        }
+        EXPECT_EQ(boxes.texts(), c.told);
+    }
+}
+
+// A send whose page was closed tells what did not go: a picture that went is not among it.
+TEST_F(SendPanelTest, APageClosedWhileAPictureIsSentTellsOnlyWhatDidNotGo)
+{
+    const struct
+    {
+        const char *name;
+        bool pictureTaken;
+        QString told;
+    } cases[] = {
+        {"the picture went", true, u"您的信息：hi\n发送失败！"_s},
+        {"the picture was refused", false, u"您的信息：[图片] hi\n发送失败！"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!page) {
+            page = open(ConversationReply(), 2);
+            ASSERT_NE(page, nullptr);
+            panel = page->ChartPanel;
+        }
+        boxes.clear();
+        answers[u"VLK_SendMsg"_s] = [this, taken = c.pictureTaken](const RaisedCall &) {
+            // The user closes the page while the picture's message waits.
+            QTest::mouseClick(panel->FClosebtn, Qt::LeftButton);
+            RemoteRecord r;
+            r.insert(u"Result"_s, RemoteValue(taken));
+            return RemoteValue(r);
+        };
+        qvChatBase::AddBitmapToEditor(panel->FMsgEditor, QImage::fromData(jpegOf(QSize(40, 30))));
+        QTest::keyClicks(panel->FMsgEditor, u"hi"_s);
+        QTest::mouseClick(panel->FSendbtn, Qt::LeftButton);
+        page = nullptr;
+        EXPECT_EQ(control->Pagecount(), 0);
+        EXPECT_EQ(boxes.texts(), QStringList{c.told});
+    }
 }
 
 TEST_F(SendPanelTest, LeavingAGroup)

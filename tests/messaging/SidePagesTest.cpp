@@ -181,6 +181,30 @@ TEST_F(SidePagesTest, HistoryAsksTheLastPageFirstAndRetriesAFailedPage)
     EXPECT_FALSE(history->FMsgedit->toPlainText().contains(u"消息 MaxNum=120"_s));
 }
 
+// A history page asked for while another is read is the one shown; the earlier one, answered
+// later, is dropped.
+TEST_F(SidePagesTest, AHistoryPageAnsweredAfterALaterRequestIsDropped)
+{
+    bool askedMeanwhile = false;
+    answers[u"VLK_ChatMsgListNew"_s] = [&](const RaisedCall &call) {
+        if (call.lines.first() == u"DataAction=1"_s)
+            return replyWith({textTable({u"CountNum"_s}, {{u"120"_s}})});
+        const QString max = call.lines.at(4);
+        if (max == u"MaxNum=100"_s && !askedMeanwhile) {
+            askedMeanwhile = true;
+            EXPECT_TRUE(history->QueryMessagesPage(20, 60));
+        }
+        return replyWith({textTable({u"sendmanGUID"_s, u"showname"_s, u"Content"_s, u"CropShortName"_s},
+                                    {{u"U-OTHER"_s, u"王经理"_s, u"消息 "_s + max, u"宏达汽配"_s}})});
+    };
+    page->FPagectlinfo->SetActivepage(history);
+    EXPECT_FALSE(history->QueryMessagesPage(20, 100));
+    ASSERT_TRUE(askedMeanwhile);
+    const QString shown = history->FMsgedit->toPlainText();
+    EXPECT_TRUE(shown.contains(u"消息 MaxNum=60"_s)) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(u"消息 MaxNum=100"_s)) << shown.toStdString();
+}
+
 TEST_F(SidePagesTest, AFailedListReadLeavesNoFileToClick)
 {
     ASSERT_EQ(fileBands().size(), 2);
