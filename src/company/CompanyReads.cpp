@@ -24,6 +24,18 @@ bool ReadOrSay(const QString &business, const QStringList &lines, RemoteValue &r
     return true;
 }
 
+std::optional<qsizetype> CheckOrSay(const QString &business, const QStringList &lines, const ReplyNeed &need)
+{
+    RemoteValue reply;
+    if (!ReadOrSay(business, lines, reply, {need}))
+        return std::nullopt;
+    if (!need.fields.isEmpty() && !replyKeyed(reply, need.table, need.fields.first())) {
+        TdmRemoteAccess::ShowQueryError();
+        return std::nullopt;
+    }
+    return replyTable(reply, need.table).rowCount();
+}
+
 void CopyTable(const RemoteValue &reply, const QString &dataSetName, MemTable &table)
 {
     const RemoteDataSet rows = replyTable(reply, dataSetName);

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class MemTable;
 
 namespace CompanyReads {
@@ -20,6 +22,11 @@ inline constexpr char16_t RightStaff[] = u"D2ED6320-19DB-46DB-8468-35A945ABCD3E"
 // way, and answered false before the screen changed anything.
 bool ReadOrSay(const QString &business, const QStringList &lines, RemoteValue &reply,
                const QList<ReplyNeed> &needs = {});
+// A check read ("is this name taken?"): the number of rows the server sent in the need's table,
+// each naming what was checked in the need's first field. Read as ReadOrSay reads; a reply without
+// that table or one of its fields, or with a row whose first field is no text that is not empty (a
+// row that cannot be read), is a failed read too: said once, and no answer (nothing is to be saved).
+std::optional<qsizetype> CheckOrSay(const QString &business, const QStringList &lines, const ReplyNeed &need);
 // Copies a reply table into the table; a reply without that table (or without fields) empties it.
 void CopyTable(const RemoteValue &reply, const QString &dataSetName, MemTable &table);
 // The rights check of the logged-in user (refused when there is none).

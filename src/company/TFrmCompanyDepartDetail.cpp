@@ -129,7 +129,7 @@ bool TFrmCompanyDepartDetail::eventFilter(QObject *watched, QEvent *event)
     return TFrmRecordDetail::eventFilter(watched, event);
 }
 
-void TFrmCompanyDepartDetail::ChooseParent()
+bool TFrmCompanyDepartDetail::ChooseParent()
 {
     TFrmCompanyDepartSel picker;
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -138,8 +138,12 @@ void TFrmCompanyDepartDetail::ChooseParent()
         picker.DoNotSelID = DocEntry;
     }
     picker.HideQuickButtons();
-    picker.datasel();
+    const bool read = picker.datasel();
     QApplication::restoreOverrideCursor();
+    // The list could not be read (and the read said so): there was nothing to choose from or to
+    // cancel, and the department keeps its parent.
+    if (!read)
+        return false;
     if (ModalDialogs::exec(picker) == QDialog::Accepted) {
         Fparentid = picker.PDepid;
         edtParent->setText(picker.PDepName);
@@ -147,6 +151,7 @@ void TFrmCompanyDepartDetail::ChooseParent()
         Fparentid.clear();
         edtParent->clear();
     }
+    return true;
 }
 
 std::optional<TFrmRecordDetail::EntryProblem> TFrmCompanyDepartDetail::CheckEntries() const
@@ -165,10 +170,13 @@ TFrmRecordDetail::ServerCheck TFrmCompanyDepartDetail::CheckOnServer()
     else
         lines = {u"DataAction=6"_s};
     lines << u"Name="_s + edtName->text() << u"ResultDataset=1"_s;
-    RemoteValue reply;
-    if (!CompanyReads::ReadOrSay(Kind().businessName, lines, reply))
+    // The departments of that name: a reply that does not say so (no table, a row without its name)
+    // is a failed check, not a free name.
+    const std::optional<qsizetype> taken =
+        CompanyReads::CheckOrSay(Kind().businessName, lines, {u"Dataset0"_s, {u"Name"_s}});
+    if (!taken)
         return ServerCheck::Failed;
-    if (replyTable(reply, u"Dataset0").rowCount() > 0) {
+    if (*taken > 0) {
         ShowText(u"部门名称不能重复，请重新输入！"_s);
         edtName->setFocus();
         return ServerCheck::Refused;

@@ -30,8 +30,9 @@ public:
     // Shows or hides the panel with own code, parent and remark ("更多部门信息").
     void ShowMorePanel(bool shown);
     // Opens the department picker for the parent: OK takes its choice, anything else clears the
-    // parent (the department becomes a top-level one).
-    void ChooseParent();
+    // parent (the department becomes a top-level one). When the picker's list cannot be read, the
+    // read says so, the picker does not open and the parent stays (false).
+    bool ChooseParent();
 
     QCheckBox *chkMore = nullptr;
     QWidget *pnlMore = nullptr;

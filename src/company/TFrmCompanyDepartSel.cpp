@@ -3,6 +3,7 @@
 #include "CompanyReads.h"
 #include "PickerButtons.h"
 #include "TFrmCompanyDepartDetail.h"
+#include "core/TdmRemoteAccess.h"
 #include "core/uTools.h"
 #include "platform/memtable/MemTable.h"
 #include "platform/remote/RemoteValue.h"
@@ -62,7 +63,14 @@ void TFrmCompanyDepartSel::HideQuickButtons()
 bool TFrmCompanyDepartSel::datasel()
 {
     RemoteValue reply;
-    if (!CompanyReads::ReadOrSay(u"GetCompanyDepartMent"_s, {u"DataAction=4"_s, u"ResultDataset=1"_s}, reply))
+    // The tree is built from these fields; a department without its key could only be chosen as none.
+    bool read = CompanyReads::ReadOrSay(u"GetCompanyDepartMent"_s, {u"DataAction=4"_s, u"ResultDataset=1"_s}, reply,
+                                        {{u"Dataset0"_s, {u"DocEntry"_s, u"Name"_s, u"ParentID"_s}}});
+    if (read && !replyKeyed(reply, u"Dataset0"_s, u"DocEntry"_s)) {
+        TdmRemoteAccess::ShowQueryError();
+        read = false;
+    }
+    if (!read)
         return false;
     CompanyReads::CopyTable(reply, u"Dataset0"_s, *kbmtblDataSel);
     FTree.Build(*kbmtblDataSel, true);

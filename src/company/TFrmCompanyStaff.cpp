@@ -155,9 +155,10 @@ void TFrmCompanyStaff::ChooseDepartment()
 {
     TFrmCompanyDepartSel picker;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    picker.datasel();
+    const bool read = picker.datasel();
     QApplication::restoreOverrideCursor();
-    if (ModalDialogs::exec(picker) == QDialog::Accepted)
+    // A list that could not be read (the read said so) is not offered: the department stays.
+    if (read && ModalDialogs::exec(picker) == QDialog::Accepted)
         SetDepartment(picker.PDepid, picker.PDepName);
 }
 

@@ -46,6 +46,11 @@ QStringList TFrmRecordDetail::LoadLines() const
     return {u"DataAction=1"_s};
 }
 
+QList<ReplyNeed> TFrmRecordDetail::LoadNeeds() const
+{
+    return {{u"Dataset0"_s, {FKind.keyField}}};
+}
+
 void TFrmRecordDetail::LoadTable(const RemoteValue &reply, const QString &dataSetName, MemTable &table)
 {
     table.disableControls();

@@ -88,7 +88,9 @@ protected:
     // Copies the loaded reply into the record's table(s).
     virtual void LoadReply(const RemoteValue &reply);
     // The tables and fields of the loaded reply that the dialog shows: without one, the load failed.
-    virtual QList<ReplyNeed> LoadNeeds() const { return {}; }
+    // By default the record's table with its key: a new record's blank read brings the table it is
+    // written into, an edited record's read the record.
+    virtual QList<ReplyNeed> LoadNeeds() const;
     // Loads a reply table with the change log off, so that loaded rows never become changes.
     static void LoadTable(const RemoteValue &reply, const QString &dataSetName, MemTable &table);
 

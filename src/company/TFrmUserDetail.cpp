@@ -150,14 +150,15 @@ bool TFrmUserDetail::Refuse(const QString &text, QWidget *focus)
 
 bool TFrmUserDetail::CheckNameFree()
 {
-    RemoteValue reply;
     const QString key = TableAction == TTableAction::TaEdit ? DocEntry : QString();
-    if (!CompanyReads::ReadOrSay(QString::fromUtf16(UserRules::BusinessName),
-                                 UserRules::NameCheckLines(key, edtName->text()), reply)) {
-        MessageBoxes::showMessage(u"保存失败！请稍后再尝试重新保存或者取消退出!"_s);
+    // The users of that name: a reply that does not say so (no table, a row without its name) is a
+    // failed check, said once by the read, not a free name.
+    const std::optional<qsizetype> taken =
+        CompanyReads::CheckOrSay(QString::fromUtf16(UserRules::BusinessName),
+                                 UserRules::NameCheckLines(key, edtName->text()), {u"Dataset0"_s, {u"Name"_s}});
+    if (!taken)
         return false;
-    }
-    if (reply.value(u"Dataset0"_s).toDataSet().rowCount() > 0)
+    if (*taken > 0)
         return Refuse(u"名称不能重复，请重新输入！"_s, edtName);
     return true;
 }

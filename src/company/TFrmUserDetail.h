@@ -27,7 +27,8 @@ public:
     void LockAdministratorName();
     // The staff picker: on OK the staff member and the nickname are taken from it.
     bool ChooseStaff();
-    // The server's answer whether the name is free; false also when it could not be asked.
+    // The server's answer whether the name is free; false also when it could not be asked or its
+    // answer could not be read (said once, by the read).
     bool CheckNameFree();
     // "保存": true when the server took the user (the dialog then closes with OK).
     bool SaveUser();

@@ -71,8 +71,9 @@ TFrmEnquirySolution::TFrmEnquirySolution(QWidget *parent)
     grdPart->setTable(kbmtblPart);
     grdPart1->setTable(kbmtblPart1);
     grdPartSL->setTable(kbmtblPartSL);
+    // A click selects one line (the grids' own single selection): only the linked lines are
+    // highlighted together (PaintLinks), so clicked lines never pile up looking like linked ones.
     for (DataGrid *grid : {grdPart, grdPart1, grdPartSL}) {
-        grid->view()->setSelectionMode(QAbstractItemView::MultiSelection);
         // The lines carry their own serial numbers.
         grid->view()->verticalHeader()->setVisible(false);
     }
@@ -434,20 +435,19 @@ void TFrmEnquirySolution::LockClicked()
         return;
     bool notify = false;
     QString former;
+    // The holder the write asks for; the one shown is only ever what the server confirmed, read
+    // back below, never what was asked for.
+    QString wanted;
     if (btnLock->text() == u"锁定"_s) {
-        SetHolder(dmRemoteAccess ? dmRemoteAccess->UserShowName : QString(), userGuid());
-        btnLock->setText(u"解锁"_s);
+        wanted = userGuid();
     } else {
         if (!ask(u"是否确定解锁此单？"_s))
             return;
         former = FHolderKey;
         notify = HolderOf(former, userGuid()) == Holder::Other;
-        SetHolder(QString(), QString());
-        btnLock->setText(u"锁定"_s);
     }
     const QString docNum = HeaderText(u"DocNum");
-    if (!SolutionCalls::Write(QString::fromUtf16(Business),
-                              LockLines(TickedKeys(*kbmtblPart), NowOrderID, FHolderKey))) {
+    if (!SolutionCalls::Write(QString::fromUtf16(Business), LockLines(TickedKeys(*kbmtblPart), NowOrderID, wanted))) {
         ShowSaveFailed();
     } else if (notify) {
         if (MessagingFacade *messaging = Messaging::client())
@@ -455,6 +455,12 @@ void TFrmEnquirySolution::LockClicked()
         MessageBoxes::showMessage(u"您已经解除了此单的锁定状态，同时已发送消息给原处理人。"_s);
     }
     LoadOrderDetail();
+    // The lock's state could not be read back (the read said so): who holds it now is not known,
+    // so no holder is shown, neither the one asked for nor the one read before.
+    if (!DetailShown()) {
+        SetHolder(QString(), QString());
+        btnLock->setText(LockState(Holder::None, false, false).lockCaption);
+    }
 }
 
 bool TFrmEnquirySolution::TakeLockFirst()

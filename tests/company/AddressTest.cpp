@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QToolBar>
 #include <QtTest/QTest>
 
 namespace {
@@ -411,6 +412,97 @@ TEST_F(AddressTest, FailedProvincesRefuseANewAddressAndKeepAnExistingOnesDistric
         EXPECT_EQ(row.value(u"District3"_s).toString(), Guangzhou);
         EXPECT_EQ(row.value(u"District4"_s).toString(), Tianhe);
         tables->deleteRow(u"BCPL4"_s, row.value(u"DatarowID"_s).toString());
+    }
+}
+
+// After the counties of a city could not be read, another province is chosen that has no cities:
+// nothing is left to choose below it, and the address is saved with the province alone (the
+// failed county read belonged to the city left behind).
+TEST_F(AddressTest, AfterAFailedCountyReadAProvinceWithoutCitiesIsSaved)
+{
+    const QString Macau = u"E0000003-0000-4000-8000-000000000003"_s;
+    server.setHandler(FakeRoute::business(u"GetDistrict"_s),
+                      FakeCompanyRecords::districts(std::make_shared<QList<FakeDistrict>>(QList<FakeDistrict>{
+                          {2, Guangdong, QString(), u"广东省"_s},
+                          {2, Hunan, QString(), u"湖南省"_s},
+                          {2, Macau, QString(), u"澳门特别行政区"_s},
+                          {3, Guangzhou, Guangdong, u"广州市"_s},
+                          {3, Foshan, Guangdong, u"佛山市"_s},
+                          {3, Changsha, Hunan, u"长沙市"_s},
+                          {4, Tianhe, Guangzhou, u"天河区"_s},
+                          {4, Yuexiu, Guangzhou, u"越秀区"_s},
+                          {4, Chancheng, Foshan, u"禅城区"_s},
+                      })));
+    addAddress(AddressA, Yuexiu, false);
+    auto dialog = open(TTableAction::TaEdit, AddressA);
+    ASSERT_TRUE(dialog->Loaded());
+    ASSERT_EQ(dialog->cbbCity->currentText(), u"广州市"_s);
+    const FakeRoute countyRead = FakeRoute::business(u"GetDistrict"_s).where(u"DataAction"_s, u"3"_s);
+    boxes.clear();
+    {
+        const ServedFailure served(server, modals, countyRead, ReadFailure::Refusal());
+        RealInput::key(dialog->cbbCity, Qt::Key_Down);
+    }
+    ASSERT_EQ(dialog->cbbCity->currentText(), u"佛山市"_s);
+    EXPECT_EQ(boxes.texts(), QStringList{uConst::QueryErrorText()});
+    RealInput::key(dialog->cbbProvince, Qt::Key_End);
+    ASSERT_EQ(dialog->cbbProvince->currentText(), u"澳门特别行政区"_s);
+    EXPECT_FALSE(dialog->cbbCity->isEnabled());
+    EXPECT_FALSE(dialog->cbbCounty->isEnabled());
+    boxes.clear();
+    RealInput::click(dialog->btnSave);
+    EXPECT_EQ(boxes.texts(), QStringList{u"保存成功！"_s});
+    EXPECT_EQ(tables->value(u"BCPL4"_s, AddressA, u"District2"_s).toString(), Macau);
+    EXPECT_TRUE(tables->value(u"BCPL4"_s, AddressA, u"District3"_s).toString().isEmpty());
+    EXPECT_TRUE(tables->value(u"BCPL4"_s, AddressA, u"District4"_s).toString().isEmpty());
+}
+
+// The list opens no address whose read failed, nor a new one whose blank record could not be read:
+// the read says so once, and no dialog opens with boxes that hold nothing of the address.
+TEST_F(AddressTest, TheListOpensNoAddressWhoseReadFailed)
+{
+    addAddress(AddressA, Yuexiu, true);
+    TFrmCompanyDlvAdressManage list;
+    list.show();
+    list.RefreshList();
+    ASSERT_EQ(list.grid->model()->rowCount(), 1);
+    auto *toolBar = list.findChild<QToolBar *>();
+    ASSERT_NE(toolBar, nullptr);
+    const auto doubleClickRow = [&list] {
+        QAbstractItemModel *model = list.grid->model();
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QRect cell = list.grid->visualRect(model->index(0, column));
+            if (cell.isValid() && !cell.isEmpty()) {
+                RealInput::doubleClick(list.grid->viewport(), cell.center());
+                return;
+            }
+        }
+        ADD_FAILURE() << "no cell shown";
+    };
+    const struct
+    {
+        const char *name;
+        QString action;
+        std::function<void()> open;
+    } opens[] = {
+        {"a double click on the row", u"2"_s, doubleClickRow},
+        {"新增", u"1"_s, [&] { RealInput::click(toolBar->widgetForAction(list.actAdd)); }},
+    };
+    for (const auto &o : opens) {
+        for (const ReadFailure &failure :
+             {ReadFailure::Refusal(), ReadFailure::Shape(FakeReplyShapes::Kind::MissingTable, u"Dataset0"_s)}) {
+            SCOPED_TRACE(std::string(o.name) + ", " + failure.name.toStdString());
+            boxes.clear();
+            const int shown = modals.shownCount();
+            {
+                const ServedFailure served(
+                    server, modals, FakeRoute::business(u"GetCompanyDlvAddress"_s).where(u"DataAction"_s, o.action),
+                    failure);
+                o.open();
+            }
+            EXPECT_EQ(boxes.texts(), QStringList{uConst::QueryErrorText()});
+            EXPECT_EQ(modals.shownCount(), shown);
+        }
     }
 }
 

@@ -1,9 +1,12 @@
 // The bank-account list: loading, opening the detail dialog to add or edit, deleting.
 
 #include "RecordFormFixture.h"
+#include "support/HeldReply.h"
+#include "support/ReadFailures.h"
 
 #include "company/TFrmCompanyBankDetail.h"
 #include "company/TFrmCompanyBankManage.h"
+#include "core/uConst.h"
 #include "platform/memtable/MemTable.h"
 
 #include <QAction>
@@ -320,4 +323,38 @@ TEST_F(BankListTest, DeletingTheLastRowLeavesTheEmptyText)
     EXPECT_FALSE(form->DeleteRecord());
     EXPECT_EQ(reads(u"3"_s).size(), 1);
     EXPECT_EQ(tables->rowCount(BankCode), 1); // the other company's account
+}
+
+// A record whose read failed is not offered for editing, nor a new one whose blank record could not
+// be read: the read says so once, and no dialog opens with boxes that hold nothing of the record.
+TEST_F(BankListTest, NoDialogOpensForARecordWhoseReadFailed)
+{
+    form->RefreshList();
+    ASSERT_EQ(form->grid->model()->rowCount(), 2);
+    auto *toolBar = form->findChild<QToolBar *>();
+    ASSERT_NE(toolBar, nullptr);
+    const struct
+    {
+        const char *name;
+        QString action;
+        std::function<void()> open;
+    } opens[] = {
+        {"a double click on a row", u"2"_s, [this] { doubleClickRow(1); }},
+        {"新增", u"1"_s, [&] { RealInput::click(toolBar->widgetForAction(form->actAdd)); }},
+    };
+    for (const auto &o : opens) {
+        for (const ReadFailure &failure :
+             {ReadFailure::Refusal(), ReadFailure::Shape(FakeReplyShapes::Kind::MissingTable, u"Dataset0"_s)}) {
+            SCOPED_TRACE(std::string(o.name) + ", " + failure.name.toStdString());
+            boxes.clear();
+            const int shown = modals.shownCount();
+            {
+                const ServedFailure served(
+                    server, modals, FakeRoute::business(u"GetCompanyBank"_s).where(u"DataAction"_s, o.action), failure);
+                o.open();
+            }
+            EXPECT_EQ(boxes.texts(), QStringList{uConst::QueryErrorText()});
+            EXPECT_EQ(modals.shownCount(), shown);
+        }
+    }
 }

@@ -163,6 +163,36 @@ TEST(CompanyRegisterRules, EachCheckShowsItsLabel)
     }
 }
 
+// The districts sent need every level whose list offers entries: a province always, a city when the
+// province has cities, a county when the city has counties (a city without counties goes out without).
+TEST(CompanyRegisterRules, EveryDistrictLevelThatOffersEntriesMustBeChosen)
+{
+    const QString choose = u"请选择所在地！"_s;
+    const struct
+    {
+        const char *name;
+        QString province, city, county;
+        RegisterRules::DistrictChoice choice;
+        QString problem;
+    } cases[] = {
+        {"all three", u"p"_s, u"c"_s, u"x"_s, {true, 2, 3}, {}},
+        {"no province", {}, u"c"_s, u"x"_s, {true, 2, 3}, choose},
+        {"no city", u"p"_s, {}, u"x"_s, {true, 2, 3}, choose},
+        {"no county", u"p"_s, u"c"_s, {}, {true, 2, 3}, choose},
+        {"a city without counties", u"p"_s, u"c"_s, {}, {true, 2, 0}, {}},
+        {"a province without cities", u"p"_s, {}, {}, {true, 0, 0}, {}},
+        {"unreadable districts", u"p"_s, u"c"_s, u"x"_s, {false, 2, 3}, RegisterRules::DistrictsUnreadableText()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        RegisterRules::Entries e = Valid();
+        e.district2 = c.province;
+        e.district3 = c.city;
+        e.district4 = c.county;
+        EXPECT_EQ(RegisterRules::DistrictProblem(e, c.choice), c.problem);
+    }
+}
+
 TEST_F(CompanyRegisterTest, AnEmptyFormShowsEveryLabelAndSendsNothing)
 {
     TFrmCompanyRegister form;

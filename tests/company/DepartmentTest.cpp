@@ -2,6 +2,9 @@
 // and staff dialogs' checks and saves, deletes, and the staff picker.
 
 #include "DepartmentFixture.h"
+#include "support/HeldReply.h"
+#include "support/ReadFailures.h"
+#include "support/WhileHeld.h"
 
 #include "company/DepartmentTree.h"
 #include "company/RecordGridView.h"
@@ -10,12 +13,15 @@
 #include "company/TFrmCompanyDepartment.h"
 #include "company/TFrmCompanyStaff.h"
 #include "company/TFrmCompanyStaffSel.h"
+#include "core/uConst.h"
 #include "platform/memtable/MemTable.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QtTest/QTest>
@@ -233,6 +239,134 @@ TEST_F(DepartmentTest, TheParentPickerOfADepartmentSortsByNameAndItsCancelClears
     ASSERT_EQ(checks.size(), 1);
     EXPECT_EQ(checks.first().paramsLines,
               (QStringList{u"DataAction=7"_s, u"DocEntry="_s + North, u"Name=北区组"_s, u"ResultDataset=1"_s}));
+}
+
+// The parent picker's list cannot be read: the read says so once, no empty picker opens (there was
+// no list the user chose to cancel), and the department keeps its parent, whichever way the picker
+// was asked for; a save afterwards stores the parent the department had.
+TEST_F(DepartmentTest, AParentPickerThatCannotBeReadKeepsTheParent)
+{
+    const FakeRoute pickerRead = FakeRoute::business(u"GetCompanyDepartMent"_s).where(u"DataAction"_s, u"4"_s);
+    QList<ReadFailure> failures = ReadFailure::Common(u"Dataset0"_s, {u"DocEntry"_s, u"Name"_s, u"ParentID"_s});
+    failures.append(ReadFailure::Shape(FakeReplyShapes::Kind::NullField, u"Dataset0"_s, u"DocEntry"_s));
+    const struct
+    {
+        const char *name;
+        std::function<void(TFrmCompanyDepartDetail &)> ask;
+    } routes[] = {
+        {"the button", [](TFrmCompanyDepartDetail &d) { RealInput::click(d.btnParent); }},
+        {"Enter in the own code",
+         [](TFrmCompanyDepartDetail &d) {
+             RealInput::click(d.edtCDocNum);
+             RealInput::key(d.edtCDocNum, Qt::Key_Return);
+         }},
+        {"the Right key",
+         [](TFrmCompanyDepartDetail &d) {
+             RealInput::click(d.edtParent);
+             RealInput::key(d.edtParent, Qt::Key_Right);
+         }},
+    };
+    int saves = 0;
+    for (const auto &route : routes) {
+        for (const ReadFailure &failure : failures) {
+            SCOPED_TRACE(std::string(route.name) + ", " + failure.name.toStdString());
+            TFrmCompanyDepartDetail detail;
+            detail.TableAction = TTableAction::TaEdit;
+            detail.pDocEntry = North;
+            ASSERT_TRUE(detail.GetDetail());
+            detail.SetParentName(u"销售部"_s);
+            detail.ShowMorePanel(true);
+            detail.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&detail));
+            boxes.clear();
+            const int shown = modals.shownCount();
+            {
+                const ServedFailure served(server, modals, pickerRead, failure);
+                route.ask(detail);
+            }
+            EXPECT_EQ(boxes.texts(), QStringList{uConst::QueryErrorText()});
+            // Only the network-failure dialogs of a lost connection were shown, no picker.
+            const int reconnects = failure.how == ReadFailure::How::Drop ? ServedFailure::Attempts : 0;
+            EXPECT_EQ(modals.shownCount(), shown + reconnects);
+            EXPECT_EQ(detail.ParentID(), Sales);
+            EXPECT_EQ(detail.edtParent->text(), u"销售部"_s);
+
+            // Saved afterwards with another remark: the parent stays where it was.
+            RealInput::click(detail.memRemark);
+            RealInput::key(detail.memRemark, Qt::Key_A, Qt::ControlModifier);
+            CommitText(detail.memRemark, u"备注"_s + QString::number(++saves));
+            boxes.clear();
+            server.clearRequests();
+            RealInput::click(detail.btnSave);
+            EXPECT_EQ(boxes.texts(), QStringList{u"保存成功！"_s});
+            ASSERT_EQ(countOf(u"UpdateData"_s), 1);
+            EXPECT_EQ(tables->value(u"BCRL"_s, North, u"Remark"_s).toString(), u"备注"_s + QString::number(saves));
+            EXPECT_EQ(tables->value(u"BCRL"_s, North, u"ParentID"_s).toString(), Sales);
+        }
+    }
+}
+
+// The name check's reply says whether a department of that name exists: a reply without its
+// table, or with a row that names no name, is a failed check, told once, and nothing is saved;
+// an empty table is a free name.
+TEST_F(DepartmentTest, ANameCheckWhoseReplyCannotBeReadSavesNothing)
+{
+    using FakeReplyShapes::Kind;
+    enum class Outcome { Saved, Taken, Failed };
+    const struct
+    {
+        QString name;
+        std::optional<ReadFailure> failure;
+        Outcome outcome;
+    } cases[] = {
+        {u"售后部"_s, std::nullopt, Outcome::Saved},
+        {u"财务部"_s, std::nullopt, Outcome::Taken},
+        {u"售后一部"_s, ReadFailure::Shape(Kind::EmptyTable, u"Dataset0"_s), Outcome::Saved},
+        {u"财务部"_s, ReadFailure::Shape(Kind::HugeText, u"Dataset0"_s), Outcome::Taken},
+        {u"售后二部"_s, ReadFailure::Refusal(), Outcome::Failed},
+        {u"售后二部"_s, ReadFailure::Drop(), Outcome::Failed},
+        {u"售后二部"_s, ReadFailure::Shape(Kind::MissingTable, u"Dataset0"_s), Outcome::Failed},
+        {u"财务部"_s, ReadFailure::Shape(Kind::MissingTable, u"Dataset0"_s), Outcome::Failed},
+        {u"售后二部"_s, ReadFailure::Shape(Kind::MissingField, u"Dataset0"_s, u"Name"_s), Outcome::Failed},
+        {u"财务部"_s, ReadFailure::Shape(Kind::MissingField, u"Dataset0"_s, u"Name"_s), Outcome::Failed},
+        {u"财务部"_s, ReadFailure::Shape(Kind::NullField, u"Dataset0"_s, u"Name"_s), Outcome::Failed},
+    };
+    const FakeRoute check = FakeRoute::business(u"GetCompanyDepartMent"_s).where(u"DataAction"_s, u"6"_s);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name.toStdString() + ", " + (c.failure ? c.failure->name.toStdString() : "as sent"));
+        TFrmCompanyDepartDetail detail;
+        detail.TableAction = TTableAction::TaAppend;
+        ASSERT_TRUE(detail.GetDetail());
+        detail.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&detail));
+        RealInput::click(detail.edtName);
+        CommitText(detail.edtName, c.name);
+        boxes.clear();
+        server.clearRequests();
+        {
+            std::optional<ServedFailure> served;
+            if (c.failure)
+                served.emplace(server, modals, check, *c.failure);
+            RealInput::click(detail.btnSave);
+        }
+        ASSERT_EQ(server.requests(check).size(), c.failure && c.failure->how == ReadFailure::How::Drop ? 3 : 1);
+        switch (c.outcome) {
+        case Outcome::Saved:
+            EXPECT_EQ(boxes.texts(), QStringList{u"保存成功！"_s});
+            EXPECT_EQ(countOf(u"UpdateData"_s), 1);
+            break;
+        case Outcome::Taken:
+            EXPECT_EQ(boxes.texts(), QStringList{u"部门名称不能重复，请重新输入！"_s});
+            EXPECT_EQ(countOf(u"UpdateData"_s), 0);
+            break;
+        case Outcome::Failed:
+            EXPECT_EQ(boxes.texts(), QStringList{uConst::QueryErrorText()});
+            EXPECT_EQ(countOf(u"UpdateData"_s), 0);
+            EXPECT_TRUE(detail.isVisible());
+            EXPECT_TRUE(detail.btnSave->isEnabled());
+            break;
+        }
+    }
 }
 
 TEST_F(DepartmentTest, ANewDepartmentNeedsAFreeNameAndIsNumberedOnceSaved)

@@ -4,6 +4,7 @@
 #include "support/ScriptedFileDialogs.h"
 #include "support/ScriptedMessageBoxes.h"
 
+#include "company/PictureMarkItems.h"
 #include "company/PictureRules.h"
 #include "company/TFrmLoadImage.h"
 #include "core/uConst.h"
@@ -14,7 +15,9 @@
 #include <QGraphicsView>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -330,6 +333,125 @@ TEST_F(LoadImageTest, DrawnMarksCanBeSelectedMovedAndResizedAfterwards)
     EXPECT_TRUE(near(dialog.Marks().first().rect, QRectF(100, 60, 100, 80)));
     boxes.queueAnswer(QMessageBox::Yes);
     dialog.CancelClicked();
+}
+
+} // namespace
+
+namespace {
+
+// A click on the mark view that does not move: press and release at one point (a scene point).
+void clickAt(QGraphicsView *view, const QPointF &at)
+{
+    QWidget *port = view->viewport();
+    const QPointF a = view->mapFromScene(at);
+    for (const auto &[type, button, held] :
+         {std::tuple{QEvent::MouseButtonPress, Qt::LeftButton, Qt::MouseButtons(Qt::LeftButton)},
+          std::tuple{QEvent::MouseButtonRelease, Qt::LeftButton, Qt::MouseButtons(Qt::NoButton)}}) {
+        QMouseEvent event(type, a, port->mapToGlobal(a), button, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(port, &event);
+    }
+}
+
+// A click that selects a mark, or takes its corner and lets go, moves nothing and adds no step:
+// "撤销" afterwards takes back the mark drawn, not a move that never happened.
+TEST_F(LoadImageTest, AClickWithoutAMoveAddsNoUndoStep)
+{
+    TFrmLoadImage dialog;
+    dialog.resize(700, 700);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    prepare(dialog); // a red frame at (100, 60), 100 × 80, in picture pixels
+    auto *view = dialog.findChild<QGraphicsView *>(u"imgnvctUser"_s);
+    ASSERT_NE(view, nullptr);
+    QCoreApplication::processEvents();
+    clickAt(view, {150, 100}); // inside: selects it
+    ASSERT_EQ(view->scene()->selectedItems().size(), 1);
+    clickAt(view, {200, 140}); // its bottom-right corner, let go where taken
+    ASSERT_EQ(dialog.Marks().size(), 1);
+    EXPECT_EQ(dialog.Marks().first().rect, QRectF(100, 60, 100, 80));
+    auto *undo = dialog.findChild<QPushButton *>(u"btnUndo"_s);
+    ASSERT_NE(undo, nullptr);
+    QTest::mouseClick(undo, Qt::LeftButton);
+    EXPECT_TRUE(dialog.Marks().isEmpty());
+    boxes.queueAnswer(QMessageBox::Yes);
+    dialog.CancelClicked();
+}
+
+// A selected mark is framed in red around its bounding box, outside its own line (which keeps its
+// colour: no frame of the scene's own drawn across it); an unselected mark has no frame.
+TEST(PictureMarkItemsRules, ASelectedMarkIsFramedInRedOutsideItsOwnLine)
+{
+    QGraphicsScene scene(0, 0, 100, 80);
+    PictureMark mark;
+    mark.rect = QRectF(20, 20, 60, 40);
+    mark.color = Qt::blue;
+    QGraphicsItem *item = PictureMarkItems::NewItem(mark, 0);
+    scene.addItem(item);
+    const auto render = [&scene] {
+        QImage image(100, 80, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        scene.render(&painter, QRectF(0, 0, 100, 80), QRectF(0, 0, 100, 80));
+        return image;
+    };
+    const auto reds = [](const QImage &image) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += QColor(image.pixel(x, y)) == QColor(Qt::red) ? 1 : 0;
+        return count;
+    };
+    EXPECT_EQ(reds(render()), 0);
+    item->setSelected(true);
+    const QImage selected = render();
+    EXPECT_GT(reds(selected), 20);
+    // The middle of the mark's own line, all along its top edge.
+    for (int x = 25; x < 75; ++x)
+        EXPECT_EQ(QColor(selected.pixel(x, 20)), QColor(Qt::blue)) << x;
+}
+
+// A moved mark reports where it now stands: a text by its top-left corner, a frame by its rectangle.
+TEST(PictureMarkItemsRules, AMovedMarkReportsWhereItNowStands)
+{
+    PictureMark text;
+    text.kind = PictureMark::Text;
+    text.rect = QRectF(10, 10, 50, 20);
+    text.text = u"划痕"_s;
+    std::unique_ptr<QGraphicsItem> textItem(PictureMarkItems::NewItem(text, 0));
+    textItem->setPos(30, 45);
+    const PictureMark movedText = PictureMarkItems::MarkOf(textItem.get(), text);
+    EXPECT_EQ(movedText.rect, QRectF(30, 45, 50, 20));
+    EXPECT_EQ(movedText.text, u"划痕"_s);
+
+    PictureMark frame;
+    frame.rect = QRectF(10, 10, 50, 20);
+    std::unique_ptr<QGraphicsItem> frameItem(PictureMarkItems::NewItem(frame, 1));
+    frameItem->setPos(5, -3);
+    EXPECT_EQ(PictureMarkItems::MarkOf(frameItem.get(), frame).rect, QRectF(15, 7, 50, 20));
+}
+
+// A mark resized by an edge or a corner never gets smaller than its smallest size (4 pixels a
+// side), however far the edge is pulled across the opposite one.
+TEST(PictureMarkItemsRules, AResizedMarkKeepsItsSmallestSize)
+{
+    const QRectF frame(10, 10, 40, 30);
+    const struct
+    {
+        Qt::Edges edges;
+        QPointF distance;
+        QRectF resized;
+    } cases[] = {
+        {Qt::LeftEdge, {100, 0}, QRectF(46, 10, 4, 30)},
+        {Qt::RightEdge, {-100, 0}, QRectF(10, 10, 4, 30)},
+        {Qt::TopEdge, {0, 100}, QRectF(10, 36, 40, 4)},
+        {Qt::BottomEdge, {0, -100}, QRectF(10, 10, 40, 4)},
+        {Qt::RightEdge | Qt::BottomEdge, {5, 6}, QRectF(10, 10, 45, 36)},
+        {Qt::LeftEdge | Qt::TopEdge, {-5, -6}, QRectF(5, 4, 45, 36)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.edges));
+        EXPECT_EQ(PictureMarkItems::Resized(frame, c.edges, c.distance), c.resized);
+    }
 }
 
 } // namespace

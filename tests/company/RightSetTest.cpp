@@ -4,6 +4,7 @@
 
 #include "support/GatewayFixture.h"
 #include "support/HeldReply.h"
+#include "support/ReadFailures.h"
 #include "support/WhileHeld.h"
 
 #include "company/RightsTree.h"
@@ -303,4 +304,37 @@ TEST_F(RightSetTest, ALateRightsReplyForAUserLeftIsDroppedAndTheSaveKeepsItsUser
     EXPECT_EQ(saves()[0].paramsLines,
               (QStringList{u"DataAction=2"_s, u"LinkerID="_s + UserA, u"ResultDataset=0"_s, u"RightID1=r-main"_s,
                            u"RightID2=r-sub2"_s, u"RightID3=r-sub1"_s, u"RightID4=r-top"_s, u"Count=4"_s}));
+}
+
+// A right whose tick comes empty (null) is a right not granted, shown unticked and saved as not
+// granted; a tick that reads as no number is a failed read: told once, nothing shown to edit.
+TEST_F(RightSetTest, AnEmptyTickIsNotGrantedAndATickThatIsNoNumberIsAFailedRead)
+{
+    using FakeReplyShapes::Kind;
+    const FakeRoute rightsRead = FakeRoute::business(u"GetRightSP"_s).where(u"DataAction"_s, u"1"_s);
+    {
+        const ServedFailure served(server, modals, rightsRead,
+                                   ReadFailure::Shape(Kind::NullField, u"Dataset1"_s, u"sele"_s));
+        TFrmRightSet screen;
+        ASSERT_TRUE(screen.FormOpen());
+        EXPECT_TRUE(boxes.texts().isEmpty());
+        EXPECT_EQ(screen.SelectedUserKey(), UserA);
+        EXPECT_EQ(screen.tvRight->topLevelItem(0)->checkState(0), Qt::Unchecked);
+        screen.actEdit->trigger();
+        ASSERT_TRUE(screen.IsEditing());
+        screen.actSave->trigger();
+        ASSERT_EQ(saves().size(), 1);
+        EXPECT_EQ(saves()[0].paramsLines,
+                  (QStringList{u"DataAction=2"_s, u"LinkerID="_s + UserA, u"ResultDataset=0"_s, u"Count=0"_s}));
+    }
+    server.clearRequests();
+    boxes.clear();
+    {
+        const ServedFailure served(server, modals, rightsRead,
+                                   ReadFailure::Shape(Kind::TextForNumber, u"Dataset1"_s, u"sele"_s));
+        TFrmRightSet screen;
+        EXPECT_FALSE(screen.FormOpen());
+        EXPECT_EQ(boxes.texts(), QStringList{uConst::QueryErrorText()});
+        EXPECT_FALSE(screen.actEdit->isEnabled());
+    }
 }

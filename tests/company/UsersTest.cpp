@@ -3,6 +3,9 @@
 // list's delete refusals.
 
 #include "support/GatewayFixture.h"
+#include "support/HeldReply.h"
+#include "support/ReadFailures.h"
+#include "support/WhileHeld.h"
 
 #include "company/TFrmPasswordReset.h"
 #include "company/TFrmUserDetail.h"
@@ -242,6 +245,77 @@ TEST_F(UsersTest, NewUserRecordChecksAndSends)
                            u"Enabled=1"_s, u"Remark=仓库"_s, u"ResultDataset=0"_s}));
     EXPECT_EQ(server.requests(FakeRoute::business(UserBusiness).where(u"DataAction"_s, u"9"_s)).last().paramsLines,
               (QStringList{u"DataAction=9"_s, u"Name=lisi"_s, u"ResultDataset=1"_s}));
+}
+
+// The name check's reply says whether a user of that name exists: a reply without its table, or with
+// a row that names no name, is a failed check, told once (the read's own message, no second "save
+// failed"), and nothing is saved; an empty table is a free name.
+TEST_F(UsersTest, ANameCheckWhoseReplyCannotBeReadSavesNothing)
+{
+    using FakeReplyShapes::Kind;
+    enum class Outcome { Saved, Taken, Failed };
+    const struct
+    {
+        QString name;
+        std::optional<ReadFailure> failure;
+        Outcome outcome;
+    } cases[] = {
+        {u"lisi"_s, std::nullopt, Outcome::Saved},
+        {u"wangfang"_s, std::nullopt, Outcome::Taken},
+        {u"lisi"_s, ReadFailure::Shape(Kind::EmptyTable, u"Dataset0"_s), Outcome::Saved},
+        {u"wangfang"_s, ReadFailure::Shape(Kind::HugeText, u"Dataset0"_s), Outcome::Taken},
+        {u"lisi"_s, ReadFailure::Refusal(), Outcome::Failed},
+        {u"lisi"_s, ReadFailure::Drop(), Outcome::Failed},
+        {u"lisi"_s, ReadFailure::Shape(Kind::MissingTable, u"Dataset0"_s), Outcome::Failed},
+        {u"wangfang"_s, ReadFailure::Shape(Kind::MissingTable, u"Dataset0"_s), Outcome::Failed},
+        {u"lisi"_s, ReadFailure::Shape(Kind::MissingField, u"Dataset0"_s, u"Name"_s), Outcome::Failed},
+        {u"wangfang"_s, ReadFailure::Shape(Kind::MissingField, u"Dataset0"_s, u"Name"_s), Outcome::Failed},
+        {u"wangfang"_s, ReadFailure::Shape(Kind::NullField, u"Dataset0"_s, u"Name"_s), Outcome::Failed},
+    };
+    const FakeRoute check = FakeRoute::business(UserBusiness).where(u"DataAction"_s, u"9"_s);
+    // The network-failure dialog logs in again with the password the user logged in with.
+    gateway->UserPw = user.password;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name.toStdString() + ", " + (c.failure ? c.failure->name.toStdString() : "as sent"));
+        TFrmUserDetail detail;
+        detail.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&detail));
+        RealInput::click(detail.edtName);
+        RealInput::type(detail.edtName, c.name);
+        detail.Frgnkey = StaffKey;
+        detail.btndtStaff->setText(u"李强"_s);
+        RealInput::click(detail.edtShowName);
+        CommitText(detail.edtShowName, u"李强"_s);
+        RealInput::click(detail.edtPassword);
+        RealInput::type(detail.edtPassword, u"abc123"_s);
+        RealInput::click(detail.edtPasswordC);
+        RealInput::type(detail.edtPasswordC, u"abc123"_s);
+        boxes.clear();
+        server.clearRequests();
+        {
+            std::optional<ServedFailure> served;
+            if (c.failure)
+                served.emplace(server, modals, check, *c.failure);
+            RealInput::click(detail.btnSave);
+        }
+        ASSERT_EQ(server.requests(check).size(), c.failure && c.failure->how == ReadFailure::How::Drop ? 3 : 1);
+        switch (c.outcome) {
+        case Outcome::Saved:
+            EXPECT_EQ(boxes.texts(), QStringList{u"保存成功！"_s});
+            EXPECT_EQ(writes().size(), 1);
+            break;
+        case Outcome::Taken:
+            EXPECT_EQ(boxes.texts(), QStringList{u"名称不能重复，请重新输入！"_s});
+            EXPECT_TRUE(writes().isEmpty());
+            break;
+        case Outcome::Failed:
+            EXPECT_EQ(boxes.texts(), QStringList{uConst::QueryErrorText()});
+            EXPECT_TRUE(writes().isEmpty());
+            EXPECT_TRUE(detail.isVisible());
+            EXPECT_TRUE(detail.btnSave->isEnabled());
+            break;
+        }
+    }
 }
 
 TEST_F(UsersTest, EditingSendsNoPasswordAndTheNameCheckExcludesTheUser)

@@ -363,6 +363,97 @@ TEST_F(SolutionTest, NoSolutionStopsWhenTheLockCannotBeReadBack)
     }
 }
 
+// "锁定" whose write fails, or whose details read back cannot be used: no holder is shown that the
+// server never confirmed, neither the user who asked for the lock nor its "解锁" (docs/solutions.md).
+TEST_F(SolutionTest, AFailedLockShowsNoHolderTheServerNeverConfirmed)
+{
+    using FakeReplyShapes::Kind;
+    const FakeRoute lockWrite = FakeRoute::business(QString::fromUtf16(Business)).where(u"DataAction"_s, u"7"_s);
+    const FakeRoute detailRead = FakeRoute::business(QString::fromUtf16(Business)).where(u"DataAction"_s, u"2"_s);
+    const struct
+    {
+        const char *name;
+        bool lockRefused;
+        std::optional<ReadFailure> readBack;
+    } cases[] = {
+        {"lock refused, read back whole", true, std::nullopt},
+        {"lock refused, lines unreadable", true, ReadFailure::Shape(Kind::MissingTable, u"Dataset1"_s)},
+        {"lock refused, holder unreadable", true, ReadFailure::Shape(Kind::MissingField, u"Dataset5"_s, u"SLMan"_s)},
+        {"lock refused, read back refused", true, ReadFailure::Refusal()},
+        {"lock taken, lines unreadable", false, ReadFailure::Shape(Kind::MissingTable, u"Dataset1"_s)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        freshDemo();
+        TFrmEnquirySolution form;
+        form.show();
+        open(form, QString::fromUtf16(Free));
+        ASSERT_EQ(form.btnLock->text(), u"锁定"_s);
+        ASSERT_TRUE(form.lblHolder->text().isEmpty());
+        if (c.lockRefused)
+            server.queueReply(lockWrite, FakeReplies::result(false));
+        {
+            std::optional<ServedFailure> served;
+            if (c.readBack)
+                served.emplace(server, modals, detailRead, *c.readBack);
+            QTest::mouseClick(form.btnLock, Qt::LeftButton);
+        }
+        ASSERT_EQ(sent(u"7"_s).size(), 1);
+        EXPECT_TRUE(form.lblHolder->text().isEmpty()) << form.lblHolder->text().toStdString();
+        EXPECT_TRUE(form.HolderKey().isEmpty());
+        EXPECT_EQ(form.btnLock->text(), u"锁定"_s);
+        // Only a lock state read back whole offers the lock again.
+        EXPECT_EQ(form.btnLock->isEnabled(), !c.readBack);
+        EXPECT_FALSE(form.btnNormal->isEnabled());
+        EXPECT_FALSE(form.chkAll->isEnabled());
+        boxes.clear();
+    }
+}
+
+// A click selects one line: lines clicked one after another do not pile up highlighted like the
+// lines marked as linked (which would hide their white-on-red "序号" cells); a click on a solution
+// line highlights just the lines of its link.
+TEST_F(SolutionTest, AClickSelectsOneLineAndOnlyLinkedLinesAreHighlightedTogether)
+{
+    const auto clickLine = [](DataGrid *grid, int row) {
+        QTableView *view = grid->view();
+        const QRect cell = view->visualRect(view->model()->index(row, grid->columnOf(u"SerialNo")));
+        ASSERT_TRUE(cell.isValid());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+    };
+    const auto selected = [](DataGrid *grid) {
+        QList<int> rows;
+        for (const QModelIndex &index : grid->view()->selectionModel()->selectedRows())
+            rows << index.row();
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    };
+    TFrmEnquirySolution form;
+    form.resize(1024, 768);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    open(form, QString::fromUtf16(Free));
+    ASSERT_EQ(form.kbmtblPart->recordCount(), 3);
+    for (int row : {0, 1, 2})
+        clickLine(form.grdPart, row);
+    EXPECT_EQ(selected(form.grdPart), QList<int>{2});
+    clickLine(form.grdPart, 0);
+    EXPECT_EQ(selected(form.grdPart), QList<int>{0});
+
+    // A solution line and the processed line it came from, highlighted together; a click on an
+    // open line afterwards selects that line alone.
+    open(form, QString::fromUtf16(Corrected));
+    ASSERT_EQ(form.kbmtblPartSL->recordCount(), 1);
+    ASSERT_EQ(form.kbmtblPart1->recordCount(), 1);
+    ASSERT_GE(form.kbmtblPart->recordCount(), 2);
+    clickLine(form.grdPartSL, 0);
+    EXPECT_EQ(selected(form.grdPartSL), QList<int>{0});
+    EXPECT_EQ(selected(form.grdPart1), QList<int>{0});
+    clickLine(form.grdPart, 0);
+    clickLine(form.grdPart, 1);
+    EXPECT_EQ(selected(form.grdPart), QList<int>{1});
+}
+
 TEST_F(SolutionTest, OnlyTheLatestDetailReadFillsTheScreen)
 {
     TFrmEnquirySolution form;
