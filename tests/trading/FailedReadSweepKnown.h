@@ -32,21 +32,6 @@ inline const QList<KnownFailure> &KnownFailures()
          u"GetCarType/"_s,
          {},
          u"left as its steps say: the read-only vehicle-type details open empty, with no message"_s},
-        // Mended on the company branch (the department parent picker keeps the parent after a
-        // failed read; the name checks take a reply without its table as a failed read): these
-        // lines go once that branch is merged.
-        {u"TFrmCompanyDepartDetail"_s,
-         u"GetCompanyDepartMent/4"_s,
-         {},
-         u"mended elsewhere: a failed parent-picker read clears the department's parent"_s},
-        {u"TFrmCompanyDepartDetail"_s, u"GetCompanyDepartMent/7"_s, u"Dataset0 missing"_s,
-         u"mended elsewhere: the name check takes a missing table as \"name free\" and saves"_s},
-        {u"TFrmCompanyDepartment"_s, u"GetCompanyDepartMent/7"_s, u"Dataset0 missing"_s,
-         u"mended elsewhere: the name check takes a missing table as \"name free\" and saves"_s},
-        {u"TFrmCompanyDepartment"_s, u"GetCompanyDepartMent/4"_s, u"Dataset0 missing"_s,
-         u"mended elsewhere: the parent picker opens silent and empty without its table"_s},
-        {u"TFrmCompanyStaff"_s, u"GetCompanyDepartMent/4"_s, u"Dataset0 missing"_s,
-         u"mended elsewhere: the department picker opens silent and empty without its table"_s},
         // Found by the widened sweep and left for the screens' owners: a dialog's own read whose
         // table is missing opens it empty and silent (no write follows in the sweep).
         {u"TFrmCompanyDepartment"_s, u"GetCompanyDepartMent/1"_s, u"Dataset0 missing"_s,
