@@ -35,7 +35,8 @@ QString distributionEnquiryNumber(int index, int daysAgo)
 
 QString quotationEnquiryNumber(int index)
 {
-    // Waiting today; quoted 2, 4 and 10 days ago, so issued the day before.
+    // Waiting today; the earlier three issued before their first lines were quoted (2, 4 and 10
+    // days ago).
     static constexpr struct
     {
         int daysAgo, sequence;
