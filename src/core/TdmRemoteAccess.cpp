@@ -366,7 +366,8 @@ bool TdmRemoteAccess::ExecuteLogin(const QString &corp, const QString &user, con
     module->setMaxReplyBytes(RemoteCallLimits::maxBodyForInflatedLimit(MaxLoginReplyBytes));
     RemoteCodec::Limits limits;
     limits.maxInflatedBytes = MaxLoginReplyBytes;
-    limits.maxDecodedBytes = 16 * MaxLoginReplyBytes;
+    // Millions of tiny records fit in the inflated bound: what they would decode into is bounded too.
+    limits.maxDecodedBytes = 8 * MaxLoginReplyBytes;
     module->setDecodeLimits(limits);
     const RemoteCallResult result = module->execute();
     switch (result.status) {

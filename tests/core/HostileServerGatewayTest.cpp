@@ -187,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{"ManyRecords",
                   [](RemoteRecord r) {
                       RemoteArray rows;
-                      for (int i = 0; i < 20000; ++i)
+                      for (int i = 0; i < 30000; ++i)
                           rows.append(RemoteValue(withField(r, u"Row"_s, i)));
                       return RemoteValue(rows);
                   }}),
