@@ -7,6 +7,8 @@
 #include "platform/remote/ReplyNeeds.h"
 #include "uTools.h"
 
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -49,8 +51,9 @@ bool FiguresReadable(const MemTable &values)
             bool number = false;
             if (row.isNull(field))
                 return false;
-            row.asString(field).trimmed().toDouble(&number);
-            if (!number)
+            // "nan" and "inf" read as numbers, but no amount or count is one.
+            const double value = row.asString(field).trimmed().toDouble(&number);
+            if (!number || !std::isfinite(value))
                 return false;
         }
         for (const QString &field : FigureDates) {

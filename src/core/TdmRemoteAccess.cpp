@@ -5,6 +5,7 @@
 #include "ScreenModule.h"
 #include "TFrmReconnect.h"
 #include "platform/remote/client/RemoteCallGuard.h"
+#include "platform/remote/client/RemoteCallLimits.h"
 #include "platform/remote/client/RemoteClientModule.h"
 #include "platform/system/InputMethods.h"
 #include "platform/system/ProcessExit.h"
@@ -362,6 +363,12 @@ bool TdmRemoteAccess::ExecuteLogin(const QString &corp, const QString &user, con
     module->setParam(u"pass"_s, RemoteValue(password));
     module->setParam(u"appkey"_s, RemoteValue(QString::fromUtf16(AppKey)));
     module->setParam(u"code"_s, RemoteValue(QString::fromUtf16(ClientCode)));
+    module->setMaxReplyBytes(RemoteCallLimits::maxBodyForInflatedLimit(MaxLoginReplyBytes));
+    RemoteCodec::Limits limits;
+    limits.maxInflatedBytes = MaxLoginReplyBytes;
+    // Millions of tiny records fit in the inflated bound: what they would decode into is bounded too.
+    limits.maxDecodedBytes = 8 * MaxLoginReplyBytes;
+    module->setDecodeLimits(limits);
     const RemoteCallResult result = module->execute();
     switch (result.status) {
     case RemoteCallStatus::Reply:
@@ -370,6 +377,11 @@ bool TdmRemoteAccess::ExecuteLogin(const QString &corp, const QString &user, con
     case RemoteCallStatus::Cancelled:
         return false;
     case RemoteCallStatus::BadReply:
+        // The server answered, with more than a log-in reply holds: an answer that is no log-in
+        // reply, left undecoded.
+        if (result.replyTooLarge)
+            return true;
+        [[fallthrough]];
     case RemoteCallStatus::TransportFailure:
         transportFailed = true;
         transportError = result.errorText;
@@ -393,8 +405,12 @@ bool TdmRemoteAccess::UserLoginOperate(const QString &MyCorpAccount, const QStri
         MessageBoxes::showMessage(reply.errorText());
         return false;
     }
-    if (!isLoginReply(reply))
+    if (!isLoginReply(reply)) {
+        // Nothing of it is kept while the user reads the message.
+        reply = RemoteValue();
+        ShowQueryError();
         return false;
+    }
     if (!reply.value(u"Result").toBool()) {
         SetUserLogin(false);
         MessageBoxes::showMessage(reply.value(u"Message").asText());

@@ -101,6 +101,9 @@ public:
 
     // Largest file an upload takes.
     static constexpr qint64 MaxUploadBytes = 5242880;
+    // Largest log-in reply read, inflated: a log-in reply is a handful of texts, so a longer one is
+    // refused as it arrives, before it is decoded (long names are still taken, and cut where shown).
+    static constexpr qint64 MaxLoginReplyBytes = 4 * 1024 * 1024;
     // The platform's own company account, the only one allowed to send short messages.
     static constexpr char16_t PlatformCorpAccount[] = u"7359284613";
 

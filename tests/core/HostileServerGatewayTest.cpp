@@ -4,6 +4,7 @@
 #include "support/GatewayFixture.h"
 
 #include "core/TFrmReconnect.h"
+#include "core/uConst.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -113,7 +114,9 @@ protected:
     }
 };
 
-TEST_P(LoginReplyShapeTest, CountsAsNoAnswerAndStoresNothing)
+// The user is told once that the log-in failed, as after any failed call; nothing of the reply is
+// taken.
+TEST_P(LoginReplyShapeTest, IsAFailedLogInThatStoresNothing)
 {
     const RemoteValue bad = GetParam().reply(goodReply());
     server.queueReply(FakeRoute::call(u"Login"_s), bad);
@@ -122,7 +125,9 @@ TEST_P(LoginReplyShapeTest, CountsAsNoAnswerAndStoresNothing)
     EXPECT_TRUE(gateway->SessionKey().isEmpty());
     EXPECT_TRUE(gateway->CorpGUID.isEmpty());
     EXPECT_TRUE(gateway->CorpAccount.isEmpty());
-    EXPECT_TRUE(boxes.shown().isEmpty());
+    EXPECT_EQ(boxes.texts(), QStringList{uConst::QueryErrorText()});
+    EXPECT_EQ(countOf(u"Login"_s), 1);
+    boxes.clear();
 
     // The reply-returning log-in answers false too.
     server.queueReply(FakeRoute::call(u"Login"_s), bad);
@@ -171,7 +176,21 @@ INSTANTIATE_TEST_SUITE_P(
                   [](RemoteRecord) {
                       return FakeReplies::result(false, {{u"Message"_s, 42}});
                   }},
-        ShapeCase{"NotARecord", [](RemoteRecord) { return RemoteValue(u"OK"_s); }}),
+        ShapeCase{"NotARecord", [](RemoteRecord) { return RemoteValue(u"OK"_s); }},
+        // A good log-in reply carrying more than a log-in reply holds is refused as it arrives,
+        // before it is decoded: had it been read, the log-in would have succeeded.
+        ShapeCase{"GoodButPastTheBound",
+                  [](RemoteRecord r) {
+                      return RemoteValue(withField(
+                          r, u"Notice"_s, QString(qsizetype(TdmRemoteAccess::MaxLoginReplyBytes) + 1024, u'x')));
+                  }},
+        ShapeCase{"ManyRecords",
+                  [](RemoteRecord r) {
+                      RemoteArray rows;
+                      for (int i = 0; i < 30000; ++i)
+                          rows.append(RemoteValue(withField(r, u"Row"_s, i)));
+                      return RemoteValue(rows);
+                  }}),
     [](const ::testing::TestParamInfo<ShapeCase> &caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(GatewayTest, ARefusalWithoutMessageIsStillARefusal)

@@ -338,6 +338,49 @@ TEST_F(LoginDialogTest, ARefusedLogInSendsOneRequestAsTypedAndStaysOnThePage)
     EXPECT_EQ(login.edtPassword->selectedText(), u"pw-123"_s);
 }
 
+// A log-in reply the client cannot read is a failed log-in: told once, the page stays as it was.
+TEST_F(LoginDialogTest, ALogInReplyOfTheWrongShapeIsToldOnceAndThePageStays)
+{
+    const RemoteRecord good =
+        FakeReplies::result(true, {{u"SessionKey"_s, u"S-1"_s}, {u"UserName"_s, user.userName}}).toRecord();
+    RemoteRecord textResult = good;
+    textResult.insert(u"Result"_s, u"true"_s);
+    RemoteRecord numberKey = good;
+    numberKey.insert(u"SessionKey"_s, 4711);
+    RemoteArray many;
+    for (int i = 0; i < 20000; ++i)
+        many.append(RemoteValue(good));
+    const struct
+    {
+        const char *name;
+        RemoteValue reply;
+    } cases[] = {{"not a log-in reply", FakeReplies::dataSets({StartupReplies::rights()})},
+                 {"Result as text", RemoteValue(textResult)},
+                 {"the session key as a number", RemoteValue(numberKey)},
+                 {"many records", RemoteValue(many)}};
+    TFrmLogin &login = openChecked();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        server.clearRequests();
+        server.queueReply(FakeRoute::call(u"Login"_s), c.reply);
+        typeCorp(login, Corp);
+        login.cbbUserName->clear();
+        QTest::keyClicks(login.cbbUserName, user.user);
+        login.edtPassword->clear();
+        QTest::keyClicks(login.edtPassword, u"pw-123"_s);
+        RealInput::click(login.btnLogin);
+        EXPECT_EQ(server.requests().size(), 1);
+        EXPECT_EQ(boxes.texts(), QStringList{uConst::QueryErrorText()});
+        EXPECT_TRUE(login.isVisible());
+        EXPECT_EQ(login.pcLogin->currentWidget(), login.cxtbshtLogin);
+        EXPECT_TRUE(login.btnLogin->isEnabled());
+        EXPECT_FALSE(dmRemoteAccess->UserLogin());
+        EXPECT_EQ(login.edtPassword->selectedText(), u"pw-123"_s);
+        EXPECT_TRUE(messaging.calls.isEmpty());
+    }
+}
+
 TEST_F(LoginDialogTest, ALogInRunsTheSixLoadsInOrderAndRemembersTheUser)
 {
     for (const bool savePassword : {true, false}) {
@@ -485,6 +528,61 @@ TEST_F(LoginDialogTest, AStartupReadThatCannotBeReadIsSaidOnceAndNothingOfItIsTa
         if (!newsFailed) {
             EXPECT_EQ(home.grdCarType->cardText(0, u"品牌"_s), u"大众"_s);
         }
+        dialog.reset();
+        dmApplicationDatabase = nullptr;
+    }
+}
+
+namespace {
+
+// The home page's figures with one of them sent as this text.
+RemoteDataSet figuresWithText(const QString &name, const QString &text)
+{
+    const RemoteDataSet good = StartupReplies::figures();
+    QList<RemoteField> fields = good.fields();
+    const int column = good.fieldIndex(name);
+    fields[column].type = FieldType::Text;
+    fields[column].size = 20;
+    QVariantList row;
+    for (int c = 0; c < good.fieldCount(); ++c)
+        row << (c == column ? QVariant(text) : good.cell(0, c));
+    return FakeReplies::table(fields, {row});
+}
+
+} // namespace
+
+// "nan" and "inf" read as numbers but are no amount: the figures are a failed read, as blank ones are.
+TEST_F(LoginDialogTest, AFigureThatIsNoFiniteNumberIsAFailedRead)
+{
+    const FakeRoute figures = FakeRoute::business(u"GetDataForMainUI"_s).where(u"DataAction"_s, u"2"_s);
+    const struct
+    {
+        const char *field;
+        const char *text;
+    } cases[] = {{"Balance", "nan"},  {"Balance", " inf "},      {"TotalMoney", "-inf"},
+                 {"TotalPri", "NaN"}, {"TotalPart", "infinity"}, {"Balance", "1e999"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " = " + c.text);
+        answerStartupReads();
+        const RemoteDataSet sent = figuresWithText(QString::fromLatin1(c.field), QString::fromLatin1(c.text));
+        server.setHandler(figures, [sent](const FakeRequest &) { return FakeReplies::dataSets({sent}); });
+        database = std::make_unique<TdmApplicationDatabase>();
+        dmApplicationDatabase = database.get();
+        TFrmLogin &login = openChecked();
+        boxes.clear();
+        typeCorp(login, Corp);
+        login.cbbUserName->clear();
+        QTest::keyClicks(login.cbbUserName, user.user);
+        login.edtPassword->clear();
+        QTest::keyClicks(login.edtPassword, user.password);
+        RealInput::click(login.btnLogin);
+        EXPECT_EQ(boxes.texts(), QStringList{uConst::QueryErrorText()});
+        EXPECT_EQ(login.result(), QDialog::Accepted);
+        TFrmMenu home(nullptr);
+        EXPECT_EQ(home.lbBalance->text(), QString());
+        EXPECT_EQ(home.lbTotalMoney->text(), QString());
+        EXPECT_EQ(home.lbTotalPri->text(), QString());
+        EXPECT_EQ(home.chtDealRate->title(), QString());
         dialog.reset();
         dmApplicationDatabase = nullptr;
     }

@@ -161,6 +161,12 @@ TEST(UpdateDemoKey, TheDemoKeyTakesAnUpdateOnlyFromThisMachine)
          {entry(u"http://127.0.0.1.example/varno"_s)},
          true,
          false},
+        {"demo key, a name that only ends like this machine",
+         QUrl(u"http://xlocalhost:7890"_s),
+         {entry(u"http://xlocalhost/varno"_s)},
+         true,
+         false},
+        {"demo key, a name under this machine's", here, {entry(u"http://localhost.example/varno"_s)}, true, false},
         {"demo key, another address", here, {entry(u"http://10.0.0.1/varno"_s)}, true, false},
         {"demo key, any address", here, {entry(u"http://0.0.0.0/varno"_s)}, true, false},
         {"demo key, an address without host", here, {entry(u"varno"_s)}, true, false},
@@ -172,6 +178,20 @@ TEST(UpdateDemoKey, TheDemoKeyTakesAnUpdateOnlyFromThisMachine)
     };
     for (const auto &c : cases)
         EXPECT_EQ(uUpdate::MayApplyUpdate(c.server, c.files, c.demoKey), c.applied) << c.name;
+}
+
+TEST(UpdateNotes, AreShownUpToTheirLineBound)
+{
+    const auto lines = [](int count) {
+        QStringList notes;
+        for (int i = 0; i < count; ++i)
+            notes << u"第%1行"_s.arg(i + 1);
+        return notes;
+    };
+    const QStringList exactly = lines(uUpdate::MaxNotesLines);
+    EXPECT_EQ(uUpdate::NotesText(exactly), exactly.join(u'\n'));
+    const QString cut = uUpdate::NotesText(lines(uUpdate::MaxNotesLines + 1));
+    EXPECT_EQ(cut, exactly.join(u'\n') + u'…');
 }
 
 TEST(UpdateFileNames, OnlyPlainNamesAreAccepted)
@@ -293,11 +313,15 @@ TEST_F(SelfUpdateTest, NotesOfAnyShapeAreShownCutToABound)
     QStringList manyLines;
     for (int i = 0; i < uUpdate::MaxListedItems; ++i)
         manyLines << u"第%1行 "_s.arg(i) + QString(280, u'x');
+    QStringList manyShortLines;
+    for (int i = 0; i < uUpdate::MaxListedItems; ++i)
+        manyShortLines << QString(1, QChar(u'a' + i % 26));
     const struct
     {
         const char *name;
         QStringList notes;
-    } cases[] = {{"one endless line", {longLine}}, {"many long lines", manyLines}};
+    } cases[] = {
+        {"one endless line", {longLine}}, {"many long lines", manyLines}, {"many short lines", manyShortLines}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const QByteArray manifest = manifestText(u"2017.1"_s, c.notes);
@@ -591,6 +615,33 @@ TEST(UpdateSignature, TheDemoSignsWithTheKeyItPublishesAndTheDefaultBuildTrustsI
     EXPECT_TRUE(uUpdate::VerifyManifest(DemoPlatform::updateManifest(), demoKey));
     EXPECT_EQ(uUpdate::CompiledPublicKey().size(), uUpdate::PublicKeySize);
     EXPECT_EQ(uUpdate::CompiledPublicKey() == demoKey, uUpdate::CompiledKeyIsDemo());
+}
+
+// A build that trusts the compiled demo key knows it is the demo key: anyone may sign with it, so an
+// update that names a file on another machine is not taken.
+TEST_F(SelfUpdateTest, TheCompiledDemoKeyTakesNoUpdateFromAnotherMachine)
+{
+    const QByteArray demoKey = UpdateSigning::publicKey(DemoPlatform::updateSigningSeed());
+    if (uUpdate::CompiledPublicKey() != demoKey)
+        GTEST_SKIP() << "built with a key of its own";
+    uUpdate::environment().publicKey.clear();
+    uUpdate::environment().publicKeyIsDemo = false; // ignored: the compiled key says
+    uUpdate::environment().timeoutMs = 1000;
+    EXPECT_TRUE(uUpdate::KeyIsDemo());
+    const QByteArray program = "#!/bin/sh\necho new\n";
+    server.setStaticFile(
+        u"/update/GS/Update.inf"_s,
+        UpdateSigning::sign(unsignedManifest(u"2017.1"_s, {u"新版本"_s},
+                                             {{u"http://198.51.100.4/update/GS/files/varno"_s, u"varno"_s, program}}),
+                            DemoPlatform::updateSigningSeed()));
+    answerVersion(QString());
+    TFrmLogin &login = openChecked();
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_TRUE(boxes.texts()[0].startsWith(u"本版本程序使用演示签名密钥，不能接受本机以外的更新"_s))
+        << boxes.texts()[0].toStdString();
+    EXPECT_EQ(login.pcLogin->currentWidget(), login.cxtbshtLogin);
+    EXPECT_TRUE(folderEntries(uConst::UpdatePath).isEmpty());
+    EXPECT_EQ(replacementsStarted, 0);
 }
 
 TEST(UpdateSignature, TheToolDescribesAFolderAndItsManifestReadsBack)

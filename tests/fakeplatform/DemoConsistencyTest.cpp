@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
@@ -330,6 +332,133 @@ TEST_F(DemoConsistency, NoticesNameEnquiriesThatExist)
             EXPECT_TRUE(docNums.contains(named.captured())) << content.toStdString();
         }
     }
+}
+
+// One enquiry has one number wherever it shows: every list that names an enquiry by its key names it
+// by the same number, no number names two enquiries, and the number's date is the day it was issued:
+// the day a solution enquiry was submitted, no later than an enquiry was finished, within the year
+// the demo's notices cover, never after today. The notices and toasts name numbers the lists give.
+TEST_F(DemoConsistency, OneEnquiryHasOneNumberWhereverItShows)
+{
+    struct Named
+    {
+        QString where, key, number;
+        QDate happened; // a day the list says the enquiry was submitted or finished on; null: none
+        bool submitted = false;
+    };
+    QList<Named> named;
+    const auto add = [&](const QString &where, const RemoteDataSet &rows, QStringView keyField,
+                         QStringView dateField = {}, bool submitted = false) {
+        for (qsizetype r = 0; r < rows.rowCount(); ++r) {
+            const QString date = dateField.isEmpty() ? QString() : text(rows, r, dateField);
+            named << Named{where, text(rows, r, keyField), text(rows, r, u"DocNum"),
+                           QDate::fromString(date.left(10), u"yyyy-MM-dd"_s), submitted};
+        }
+    };
+    const QString from = QDate::currentDate().addYears(-5).toString(u"yyyy-MM-dd"_s);
+    const QString to = QDate::currentDate().addDays(2).toString(u"yyyy-MM-dd"_s);
+    add(u"pending lines"_s, read(u"GetEnquiryInputPriceSP"_s, {u"DataAction=2"_s, u"ResultDataset=1"_s}), u"InquiryID");
+    const RemoteDataSet staff = read(u"GetEnquiryInputPriceSP"_s, {u"DataAction=10"_s, u"ResultDataset=1"_s});
+    for (qsizetype r = 0; r < staff.rowCount(); ++r)
+        add(u"quoted history"_s,
+            read(u"GetEnquiryInputPriceSP"_s, {u"DataAction=5"_s, u"FromDate="_s + from, u"ToDate="_s + to,
+                                               u"EnqMan="_s + text(staff, r, u"DocEntry"), u"ResultDataset=1"_s}),
+            u"InquiryID");
+    for (const QString &state : {u"69CCD9AE-0AD5-484B-A3A5-D203162EB9D6"_s, u"A952486D-BE5E-4003-AD8C-8D722EE73DD4"_s,
+                                 u"FDA1D8C3-FA47-464B-9F74-DA0418987556"_s})
+        add(u"distribution"_s,
+            read(u"GetEnquiryDistributionSP"_s,
+                 {u"DataAction=1"_s, u"DocKind=0"_s, u"DstbStat="_s + state, u"ResultDataset=1"_s}),
+            u"DocEntry");
+    add(u"finished enquiries"_s,
+        read(u"GetEnquiryDistributionSP"_s,
+             {u"DataAction=1"_s, u"DocKind=1"_s, u"FromDate="_s + from, u"ToDate="_s + to, u"ResultDataset=1"_s}),
+        u"DocEntry", u"CmplDate");
+    const RemoteDataSet solutions = read(u"GetEnquirySolutionSP"_s, {u"DataAction=1"_s, u"ResultDataset=1"_s});
+    add(u"solutions"_s, solutions, u"DocEntry");
+    for (qsizetype r = 0; r < solutions.rowCount(); ++r) {
+        const QString enquiry = text(solutions, r, u"DocEntry");
+        const RemoteDataSet header =
+            read(u"GetEnquirySolutionSP"_s, {u"DataAction=2"_s, u"DocEntry="_s + enquiry, u"ResultDataset=1"_s});
+        ASSERT_EQ(header.rowCount(), 1);
+        const QString submitted = text(header, 0, u"CmplDate");
+        named << Named{u"solution enquiry"_s, enquiry, text(header, 0, u"DocNum"),
+                       QDate::fromString(submitted.left(10), u"yyyy-MM-dd"_s), true};
+    }
+    for (const QString &where : {u"pending lines"_s, u"quoted history"_s, u"distribution"_s, u"finished enquiries"_s,
+                                 u"solutions"_s, u"solution enquiry"_s})
+        EXPECT_TRUE(std::any_of(named.cbegin(), named.cend(), [&](const Named &n) { return n.where == where; }))
+            << where.toStdString();
+
+    const QDate today = QDate::currentDate();
+    const QRegularExpression form(u"^XJ(\\d{8})-\\d{4}$"_s);
+    QHash<QString, QString> numberOfKey; // enquiry key -> "number (where)"
+    QHash<QString, QString> keyOfNumber; // number -> "key (where)"
+    for (const Named &n : std::as_const(named)) {
+        SCOPED_TRACE(QString(n.where + u' ' + n.number).toStdString());
+        ASSERT_FALSE(n.key.isEmpty());
+        const QString seen = u" ("_s + n.where + u')';
+        const auto number = numberOfKey.constFind(n.key);
+        if (number == numberOfKey.cend())
+            numberOfKey.insert(n.key, n.number + seen);
+        else
+            EXPECT_TRUE(number->startsWith(n.number + u" (")) << "the same enquiry is also " << number->toStdString();
+        const auto owner = keyOfNumber.constFind(n.number);
+        if (owner == keyOfNumber.cend())
+            keyOfNumber.insert(n.number, n.key + seen);
+        else
+            EXPECT_TRUE(owner->startsWith(n.key + u" (")) << "the number also names " << owner->toStdString();
+
+        const QRegularExpressionMatch match = form.match(n.number);
+        ASSERT_TRUE(match.hasMatch());
+        const QDate issued = QDate::fromString(match.captured(1), u"yyyyMMdd"_s);
+        ASSERT_TRUE(issued.isValid());
+        const std::string day = issued.toString(Qt::ISODate).toStdString();
+        const std::string happened = n.happened.toString(Qt::ISODate).toStdString();
+        EXPECT_LE(issued, today) << day;
+        EXPECT_GE(issued, today.addYears(-1)) << day << " is older than anything else the demo shows";
+        if (n.happened.isValid() && n.submitted) {
+            EXPECT_EQ(issued, n.happened) << "issued " << day << ", submitted " << happened;
+        } else if (n.happened.isValid()) {
+            EXPECT_LE(issued, n.happened) << "issued " << day << ", finished " << happened;
+        }
+    }
+
+    // The toasts and notices of the users who get them name enquiries by those numbers.
+    const QRegularExpression inText(u"XJ\\d{8}-\\d{4}"_s);
+    const QStringList range{u"Fromdate="_s + today.addYears(-1).toString(Qt::ISODate),
+                            u"Todate="_s + today.addDays(2).toString(Qt::ISODate)};
+    int texts = 0;
+    for (const QString &account : {u"chenli"_s, u"wangfang"_s, u"liqiang"_s}) {
+        SCOPED_TRACE(account.toStdString());
+        const CallAnswer answer = login(server(), DemoPlatform::demoLogin().corpAccount, account, u"demo123"_s);
+        ASSERT_TRUE(answer.value.value(u"Result").toBool());
+        key = answer.value.value(u"SessionKey").asText();
+        const QString me = answer.value.value(u"UserGUID").asText();
+        QStringList contents;
+        const RemoteDataSet toasts =
+            read(u"VLK_MsgHint"_s, {u"DataAction=3"_s, u"MyUserGUID="_s + me, u"ResultDataset=1"_s});
+        for (qsizetype r = 0; r < toasts.rowCount(); ++r)
+            contents << text(toasts, r, u"Content");
+        const RemoteDataSet types =
+            read(u"VLK_MsgListNew"_s, QStringList{u"DataAction=4"_s, u"SechCaption="_s, u"SechContent="_s} + range
+                                          + QStringList{u"ResultDataset=1"_s});
+        for (qsizetype t = 0; t < types.rowCount(); ++t) {
+            const RemoteDataSet page = read(
+                u"VLK_MsgListNew"_s, QStringList{u"DataAction=6"_s, u"NowHintID="_s + text(types, t, u"HintCaption"),
+                                                 u"MaxNum=1000"_s, u"TopNum=50"_s}
+                                         + range + QStringList{u"ResultDataset=1"_s});
+            for (qsizetype r = 0; r < page.rowCount(); ++r)
+                contents << text(page, r, u"Content");
+        }
+        for (const QString &content : std::as_const(contents)) {
+            for (const QRegularExpressionMatch &m : inText.globalMatch(content)) {
+                ++texts;
+                EXPECT_TRUE(keyOfNumber.contains(m.captured())) << content.toStdString();
+            }
+        }
+    }
+    EXPECT_GT(texts, 0);
 }
 
 TEST_F(DemoConsistency, TheHomePageCountsWhatTheBrowserLists)

@@ -287,8 +287,8 @@ TEST_F(RetryKeyServer, AFloodOfKeysWithoutASessionNeverDropsAUsersStoredWrite)
     ASSERT_EQ(send(addPrice(session), "Idempotency-Key: \"K-write\""), 1);
 
     // Calls with keys of their own, more than their pool holds: the pool refuses, nothing else moves.
-    // A log-in still runs once the pool is full, with its key not kept: a full pool must not keep
-    // anyone from logging in.
+    // The version check and the log-in still run once the pool is full, with their keys not kept: a
+    // full pool must not keep anyone from starting the client and logging in.
     const auto sendWithoutSession = [this](const QString &function, const QByteArray &key) {
         RemoteFunction call(function);
         call.setParam(u"corp"_s, u"8620000001"_s);
@@ -306,7 +306,11 @@ TEST_F(RetryKeyServer, AFloodOfKeysWithoutASessionNeverDropsAUsersStoredWrite)
         statuses.append(sendWithoutSession(u"Login"_s, "L-" + QByteArray::number(i)));
     EXPECT_EQ(statuses, (QList<int>{200, 200, 200, 200, 200}));
     EXPECT_EQ(server().retryKeyCount(), 4); // chenli's write and the pool's three
-    EXPECT_EQ(sendWithoutSession(u"CheckUpdate"_s, "U-1"), 503);
+    EXPECT_EQ(sendWithoutSession(u"CheckUpdate"_s, "U-1"), 200);
+    EXPECT_EQ(sendWithoutSession(u"CheckUpdate"_s, "U-2"), 200);
+    EXPECT_EQ(server().retryKeyCount(), 4);
+    // A registration's upload is a write: its key must be kept, so a full pool refuses it.
+    EXPECT_EQ(sendWithoutSession(u"Upload"_s, "R-1"), 503);
     EXPECT_EQ(sendWithoutSession(u"Login"_s, "L-0"), 200); // a kept key's repeat, answered as before
 
     // The user's repeat still gets the first reply; her quota refuses a third key rather than
@@ -333,6 +337,30 @@ TEST_F(RetryKeyServer, AnUncheckedSessionKeyHasAScopeOfItsOwnNotThePoolOfCallsWi
     EXPECT_EQ(send(addPrice(u"NOT-ISSUED"_s), "Idempotency-Key: \"K-2\""), 2);
     EXPECT_EQ(send(addPrice(u"NOT-ISSUED"_s), "Idempotency-Key: \"K-1\""), 1);
     EXPECT_EQ(send(addPrice(u"ANOTHER"_s), "Idempotency-Key: \"K-1\""), 3);
+}
+
+// A log-in may name any "SessionKey"; one the server never issued opens no scope of its own, or
+// made-up keys would each be kept apart from the shared pool without bound.
+TEST_F(RetryKeyServer, LogInsNamingAKeyNeverIssuedShareThePoolOfCallsWithoutASession)
+{
+    FakeRetryKeys::Limits limits;
+    limits.maxKeysWithoutSession = 3;
+    server().setRetryKeyLimits(limits);
+    QList<int> statuses;
+    for (int i = 0; i < 6; ++i) {
+        RemoteFunction call(u"Login"_s);
+        call.setParam(u"corp"_s, u"8620000001"_s);
+        call.setParam(u"user"_s, u"chenli"_s);
+        call.setParam(u"pass"_s, u"pw"_s);
+        call.setParam(u"SessionKey"_s, QString(u"NEVER-ISSUED-"_s + QString::number(i)));
+        RawHttpClient client(server().port());
+        client.send(RawHttpClient::post(u"/$System"_s, RemoteCodec::encodeCall(call),
+                                        "Idempotency-Key: \"L-" + QByteArray::number(i) + "\"\r\n"));
+        const std::optional<RawResponse> response = client.read();
+        statuses.append(response ? response->status : 0);
+    }
+    EXPECT_EQ(statuses, (QList<int>{200, 200, 200, 200, 200, 200}));
+    EXPECT_EQ(server().retryKeyCount(), 3);
 }
 
 TEST_F(RetryKeyServer, ARepeatedLogInWithTheSameKeyGetsTheStoredSession)

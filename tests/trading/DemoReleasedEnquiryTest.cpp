@@ -43,7 +43,7 @@ protected:
     void splitAndRelease()
     {
         TFrmEnquirySolution form;
-        open(form, QString::fromUtf16(Free));
+        open(form, Free());
         form.btnLock->click();
         tick(form, u"刹车片一套"_s);
         modals.queue(answer([](QDialog &dialog) {
@@ -121,7 +121,7 @@ protected:
 
 TEST_F(DemoReleasedEnquiryTest, AReleasedSolutionIsDistributedLikeANewEnquiry)
 {
-    const QString docNum = QString::fromUtf16(Free);
+    const QString docNum = Free();
     {
         // Not there before the release.
         TFrmEnquiryDistribution before;
@@ -249,7 +249,7 @@ TEST_F(DemoReleasedEnquiryTest, AReleaseSentAgainIsAcceptedAndItsKeyStaysItsOwn)
 
     // Another enquiry released under the key already taken is refused and stays to be released.
     TFrmEnquirySolution other;
-    open(other, QString::fromUtf16(Corrected));
+    open(other, Corrected());
     other.btnLock->click();
     other.chkAll->click();
     boxes.queueAnswer(QMessageBox::Yes);
@@ -262,13 +262,13 @@ TEST_F(DemoReleasedEnquiryTest, AReleaseSentAgainIsAcceptedAndItsKeyStaysItsOwn)
     other.ShowPending();
     bool stays = false;
     for (int i = 0; i < other.kbmtblOrderList->recordCount(); ++i)
-        stays = stays || other.kbmtblOrderList->row(i).asString(u"DocNum") == QString::fromUtf16(Corrected);
+        stays = stays || other.kbmtblOrderList->row(i).asString(u"DocNum") == Corrected();
     EXPECT_TRUE(stays);
 
     TFrmEnquiryDistribution form;
     form.ShowPending();
-    EXPECT_EQ(listed(form, QString::fromUtf16(Free)), 1);
-    EXPECT_EQ(listed(form, QString::fromUtf16(Corrected)), 0);
+    EXPECT_EQ(listed(form, Free()), 1);
+    EXPECT_EQ(listed(form, Corrected()), 0);
 }
 
 // The user leaves while the history of a released enquiry is read: the read given up once the
@@ -278,7 +278,7 @@ TEST_F(DemoReleasedEnquiryTest, TheHistoryReadGivenUpAsTheProgramEndsTellsNothin
     splitAndRelease();
     ASSERT_FALSE(HasFatalFailure());
     TFrmEnquiryDistribution form;
-    ASSERT_TRUE(focus(form, QString::fromUtf16(Free)));
+    ASSERT_TRUE(focus(form, Free()));
     ASSERT_TRUE(form.imgOrigin->isEnabled());
     boxes.clear();
     const int shownBefore = modals.shownCount();

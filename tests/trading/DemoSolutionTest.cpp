@@ -45,7 +45,7 @@ ModalDialogs::Handler configure(const QString &material)
 TEST_F(SolutionTest, SplitAVagueLineIntoConfiguredStandardPartsAndRelease)
 {
     TFrmEnquirySolution form;
-    open(form, QString::fromUtf16(Free));
+    open(form, Free());
     EXPECT_EQ(form.lblCount->text(), u"项目数量：3"_s);
     form.btnLock->click();
     tick(form, u"刹车片一套"_s);
@@ -89,7 +89,7 @@ TEST_F(SolutionTest, SplitAVagueLineIntoConfiguredStandardPartsAndRelease)
     EXPECT_EQ(boxes.texts(),
               (QStringList{u"是否确定将所选择配件设为正常？"_s, u"是否将此单使用解决方案并直接设为可分配？"_s}));
     for (int i = 0; i < form.kbmtblOrderList->recordCount(); ++i)
-        EXPECT_NE(form.kbmtblOrderList->row(i).asString(u"DocNum"), QString::fromUtf16(Free));
+        EXPECT_NE(form.kbmtblOrderList->row(i).asString(u"DocNum"), Free());
 }
 
 } // namespace

@@ -59,12 +59,10 @@ TEST_F(SolutionTest, LockStateShowsWhatEachUserMayDo)
         bool noSolution;
     };
     const Case cases[] = {
-        {"free", u"chenli"_s, u"demo123"_s, QString::fromUtf16(Free), false, u"锁定"_s, true, true, false, true},
-        {"mine", u"chenli"_s, u"demo123"_s, QString::fromUtf16(Free), true, u"解锁"_s, true, false, true, true},
-        {"another's, administrator", u"quelp"_s, u"admin123"_s, QString::fromUtf16(Locked), false, u"解锁"_s, true,
-         false, false, false},
-        {"another's", u"chenli"_s, u"demo123"_s, QString::fromUtf16(Locked), false, u"解锁"_s, false, false, false,
-         false},
+        {"free", u"chenli"_s, u"demo123"_s, Free(), false, u"锁定"_s, true, true, false, true},
+        {"mine", u"chenli"_s, u"demo123"_s, Free(), true, u"解锁"_s, true, false, true, true},
+        {"another's, administrator", u"quelp"_s, u"admin123"_s, Locked(), false, u"解锁"_s, true, false, false, false},
+        {"another's", u"chenli"_s, u"demo123"_s, Locked(), false, u"解锁"_s, false, false, false, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -107,7 +105,7 @@ TEST_F(SolutionTest, UnlockingAnotherUsersLockNotifiesTheFormerHolder)
 {
     logInAs(u"quelp"_s, u"admin123"_s);
     TFrmEnquirySolution form;
-    open(form, QString::fromUtf16(Locked));
+    open(form, Locked());
     EXPECT_EQ(form.lblHolder->text(), u"王芳"_s);
     boxes.queueAnswer(QMessageBox::Yes);
     form.btnLock->click();
@@ -116,9 +114,8 @@ TEST_F(SolutionTest, UnlockingAnotherUsersLockNotifiesTheFormerHolder)
     ASSERT_EQ(locks.size(), 1);
     EXPECT_EQ(locks[0].paramsLines, (QStringList{u"PartCount=0"_s, u"DataAction=7"_s, u"InquiryID="_s + form.NowOrderID,
                                                  u"SLMan="_s, u"ResultDataset=0"_s}));
-    EXPECT_EQ(messaging.calls,
-              (QStringList{u"VLKOutSend|解锁方案|系统管理员解除了您对询价单号为：(XJ20240616-0035) 的锁定！||1|"_s
-                           + WangFang + u"|1"_s}));
+    EXPECT_EQ(messaging.calls, (QStringList{u"VLKOutSend|解锁方案|系统管理员解除了您对询价单号为：("_s + Locked()
+                                            + u") 的锁定！||1|"_s + WangFang + u"|1"_s}));
     EXPECT_EQ(boxes.texts(),
               (QStringList{u"是否确定解锁此单？"_s, u"您已经解除了此单的锁定状态，同时已发送消息给原处理人。"_s}));
     // Read again: nobody holds it now.
@@ -129,7 +126,7 @@ TEST_F(SolutionTest, UnlockingAnotherUsersLockNotifiesTheFormerHolder)
 TEST_F(SolutionTest, UnlockingOnesOwnLockSendsNoNoticeAndNoIsNoUnlock)
 {
     TFrmEnquirySolution form;
-    open(form, QString::fromUtf16(Free));
+    open(form, Free());
     form.btnLock->click();
     EXPECT_EQ(form.lblHolder->text(), u"陈丽"_s);
     EXPECT_EQ(form.HolderKey(), ChenLi);
@@ -150,11 +147,11 @@ TEST_F(SolutionTest, UnlockingOnesOwnLockSendsNoNoticeAndNoIsNoUnlock)
 TEST_F(SolutionTest, NoSolutionTakesTheLockFirstAndNeedsItToBeOwn)
 {
     TFrmEnquirySolution form;
-    open(form, QString::fromUtf16(Locked));
+    open(form, Locked());
     form.btnNoSolution->click(); // disabled: another user holds it
     EXPECT_TRUE(sent(u"3"_s).isEmpty());
 
-    open(form, QString::fromUtf16(Free));
+    open(form, Free());
     ASSERT_TRUE(form.btnNoSolution->isEnabled());
     server.clearRequests();
     boxes.queueAnswer(QMessageBox::Yes);
@@ -173,13 +170,13 @@ TEST_F(SolutionTest, NoSolutionTakesTheLockFirstAndNeedsItToBeOwn)
     EXPECT_EQ(boxes.texts(), (QStringList{u"是否确定此单无需方案？"_s}));
     // The enquiry left the list.
     for (int i = 0; i < form.kbmtblOrderList->recordCount(); ++i)
-        EXPECT_NE(form.kbmtblOrderList->row(i).asString(u"DocNum"), QString::fromUtf16(Free));
+        EXPECT_NE(form.kbmtblOrderList->row(i).asString(u"DocNum"), Free());
 }
 
 TEST_F(SolutionTest, FailedDetailReadLeavesNothingOfThePreviousEnquiryToActOn)
 {
     TFrmEnquirySolution form;
-    open(form, QString::fromUtf16(Free));
+    open(form, Free());
     form.btnLock->click();
     ASSERT_TRUE(form.btnNoSolution->isEnabled());
 
@@ -187,7 +184,7 @@ TEST_F(SolutionTest, FailedDetailReadLeavesNothingOfThePreviousEnquiryToActOn)
     // must not carry over to it.
     int locked = -1;
     for (int i = 0; i < form.kbmtblOrderList->recordCount(); ++i) {
-        if (form.kbmtblOrderList->row(i).asString(u"DocNum") == QString::fromUtf16(Locked))
+        if (form.kbmtblOrderList->row(i).asString(u"DocNum") == Locked())
             locked = i;
     }
     ASSERT_GE(locked, 0);
@@ -218,7 +215,7 @@ TEST_F(SolutionTest, FailedDetailReadLeavesNothingOfThePreviousEnquiryToActOn)
     EXPECT_EQ(form.lblHolder->text(), u"王芳"_s);
     EXPECT_FALSE(form.btnLock->isEnabled());
     EXPECT_FALSE(form.btnNoSolution->isEnabled());
-    EXPECT_EQ(form.edtDocNum->text(), QString::fromUtf16(Locked));
+    EXPECT_EQ(form.edtDocNum->text(), Locked());
 }
 
 // Details whose holder cannot be read look unlocked: "锁定" would then take an enquiry another user
@@ -237,8 +234,8 @@ TEST_F(SolutionTest, DetailsWithoutTheirHolderOfferNoLock)
         SCOPED_TRACE(failure.name.toStdString());
         TFrmEnquirySolution form;
         form.show();
-        open(form, QString::fromUtf16(Free));
-        const int locked = rowOf(form, QString::fromUtf16(Locked));
+        open(form, Free());
+        const int locked = rowOf(form, Locked());
         ASSERT_GE(locked, 0);
         server.clearRequests();
         boxes.clear();
@@ -284,7 +281,7 @@ TEST_F(SolutionTest, ReleaseSendsOnlyKindsThatWereRead)
         freshDemo();
         TFrmEnquirySolution form;
         form.show();
-        open(form, QString::fromUtf16(Free));
+        open(form, Free());
         boxes.clear();
         std::optional<ServedFailure> served;
         if (c.normalFirst) {
@@ -297,7 +294,7 @@ TEST_F(SolutionTest, ReleaseSendsOnlyKindsThatWereRead)
             ASSERT_EQ(sent(u"4"_s).size(), 1);
         } else {
             served.emplace(server, modals, detailRead, *c.failure);
-            ClickRow(form.lstOrders, rowOf(form, QString::fromUtf16(Corrected)));
+            ClickRow(form.lstOrders, rowOf(form, Corrected()));
         }
         QTest::mouseClick(form.btnRelease, Qt::LeftButton);
         const QList<FakeRequest> released = sent(u"GetEnquirySolutionPostSP"_s, u"1"_s);
@@ -323,7 +320,7 @@ TEST_F(SolutionTest, AFailedListReadAfterNoSolutionLeavesNothingOfTheEndedEnquir
         freshDemo();
         TFrmEnquirySolution form;
         form.show();
-        open(form, QString::fromUtf16(Free));
+        open(form, Free());
         QTest::mouseClick(form.btnLock, Qt::LeftButton);
         ASSERT_EQ(form.btnLock->text(), u"解锁"_s);
         {
@@ -350,7 +347,7 @@ TEST_F(SolutionTest, NoSolutionStopsWhenTheLockCannotBeReadBack)
         freshDemo();
         TFrmEnquirySolution form;
         form.show();
-        open(form, QString::fromUtf16(Free));
+        open(form, Free());
         ASSERT_EQ(form.btnLock->text(), u"锁定"_s);
         boxes.clear();
         {
@@ -457,10 +454,10 @@ TEST_F(SolutionTest, AClickSelectsOneLineAndOnlyLinkedLinesAreHighlightedTogethe
 TEST_F(SolutionTest, OnlyTheLatestDetailReadFillsTheScreen)
 {
     TFrmEnquirySolution form;
-    open(form, QString::fromUtf16(Free));
+    open(form, Free());
     int locked = -1;
     for (int i = 0; i < form.kbmtblOrderList->recordCount(); ++i) {
-        if (form.kbmtblOrderList->row(i).asString(u"DocNum") == QString::fromUtf16(Locked))
+        if (form.kbmtblOrderList->row(i).asString(u"DocNum") == Locked())
             locked = i;
     }
     ASSERT_GE(locked, 0);
@@ -480,7 +477,7 @@ TEST_F(SolutionTest, OnlyTheLatestDetailReadFillsTheScreen)
     form.btnRefreshParts->click();
     EXPECT_FALSE(whileHeld.isActive());
     EXPECT_EQ(form.NowOrderID, form.kbmtblOrderList->row(locked).asString(u"DocEntry"));
-    EXPECT_EQ(form.edtDocNum->text(), QString::fromUtf16(Locked));
+    EXPECT_EQ(form.edtDocNum->text(), Locked());
     EXPECT_EQ(form.lblHolder->text(), u"王芳"_s);
     EXPECT_FALSE(form.btnNoSolution->isEnabled());
     EXPECT_EQ(form.kbmtblPart->row(0).asString(u"PartName"), u"三滤"_s);
@@ -494,12 +491,12 @@ TEST_F(SolutionTest, CommandsWaitForTheStateOfTheEnquiryFocused)
     // The screen's own key checks, without the gate that would drop the input meanwhile.
     const GateOff gateOff;
     TFrmEnquirySolution form;
-    open(form, QString::fromUtf16(Free));
+    open(form, Free());
     form.show();
     ASSERT_TRUE(form.btnNoSolution->isEnabled());
     int locked = -1;
     for (int i = 0; i < form.kbmtblOrderList->recordCount(); ++i) {
-        if (form.kbmtblOrderList->row(i).asString(u"DocNum") == QString::fromUtf16(Locked))
+        if (form.kbmtblOrderList->row(i).asString(u"DocNum") == Locked())
             locked = i;
     }
     ASSERT_GE(locked, 0);
@@ -515,7 +512,7 @@ TEST_F(SolutionTest, CommandsWaitForTheStateOfTheEnquiryFocused)
     EXPECT_TRUE(sent(u"7"_s).isEmpty());
     EXPECT_TRUE(sent(u"3"_s).isEmpty());
     EXPECT_TRUE(boxes.texts().isEmpty());
-    EXPECT_EQ(form.edtDocNum->text(), QString::fromUtf16(Locked));
+    EXPECT_EQ(form.edtDocNum->text(), Locked());
     EXPECT_FALSE(form.btnNoSolution->isEnabled());
     EXPECT_FALSE(form.btnLock->isEnabled());
 }
@@ -523,7 +520,7 @@ TEST_F(SolutionTest, CommandsWaitForTheStateOfTheEnquiryFocused)
 TEST_F(SolutionTest, HeaderShowsTheFocusedEnquiry)
 {
     TFrmEnquirySolution form;
-    open(form, QString::fromUtf16(Free));
+    open(form, Free());
     EXPECT_EQ(form.btnBreak->text(), u" 无法   报价"_s);
     for (const auto &[grid, key] : {std::pair{form.grdPart, u"NextKind"}, std::pair{form.grdPart1, u"NextKind"},
                                     std::pair{form.grdPartSL, u"LastKind"}}) {
@@ -531,7 +528,7 @@ TEST_F(SolutionTest, HeaderShowsTheFocusedEnquiry)
         ASSERT_GE(column, 0);
         EXPECT_EQ(grid->view()->model()->headerData(column, Qt::Horizontal).toString(), u"处理 状态"_s);
     }
-    EXPECT_EQ(form.edtDocNum->text(), QString::fromUtf16(Free));
+    EXPECT_EQ(form.edtDocNum->text(), Free());
     EXPECT_EQ(form.edtVIN->text(), u"LFVAA21K6G3012345"_s);
     // The picture count comes as a number field.
     EXPECT_TRUE(form.btnCarPicIcon->isVisibleTo(&form));
@@ -544,7 +541,7 @@ TEST_F(SolutionTest, HeaderShowsTheFocusedEnquiry)
 TEST_F(SolutionTest, ReleaseIsRefusedWhenOnlyCannotQuoteLinesRemain)
 {
     TFrmEnquirySolution form;
-    open(form, QString::fromUtf16(Free));
+    open(form, Free());
     form.btnLock->click();
     form.chkAll->click();
     EXPECT_EQ(form.NowSelCount, 3);
@@ -569,7 +566,7 @@ TEST_F(SolutionTest, TheEditorOpensUnderTheBuyerOfTheFocusedEnquiry)
     gateway->CustDocEntry = u"STALE-BUYER"_s;
     gateway->CustAdmin = u"STALE-ADMIN"_s;
     TFrmEnquirySolution form;
-    open(form, QString::fromUtf16(Free));
+    open(form, Free());
     const QString buyer = form.kbmtblOrderList->asString(u"CorpID");
     ASSERT_FALSE(buyer.isEmpty());
     form.btnLock->click();
@@ -588,7 +585,7 @@ TEST_F(SolutionTest, TheEditorOpensUnderTheBuyerOfTheFocusedEnquiry)
 TEST_F(SolutionTest, CorrectedModelComparisonOpensEachSideWithItsOwnKeys)
 {
     TFrmEnquirySolution form;
-    open(form, QString::fromUtf16(Corrected));
+    open(form, Corrected());
     ASSERT_TRUE(form.btnChkCarType->isVisibleTo(&form));
     QStringList boxesShown;
     modals.queue(answer([&boxesShown](QDialog &dialog) {
@@ -610,7 +607,7 @@ TEST_F(SolutionTest, CorrectedModelComparisonOpensEachSideWithItsOwnKeys)
 TEST_F(SolutionTest, ClickingASolutionLineMarksTheOldLineItCameFrom)
 {
     TFrmEnquirySolution form;
-    open(form, QString::fromUtf16(Corrected));
+    open(form, Corrected());
     ASSERT_EQ(form.kbmtblPartSL->recordCount(), 1);
     ASSERT_EQ(form.kbmtblPart1->recordCount(), 1);
     EXPECT_EQ(form.lblCount->text(), u"项目数量：3"_s);

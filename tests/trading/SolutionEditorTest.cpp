@@ -69,7 +69,7 @@ protected:
         if (HasFatalFailure())
             return;
         form = std::make_unique<TFrmEnquirySolution>();
-        open(*form, QString::fromUtf16(Free));
+        open(*form, Free());
         form->btnLock->click();
         tick(*form, u"刹车片一套"_s);
         lineKey = form->kbmtblPart->row(0).asString(u"DocEntry");

@@ -1,8 +1,10 @@
 #pragma once
 // The enquiry solution screens against the demo company: logged in as its demo user (陈丽), with
 // message boxes, modal forms, the messaging client and the vehicle details captured. The demo has
-// three enquiries that need solutions: XJ20240616-0031 (free), XJ20240616-0035 (locked by 王芳)
-// and XJ20240616-0040 (one line processed, a corrected model).
+// three enquiries that need solutions: Free(), Locked() (by 王芳) and Corrected() (one line
+// processed, a corrected model).
+
+#include "DemoKeys.h"
 
 #include "core/MessagingFacade.h"
 #include "platform/memtable/MemTable.h"
@@ -19,9 +21,10 @@
 class SolutionTest : public DemoLoginFixture
 {
 protected:
-    static constexpr char16_t Free[] = u"XJ20240616-0031";
-    static constexpr char16_t Locked[] = u"XJ20240616-0035";
-    static constexpr char16_t Corrected[] = u"XJ20240616-0040";
+    // The enquiries' numbers, dated by the day the demo started.
+    static QString Free() { return DemoKeys::solutionEnquiryNumber(0); }
+    static QString Locked() { return DemoKeys::solutionEnquiryNumber(1); }
+    static QString Corrected() { return DemoKeys::solutionEnquiryNumber(2); }
     static constexpr char16_t Business[] = u"GetEnquirySolutionSP";
 
     void SetUp() override

@@ -8,6 +8,7 @@
 // A distributed line joins the quoting person's workbench (the quotation area); when that person
 // finishes or refuses it, the line shows here as quoted or as impossible to quote.
 
+#include "DemoKeys.h"
 #include "DemoPeople.h"
 #include "DemoPlatform.h"
 #include "DemoVehicles.h"
@@ -202,8 +203,10 @@ void fill(DistributionData &data, const DemoCompany &company)
     data.ownCorp = company.corpGUID;
     for (int i = 0; i < 40; ++i) {
         Enquiry e;
-        e.docNum =
-            u"XJ"_s + today.date().toString(u"yyyyMMdd"_s) + u'-' + QString::number(i + 1).rightJustified(4, u'0');
+        // A few enquiries of the last days are finished, for the query; each was issued the day
+        // it was finished, the others today.
+        const int finishedDaysAgo = i >= 34 ? i - 33 : 0;
+        e.docNum = DemoKeys::distributionEnquiryNumber(i, finishedDaysAgo);
         e.id = key(u"enquiry/"_s + QString::number(i));
         // Each buyer asks for each of its cars once, and never for the car it already waits a
         // quotation for on the workbench (buyer n's car n): one vehicle, one open enquiry.
@@ -225,9 +228,8 @@ void fill(DistributionData &data, const DemoCompany &company)
         e.inputKind = i % 10 == 3 ? 1 : 0;
         e.carPictures = i % 4 == 0 ? 2 : 0;
         e.cmplDate = today.addSecs(60 * (7 * i));
-        // A few enquiries of the last days are finished, for the query.
-        if (i >= 34)
-            e.cmplDate = today.addDays(-(i - 33));
+        if (finishedDaysAgo > 0)
+            e.cmplDate = today.addDays(-finishedDaysAgo);
         const int lineCount = 1 + (i * 7) % 12;
         for (int n = 0; n < lineCount; ++n) {
             const Part &p = parts[(i * 5 + n * 3) % 20];

@@ -193,10 +193,10 @@ void fill(PartConfigState &state)
         {5, u"info2"_s, u"需喷漆"_s, QString(), 0, 200, 2, 100, 20},
     };
 
-    const QString radiatorLine = lineKey(u"XJ20240615-0019"_s, u"水箱散热器"_s);
-    const QString lampLine = lineKey(u"XJ20240615-0012"_s, u"左前大灯总成"_s);
-    const QString bumperLine = lineKey(u"XJ20240615-0012"_s, u"前保险杠皮"_s);
-    const QString mirrorLine = lineKey(u"XJ20240615-0019"_s, u"右后视镜总成"_s);
+    const QString radiatorLine = lineKey(DemoKeys::quotationEnquiryNumber(1), u"水箱散热器"_s);
+    const QString lampLine = lineKey(DemoKeys::quotationEnquiryNumber(0), u"左前大灯总成"_s);
+    const QString bumperLine = lineKey(DemoKeys::quotationEnquiryNumber(0), u"前保险杠皮"_s);
+    const QString mirrorLine = lineKey(DemoKeys::quotationEnquiryNumber(1), u"右后视镜总成"_s);
     state.partOfLine = {{radiatorLine, radiator}, {lampLine, lamp}, {bumperLine, bumper}};
 
     // "2.0 L" is not one of the list's entries as they are split: it must survive untouched.

@@ -326,13 +326,15 @@ void fill(QuotationState &state, const QString &corpGUID)
         return e;
     };
     state.enquiries = {
-        enquiry(u"XJ20240615-0012"_s, cars[0], 0, u"佛山市顺德区金盛汽车维修服务有限公司"_s, OrdinaryInvoice),
-        enquiry(u"XJ20240615-0019"_s, cars[1], 0, u"广州市白云区鸿运汽车修理厂"_s, VatInvoice),
-        enquiry(u"XJ20240616-0003"_s, cars[2], 1, u"东莞市长安镇顺通汽车服务中心"_s, NoInvoice),
-        // Earlier enquiries, already quoted: the history page's lines.
-        enquiry(u"XJ20240612-0007"_s, cars[0], 0, u"佛山市南海区大沥顺达汽修厂"_s, OrdinaryInvoice),
-        enquiry(u"XJ20240609-0031"_s, cars[1], 0, u"广州市番禺区永盛汽车维修中心"_s, NoInvoice),
-        enquiry(u"XJ20240607-0015"_s, cars[2], 1, u"东莞市长安镇顺通汽车服务中心"_s, NoInvoice),
+        enquiry(DemoKeys::quotationEnquiryNumber(0), cars[0], 0, u"佛山市顺德区金盛汽车维修服务有限公司"_s,
+                OrdinaryInvoice),
+        enquiry(DemoKeys::quotationEnquiryNumber(1), cars[1], 0, u"广州市白云区鸿运汽车修理厂"_s, VatInvoice),
+        enquiry(DemoKeys::quotationEnquiryNumber(2), cars[2], 1, u"东莞市长安镇顺通汽车服务中心"_s, NoInvoice),
+        // Earlier enquiries, already quoted: the history page's lines. Each was issued before its
+        // first line was quoted (2, 4 and 10 days ago).
+        enquiry(DemoKeys::quotationEnquiryNumber(3), cars[0], 0, u"佛山市南海区大沥顺达汽修厂"_s, OrdinaryInvoice),
+        enquiry(DemoKeys::quotationEnquiryNumber(4), cars[1], 0, u"广州市番禺区永盛汽车维修中心"_s, NoInvoice),
+        enquiry(DemoKeys::quotationEnquiryNumber(5), cars[2], 1, u"东莞市长安镇顺通汽车服务中心"_s, NoInvoice),
     };
     state.vehiclePictures = {state.enquiries[0].id, state.enquiries[2].id};
 

@@ -526,7 +526,8 @@ void fill(SolutionState &state)
         state.catalogue.append({DemoKeys::part(number), QString::fromUtf16(part.name), number, part.keywords});
     }
 
-    const QDateTime base(QDate(2024, 6, 16), QTime(9, 20));
+    // Submitted yesterday, the day their numbers name.
+    const QDateTime base(QDate::currentDate().addDays(-1), QTime(9, 20));
     const auto line = [](const QString &doc, int serial, const QString &name, const QString &number,
                          const QString &remark, int pictures) {
         OldLine l;
@@ -540,8 +541,8 @@ void fill(SolutionState &state)
     };
 
     Enquiry sagitar;
-    sagitar.docEntry = DemoKeys::stable(u"solution/XJ20240616-0031"_s);
-    sagitar.docNum = u"XJ20240616-0031"_s;
+    sagitar.docNum = DemoKeys::solutionEnquiryNumber(0);
+    sagitar.docEntry = DemoKeys::stable(u"solution/"_s + sagitar.docNum);
     sagitar.custName = u"顺达汽修"_s;
     sagitar.custCorp = buyerCorp(u"顺达汽修"_s);
     sagitar.carTypeName = u"大众 速腾 1.4T 自动 舒适型"_s;
@@ -554,8 +555,8 @@ void fill(SolutionState &state)
     state.enquiries.append(sagitar);
 
     Enquiry corolla;
-    corolla.docEntry = DemoKeys::stable(u"solution/XJ20240616-0035"_s);
-    corolla.docNum = u"XJ20240616-0035"_s;
+    corolla.docNum = DemoKeys::solutionEnquiryNumber(1);
+    corolla.docEntry = DemoKeys::stable(u"solution/"_s + corolla.docNum);
     corolla.custName = u"华南汽车服务中心"_s;
     corolla.custCorp = buyerCorp(u"华南汽车服务中心"_s);
     corolla.carTypeName = u"丰田 卡罗拉 1.6L 手动 GL"_s;
@@ -569,8 +570,8 @@ void fill(SolutionState &state)
     state.enquiries.append(corolla);
 
     Enquiry accord;
-    accord.docEntry = DemoKeys::stable(u"solution/XJ20240616-0040"_s);
-    accord.docNum = u"XJ20240616-0040"_s;
+    accord.docNum = DemoKeys::solutionEnquiryNumber(2);
+    accord.docEntry = DemoKeys::stable(u"solution/"_s + accord.docNum);
     accord.custName = u"捷通汽配城"_s;
     accord.custCorp = buyerCorp(u"捷通汽配城"_s);
     accord.carTypeName = u"本田 雅阁 2.0L 自动 舒适版"_s;

@@ -268,6 +268,9 @@ struct FakePlatformServer::State
             }
         }
         const bool isLogin = request.function == u"Login"_s && request.modulePath == SystemPath;
+        // What a client does before it has a session: the version check, then the log-in.
+        const bool beforeSession =
+            isLogin || (request.function == u"CheckUpdate"_s && request.modulePath == SystemPath);
         const bool carriesSession = request.modulePath == BusinessPath || request.hasParam(u"SessionKey");
         if (sessionCheck && !isLogin && carriesSession && !session) {
             // Refused before anything runs: nothing is stored under the retry key either.
@@ -277,10 +280,12 @@ struct FakePlatformServer::State
         if (!request.retryKey.isEmpty()) {
             // Keys belong to the company user of the session; calls without one (log-in,
             // registration) share a small scope. A session key the server does not know is served
-            // only while session checking is off (tests): such a key is a scope of its own.
+            // only while session checking is off (tests): such a key is a scope of its own. While
+            // sessions are checked, a log-in naming a key never issued is a call without a session:
+            // made-up keys must not each open a scope of their own.
             if (session)
                 decision.keyScope = session->corp.toCaseFolded() + u'\n' + session->user.toCaseFolded();
-            else if (!request.sessionKey.isEmpty())
+            else if (!request.sessionKey.isEmpty() && !sessionCheck)
                 decision.keyScope = u"unchecked session\n"_s + request.sessionKey;
             else
                 decision.keyScope = FakeRetryKeys::withoutSession();
@@ -289,11 +294,11 @@ struct FakePlatformServer::State
                 retryKeys.begin(decision.keyScope, decision.key, fingerprintOf(request), now());
             decision.keyOutcome = begun.outcome;
             decision.stored = begun.reply;
-            if (begun.outcome == FakeRetryKeys::Outcome::Full && isLogin
+            if (begun.outcome == FakeRetryKeys::Outcome::Full && beforeSession
                 && decision.keyScope == FakeRetryKeys::withoutSession()) {
-                // Anyone can fill the shared pool; it must not keep everybody from logging in. The
-                // log-in runs with its key not kept: a repeat logs in once more, which only makes
-                // another session.
+                // Anyone can fill the shared pool; it must not keep everybody from starting the
+                // client and logging in. The version check and the log-in run with their keys not
+                // kept: a repeat asks for the version once more, or makes another session.
                 decision.keyOutcome = FakeRetryKeys::Outcome::Execute;
                 decision.key.clear();
             } else if (begun.outcome != FakeRetryKeys::Outcome::Execute) {
