@@ -114,9 +114,9 @@ protected:
         const QList<QWidget *> widgets = QApplication::allWidgets();
         for (QWidget *widget : widgets)
             count += qobject_cast<TFrmVLKChat *>(widget) || qobject_cast<TFrmTZHint *>(widget)
-                         || qobject_cast<TFrmVLKMsgList *>(widget)
-                     ? 1
-                     : 0;
+                             || qobject_cast<TFrmVLKMsgList *>(widget)
+                         ? 1
+                         : 0;
         return count;
     }
 
