@@ -107,17 +107,18 @@ protected:
                           server.baseUrl());
     }
 
-    // The messaging client's windows that still exist.
-    static int MessagingWindows()
+    // The messaging client's windows that still exist, by class.
+    static std::string MessagingWindows()
     {
-        int count = 0;
+        QStringList classes;
         const QList<QWidget *> widgets = QApplication::allWidgets();
-        for (QWidget *widget : widgets)
-            count += qobject_cast<TFrmVLKChat *>(widget) || qobject_cast<TFrmTZHint *>(widget)
-                             || qobject_cast<TFrmVLKMsgList *>(widget)
-                         ? 1
-                         : 0;
-        return count;
+        for (QWidget *widget : widgets) {
+            if (qobject_cast<TFrmVLKChat *>(widget) || qobject_cast<TFrmTZHint *>(widget)
+                || qobject_cast<TFrmVLKMsgList *>(widget))
+                classes << QString::fromLatin1(widget->metaObject()->className());
+        }
+        classes.sort();
+        return classes.join(u' ').toStdString();
     }
 
     FakePlatformServer server;
@@ -159,7 +160,7 @@ TEST_F(ProgramEndTest, TheLogInLeftDuringAStartUpReadTakesTheMessagingWindowsDow
         EXPECT_EQ(FrmMain, nullptr);
         EXPECT_EQ(exits.firstCode(), 0);
         EXPECT_EQ(Messaging::client(), nullptr);
-        EXPECT_EQ(MessagingWindows(), 0);
+        EXPECT_EQ(MessagingWindows(), "");
         // The client is made after the first two reads: it must have existed once.
         if (read.businessName == u"GetDataForMainUI"_s) {
             EXPECT_TRUE(clientMade);
@@ -187,7 +188,7 @@ TEST_F(ProgramEndTest, TheMainWindowLeftTakesTheMessagingWindowsDownBeforeTheRun
         mainWindowSeen = true;
         ClickCommand(u"沟通记录"_s);
         EXPECT_NE(TFrmVLKMsgList::Current(), nullptr);
-        EXPECT_GT(MessagingWindows(), 2);
+        EXPECT_EQ(MessagingWindows(), "TFrmTZHint TFrmVLKChat TFrmVLKMsgList");
         boxes.queueAnswer(QMessageBox::Yes);
         ClickCommand(u"退出系统"_s);
     });
@@ -198,7 +199,7 @@ TEST_F(ProgramEndTest, TheMainWindowLeftTakesTheMessagingWindowsDownBeforeTheRun
     EXPECT_TRUE(mainWindowSeen);
     EXPECT_EQ(FrmMain, nullptr);
     EXPECT_EQ(Messaging::client(), nullptr);
-    EXPECT_EQ(MessagingWindows(), 0);
+    EXPECT_EQ(MessagingWindows(), "");
 }
 
 } // namespace
