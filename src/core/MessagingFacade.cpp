@@ -1,7 +1,10 @@
 #include "MessagingFacade.h"
 
 #include <QList>
+#include <QObject>
+#include <QPointer>
 #include <stdexcept>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -35,6 +38,42 @@ void setFactory(std::function<MessagingFacade *()> factory)
 const std::function<MessagingFacade *()> &factory()
 {
     return factoryStore();
+}
+
+namespace {
+// The program's client; as a QObject as well when it is one, so that a client freed elsewhere (with
+// its owner) is not freed again.
+MessagingFacade *programClient = nullptr;
+QPointer<QObject> programClientObject;
+bool programClientIsObject = false;
+} // namespace
+
+MessagingFacade *makeProgramClient()
+{
+    if (!factoryStore())
+        return nullptr;
+    MessagingFacade *made = factoryStore()();
+    if (!made)
+        return nullptr;
+    setClient(made);
+    programClient = made;
+    programClientObject = dynamic_cast<QObject *>(made);
+    programClientIsObject = programClientObject != nullptr;
+    return made;
+}
+
+void takeDownProgramClient()
+{
+    MessagingFacade *made = std::exchange(programClient, nullptr);
+    const QPointer<QObject> object = std::exchange(programClientObject, nullptr);
+    if (!made)
+        return;
+    if (client() == made)
+        setClient(nullptr);
+    if (!programClientIsObject)
+        delete made;
+    else if (object)
+        delete object.data();
 }
 } // namespace Messaging
 

@@ -43,10 +43,17 @@ namespace Messaging {
 MessagingFacade *client();
 // Installs the client (nullptr removes it). The caller keeps ownership.
 void setClient(MessagingFacade *client);
-// How the program makes its messaging client after log-in (the client owns itself, through the
-// application). Without a factory a recording stand-in takes its place.
+// How the program makes its messaging client after log-in. Without a factory a recording stand-in
+// takes its place.
 void setFactory(std::function<MessagingFacade *()> factory);
 const std::function<MessagingFacade *()> &factory();
+// Makes the program's client through the factory and installs it; nullptr without a factory or when
+// it made none. The client belongs to the program until takeDownProgramClient.
+MessagingFacade *makeProgramClient();
+// The program's client goes, its threads and windows with it, and is no longer installed. The
+// program calls it on every way out while the application still lives: widgets freed after the
+// application crash. Does nothing when there is none (or it went already).
+void takeDownProgramClient();
 } // namespace Messaging
 
 // Stands in for the messaging client before it exists: records every call and does nothing else.

@@ -59,12 +59,8 @@ MessagingFacade &messagingClient()
 {
     if (MessagingFacade *client = Messaging::client())
         return *client;
-    if (Messaging::factory()) {
-        if (MessagingFacade *client = Messaging::factory()()) {
-            Messaging::setClient(client);
-            return *client;
-        }
-    }
+    if (MessagingFacade *client = Messaging::makeProgramClient())
+        return *client;
     return (new MessagingStandInHolder(QCoreApplication::instance()))->facade;
 }
 

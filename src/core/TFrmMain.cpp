@@ -278,10 +278,13 @@ bool TFrmMain::FormCloseQuery()
 {
     if (m_closeConfirmed)
         return true;
-    const auto answer = MessageBoxes::show(u"信息"_s, QString::fromUtf16(CloseQuestion), QMessageBox::Question,
-                                           QMessageBox::Yes | QMessageBox::No);
-    if (answer != QMessageBox::Yes)
-        return false;
+    // Once the program is ending otherwise, there is nothing left to ask.
+    if (!RemoteCallGuard::isQuitting()) {
+        const auto answer = MessageBoxes::show(u"信息"_s, QString::fromUtf16(CloseQuestion), QMessageBox::Question,
+                                               QMessageBox::Yes | QMessageBox::No);
+        if (answer != QMessageBox::Yes)
+            return false;
+    }
     m_closeConfirmed = true;
     // The program ends: from here on nothing reaches the server, neither what the screens do as
     // they go nor what the threads hand over, and calls still waiting give up.

@@ -496,7 +496,11 @@ void TdmRemoteAccess::ForcedLogoff()
             // Ending must not fail because a thread did.
         }
     }
-    MessageBoxes::show(u"下线通知"_s, LoggedOffElsewhere, QMessageBox::Warning, QMessageBox::Ok);
+    {
+        // The one thing the program still says as it ends: why.
+        const MessageBoxes::Leaving leaving;
+        MessageBoxes::show(u"下线通知"_s, LoggedOffElsewhere, QMessageBox::Warning, QMessageBox::Ok);
+    }
     // The main window holds its closing until the handlers under way (the one whose call met the
     // refusal among them) have returned.
     ScreenModule::closeMainWindowWithoutAsking();

@@ -1,5 +1,6 @@
 #include "uMain.h"
 
+#include "MessagingFacade.h"
 #include "ScreenModule.h"
 #include "TFrmLogin.h"
 #include "TdmApplicationData.h"
@@ -16,6 +17,25 @@
 #include <QPointer>
 
 namespace uMain {
+
+namespace {
+// Takes down what the run made that holds windows, with nothing sent as it goes: the messaging
+// client (threads and windows), then the main window if the loop ended (a forced log-off) before
+// its held closing came round.
+struct Ending
+{
+    Ending() = default;
+    Ending(const Ending &) = delete;
+    Ending &operator=(const Ending &) = delete;
+    ~Ending()
+    {
+        const RemoteCallGuard::Refusal noCalls;
+        Messaging::takeDownProgramClient();
+        delete mainWindow.data();
+    }
+    QPointer<QWidget> mainWindow;
+};
+} // namespace
 
 int Run(QApplication &app, const QUrl &serverUrl, const QUrl &updateUrl)
 {
@@ -35,12 +55,16 @@ int Run(QApplication &app, const QUrl &serverUrl, const QUrl &updateUrl)
     if (!updateUrl.isEmpty())
         uUpdate::environment().updateServer = updateUrl;
 
+    // Whichever way the run ends, the windows go while the application still lives (the caller
+    // frees it after this returns; widgets freed after it crash the program).
+    Ending ending;
     {
         TFrmLogin login;
         ModalDialogs::exec(login);
     }
 
-    // A forced log-off during the start-up load asked the program to end before its main loop ran.
+    // The user left during the start-up load, or a forced log-off came then: the program ends
+    // before its main loop ran.
     if (!dmRemoteAccess->UserLogin() || RemoteCallGuard::isQuitting())
         return 0;
 
@@ -51,16 +75,9 @@ int Run(QApplication &app, const QUrl &serverUrl, const QUrl &updateUrl)
     if (!mainWindow)
         return 1;
     QApplication::setQuitOnLastWindowClosed(true);
-    const QPointer<QWidget> shown = mainWindow;
-    shown->show();
-    const int code = QApplication::exec();
-    // The loop was ended (a forced log-off) before the window's held closing came round: the
-    // window goes now, with nothing under way any more and nothing sent.
-    if (shown) {
-        const RemoteCallGuard::Refusal noCalls;
-        delete shown.data();
-    }
-    return code;
+    ending.mainWindow = mainWindow;
+    mainWindow->show();
+    return QApplication::exec();
 }
 
 } // namespace uMain

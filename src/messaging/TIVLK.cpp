@@ -12,7 +12,6 @@
 #include "core/TdmRemoteAccess.h"
 #include "platform/ui/MessageBoxService.h"
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QTimer>
@@ -83,6 +82,8 @@ TIVLK::~TIVLK()
         Messaging::setClient(nullptr);
     delete FrmVLKChat.data();
     delete FrmTZHint.data();
+    // The history window is one for the program, reopened through this client.
+    delete TFrmVLKMsgList::Current();
 }
 
 TFrmVLKChat *TIVLK::ChatWindow() const
@@ -97,14 +98,8 @@ TFrmTZHint *TIVLK::NoticeWindow() const
 
 TIVLK *TIVLK::CreateForProgram()
 {
-    auto *client = new TIVLK(dmRemoteAccess ? dmRemoteAccess->serverUrl() : QUrl(), QCoreApplication::instance());
+    auto *client = new TIVLK(dmRemoteAccess ? dmRemoteAccess->serverUrl() : QUrl());
     Messaging::setClient(client);
-    // Threads and windows go before the application does.
-    connect(qApp, &QCoreApplication::aboutToQuit, client, [client] {
-        client->ChatThreadClose();
-        delete client->FrmVLKChat.data();
-        delete client->FrmTZHint.data();
-    });
     return client;
 }
 

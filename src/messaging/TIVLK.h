@@ -27,7 +27,9 @@ public:
     explicit TIVLK(const QUrl &serverUrl, QObject *owner = nullptr);
     ~TIVLK() override;
 
-    // Makes the program's client (owned by the application) and installs it.
+    // Makes the program's client and installs it. It has no owner: the program frees it, threads
+    // and windows with it, on its way out while the application still lives
+    // (Messaging::takeDownProgramClient).
     static TIVLK *CreateForProgram();
 
     int Chat(const QString &chatguid, const QString &CorpGUID, const QString &DesUserGUID, const QString &order,

@@ -13,7 +13,6 @@
 #include "controls/qvPublic.h"
 #include "platform/memtable/MemTable.h"
 #include "platform/remote/ReplyNeeds.h"
-#include "platform/remote/client/RemoteCallGuard.h"
 #include "platform/ui/FileDialogService.h"
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/ServerText.h"
@@ -219,12 +218,8 @@ void Trztabsheet::SaveSharedFile(TqvBand *band)
     RemoteValue reply;
     root->Ondownloadfile(nullptr, info, band->UserData2, reply);
     // A page closed while its download waited still owes the user the file asked for (nothing
-    // below uses the page). Once the program is ending no box is shown: it would hold the ending
-    // until closed.
-    const bool ending = RemoteCallGuard::isQuitting();
-    const auto tell = [ending](const QString &text, bool failed) {
-        if (ending)
-            return;
+    // below uses the page).
+    const auto tell = [](const QString &text, bool failed) {
         if (failed)
             MessageBoxes::showError(text);
         else

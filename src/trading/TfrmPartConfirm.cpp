@@ -8,7 +8,6 @@
 #include "core/TdmRemoteAccess.h"
 #include "core/uConst.h"
 #include "platform/memtable/MemTable.h"
-#include "platform/remote/client/RemoteCallGuard.h"
 #include "platform/ui/MessageBoxService.h"
 
 #include <QGroupBox>
@@ -127,12 +126,11 @@ bool TfrmPartConfirm::Read(const QString &business, const QStringList &lines, Re
 
 void TfrmPartConfirm::Tell(const QString &text)
 {
-    // One dialog, one message: the reads after a failed one often fail for the same reason. A read
-    // refused because the program is ending failed for nobody: the user is leaving.
-    if (m_told || RemoteCallGuard::refusesCalls())
+    // One dialog, one message: the reads after a failed one often fail for the same reason.
+    if (m_told)
         return;
     m_told = true;
-    MessageBoxes::showMessage(text);
+    MessageBoxes::showCallFailure(text);
 }
 
 void TfrmPartConfirm::MyCreateData(int kind, const QString &inquiryId, const QString &lineKey)

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLibrary>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -110,4 +111,21 @@ TEST(ScreenLibrary, ALibraryThatCannotBeLoadedIsToldEveryTimeAndNotTriedAgain)
         EXPECT_EQ(boxes.texts[1], boxes.texts[0]);
     }
     ScreenModule::setLoader({});
+}
+
+// The program made as the real one, left at its log-in window while each start-up read waits: the
+// process ends with code 0 once the application is freed after the run.
+TEST(ProgramEnd, TheLogInLeftDuringEachStartUpReadEndsTheProcessWithCodeZero)
+{
+    for (const QString &read : {u"GetCompanyInfo"_s, u"GetRightsList"_s, u"GetDataForMainUI"_s}) {
+        SCOPED_TRACE(read.toStdString());
+        QProcess probe;
+        probe.setProcessChannelMode(QProcess::MergedChannels);
+        probe.start(QString::fromUtf8(VARNO_PROGRAM_END_PROBE), {read});
+        ASSERT_TRUE(probe.waitForFinished(60000)) << "still running";
+        const QString output = QString::fromUtf8(probe.readAll());
+        EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit) << output.toStdString();
+        EXPECT_EQ(probe.exitCode(), 0) << output.toStdString();
+        EXPECT_FALSE(output.contains(u"box: "_s)) << output.toStdString();
+    }
 }

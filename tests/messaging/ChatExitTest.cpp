@@ -4,16 +4,25 @@
 
 #include "DemoLoginFixture.h"
 
+#include "controls/TqvBand.h"
+#include "controls/TqvPanelGrid.h"
 #include "core/TFrmMain.h"
 #include "core/TdmApplicationDatabase.h"
+#include "messaging/TFrmVLKMsgList.h"
+#include "messaging/Tchartpanel.h"
+#include "messaging/Trzpagecontrol.h"
 #include "platform/remote/client/RemoteCallGuard.h"
 #include "platform/ui/RibbonBar.h"
+#include "support/HeldReply.h"
 #include "support/TempProgramFolder.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -40,6 +49,88 @@ protected:
         DemoChatClientTest::TearDown();
     }
 
+    // Runs the program's event loop with `first` as its first event; false when the loop did not end
+    // by itself with code 0 within a limit that only a hang reaches (it is then ended).
+    static bool RunLoop(const std::function<void()> &first)
+    {
+        bool hung = false;
+        QTimer limit;
+        limit.setSingleShot(true);
+        QObject::connect(&limit, &QTimer::timeout, [&hung] {
+            hung = true;
+            QCoreApplication::exit(1);
+        });
+        limit.start(std::chrono::seconds(30));
+        QTimer::singleShot(0, first);
+        const int code = QApplication::exec();
+        return !hung && code == 0;
+    }
+
+    // A fresh messaging client and the main window over it, as after log-in.
+    void OpenWindow()
+    {
+        RemoteCallGuard::reset();
+        client = std::make_unique<TIVLK>(server.baseUrl());
+        Messaging::setClient(client.get());
+        window = static_cast<TFrmMain *>(TFrmMain::CreateMainWindow());
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        window->tmrDelayStartupTimer();
+    }
+
+public:
+    // A click on the ribbon's button of a main-window command, on whichever tab holds it.
+    void ClickCommand(const QString &caption)
+    {
+        const QAction *action = window->command(caption);
+        const QList<RibbonTab *> tabs = window->ribbon->tabs();
+        for (RibbonTab *tab : tabs) {
+            const QList<QToolButton *> buttons = tab->findChildren<QToolButton *>();
+            for (QToolButton *button : buttons) {
+                if (action && button->defaultAction() == action) {
+                    window->ribbon->setCurrentTab(tab);
+                    QTest::mouseClick(button, Qt::LeftButton);
+                    return;
+                }
+            }
+        }
+        ADD_FAILURE() << "no ribbon button for " << caption.toStdString();
+    }
+    void ClickExit() { ClickCommand(u"退出系统"_s); }
+    void OpenContacts() { ClickCommand(u"内部沟通"_s); }
+    void OpenService() { ClickCommand(u"企业专属客服"_s); }
+    void OpenComplaint() { ClickCommand(u"投诉与建议"_s); }
+    void OpenHistory() { ClickCommand(u"沟通记录"_s); }
+    // The first person of the contact pane double-clicked.
+    void OpenFirstContact()
+    {
+        ASSERT_TRUE(window->grdContacts->isVisible());
+        for (TqvBand *band : window->grdContacts->createdBands()) {
+            if (band->CountUserData1 == u"3"_s && band->isVisible()) {
+                QTest::mouseDClick(band, Qt::LeftButton, {}, QPoint(4, 4));
+                return;
+            }
+        }
+        ADD_FAILURE() << "no person in the contact pane";
+    }
+    // The sales group's conversation shown, a text typed into it.
+    void TypeIntoSalesGroup()
+    {
+        Trztabsheet *page = openSalesGroup();
+        ASSERT_NE(page, nullptr);
+        ASSERT_NE(page->ChartPanel, nullptr);
+        client->ChatWindow()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(client->ChatWindow()));
+        QTest::mouseClick(page->ChartPanel->FMsgEditor->viewport(), Qt::LeftButton);
+        QTest::keyClicks(page->ChartPanel->FMsgEditor, u"later"_s);
+    }
+    void Send()
+    {
+        Tchartpanel *panel = client->ChatWindow()->rzpgcntrlChat->Getpage(0)->ChartPanel;
+        QTest::mouseClick(panel->FSendbtn, Qt::LeftButton);
+    }
+
+protected:
     TempProgramFolder folder;
     QPointer<TFrmMain> window;
 };
@@ -84,6 +175,63 @@ TEST_F(ChatExitTest, ExitWithTheChatWindowOpenEndsTheLoopAndSendsNothingAfterThe
     for (qsizetype i = before; i < requests.size(); ++i)
         after << requests[i].function + u' ' + requests[i].businessName;
     EXPECT_TRUE(after.isEmpty()) << after.join(u'\n').toStdString();
+}
+
+// "是" while a call that a main-window command or a messaging window started waits, read or write:
+// the calls refused after the answer failed for nobody, so no box tells of them (a box would hold
+// the ending until closed), the loop ends and nothing more reaches the server.
+TEST_F(ChatExitTest, ACallThatWaitedWhenTheUserLeftTellsNothing)
+{
+    struct Case
+    {
+        const char *name;
+        FakeRoute held;
+        void (ChatExitTest::*press)();
+        void (ChatExitTest::*before)() = nullptr;
+    };
+    const Case cases[] = {
+        {"内部沟通", FakeRoute::business(u"ChatDoMYclNew"_s).where(u"DataAction"_s, u"1"_s),
+         &ChatExitTest::OpenContacts},
+        {"企业专属客服", FakeRoute::business(u"VLK_GetZSKF"_s).where(u"DataAction"_s, u"1"_s),
+         &ChatExitTest::OpenService},
+        {"投诉与建议", FakeRoute::business(u"VLK_GetZSKF"_s).where(u"DataAction"_s, u"2"_s),
+         &ChatExitTest::OpenComplaint},
+        {"a contact's double click", FakeRoute::business(u"VLK_Check"_s), &ChatExitTest::OpenFirstContact,
+         &ChatExitTest::OpenContacts},
+        {"沟通记录", FakeRoute::business(u"VLK_MsgListNew"_s), &ChatExitTest::OpenHistory},
+        {"a conversation's send (write)", FakeRoute::business(u"VLK_SendMsg"_s), &ChatExitTest::Send,
+         &ChatExitTest::TypeIntoSalesGroup},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenWindow();
+        ASSERT_FALSE(HasFatalFailure());
+        if (c.before)
+            (this->*c.before)();
+        ASSERT_FALSE(HasFatalFailure());
+        boxes.clear();
+        boxes.queueAnswer(QMessageBox::Yes);
+        bool held = false;
+        qsizetype before = 0;
+        HeldReply call(server, c.held);
+        EXPECT_TRUE(RunLoop([&] {
+            held = call.run([&] { (this->*c.press)(); },
+                            [&] {
+                                ClickExit();
+                                before = server.requestCount();
+                            });
+        }));
+        EXPECT_TRUE(held);
+        EXPECT_EQ(boxes.texts().join(u'\n').toStdString(), QString::fromUtf16(TFrmMain::CloseQuestion).toStdString());
+        EXPECT_TRUE(window.isNull());
+        QStringList after;
+        const QList<FakeRequest> requests = server.requests();
+        for (qsizetype i = before; i < requests.size(); ++i)
+            after << requests[i].function + u' ' + requests[i].businessName;
+        EXPECT_EQ(after.join(u'\n').toStdString(), "");
+        delete TFrmVLKMsgList::Current();
+        delete window.data();
+    }
 }
 
 } // namespace

@@ -20,12 +20,15 @@
 #include "platform/ui/RibbonBar.h"
 #include "platform/ui/TabbedWorkArea.h"
 #include "trading/PartConfirmRules.h"
+#include "trading/PurchaseListForm.h"
+#include "trading/TFrmCarModelSelection.h"
 #include "trading/TFrmEnquiryDistribution.h"
 #include "trading/TFrmOfferPrice.h"
 #include "trading/TFrmOfferPriceHistory.h"
 #include "trading/TFrmOfferPricePending.h"
 #include "trading/TradingForms.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateEdit>
@@ -314,9 +317,45 @@ void DoubleClickConfig(TFrmMain *, QWidget *form)
     RealInput::doubleClick(view->viewport(), pending->grdQVPart->cellRect(0, u"Config").center());
 }
 
-// "是" while a read a press started waits: the reads refused after the answer failed for nobody,
-// so nothing tells of a failed read; a message would hold the ending until answered.
-TEST_F(ProgramExitTest, AReadThatWaitedWhenTheUserLeftTellsNothing)
+// A click on the ribbon's button of a main-window command, on whichever tab holds it.
+void ClickRibbonCommand(TFrmMain *main, const QString &caption)
+{
+    const QAction *action = main->command(caption);
+    const QList<RibbonTab *> tabs = main->ribbon->tabs();
+    for (RibbonTab *tab : tabs) {
+        const QList<QToolButton *> buttons = tab->findChildren<QToolButton *>();
+        for (QToolButton *button : buttons) {
+            if (action && button->defaultAction() == action) {
+                main->ribbon->setCurrentTab(tab);
+                QTest::mouseClick(button, Qt::LeftButton);
+                return;
+            }
+        }
+    }
+    ADD_FAILURE() << "no ribbon button for " << caption.toStdString();
+}
+
+void ClickChild(QWidget *form, const QString &name)
+{
+    auto *button = form->findChild<QAbstractButton *>(name);
+    ASSERT_NE(button, nullptr) << name.toStdString();
+    ASSERT_TRUE(button->isEnabled()) << name.toStdString();
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// A double click on a plain cell of the stock screen's first line, which moves the line on.
+void DoubleClickStockLine(TFrmMain *, QWidget *form)
+{
+    DataGrid *grid = static_cast<PurchaseListForm *>(form)->Grid();
+    ASSERT_GT(grid->view()->model()->rowCount(), 0);
+    QTableView *view = grid->view();
+    view->scrollTo(view->model()->index(0, grid->columnOf(u"PartNO")));
+    RealInput::doubleClick(view->viewport(), grid->cellRect(0, u"PartNO").center());
+}
+
+// "是" while a read or write a press started waits: the calls refused after the answer failed for
+// nobody, so nothing tells of a failed call; a message would hold the ending until answered.
+TEST_F(ProgramExitTest, ACallThatWaitedWhenTheUserLeftTellsNothing)
 {
     struct Case
     {
@@ -324,6 +363,13 @@ TEST_F(ProgramExitTest, AReadThatWaitedWhenTheUserLeftTellsNothing)
         int screen; // in WorkScreens()
         FakeRoute held;
         void (*press)(TFrmMain *window, QWidget *form);
+        // The questions the press asks before its call, answered "是".
+        int questions = 0;
+        // Answers the one form the press opens before its call.
+        ModalDialogs::Handler form = {};
+    };
+    const auto solution = [](const char16_t *action) {
+        return FakeRoute::business(u"GetEnquirySolutionSP"_s).where(u"DataAction"_s, QString::fromUtf16(action));
     };
     const Case cases[] = {
         {"配置详情", 1, FakeRoute::business(QString::fromUtf16(PartConfirmRules::ConfigBusiness)),
@@ -347,6 +393,28 @@ TEST_F(ProgramExitTest, AReadThatWaitedWhenTheUserLeftTellsNothing)
              distribution->grdPart->toggleCheck(0, u"Sele");
              QTest::mouseClick(distribution->btnDistribute, Qt::LeftButton);
          }},
+        {"distribution's 需要解决方案 (write)", 3,
+         FakeRoute::business(u"GetEnquiryDistributionSP"_s).where(u"DataAction"_s, u"16"_s),
+         [](TFrmMain *, QWidget *form) { ClickChild(form, u"btnSolution"_s); }, 1},
+        {"distribution's 校正车型 (write)", 3, FakeRoute::business(u"GetEnquiryApprove"_s),
+         [](TFrmMain *, QWidget *form) { ClickChild(form, u"btnCorrect"_s); }, 0,
+         [](QDialog &dialog) {
+             auto &selection = static_cast<TFrmCarModelSelection &>(dialog);
+             selection.vin = u"LSVAA4182E2000001"_s;
+             selection.accept();
+         }},
+        {"solution's opening read", 0, solution(u"1"),
+         [](TFrmMain *main, QWidget *) { ClickRibbonCommand(main, u"解决方案"_s); }},
+        {"solution's 刷新单据", 4, solution(u"1"),
+         [](TFrmMain *, QWidget *form) { ClickChild(form, u"btnRefreshList"_s); }},
+        {"solution's 刷新配件", 4, solution(u"2"),
+         [](TFrmMain *, QWidget *form) { ClickChild(form, u"btnRefreshParts"_s); }},
+        {"solution's 锁定 (write)", 4, solution(u"7"),
+         [](TFrmMain *, QWidget *form) { ClickChild(form, u"btnLock"_s); }},
+        {"stock's 查询", 6, FakeRoute::business(u"GetPurchaseKCPriceSP"_s).where(u"DataAction"_s, u"4"_s),
+         [](TFrmMain *, QWidget *form) { ClickChild(form, u"btnQuery"_s); }},
+        {"stock's 备货状态设置 (write)", 6,
+         FakeRoute::business(u"GetPurchaseKCPriceSP"_s).where(u"DataAction"_s, u"3"_s), &DoubleClickStockLine, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -356,21 +424,28 @@ TEST_F(ProgramExitTest, AReadThatWaitedWhenTheUserLeftTellsNothing)
         ASSERT_EQ(form == nullptr, c.screen == 0);
         QTest::qWait(0);
         boxes.clear();
-        boxes.queueAnswer(QMessageBox::Yes);
+        for (int i = 0; i <= c.questions; ++i)
+            boxes.queueAnswer(QMessageBox::Yes);
+        if (c.form)
+            modals.queue(c.form);
         const int shownBefore = modals.shownCount();
         bool held = false;
         qsizetype before = 0;
-        HeldReply read(server, c.held);
+        qsizetype boxesBefore = 0;
+        HeldReply call(server, c.held);
         EXPECT_TRUE(RunLoop([&] {
-            held = read.run([&] { c.press(window, form); },
+            held = call.run([&] { c.press(window, form); },
                             [&] {
+                                boxesBefore = boxes.shown().size();
                                 ClickExit();
                                 before = server.requestCount();
                             });
         }));
         EXPECT_TRUE(held);
-        EXPECT_EQ(boxes.texts().join(u'\n').toStdString(), QString::fromUtf16(TFrmMain::CloseQuestion).toStdString());
-        EXPECT_EQ(modals.shownCount(), shownBefore);
+        EXPECT_EQ(boxesBefore, c.questions);
+        EXPECT_EQ(boxes.texts().mid(boxesBefore).join(u'\n').toStdString(),
+                  QString::fromUtf16(TFrmMain::CloseQuestion).toStdString());
+        EXPECT_EQ(modals.shownCount(), shownBefore + (c.form ? 1 : 0));
         EXPECT_EQ(RequestsAfter(before), "");
         EXPECT_TRUE(window.isNull());
     }

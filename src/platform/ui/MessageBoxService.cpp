@@ -7,9 +7,12 @@
 
 #include <QApplication>
 #include <QGridLayout>
+#include <QLoggingCategory>
 #include <QSpacerItem>
 
 using namespace Qt::StringLiterals;
+
+Q_LOGGING_CATEGORY(lcBoxes, "varno.boxes")
 
 QMessageBox::StandardButton WidgetMessageBoxService::show(const MessageBoxRequest &request)
 {
@@ -43,6 +46,18 @@ WidgetMessageBoxService &widgetService()
 {
     static WidgetMessageBoxService service;
     return service;
+}
+// Main thread only, as every box.
+int leavingDepth = 0;
+
+// The answer of a box the user never saw: the one that lets nothing go on.
+QMessageBox::StandardButton declined(QMessageBox::StandardButtons buttons)
+{
+    for (const QMessageBox::StandardButton button :
+         {QMessageBox::Cancel, QMessageBox::No, QMessageBox::Close, QMessageBox::Abort, QMessageBox::Ok})
+        if (buttons & button)
+            return button;
+    return QMessageBox::NoButton;
 }
 } // namespace
 
@@ -78,6 +93,10 @@ QMessageBox::StandardButton show(const QString &caption, const QString &text, QM
             buttons & (QMessageBox::Yes | QMessageBox::No) ? QMessageBox::Question : QMessageBox::Information;
     request.buttons = buttons;
     request.defaultButton = defaultButton;
+    if (RemoteCallGuard::isQuitting() && leavingDepth == 0) {
+        qCInfo(lcBoxes).noquote() << "Not shown, the program is ending:" << request.caption << '|' << request.text;
+        return declined(buttons);
+    }
     const ModalWindows::Up up;
     return service().show(request);
 }
@@ -106,6 +125,16 @@ void showCallFailure(const QString &text)
 {
     if (!RemoteCallGuard::refusesCalls())
         showMessage(text);
+}
+
+Leaving::Leaving()
+{
+    ++leavingDepth;
+}
+
+Leaving::~Leaving()
+{
+    --leavingDepth;
 }
 
 } // namespace MessageBoxes

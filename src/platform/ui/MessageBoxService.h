@@ -37,6 +37,11 @@ QString normalizeLineBreaks(const QString &text);
 
 // A box without an icon of its own gets the icon of its kind: a question when it asks yes or no,
 // otherwise information.
+// Once the program is ending (RemoteCallGuard::isQuitting: the user said "是" to leaving, the log-in
+// window was left, a forced log-off) no box is shown: it would hold the ending until closed, and
+// tell of calls given up for nobody. The text is logged instead ("varno.boxes") and the box is
+// answered with its declining button (Cancel, No, Close, Abort; else its only one). Boxes that belong
+// to the leaving itself are shown under a Leaving.
 QMessageBox::StandardButton show(const QString &caption, const QString &text, QMessageBox::Icon icon,
                                  QMessageBox::StandardButtons buttons,
                                  QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
@@ -49,7 +54,18 @@ void showMessage(const QString &text);
 // A failure (a refused or broken call, an error raised by a command): as showMessage, with the
 // error icon.
 void showError(const QString &text);
-// A failed call told as showMessage, unless calls are refused (the program is ending, or the screen
-// is being taken down): such a call failed for nobody, and a box would hold the ending until closed.
+// A failed call told as showMessage, unless calls are refused while the screen is being taken down
+// (RemoteCallGuard::Refusal): such a call failed for nobody.
 void showCallFailure(const QString &text);
+
+// While a Leaving lives, boxes are shown although the program is ending: what the leaving itself
+// has to say (the forced log-off's notice). Nests.
+class Leaving
+{
+public:
+    Leaving();
+    ~Leaving();
+    Leaving(const Leaving &) = delete;
+    Leaving &operator=(const Leaving &) = delete;
+};
 } // namespace MessageBoxes

@@ -1,5 +1,6 @@
 // Every message box carries the icon of its kind, and a caption the user can read.
 
+#include "platform/remote/client/RemoteCallGuard.h"
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/TitleRoom.h"
 #include "support/ScriptedMessageBoxes.h"
@@ -11,6 +12,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -80,6 +82,86 @@ TEST(MessageBoxKinds, ARealBoxShowsItsCaptionOrTheProgramsTitleWhole)
         EXPECT_GE(width, needed);
     }
     MessageBoxes::setProgramCaption(QString());
+}
+
+// Once the program is ending no box is shown, whatever asks for it: it is answered with the button
+// that lets nothing go on. What the leaving itself says is still shown; a mere refusal of calls
+// (a screen being taken down) silences only the failure of a call, not other boxes.
+TEST(MessageBoxKinds, NoBoxIsShownOnceTheProgramIsEndingExceptWhatTheLeavingSays)
+{
+    enum class State { Quitting, QuittingLeaving, Refusing };
+    const struct
+    {
+        const char *name;
+        State state;
+        std::function<QMessageBox::StandardButton()> show;
+        bool shown;
+        QMessageBox::StandardButton answer; // when not shown
+    } cases[] = {
+        {"a failure while quitting", State::Quitting,
+         [] {
+             MessageBoxes::showError(u"保存失败"_s);
+             return QMessageBox::NoButton;
+         },
+         false, QMessageBox::NoButton},
+        {"a yes/no question while quitting", State::Quitting,
+         [] {
+             return MessageBoxes::show(u"信息"_s, u"确定吗？"_s, QMessageBox::Question,
+                                       QMessageBox::Yes | QMessageBox::No);
+         },
+         false, QMessageBox::No},
+        {"an OK/Cancel question while quitting", State::Quitting,
+         [] {
+             return MessageBoxes::show(u"信息"_s, u"继续吗？"_s, QMessageBox::Question,
+                                       QMessageBox::Ok | QMessageBox::Cancel);
+         },
+         false, QMessageBox::Cancel},
+        {"an OK box while quitting", State::Quitting,
+         [] { return MessageBoxes::show(u"信息"_s, u"完成"_s, QMessageBox::Information, QMessageBox::Ok); }, false,
+         QMessageBox::Ok},
+        {"a call's failure while quitting", State::Quitting,
+         [] {
+             MessageBoxes::showCallFailure(u"读取失败"_s);
+             return QMessageBox::NoButton;
+         },
+         false, QMessageBox::NoButton},
+        {"the leaving's own notice", State::QuittingLeaving,
+         [] { return MessageBoxes::show(u"下线通知"_s, u"已在别处登录"_s, QMessageBox::Warning, QMessageBox::Ok); },
+         true, QMessageBox::NoButton},
+        {"a message while a screen is taken down", State::Refusing,
+         [] {
+             MessageBoxes::showMessage(u"文件已经保存到本地。"_s);
+             return QMessageBox::NoButton;
+         },
+         true, QMessageBox::NoButton},
+        {"a call's failure while a screen is taken down", State::Refusing,
+         [] {
+             MessageBoxes::showCallFailure(u"读取失败"_s);
+             return QMessageBox::NoButton;
+         },
+         false, QMessageBox::NoButton},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedMessageBoxes boxes;
+        boxes.queueAnswer(QMessageBox::Yes);
+        std::optional<RemoteCallGuard::Refusal> refusal;
+        std::optional<MessageBoxes::Leaving> leaving;
+        if (c.state == State::Refusing)
+            refusal.emplace();
+        else
+            RemoteCallGuard::beginQuitting();
+        if (c.state == State::QuittingLeaving)
+            leaving.emplace();
+        const QMessageBox::StandardButton answer = c.show();
+        leaving.reset();
+        refusal.reset();
+        RemoteCallGuard::reset();
+        EXPECT_EQ(boxes.shown().size(), c.shown ? 1 : 0);
+        if (!c.shown) {
+            EXPECT_EQ(answer, c.answer);
+        }
+    }
 }
 
 } // namespace
