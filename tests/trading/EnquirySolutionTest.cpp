@@ -384,7 +384,7 @@ TEST_F(SolutionTest, AFailedLockShowsNoHolderTheServerNeverConfirmed)
         freshDemo();
         TFrmEnquirySolution form;
         form.show();
-        open(form, QString::fromUtf16(Free));
+        open(form, Free());
         ASSERT_EQ(form.btnLock->text(), u"锁定"_s);
         ASSERT_TRUE(form.lblHolder->text().isEmpty());
         if (c.lockRefused)
@@ -429,7 +429,7 @@ TEST_F(SolutionTest, AClickSelectsOneLineAndOnlyLinkedLinesAreHighlightedTogethe
     form.resize(1024, 768);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    open(form, QString::fromUtf16(Free));
+    open(form, Free());
     ASSERT_EQ(form.kbmtblPart->recordCount(), 3);
     for (int row : {0, 1, 2})
         clickLine(form.grdPart, row);
@@ -439,7 +439,7 @@ TEST_F(SolutionTest, AClickSelectsOneLineAndOnlyLinkedLinesAreHighlightedTogethe
 
     // A solution line and the processed line it came from, highlighted together; a click on an
     // open line afterwards selects that line alone.
-    open(form, QString::fromUtf16(Corrected));
+    open(form, Corrected());
     ASSERT_EQ(form.kbmtblPartSL->recordCount(), 1);
     ASSERT_EQ(form.kbmtblPart1->recordCount(), 1);
     ASSERT_GE(form.kbmtblPart->recordCount(), 2);
