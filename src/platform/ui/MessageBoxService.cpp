@@ -1,12 +1,14 @@
 #include "MessageBoxService.h"
 
 #include "ModalDialogs.h"
+#include "ScreenGate.h"
 #include "ServerText.h"
 #include "TitleRoom.h"
 #include "platform/remote/client/RemoteCallGuard.h"
 
 #include <QApplication>
 #include <QGridLayout>
+#include <QLoggingCategory>
 #include <QSpacerItem>
 
 using namespace Qt::StringLiterals;
@@ -33,7 +35,24 @@ QMessageBox::StandardButton WidgetMessageBoxService::show(const MessageBoxReques
 }
 
 namespace {
+Q_LOGGING_CATEGORY(lcBoxes, "varno.ui.messagebox")
+
 MessageBoxService *installed = nullptr;
+
+// The answer of a box closed without a choice, as Esc closes it: Cancel, else No, else its only
+// button.
+QMessageBox::StandardButton declined(QMessageBox::StandardButtons buttons)
+{
+    for (const QMessageBox::StandardButton button :
+         {QMessageBox::Cancel, QMessageBox::No, QMessageBox::Close, QMessageBox::Abort}) {
+        if (buttons.testFlag(button))
+            return button;
+    }
+    // A box with one button (a message) has that answer only.
+    const int bits = buttons.toInt();
+    return bits != 0 && (bits & (bits - 1)) == 0 ? static_cast<QMessageBox::StandardButton>(bits)
+                                                 : QMessageBox::NoButton;
+}
 QString &programTitle()
 {
     static QString title;
@@ -78,6 +97,11 @@ QMessageBox::StandardButton show(const QString &caption, const QString &text, QM
             buttons & (QMessageBox::Yes | QMessageBox::No) ? QMessageBox::Question : QMessageBox::Information;
     request.buttons = buttons;
     request.defaultButton = defaultButton;
+    if (ScreenGate::actingForClosedScreen()) {
+        // The user closed the screen whose handler asks: nobody is there to answer.
+        qCInfo(lcBoxes).noquote() << "not shown, its screen was closed:" << request.text;
+        return declined(buttons);
+    }
     const ModalWindows::Up up;
     return service().show(request);
 }

@@ -3,19 +3,25 @@
 #include "platform/remote/client/RemoteCallGuard.h"
 #include "platform/remote/client/RemoteClientModule.h"
 
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QEvent>
 #include <QHash>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QRegion>
 #include <QSet>
+#include <QTextEdit>
 #include <QTimer>
 #include <QVarLengthArray>
 #include <QWidget>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -40,6 +46,8 @@ struct Frame
     int guardCount = 0;           // the entries of Gate::guards this frame added
     bool input = false;
     bool decided = false;
+    // A remote call's wait (CallScope): what runs in it acts for the dispatch beneath.
+    bool call = false;
     // This input's handler made its screen busy: busy until the dispatch returns.
     bool madeBusy = false;
     // A held closing of the screen waits for this dispatch to return.
@@ -53,6 +61,13 @@ struct OpenPress
     Qt::MouseButton button = Qt::NoButton;
 };
 
+// Text typed into a box of a busy screen, given to it in order once the screen is free.
+struct HeldTyping
+{
+    QPointer<QObject> box;
+    std::shared_ptr<QEvent> event;
+};
+
 struct ScreenState
 {
     int busy = 0;    // input dispatches of the screen whose handlers made a call, under way
@@ -63,6 +78,10 @@ struct ScreenState
     // The release of a click pressed before the screen became busy, completed once it is free.
     QPointer<QObject> releaseReceiver;
     std::shared_ptr<QEvent> release;
+    QList<HeldTyping> typed;
+    // A press or key that is not typing was dropped: what is typed after it was meant for where
+    // that input would have led (another box, a command's result), so it is dropped too.
+    bool typingCut = false;
     quint64 busyPeriod = 0; // tells a late cursor timer of an earlier busy period apart
     QPointer<QWidget> cover;
     QPointer<QWidget> screen;
@@ -79,6 +98,8 @@ struct Gate
     // The widgets marked as screens and those opted out: a look-up per parent costs a hash probe.
     QSet<const QWidget *> marked;
     QSet<const QWidget *> optedOut;
+    // Screens whose closing is held: their handlers ask, open and send nothing more.
+    QSet<const QWidget *> closing;
     OpenPress press;
     quint64 periods = 0;
 };
@@ -285,6 +306,17 @@ public:
     FramePush &operator=(const FramePush &) = delete;
 };
 
+// From the moment its closing is held until it is carried out, the user is done with the screen:
+// its handlers, as they go on, ask nothing, open nothing and send nothing more.
+void markClosing(QWidget *screen)
+{
+    Gate &g = gate();
+    if (g.closing.contains(screen))
+        return;
+    g.closing.insert(screen);
+    QObject::connect(screen, &QObject::destroyed, [screen] { gate().closing.remove(screen); });
+}
+
 // True when the screen cannot close yet: a call of it waits (the closing goes with its end), or a
 // dispatch of it is still on the stack, its handler not returned, maybe waiting in a loop of its
 // own (the closing goes with that dispatch's return).
@@ -293,12 +325,14 @@ bool holdClosing(QWidget *screen)
     Gate &g = gate();
     if (ScreenGate::hasWaitingCall(screen)) {
         g.screens[screen].closePending = true;
+        markClosing(screen);
         return true;
     }
     for (qsizetype i = g.frames.size() - 1; i >= 0; --i) {
         decide(g.frames[i]);
         if (g.frames[i].key == screen && screenOf(g.frames[i])) {
             g.frames[i].closeWhenDone = true;
+            markClosing(screen);
             return true;
         }
     }
@@ -317,6 +351,8 @@ void closeWhenFree(QWidget *screen)
         [target = QPointer<QWidget>(screen)] {
             if (!target || holdClosing(target))
                 return;
+            // Carried out now: a screen that refuses to close (its own question) works on.
+            gate().closing.remove(target);
             if (auto *tab = qobject_cast<QMdiSubWindow *>(target->parentWidget()))
                 tab->close();
             else
@@ -409,15 +445,20 @@ void forgetWhenIdle(QHash<const QWidget *, ScreenState>::iterator found)
 }
 
 // Hands what was held for a busy screen to it once it is free, queued, so that the handler that
-// made it busy has gone first. Through the gate again: a screen busy once more holds it again.
+// made it busy has gone first. Through the gate again: a screen busy once more holds it again
+// (what it typed then comes after this, in order).
 void deliverHeld(const QPointer<QWidget> &dialog, const QPointer<QObject> &releaseReceiver,
-                 const std::shared_ptr<QEvent> &release)
+                 const std::shared_ptr<QEvent> &release, const QList<HeldTyping> &typed)
 {
     QMetaObject::invokeMethod(
         qApp,
-        [dialog, releaseReceiver, release] {
+        [dialog, releaseReceiver, release, typed] {
             if (releaseReceiver && release)
                 QCoreApplication::sendEvent(releaseReceiver, release.get());
+            for (const HeldTyping &text : typed) {
+                if (text.box)
+                    QCoreApplication::sendEvent(text.box, text.event.get());
+            }
             // The dialog judges Esc itself (a dialog that ignores Esc stays); one closed
             // meanwhile is not told again.
             if (dialog && dialog->isVisible()) {
@@ -440,8 +481,10 @@ void endBusy(const QWidget *key)
         found->cover->deleteLater();
         found->cover = nullptr;
     }
-    if (found->escapeHeld || found->release) {
-        deliverHeld(found->escapeHeld ? found->screen : nullptr, found->releaseReceiver, found->release);
+    found->typingCut = false;
+    if (found->escapeHeld || found->release || !found->typed.isEmpty()) {
+        deliverHeld(found->escapeHeld ? found->screen : nullptr, found->releaseReceiver, found->release,
+                    std::exchange(found->typed, {}));
         found->escapeHeld = false;
         found->release.reset();
         found->releaseReceiver = nullptr;
@@ -470,10 +513,11 @@ QWidget *closingTarget(QObject *receiver)
     return widget;
 }
 
-void installWaitHook()
+void installHooks()
 {
     RemoteClientModule::setWaitHook({[]() -> void * { return new ScreenGate::CallScope; },
                                      [](void *scope) { delete static_cast<ScreenGate::CallScope *>(scope); }});
+    RemoteCallGuard::setRefusalCheck(&ScreenGate::actingForClosedScreen);
 }
 
 bool isPress(QEvent::Type type)
@@ -481,14 +525,90 @@ bool isPress(QEvent::Type type)
     return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
 }
 
-// Input that reaches a busy screen is dropped, with two exceptions that are held for it: the
+// A box the user types text into (not a read-only one): what is typed there changes only its text.
+bool isTextBox(const QObject *receiver)
+{
+    if (const auto *line = qobject_cast<const QLineEdit *>(receiver))
+        return !line->isReadOnly();
+    if (const auto *text = qobject_cast<const QTextEdit *>(receiver))
+        return !text->isReadOnly();
+    if (const auto *plain = qobject_cast<const QPlainTextEdit *>(receiver))
+        return !plain->isReadOnly();
+    if (const auto *spin = qobject_cast<const QAbstractSpinBox *>(receiver))
+        return !spin->isReadOnly();
+    // A combo box that does not take text chooses an item by the key typed: a command.
+    const auto *combo = qobject_cast<const QComboBox *>(receiver);
+    return combo && combo->isEditable();
+}
+
+// Typing in a text box: text (input-method text too), and the keys that edit it or move in it. Not
+// Enter, Esc, Tab or a key with Ctrl, Alt or Meta: those run commands or move elsewhere.
+bool isTyping(const QObject *receiver, const QEvent *event)
+{
+    if (event->type() == QEvent::InputMethod)
+        return isTextBox(receiver);
+    if (event->type() != QEvent::KeyPress || !isTextBox(receiver))
+        return false;
+    const auto *key = static_cast<const QKeyEvent *>(event);
+    if (key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier | Qt::GroupSwitchModifier))
+        return false;
+    switch (key->key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return false;
+    default:
+        break;
+    }
+    const QString text = key->text();
+    return !text.isEmpty() && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isPrint(); });
+}
+
+// Input that cuts the text typed after it off its box: a press or key that was not typing, which
+// could have moved the focus or run a command. Releases, drags and the wheel move nothing.
+bool cutsTyping(const QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::NonClientAreaMouseButtonPress:
+    case QEvent::NonClientAreaMouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::Shortcut:
+    case QEvent::ContextMenu:
+    case QEvent::Drop:
+    case QEvent::TouchBegin:
+    case QEvent::TabletPress:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Input that reaches a busy screen is dropped, with three exceptions that are held for it: the
 // release of a click whose press came before the screen became busy (a press that moved the
-// focus, whose focus-out handler made the call), so that the click is completed once; and Esc of
-// a dialog, its closing.
+// focus, whose focus-out handler made the call), so that the click is completed once; text typed
+// into a box, given to it in order; and Esc of a dialog, its closing.
 void dropBusyInput(QWidget *screen, QObject *receiver, QEvent *event)
 {
     Gate &g = gate();
     ScreenState &state = g.screens[screen];
+    if (isTyping(receiver, event)) {
+        if (!state.typingCut)
+            state.typed.append({receiver, std::shared_ptr<QEvent>(event->clone())});
+        return;
+    }
+    if (cutsTyping(event))
+        state.typingCut = true;
     if (event->type() == QEvent::MouseButtonRelease) {
         const auto button = static_cast<QMouseEvent *>(event)->button();
         if (g.press.receiver == receiver && g.press.button == button) {
@@ -581,11 +701,12 @@ GatedApplication::GatedApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
     onGateThread = true;
-    installWaitHook();
+    installHooks();
 }
 
 GatedApplication::~GatedApplication()
 {
+    RemoteCallGuard::setRefusalCheck(nullptr);
     RemoteClientModule::setWaitHook({});
     onGateThread = false;
 }
@@ -739,6 +860,7 @@ CallScope::CallScope()
     // Whatever the nested loop dispatches during the call is attributed by its own frame, never
     // by the one that started this call.
     pushFrame(nullptr, false, true);
+    g.frames.last().call = true;
     m_pushed = true;
 }
 
@@ -759,6 +881,25 @@ void setEnabled(bool enabled)
 bool isEnabled()
 {
     return gate().enabled;
+}
+
+bool actingForClosedScreen()
+{
+    if (!onMainThread())
+        return false;
+    Gate &g = gate();
+    if (!g.enabled || g.closing.isEmpty())
+        return false;
+    // The dispatch whose code runs now: the innermost that is not a call's wait (code run inside
+    // a call, such as the gateway's repeat of it, acts for the dispatch that made the call).
+    for (qsizetype i = g.frames.size() - 1; i >= 0; --i) {
+        Frame &frame = g.frames[i];
+        if (frame.call)
+            continue;
+        decide(frame);
+        return frame.key && screenOf(frame) && g.closing.contains(frame.key);
+    }
+    return false;
 }
 
 bool handlersUnderWay()
