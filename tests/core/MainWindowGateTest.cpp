@@ -55,13 +55,15 @@ TEST_F(MainWindowTest, ALogOffWhileAHandlerWaitsInALoopOfItsOwnClosesTheWindowAf
     QPointer<GateTesting::GateProbe> probe = new GateTesting::GateProbe;
     window->workArea->addForm(probe);
     probe->loopAfterRead = true;
-    bool shownAfterLogOff = false;
+    bool loggedOff = false;
     probe->duringLoop = [&] {
         gateway->ForcedLogoff();
-        shownAfterLogOff = window && window->isVisible();
+        // Checked here: a window taken down now frees the screen under the handler.
+        EXPECT_TRUE(window && window->isVisible()) << "the window closed under the handler";
+        loggedOff = true;
     };
     RealInput::click(probe->btnRead);
-    EXPECT_TRUE(shownAfterLogOff) << "the window closed under the handler";
+    EXPECT_TRUE(loggedOff);
     ASSERT_FALSE(probe.isNull());
     EXPECT_EQ(probe->readsDone, 1);
     EXPECT_EQ(probe->lastReadTitle, probe->windowTitle());

@@ -31,7 +31,6 @@ namespace GateTesting {
 
 using namespace Qt::StringLiterals;
 
-
 inline const QString ReadBusiness = u"GetGateProbeSP"_s;
 inline const QString WriteBusiness = u"SaveGateProbeSP"_s;
 
