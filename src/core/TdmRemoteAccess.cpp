@@ -437,6 +437,8 @@ bool TdmRemoteAccess::UserLoginOperate(const QString &MyCorpAccount, const QStri
 
 bool TdmRemoteAccess::Relogin()
 {
+    // The session is every screen's: renewed also when the screen whose call met its end was closed.
+    const ScreenGate::ForTheProgram program;
     RemoteValue reply;
     bool ok = false;
     try {
@@ -480,7 +482,11 @@ void TdmRemoteAccess::ForcedLogoff()
             // Ending must not fail because a thread did.
         }
     }
-    MessageBoxes::show(u"下线通知"_s, LoggedOffElsewhere, QMessageBox::Warning, QMessageBox::Ok);
+    {
+        // The program's notice, told also when the screen whose call met it was closed.
+        const ScreenGate::ForTheProgram program;
+        MessageBoxes::show(u"下线通知"_s, LoggedOffElsewhere, QMessageBox::Warning, QMessageBox::Ok);
+    }
     // The main window holds its closing until the handlers under way (the one whose call met the
     // refusal among them) have returned.
     ScreenModule::closeMainWindowWithoutAsking();
@@ -501,6 +507,9 @@ void TdmRemoteAccess::Reconnect()
     if (UserLogin())
         return;
     FReconnecting = true;
+    // Asked also when the screen whose call lost the connection was closed: the log-in is every
+    // screen's.
+    const ScreenGate::ForTheProgram program;
     struct Reset
     {
         bool &flag;

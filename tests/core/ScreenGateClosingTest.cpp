@@ -5,11 +5,14 @@
 
 #include "support/ScriptedFileDialogs.h"
 
+#include "core/TFrmReconnect.h"
 #include "platform/ui/FileDialogService.h"
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/ModalDialogs.h"
 
 #include <QDialog>
+
+#include <atomic>
 
 using namespace Qt::StringLiterals;
 using namespace GateTesting;
@@ -116,6 +119,50 @@ TEST_F(ScreenGateTest, AScreenClosedWhileItsCallWaitsAsksOpensAndSendsNothingMor
     server.clearRequests();
     RealInput::click(first->btnWrite);
     EXPECT_EQ(writes(), 1);
+}
+
+TEST_F(ScreenGateTest, TheSessionIsRenewedForTheProgramWhenAClosedScreensCallMetItsEnd)
+{
+    // The closed screen's read comes back "session expired": its repeat is not sent, but the
+    // session is every screen's, so its renewal (and, when that is refused, the network-failure
+    // dialog) goes on, and the other screens read afterwards.
+    const struct
+    {
+        const char *name;
+        bool renewalRefused;
+    } cases[]{{"renewed at once", false}, {"renewal refused, logged in again in the dialog", true}};
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        auto expire = std::make_shared<std::atomic<bool>>(true);
+        server.setHandler(readRoute(), [expire](const FakeRequest &) {
+            return expire->exchange(false) ? RemoteValue::makeError(u"E0001"_s) : FakeReplies::dataSets({});
+        });
+        if (row.renewalRefused) {
+            server.queueReply(FakeRoute::call(u"Login"_s), FakeReplies::refusal(u"请稍后再试"_s));
+            modals.queue([](QDialog &dialog) {
+                auto *reconnect = qobject_cast<TFrmReconnect *>(&dialog);
+                ASSERT_NE(reconnect, nullptr);
+                RealInput::click(reconnect->btnLogin);
+                if (dialog.isVisible())
+                    dialog.done(QDialog::Rejected);
+            });
+        }
+        server.clearRequests();
+        const int dialogsBefore = modals.shownCount();
+        QPointer<GateProbe> probe = new GateProbe;
+        probe->setWindowTitle(u"关闭测试"_s);
+        area->addForm(probe);
+        HeldReply held(server, readRoute());
+        ASSERT_TRUE(held.run([&] { RealInput::click(probe->btnRead); }, [&] { clickCloseOf(*area, probe); }));
+        EXPECT_EQ(reads(), 1) << "the closed screen's read was repeated";
+        EXPECT_EQ(modals.shownCount() - dialogsBefore, row.renewalRefused ? 1 : 0);
+        EXPECT_TRUE(gateway->UserLogin());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return probe.isNull(); }, 5000));
+
+        RealInput::click(second->btnRead);
+        EXPECT_EQ(reads(), 2);
+        EXPECT_EQ(second->readsDone, 1 + (row.renewalRefused ? 1 : 0));
+    }
 }
 
 TEST_F(ScreenGateTest, WhatWaitsForTheHandlersRunsOnlyOnceNoneIsUnderWay)

@@ -838,6 +838,21 @@ ActingFor::~ActingFor()
         popFrame();
 }
 
+ForTheProgram::ForTheProgram()
+{
+    if (!onMainThread() || !gate().enabled)
+        return;
+    // A dispatch of no screen: what runs in the scope acts for nobody's closed screen.
+    pushFrame(nullptr, false, true);
+    m_pushed = true;
+}
+
+ForTheProgram::~ForTheProgram()
+{
+    if (m_pushed)
+        popFrame();
+}
+
 CallScope::CallScope()
 {
     if (!onMainThread() || !gate().enabled)

@@ -105,6 +105,21 @@ private:
     bool m_pushed = false;
 };
 
+// Code that acts for the program, not for the screen whose handler runs it (the session's renewal
+// and the network-failure dialog a call of that handler leads to, which every screen needs): while
+// the scope lives, the closing of that screen does not refuse its calls nor answer its dialogs.
+class ForTheProgram
+{
+public:
+    ForTheProgram();
+    ~ForTheProgram();
+    ForTheProgram(const ForTheProgram &) = delete;
+    ForTheProgram &operator=(const ForTheProgram &) = delete;
+
+private:
+    bool m_pushed = false;
+};
+
 // Opened around every remote call of the main thread (the gateway's calls and the wait of the HTTP
 // client): marks the screen whose input, timer or queued call is being handled. Nests; cheap when
 // no screen is involved. Does nothing on other threads.
