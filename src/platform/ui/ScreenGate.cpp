@@ -1,27 +1,21 @@
 #include "ScreenGate.h"
+#include "ScreenGateDetail.h"
 
 #include "platform/remote/client/RemoteCallGuard.h"
 #include "platform/remote/client/RemoteClientModule.h"
 
-#include <QAbstractSpinBox>
-#include <QComboBox>
 #include <QDialog>
 #include <QEvent>
 #include <QHash>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
-#include <QPlainTextEdit>
 #include <QPointer>
-#include <QRegion>
 #include <QSet>
-#include <QTextEdit>
 #include <QTimer>
 #include <QVarLengthArray>
 #include <QWidget>
 
-#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -195,8 +189,6 @@ QWidget *findScreen(QObject *object, bool honourOptOut)
     return found;
 }
 
-void afterHandlersReturned();
-
 QWidget *screenOf(const Frame &frame)
 {
     return frame.screenGuard < 0 ? nullptr : static_cast<QWidget *>(gate().guards[frame.screenGuard].data());
@@ -279,7 +271,7 @@ void popFrameWithWork()
     if (closing)
         closeWhenFree(closing);
     if (g.frames.isEmpty())
-        afterHandlersReturned();
+        ScreenGateDetail::afterHandlersReturned();
 }
 
 inline void popFrame()
@@ -288,7 +280,7 @@ inline void popFrame()
     if (const Frame &last = g.frames.last(); !last.madeBusy && !last.closeWhenDone && last.guardCount == 0) {
         g.frames.removeLast();
         if (g.frames.isEmpty())
-            afterHandlersReturned();
+            ScreenGateDetail::afterHandlersReturned();
     } else {
         popFrameWithWork();
     }
@@ -361,56 +353,13 @@ void closeWhenFree(QWidget *screen)
         Qt::QueuedConnection);
 }
 
-// The transparent cover that shows the busy cursor over the whole screen, children included.
-class BusyCover : public QWidget
-{
-public:
-    explicit BusyCover(QWidget *screen)
-        : QWidget(screen)
-    {
-        setObjectName(QString::fromUtf16(ScreenGate::BusyCoverName));
-        setAttribute(Qt::WA_NoSystemBackground);
-        setCursor(Qt::BusyCursor);
-        fit();
-        screen->installEventFilter(this);
-        show();
-        raise();
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == parent() && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
-            fit();
-        return false;
-    }
-
-private:
-    // The parts that take input during the screen's calls stay uncovered: a click there must reach
-    // them (the log-in dialog's "退出系统" while the log-in waits), not the cover, which drops it.
-    void fit()
-    {
-        QWidget *screen = parentWidget();
-        setGeometry(screen->rect());
-        QRegion open(rect());
-        for (const QWidget *part : std::as_const(gate().optedOut)) {
-            if (screen->isAncestorOf(part) && part->isVisibleTo(screen))
-                open -= QRect(part->mapTo(screen, QPoint(0, 0)), part->size());
-        }
-        if (open == QRegion(rect()))
-            clearMask();
-        else
-            setMask(open);
-    }
-};
-
 void showCoverLater(QWidget *screen, quint64 period)
 {
     QTimer::singleShot(ScreenGate::BusyCursorDelay, screen, [screen, period] {
         const auto found = gate().screens.constFind(screen);
         if (found == gate().screens.constEnd() || found->busy == 0 || found->busyPeriod != period || found->cover)
             return;
-        gate().screens[screen].cover = new BusyCover(screen);
+        gate().screens[screen].cover = ScreenGateDetail::makeBusyCover(screen, gate().optedOut);
     });
 }
 
@@ -525,75 +474,6 @@ bool isPress(QEvent::Type type)
     return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
 }
 
-// A box the user types text into (not a read-only one): what is typed there changes only its text.
-bool isTextBox(const QObject *receiver)
-{
-    if (const auto *line = qobject_cast<const QLineEdit *>(receiver))
-        return !line->isReadOnly();
-    if (const auto *text = qobject_cast<const QTextEdit *>(receiver))
-        return !text->isReadOnly();
-    if (const auto *plain = qobject_cast<const QPlainTextEdit *>(receiver))
-        return !plain->isReadOnly();
-    if (const auto *spin = qobject_cast<const QAbstractSpinBox *>(receiver))
-        return !spin->isReadOnly();
-    // A combo box that does not take text chooses an item by the key typed: a command.
-    const auto *combo = qobject_cast<const QComboBox *>(receiver);
-    return combo && combo->isEditable();
-}
-
-// Typing in a text box: text (input-method text too), and the keys that edit it or move in it. Not
-// Enter, Esc, Tab or a key with Ctrl, Alt or Meta: those run commands or move elsewhere.
-bool isTyping(const QObject *receiver, const QEvent *event)
-{
-    if (event->type() == QEvent::InputMethod)
-        return isTextBox(receiver);
-    if (event->type() != QEvent::KeyPress || !isTextBox(receiver))
-        return false;
-    const auto *key = static_cast<const QKeyEvent *>(event);
-    if (key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier | Qt::GroupSwitchModifier))
-        return false;
-    switch (key->key()) {
-    case Qt::Key_Backspace:
-    case Qt::Key_Delete:
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-        return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        return false;
-    default:
-        break;
-    }
-    const QString text = key->text();
-    return !text.isEmpty() && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isPrint(); });
-}
-
-// Input that cuts the text typed after it off its box: a press or key that was not typing, which
-// could have moved the focus or run a command. Releases, drags and the wheel move nothing.
-bool cutsTyping(const QEvent *event)
-{
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::NonClientAreaMouseButtonPress:
-    case QEvent::NonClientAreaMouseButtonDblClick:
-    case QEvent::KeyPress:
-    case QEvent::Shortcut:
-    case QEvent::ContextMenu:
-    case QEvent::Drop:
-    case QEvent::TouchBegin:
-    case QEvent::TabletPress:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // Input that reaches a busy screen is dropped, with three exceptions that are held for it: the
 // release of a click whose press came before the screen became busy (a press that moved the
 // focus, whose focus-out handler made the call), so that the click is completed once; text typed
@@ -602,12 +482,12 @@ void dropBusyInput(QWidget *screen, QObject *receiver, QEvent *event)
 {
     Gate &g = gate();
     ScreenState &state = g.screens[screen];
-    if (isTyping(receiver, event)) {
+    if (ScreenGateDetail::isTyping(receiver, event)) {
         if (!state.typingCut)
             state.typed.append({receiver, std::shared_ptr<QEvent>(event->clone())});
         return;
     }
-    if (cutsTyping(event))
+    if (ScreenGateDetail::cutsTyping(event))
         state.typingCut = true;
     if (event->type() == QEvent::MouseButtonRelease) {
         const auto button = static_cast<QMouseEvent *>(event)->button();
@@ -658,41 +538,6 @@ bool notifyInput(QObject *receiver, QEvent *event)
         notePress(receiver, event);
     const FramePush frame(receiver, input, decided, screen);
     return qApp->QApplication::notify(receiver, event);
-}
-
-// What waits for every handler under way to return (whenHandlersReturned).
-struct AfterReturn
-{
-    QPointer<QObject> context;
-    std::function<void()> action;
-};
-
-QList<AfterReturn> &waitingForReturn()
-{
-    static QList<AfterReturn> list;
-    return list;
-}
-
-// The stack of dispatches has emptied: what waited for it runs, queued, each checked again when it
-// runs (a handler may be under way again by then, in whose loop the queued call came).
-void afterHandlersReturned()
-{
-    if (waitingForReturn().isEmpty())
-        return;
-    const QList<AfterReturn> due = std::exchange(waitingForReturn(), {});
-    for (const AfterReturn &entry : due) {
-        if (!entry.context)
-            continue;
-        QMetaObject::invokeMethod(
-            entry.context.data(),
-            [entry] {
-                if (ScreenGate::handlersUnderWay())
-                    waitingForReturn().append(entry);
-                else
-                    entry.action();
-            },
-            Qt::QueuedConnection);
-    }
 }
 
 } // namespace
@@ -923,20 +768,23 @@ bool handlersUnderWay()
     return onMainThread() && gate().enabled && gate().frames.size() > 1;
 }
 
-void whenHandlersReturned(QObject *context, std::function<void()> action)
-{
-    if (!onMainThread() || !gate().enabled) {
-        QMetaObject::invokeMethod(context, std::move(action), Qt::QueuedConnection);
-        return;
-    }
-    waitingForReturn().append({context, std::move(action)});
-    if (gate().frames.isEmpty())
-        afterHandlersReturned();
-}
-
 void setClosingNeverHeld(QWidget *dialog)
 {
     dialog->setProperty(CloseNeverHeldProperty, true);
 }
 
 } // namespace ScreenGate
+
+namespace ScreenGateDetail {
+
+bool gateOn()
+{
+    return onMainThread() && gate().enabled;
+}
+
+bool noDispatchUnderWay()
+{
+    return gate().frames.isEmpty();
+}
+
+} // namespace ScreenGateDetail
