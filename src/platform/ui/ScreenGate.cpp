@@ -37,7 +37,7 @@ struct Frame
     const QWidget *key = nullptr; // the decided screen; its state is found by it even if it went
     qsizetype receiverGuard = -1; // where in Gate::guards the receiver is watched
     qsizetype screenGuard = -1;   // where in Gate::guards the decided screen is watched
-    int guardCount = 0;           // the entries of Gate::guards this frame added
+    quint16 guardCount = 0;       // the entries of Gate::guards this frame added (two at most)
     bool input = false;
     bool decided = false;
     // A remote call's wait (CallScope): what runs in it acts for the dispatch beneath.

@@ -61,7 +61,6 @@ private:
     const QSet<const QWidget *> &m_optedOut;
 };
 
-
 // A box the user types text into (not a read-only one): what is typed there changes only its text.
 bool isTextBox(const QObject *receiver)
 {
