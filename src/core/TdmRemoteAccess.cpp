@@ -453,6 +453,8 @@ bool TdmRemoteAccess::UserLoginOperate(const QString &MyCorpAccount, const QStri
 
 bool TdmRemoteAccess::Relogin()
 {
+    // The session is every screen's: renewed also when the screen whose call met its end was closed.
+    const ScreenGate::ForTheProgram program;
     RemoteValue reply;
     bool ok = false;
     try {
@@ -497,8 +499,10 @@ void TdmRemoteAccess::ForcedLogoff()
         }
     }
     {
-        // The one thing the program still says as it ends: why.
+        // The one thing the program still says as it ends: why; told also when the screen whose
+        // call met it was closed.
         const MessageBoxes::Leaving leaving;
+        const ScreenGate::ForTheProgram program;
         MessageBoxes::show(u"下线通知"_s, LoggedOffElsewhere, QMessageBox::Warning, QMessageBox::Ok);
     }
     // The main window holds its closing until the handlers under way (the one whose call met the
@@ -521,6 +525,9 @@ void TdmRemoteAccess::Reconnect()
     if (UserLogin())
         return;
     FReconnecting = true;
+    // Asked also when the screen whose call lost the connection was closed: the log-in is every
+    // screen's.
+    const ScreenGate::ForTheProgram program;
     struct Reset
     {
         bool &flag;

@@ -1,7 +1,8 @@
 // The main window's commands and the busy-screen gate: a screen is made once, however often its
-// command comes while the screen's first reads wait.
+// command comes while the screen's first reads wait; the window is not taken down under a handler.
 
 #include "MainWindowFixture.h"
+#include "ScreenGateFixture.h"
 #include "support/HeldReply.h"
 
 #include "platform/ui/ScreenGate.h"
@@ -43,6 +44,31 @@ TEST_F(MainWindowTest, AScreenWhoseFirstReadWaitsIsMadeOnceHoweverOftenItsComman
     window->runCommand(u"备货管理"_s);
     EXPECT_EQ(window->openForms(stock).size(), 1);
     EXPECT_EQ(log.count(u"made:"_s + stock), 1);
+}
+
+TEST_F(MainWindowTest, ALogOffWhileAHandlerWaitsInALoopOfItsOwnClosesTheWindowAfterIt)
+{
+    // No call waits any more: the handler waits in a loop of its own (a dialog of it), and the
+    // forced log-off comes in that loop. The window, and the screen in it, stay until it returned.
+    openWindow();
+    server.setHandler(GateTesting::readRoute(), [](const FakeRequest &) { return FakeReplies::dataSets({}); });
+    QPointer<GateTesting::GateProbe> probe = new GateTesting::GateProbe;
+    window->workArea->addForm(probe);
+    probe->loopAfterRead = true;
+    bool loggedOff = false;
+    probe->duringLoop = [&] {
+        gateway->ForcedLogoff();
+        // Checked here: a window taken down now frees the screen under the handler.
+        EXPECT_TRUE(window && window->isVisible()) << "the window closed under the handler";
+        loggedOff = true;
+    };
+    RealInput::click(probe->btnRead);
+    EXPECT_TRUE(loggedOff);
+    ASSERT_FALSE(probe.isNull());
+    EXPECT_EQ(probe->readsDone, 1);
+    EXPECT_EQ(probe->lastReadTitle, probe->windowTitle());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window || !window->isVisible(); }, 5000));
+    EXPECT_TRUE(exits.ended());
 }
 
 } // namespace

@@ -1,194 +1,16 @@
 // The busy-screen gate, seen only through real input: while a call started by a screen's input
 // waits, that screen drops its input and holds its closing; everything else goes on.
 
-#include "support/GatewayFixture.h"
-#include "support/HeldReply.h"
+#include "ScreenGateFixture.h"
 
-#include "core/FormRegistry.h"
-#include "core/TFrmBase.h"
 #include "core/TFrmReconnect.h"
-#include "platform/ui/ScreenGate.h"
-#include "platform/ui/TabbedWorkArea.h"
 
-#include <QAction>
-#include <QApplication>
-#include <QEventLoop>
-#include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QMessageBox>
-#include <QPointer>
-#include <QPushButton>
-#include <QShortcut>
-#include <QTabBar>
-#include <QTableWidget>
-#include <QTest>
-#include <QTimer>
-#include <QVBoxLayout>
-
-#include <functional>
 
 using namespace Qt::StringLiterals;
+using namespace GateTesting;
 
 namespace {
-
-const QString ReadBusiness = u"GetGateProbeSP"_s;
-const QString WriteBusiness = u"SaveGateProbeSP"_s;
-
-FakeRoute readRoute()
-{
-    return FakeRoute::business(ReadBusiness);
-}
-
-FakeRoute writeRoute()
-{
-    return FakeRoute::business(WriteBusiness);
-}
-
-// A work screen with the usual ways in: buttons, an edit box, a shortcut, a command action and a
-// timer that reads on its own.
-class GateProbe : public TFrmBase
-{
-public:
-    explicit GateProbe(Style style = Style::MdiChild)
-        : TFrmBase(nullptr, style)
-    {
-        setWindowTitle(u"门禁测试"_s);
-        auto *layout = new QVBoxLayout(this);
-        btnRead = new QPushButton(u"读取"_s, this);
-        btnWrite = new QPushButton(u"保存"_s, this);
-        edtText = new QLineEdit(this);
-        grid = new QTableWidget(6, 1, this);
-        grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-        grid->setSelectionMode(QAbstractItemView::SingleSelection);
-        grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        for (int row = 0; row < grid->rowCount(); ++row)
-            grid->setItem(row, 0, new QTableWidgetItem(QString::number(row)));
-        grid->setCurrentCell(0, 0);
-        // A type-ahead box: it reads as the user types, and takes input during its own reads.
-        edtTypeAhead = new QLineEdit(this);
-        ScreenGate::setOptedOut(edtTypeAhead);
-        connect(edtTypeAhead, &QLineEdit::textEdited, this, [this] { Read(); });
-        layout->addWidget(btnRead);
-        layout->addWidget(btnWrite);
-        layout->addWidget(edtText);
-        layout->addWidget(grid);
-        layout->addWidget(edtTypeAhead);
-        connect(btnRead, &QPushButton::clicked, this, [this] { Read(); });
-        connect(btnWrite, &QPushButton::clicked, this, [this] { Write(); });
-        auto *refresh = new QShortcut(QKeySequence(Qt::Key_F5), this);
-        connect(refresh, &QShortcut::activated, this, [this] { Read(); });
-        auto *command = new QAction(u"刷新"_s, this);
-        connect(command, &QAction::triggered, this, [this] { Read(); });
-        addAction(command);
-        poll = new QTimer(this);
-        poll->setSingleShot(true);
-        connect(poll, &QTimer::timeout, this, [this] { Read(); });
-        resize(400, 400);
-    }
-
-    void Read()
-    {
-        ++readsStarted;
-        RemoteValue reply;
-        dmRemoteAccess->ReadTable(ReadBusiness, {u"DataAction=2"_s, u"ResultDataset=1"_s}, reply);
-        if (loopAfterRead) {
-            // A handler may wait again after its call (a message box, a second call).
-            QEventLoop loop;
-            QTimer spin;
-            int rounds = 0;
-            connect(&spin, &QTimer::timeout, &loop, [&] {
-                if (++rounds == 1 && duringLoop)
-                    duringLoop();
-                if (rounds == 5)
-                    loop.quit();
-            });
-            spin.start(0);
-            loop.exec();
-        }
-        // Touches the screen after the wait: a screen freed meanwhile is a sanitizer report.
-        lastReadTitle = windowTitle();
-        ++readsDone;
-    }
-    void Write()
-    {
-        ++writesStarted;
-        dmRemoteAccess->UpdateTable({u"DataAction=1"_s, u"Text="_s + edtText->text()}, WriteBusiness);
-    }
-
-    QPushButton *btnRead = nullptr;
-    QPushButton *btnWrite = nullptr;
-    QLineEdit *edtText = nullptr;
-    QTableWidget *grid = nullptr;
-    QLineEdit *edtTypeAhead = nullptr;
-    QTimer *poll = nullptr;
-    bool ignoresEscape = false; // as a dialog that only closes by its own button
-
-    bool loopAfterRead = false;
-    std::function<void()> duringLoop;
-    int readsStarted = 0;
-    int readsDone = 0;
-    int writesStarted = 0;
-    QString lastReadTitle;
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if (ignoresEscape && event->key() == Qt::Key_Escape) {
-            event->accept();
-            return;
-        }
-        TFrmBase::keyPressEvent(event);
-    }
-};
-
-// Runs everything queued so far (what the gate hands over after a call is queued).
-void runQueued()
-{
-    bool reached = false;
-    QMetaObject::invokeMethod(
-        qApp, [&] { reached = true; }, Qt::QueuedConnection);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return reached; }, 5000));
-}
-
-QWidget *busyCover(QWidget *screen)
-{
-    return screen->findChild<QWidget *>(QString::fromUtf16(ScreenGate::BusyCoverName));
-}
-
-class ScreenGateTest : public GatewayTest
-{
-protected:
-    void SetUp() override
-    {
-        GatewayTest::SetUp();
-        logIn();
-        server.setHandler(readRoute(), [](const FakeRequest &) { return FakeReplies::dataSets({}); });
-        server.setHandler(writeRoute(), [](const FakeRequest &) { return FakeReplies::result(true, {}); });
-        area = std::make_unique<TabbedWorkArea>();
-        area->resize(800, 600);
-        area->show();
-        first = new GateProbe;
-        second = new GateProbe;
-        second->setWindowTitle(u"第二屏"_s);
-        area->addForm(second);
-        area->addForm(first);
-        area->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(area.get()));
-    }
-    void TearDown() override
-    {
-        ScreenGate::setEnabled(true);
-        area.reset();
-        GatewayTest::TearDown();
-    }
-
-    qsizetype reads() const { return server.requests(readRoute()).size(); }
-    qsizetype writes() const { return server.requests(writeRoute()).size(); }
-
-    std::unique_ptr<TabbedWorkArea> area;
-    QPointer<GateProbe> first;
-    QPointer<GateProbe> second;
-};
 
 // What reaches a busy screen during its held read, and what it may set off there.
 struct BusyInputCase
@@ -207,7 +29,6 @@ TEST_F(ScreenGateTest, InputToTheBusyScreenIsDroppedNotPostponed)
              form.btnWrite->setFocus();
              RealInput::key(form.btnWrite, Qt::Key_Space);
          }},
-        {"typing", [](GateProbe &form) { RealInput::type(form.edtText, u"abc"_s); }},
         {"its shortcut F5", [](GateProbe &form) { RealInput::key(form.edtText, Qt::Key_F5); }},
         {"its command from outside", [](GateProbe &form) { EXPECT_FALSE(FormRegistry::runCommand(&form, u"刷新"_s)); }},
     };
@@ -393,17 +214,24 @@ TEST_F(ScreenGateTest, ATabClosedWhileItsHandlerWaitsInALoopOfItsOwnClosesAfterT
 
 TEST_F(ScreenGateTest, EscapeOnABusyDialogIsLeftToTheDialogOnceItIsFree)
 {
-    // Esc is held, not turned into a closing: a dialog that ignores Esc stays open.
+    // Esc is held, not turned into a closing: a dialog that ignores Esc stays open, and one its
+    // handler closed meanwhile is not told again (it would turn its accepting into a rejection).
     const struct
     {
         const char *name;
         bool ignoresEscape;
-        bool closes;
-    } cases[]{{"a dialog that takes Esc", false, true}, {"a dialog that ignores Esc", true, false}};
+        bool acceptsAfterRead;
+        bool rejects;
+    } cases[]{{"a dialog that takes Esc", false, false, true},
+              {"a dialog that ignores Esc", true, false, false},
+              {"a dialog its handler accepted", false, true, false}};
     for (const auto &row : cases) {
         SCOPED_TRACE(row.name);
         auto dialog = std::make_unique<GateProbe>(TFrmBase::Style::Dialog);
         dialog->ignoresEscape = row.ignoresEscape;
+        GateProbe *shown = dialog.get();
+        if (row.acceptsAfterRead)
+            dialog->afterRead = [shown] { static_cast<QDialog *>(shown)->accept(); };
         bool rejected = false;
         QObject::connect(dialog.get(), &QDialog::rejected, [&] { rejected = true; });
         dialog->show();
@@ -415,8 +243,11 @@ TEST_F(ScreenGateTest, EscapeOnABusyDialogIsLeftToTheDialogOnceItIsFree)
                              }));
         EXPECT_EQ(dialog->readsDone, 1);
         runQueued();
-        EXPECT_EQ(!dialog->isVisible(), row.closes);
-        EXPECT_EQ(rejected, row.closes);
+        EXPECT_EQ(dialog->isVisible(), !row.rejects && !row.acceptsAfterRead);
+        EXPECT_EQ(rejected, row.rejects);
+        if (row.acceptsAfterRead) {
+            EXPECT_EQ(static_cast<QDialog *>(shown)->result(), QDialog::Accepted);
+        }
     }
 }
 
@@ -472,6 +303,20 @@ TEST_F(ScreenGateTest, AClickWhosePressStartedAFocusOutCallIsCompletedOnce)
     server.clearRequests();
     HeldReply again(server, readRoute());
     ASSERT_TRUE(again.run([&] { RealInput::click(first->btnRead); }, [&] { RealInput::click(first->btnWrite); }));
+    runQueued();
+    EXPECT_EQ(writes(), 0);
+    EXPECT_EQ(first->writesStarted, 1);
+
+    // A release elsewhere ends the press: a release on the button after it completes nothing.
+    first->edtText->setFocus();
+    RealInput::type(first->edtText, u"x"_s);
+    HeldReply third(server, readRoute());
+    ASSERT_TRUE(third.run([&] { QTest::mousePress(first->btnWrite, Qt::LeftButton); },
+                          [&] {
+                              QTest::mouseRelease(first->btnRead, Qt::LeftButton);
+                              QTest::mouseRelease(first->btnWrite, Qt::LeftButton);
+                          }));
+    runQueued();
     runQueued();
     EXPECT_EQ(writes(), 0);
     EXPECT_EQ(first->writesStarted, 1);

@@ -1,5 +1,7 @@
 #include "FileDialogService.h"
 
+#include "ScreenGate.h"
+
 #include <QFileDialog>
 
 QString WidgetFileDialogService::choose(QWidget *owner, const FileDialogRequest &request)
@@ -35,6 +37,9 @@ QString ask(QWidget *owner, FileDialogRequest::Kind kind, const QString &caption
     request.startPath = startPath;
     request.filter = filter;
     request.overwrite = overwrite;
+    // The user closed the screen whose handler asks: nothing is chosen.
+    if (ScreenGate::actingForClosedScreen())
+        return QString();
     return FileDialogs::service().choose(owner, request);
 }
 } // namespace

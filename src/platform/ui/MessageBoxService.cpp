@@ -1,6 +1,7 @@
 #include "MessageBoxService.h"
 
 #include "ModalDialogs.h"
+#include "ScreenGate.h"
 #include "ServerText.h"
 #include "TitleRoom.h"
 #include "platform/remote/client/RemoteCallGuard.h"
@@ -36,7 +37,9 @@ QMessageBox::StandardButton WidgetMessageBoxService::show(const MessageBoxReques
 }
 
 namespace {
+
 MessageBoxService *installed = nullptr;
+
 QString &programTitle()
 {
     static QString title;
@@ -50,14 +53,17 @@ WidgetMessageBoxService &widgetService()
 // Main thread only, as every box.
 int leavingDepth = 0;
 
-// The answer of a box the user never saw: the one that lets nothing go on.
+// The answer of a box the user never saw, as Esc would close it: the one that lets nothing go on
+// (Cancel, else No, ...), else the only button of a message.
 QMessageBox::StandardButton declined(QMessageBox::StandardButtons buttons)
 {
     for (const QMessageBox::StandardButton button :
          {QMessageBox::Cancel, QMessageBox::No, QMessageBox::Close, QMessageBox::Abort, QMessageBox::Ok})
         if (buttons & button)
             return button;
-    return QMessageBox::NoButton;
+    const int bits = buttons.toInt();
+    return bits != 0 && (bits & (bits - 1)) == 0 ? static_cast<QMessageBox::StandardButton>(bits)
+                                                 : QMessageBox::NoButton;
 }
 } // namespace
 
@@ -95,6 +101,11 @@ QMessageBox::StandardButton show(const QString &caption, const QString &text, QM
     request.defaultButton = defaultButton;
     if (RemoteCallGuard::isQuitting() && leavingDepth == 0) {
         qCInfo(lcBoxes).noquote() << "Not shown, the program is ending:" << request.caption << '|' << request.text;
+        return declined(buttons);
+    }
+    if (ScreenGate::actingForClosedScreen()) {
+        // The user closed the screen whose handler asks: nobody is there to answer.
+        qCInfo(lcBoxes).noquote() << "Not shown, its screen was closed:" << request.caption << '|' << request.text;
         return declined(buttons);
     }
     const ModalWindows::Up up;

@@ -1,5 +1,6 @@
 #include "ModalDialogs.h"
 
+#include "ScreenGate.h"
 #include "platform/remote/client/RemoteCallGuard.h"
 
 #include <QPointer>
@@ -18,8 +19,9 @@ namespace ModalDialogs {
 int exec(QDialog &dialog)
 {
     // The program is ending (the user left while the call of the handler that shows the form
-    // waited): the form would hold the ending back until closed, with nothing read into it.
-    if (RemoteCallGuard::isQuitting())
+    // waited): the form would hold the ending back until closed, with nothing read into it. So
+    // with a screen the user closed meanwhile: nobody is there to fill the form in.
+    if (RemoteCallGuard::isQuitting() || ScreenGate::actingForClosedScreen())
         return QDialog::Rejected;
     if (currentHandler()) {
         QPointer<QDialog> guard(&dialog);

@@ -1,4 +1,5 @@
 #include "ScreenGate.h"
+#include "ScreenGateDetail.h"
 
 #include "platform/remote/client/RemoteCallGuard.h"
 #include "platform/remote/client/RemoteClientModule.h"
@@ -10,7 +11,6 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QRegion>
 #include <QSet>
 #include <QTimer>
 #include <QVarLengthArray>
@@ -37,9 +37,11 @@ struct Frame
     const QWidget *key = nullptr; // the decided screen; its state is found by it even if it went
     qsizetype receiverGuard = -1; // where in Gate::guards the receiver is watched
     qsizetype screenGuard = -1;   // where in Gate::guards the decided screen is watched
-    int guardCount = 0;           // the entries of Gate::guards this frame added
+    quint16 guardCount = 0;       // the entries of Gate::guards this frame added (two at most)
     bool input = false;
     bool decided = false;
+    // A remote call's wait (CallScope): what runs in it acts for the dispatch beneath.
+    bool call = false;
     // This input's handler made its screen busy: busy until the dispatch returns.
     bool madeBusy = false;
     // A held closing of the screen waits for this dispatch to return.
@@ -53,6 +55,13 @@ struct OpenPress
     Qt::MouseButton button = Qt::NoButton;
 };
 
+// Text typed into a box of a busy screen, given to it in order once the screen is free.
+struct HeldTyping
+{
+    QPointer<QObject> box;
+    std::shared_ptr<QEvent> event;
+};
+
 struct ScreenState
 {
     int busy = 0;    // input dispatches of the screen whose handlers made a call, under way
@@ -63,6 +72,10 @@ struct ScreenState
     // The release of a click pressed before the screen became busy, completed once it is free.
     QPointer<QObject> releaseReceiver;
     std::shared_ptr<QEvent> release;
+    QList<HeldTyping> typed;
+    // A press or key that is not typing was dropped: what is typed after it was meant for where
+    // that input would have led (another box, a command's result), so it is dropped too.
+    bool typingCut = false;
     quint64 busyPeriod = 0; // tells a late cursor timer of an earlier busy period apart
     QPointer<QWidget> cover;
     QPointer<QWidget> screen;
@@ -79,6 +92,8 @@ struct Gate
     // The widgets marked as screens and those opted out: a look-up per parent costs a hash probe.
     QSet<const QWidget *> marked;
     QSet<const QWidget *> optedOut;
+    // Screens whose closing is held: their handlers ask, open and send nothing more.
+    QSet<const QWidget *> closing;
     OpenPress press;
     quint64 periods = 0;
 };
@@ -174,8 +189,6 @@ QWidget *findScreen(QObject *object, bool honourOptOut)
     return found;
 }
 
-void afterHandlersReturned();
-
 QWidget *screenOf(const Frame &frame)
 {
     return frame.screenGuard < 0 ? nullptr : static_cast<QWidget *>(gate().guards[frame.screenGuard].data());
@@ -258,7 +271,7 @@ void popFrameWithWork()
     if (closing)
         closeWhenFree(closing);
     if (g.frames.isEmpty())
-        afterHandlersReturned();
+        ScreenGateDetail::afterHandlersReturned();
 }
 
 inline void popFrame()
@@ -267,7 +280,7 @@ inline void popFrame()
     if (const Frame &last = g.frames.last(); !last.madeBusy && !last.closeWhenDone && last.guardCount == 0) {
         g.frames.removeLast();
         if (g.frames.isEmpty())
-            afterHandlersReturned();
+            ScreenGateDetail::afterHandlersReturned();
     } else {
         popFrameWithWork();
     }
@@ -285,6 +298,17 @@ public:
     FramePush &operator=(const FramePush &) = delete;
 };
 
+// From the moment its closing is held until it is carried out, the user is done with the screen:
+// its handlers, as they go on, ask nothing, open nothing and send nothing more.
+void markClosing(QWidget *screen)
+{
+    Gate &g = gate();
+    if (g.closing.contains(screen))
+        return;
+    g.closing.insert(screen);
+    QObject::connect(screen, &QObject::destroyed, [screen] { gate().closing.remove(screen); });
+}
+
 // True when the screen cannot close yet: a call of it waits (the closing goes with its end), or a
 // dispatch of it is still on the stack, its handler not returned, maybe waiting in a loop of its
 // own (the closing goes with that dispatch's return).
@@ -293,12 +317,14 @@ bool holdClosing(QWidget *screen)
     Gate &g = gate();
     if (ScreenGate::hasWaitingCall(screen)) {
         g.screens[screen].closePending = true;
+        markClosing(screen);
         return true;
     }
     for (qsizetype i = g.frames.size() - 1; i >= 0; --i) {
         decide(g.frames[i]);
         if (g.frames[i].key == screen && screenOf(g.frames[i])) {
             g.frames[i].closeWhenDone = true;
+            markClosing(screen);
             return true;
         }
     }
@@ -317,6 +343,8 @@ void closeWhenFree(QWidget *screen)
         [target = QPointer<QWidget>(screen)] {
             if (!target || holdClosing(target))
                 return;
+            // Carried out now: a screen that refuses to close (its own question) works on.
+            gate().closing.remove(target);
             if (auto *tab = qobject_cast<QMdiSubWindow *>(target->parentWidget()))
                 tab->close();
             else
@@ -325,56 +353,13 @@ void closeWhenFree(QWidget *screen)
         Qt::QueuedConnection);
 }
 
-// The transparent cover that shows the busy cursor over the whole screen, children included.
-class BusyCover : public QWidget
-{
-public:
-    explicit BusyCover(QWidget *screen)
-        : QWidget(screen)
-    {
-        setObjectName(QString::fromUtf16(ScreenGate::BusyCoverName));
-        setAttribute(Qt::WA_NoSystemBackground);
-        setCursor(Qt::BusyCursor);
-        fit();
-        screen->installEventFilter(this);
-        show();
-        raise();
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == parent() && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
-            fit();
-        return false;
-    }
-
-private:
-    // The parts that take input during the screen's calls stay uncovered: a click there must reach
-    // them (the log-in dialog's "退出系统" while the log-in waits), not the cover, which drops it.
-    void fit()
-    {
-        QWidget *screen = parentWidget();
-        setGeometry(screen->rect());
-        QRegion open(rect());
-        for (const QWidget *part : std::as_const(gate().optedOut)) {
-            if (screen->isAncestorOf(part) && part->isVisibleTo(screen))
-                open -= QRect(part->mapTo(screen, QPoint(0, 0)), part->size());
-        }
-        if (open == QRegion(rect()))
-            clearMask();
-        else
-            setMask(open);
-    }
-};
-
 void showCoverLater(QWidget *screen, quint64 period)
 {
     QTimer::singleShot(ScreenGate::BusyCursorDelay, screen, [screen, period] {
         const auto found = gate().screens.constFind(screen);
         if (found == gate().screens.constEnd() || found->busy == 0 || found->busyPeriod != period || found->cover)
             return;
-        gate().screens[screen].cover = new BusyCover(screen);
+        gate().screens[screen].cover = ScreenGateDetail::makeBusyCover(screen, gate().optedOut);
     });
 }
 
@@ -409,15 +394,20 @@ void forgetWhenIdle(QHash<const QWidget *, ScreenState>::iterator found)
 }
 
 // Hands what was held for a busy screen to it once it is free, queued, so that the handler that
-// made it busy has gone first. Through the gate again: a screen busy once more holds it again.
+// made it busy has gone first. Through the gate again: a screen busy once more holds it again
+// (what it typed then comes after this, in order).
 void deliverHeld(const QPointer<QWidget> &dialog, const QPointer<QObject> &releaseReceiver,
-                 const std::shared_ptr<QEvent> &release)
+                 const std::shared_ptr<QEvent> &release, const QList<HeldTyping> &typed)
 {
     QMetaObject::invokeMethod(
         qApp,
-        [dialog, releaseReceiver, release] {
+        [dialog, releaseReceiver, release, typed] {
             if (releaseReceiver && release)
                 QCoreApplication::sendEvent(releaseReceiver, release.get());
+            for (const HeldTyping &text : typed) {
+                if (text.box)
+                    QCoreApplication::sendEvent(text.box, text.event.get());
+            }
             // The dialog judges Esc itself (a dialog that ignores Esc stays); one closed
             // meanwhile is not told again.
             if (dialog && dialog->isVisible()) {
@@ -440,8 +430,10 @@ void endBusy(const QWidget *key)
         found->cover->deleteLater();
         found->cover = nullptr;
     }
-    if (found->escapeHeld || found->release) {
-        deliverHeld(found->escapeHeld ? found->screen : nullptr, found->releaseReceiver, found->release);
+    found->typingCut = false;
+    if (found->escapeHeld || found->release || !found->typed.isEmpty()) {
+        deliverHeld(found->escapeHeld ? found->screen : nullptr, found->releaseReceiver, found->release,
+                    std::exchange(found->typed, {}));
         found->escapeHeld = false;
         found->release.reset();
         found->releaseReceiver = nullptr;
@@ -470,10 +462,11 @@ QWidget *closingTarget(QObject *receiver)
     return widget;
 }
 
-void installWaitHook()
+void installHooks()
 {
     RemoteClientModule::setWaitHook({[]() -> void * { return new ScreenGate::CallScope; },
                                      [](void *scope) { delete static_cast<ScreenGate::CallScope *>(scope); }});
+    RemoteCallGuard::setRefusalCheck(&ScreenGate::actingForClosedScreen);
 }
 
 bool isPress(QEvent::Type type)
@@ -481,14 +474,21 @@ bool isPress(QEvent::Type type)
     return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
 }
 
-// Input that reaches a busy screen is dropped, with two exceptions that are held for it: the
+// Input that reaches a busy screen is dropped, with three exceptions that are held for it: the
 // release of a click whose press came before the screen became busy (a press that moved the
-// focus, whose focus-out handler made the call), so that the click is completed once; and Esc of
-// a dialog, its closing.
+// focus, whose focus-out handler made the call), so that the click is completed once; text typed
+// into a box, given to it in order; and Esc of a dialog, its closing.
 void dropBusyInput(QWidget *screen, QObject *receiver, QEvent *event)
 {
     Gate &g = gate();
     ScreenState &state = g.screens[screen];
+    if (ScreenGateDetail::isTyping(receiver, event)) {
+        if (!state.typingCut)
+            state.typed.append({receiver, std::shared_ptr<QEvent>(event->clone())});
+        return;
+    }
+    if (ScreenGateDetail::cutsTyping(event))
+        state.typingCut = true;
     if (event->type() == QEvent::MouseButtonRelease) {
         const auto button = static_cast<QMouseEvent *>(event)->button();
         if (g.press.receiver == receiver && g.press.button == button) {
@@ -540,52 +540,18 @@ bool notifyInput(QObject *receiver, QEvent *event)
     return qApp->QApplication::notify(receiver, event);
 }
 
-// What waits for every handler under way to return (whenHandlersReturned).
-struct AfterReturn
-{
-    QPointer<QObject> context;
-    std::function<void()> action;
-};
-
-QList<AfterReturn> &waitingForReturn()
-{
-    static QList<AfterReturn> list;
-    return list;
-}
-
-// The stack of dispatches has emptied: what waited for it runs, queued, each checked again when it
-// runs (a handler may be under way again by then, in whose loop the queued call came).
-void afterHandlersReturned()
-{
-    if (waitingForReturn().isEmpty())
-        return;
-    const QList<AfterReturn> due = std::exchange(waitingForReturn(), {});
-    for (const AfterReturn &entry : due) {
-        if (!entry.context)
-            continue;
-        QMetaObject::invokeMethod(
-            entry.context.data(),
-            [entry] {
-                if (ScreenGate::handlersUnderWay())
-                    waitingForReturn().append(entry);
-                else
-                    entry.action();
-            },
-            Qt::QueuedConnection);
-    }
-}
-
 } // namespace
 
 GatedApplication::GatedApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
     onGateThread = true;
-    installWaitHook();
+    installHooks();
 }
 
 GatedApplication::~GatedApplication()
 {
+    RemoteCallGuard::setRefusalCheck(nullptr);
     RemoteClientModule::setWaitHook({});
     onGateThread = false;
 }
@@ -717,6 +683,21 @@ ActingFor::~ActingFor()
         popFrame();
 }
 
+ForTheProgram::ForTheProgram()
+{
+    if (!onMainThread() || !gate().enabled)
+        return;
+    // A dispatch of no screen: what runs in the scope acts for nobody's closed screen.
+    pushFrame(nullptr, false, true);
+    m_pushed = true;
+}
+
+ForTheProgram::~ForTheProgram()
+{
+    if (m_pushed)
+        popFrame();
+}
+
 CallScope::CallScope()
 {
     if (!onMainThread() || !gate().enabled)
@@ -739,6 +720,7 @@ CallScope::CallScope()
     // Whatever the nested loop dispatches during the call is attributed by its own frame, never
     // by the one that started this call.
     pushFrame(nullptr, false, true);
+    g.frames.last().call = true;
     m_pushed = true;
 }
 
@@ -761,21 +743,29 @@ bool isEnabled()
     return gate().enabled;
 }
 
+bool actingForClosedScreen()
+{
+    if (!onMainThread())
+        return false;
+    Gate &g = gate();
+    if (!g.enabled || g.closing.isEmpty())
+        return false;
+    // The dispatch whose code runs now: the innermost that is not a call's wait (code run inside
+    // a call, such as the gateway's repeat of it, acts for the dispatch that made the call).
+    for (qsizetype i = g.frames.size() - 1; i >= 0; --i) {
+        Frame &frame = g.frames[i];
+        if (frame.call)
+            continue;
+        decide(frame);
+        return frame.key && screenOf(frame) && g.closing.contains(frame.key);
+    }
+    return false;
+}
+
 bool handlersUnderWay()
 {
     // The dispatch being handled now is the innermost entry; a call is an entry of its own.
     return onMainThread() && gate().enabled && gate().frames.size() > 1;
-}
-
-void whenHandlersReturned(QObject *context, std::function<void()> action)
-{
-    if (!onMainThread() || !gate().enabled) {
-        QMetaObject::invokeMethod(context, std::move(action), Qt::QueuedConnection);
-        return;
-    }
-    waitingForReturn().append({context, std::move(action)});
-    if (gate().frames.isEmpty())
-        afterHandlersReturned();
 }
 
 void setClosingNeverHeld(QWidget *dialog)
@@ -784,3 +774,17 @@ void setClosingNeverHeld(QWidget *dialog)
 }
 
 } // namespace ScreenGate
+
+namespace ScreenGateDetail {
+
+bool gateOn()
+{
+    return onMainThread() && gate().enabled;
+}
+
+bool noDispatchUnderWay()
+{
+    return gate().frames.isEmpty();
+}
+
+} // namespace ScreenGateDetail

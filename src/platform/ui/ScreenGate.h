@@ -12,15 +12,22 @@
 // other screens and windows. After BusyCursorDelay the busy screen shows a busy cursor over itself
 // only, until it is free.
 //
-// Two things are held for a busy screen instead, and given to it once it is free: the release of
-// a click whose press was delivered before the screen became busy (the press moved the focus and
-// a focus-out handler made the call), so that the click is completed once; and Esc of a dialog,
-// which the dialog then judges itself (one that ignores Esc stays open).
+// Three things are held for a busy screen instead, and given to it once it is free, in the order
+// they came: the release of a click whose press was delivered before the screen became busy (the
+// press moved the focus and a focus-out handler made the call), so that the click is completed
+// once; what is typed into a text box of it (text and input-method text, Backspace, Delete and the
+// keys that move in the text), so that nothing typed during a short call is lost; and Esc of a
+// dialog, which the dialog then judges itself (one that ignores Esc stays open). Keys that press a
+// button or run a command (Enter, Space on a button, Tab, anything with Ctrl or Alt, shortcuts)
+// stay dropped, and so does the text typed after such a key or a press: it was meant for where
+// that input would have led.
 //
 // Closing a screen while a call it started waits (tab close, window close) is held and carried out
 // once control is back in the event loop the screen's handler was called from, so that no handler
 // goes on in a freed screen. Calls started by timers and queued calls of a screen do not make it
-// busy, but hold its closing the same way.
+// busy, but hold its closing the same way. From the moment its closing is held the user is done
+// with the screen: its handlers, as they go on, send nothing (their calls are refused), ask nothing
+// and open nothing (message boxes, modal forms and file dialogs answer as cancelled, unseen).
 // A window that holds screens but is not one (the main window) holds its own closing the same way,
 // through handlersUnderWay and whenHandlersReturned.
 //
@@ -76,6 +83,10 @@ QWidget *owningScreen(QObject *object);
 bool isBusy(const QWidget *screen);
 // True while any call this screen's handlers started waits (closing it is then held).
 bool hasWaitingCall(const QWidget *screen);
+// True while the code running now is a handler of a screen whose closing is held: it is to send,
+// ask and open nothing more. The remote calls ask it (RemoteCallGuard::refusesCalls), and so do the
+// message-box, modal-form and file-dialog services.
+bool actingForClosedScreen();
 
 // Input that reaches a screen from outside it (a ribbon command, a home tile, a main-window
 // command): when the screen is busy, allowed() is false and the caller does nothing; otherwise
@@ -91,6 +102,21 @@ public:
 
 private:
     bool m_allowed = true;
+    bool m_pushed = false;
+};
+
+// Code that acts for the program, not for the screen whose handler runs it (the session's renewal
+// and the network-failure dialog a call of that handler leads to, which every screen needs): while
+// the scope lives, the closing of that screen does not refuse its calls nor answer its dialogs.
+class ForTheProgram
+{
+public:
+    ForTheProgram();
+    ~ForTheProgram();
+    ForTheProgram(const ForTheProgram &) = delete;
+    ForTheProgram &operator=(const ForTheProgram &) = delete;
+
+private:
     bool m_pushed = false;
 };
 

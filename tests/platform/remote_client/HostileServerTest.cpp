@@ -300,18 +300,30 @@ TEST_F(HostileServerTest, ALargeBodyIsDecodedOnAWorkerWhileTheCallingThreadKeeps
     EXPECT_TRUE(onCallingThread);
 }
 
-TEST_F(HostileServerTest, QuittingWhileALargeBodyDecodesAbandonsTheCall)
+TEST_F(HostileServerTest, QuittingWhileTheReplyIsTakenAbandonsTheCall)
 {
+    // Quitting begins once the reply is in, as it is decoded: a large one on a worker while the
+    // loop turns, a small one in place; either way the reply is not taken.
     QStringList parts;
     for (int i = 0; i < 20000; ++i)
         parts << u"零件%1"_s.arg(i);
-    server.queueReply(FakeRoute::business(u"GetX"_s), RemoteValue(parts.join(u';')));
-    auto call = getData(u"GetX"_s);
-    call->setDecodeObserver([] { RemoteCallGuard::beginQuitting(); });
-    const RemoteCallResult result = call->execute();
-    EXPECT_EQ(result.status, RemoteCallStatus::Cancelled);
-    EXPECT_TRUE(result.value.isNull());
-    EXPECT_TRUE(result.mayHaveReachedServer);
+    const struct
+    {
+        const char *name;
+        QString body;
+    } cases[]{{"large body", parts.join(u';')}, {"small body", u"short"_s}};
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        RemoteCallGuard::reset();
+        server.queueReply(FakeRoute::business(u"GetX"_s), RemoteValue(row.body));
+        auto call = getData(u"GetX"_s);
+        call->setDecodeObserver([] { RemoteCallGuard::beginQuitting(); });
+        const RemoteCallResult result = call->execute();
+        EXPECT_EQ(result.status, RemoteCallStatus::Cancelled);
+        EXPECT_TRUE(result.value.isNull());
+        EXPECT_TRUE(result.mayHaveReachedServer);
+        EXPECT_EQ(result.posts, 1);
+    }
 }
 
 } // namespace

@@ -14,6 +14,7 @@ namespace {
 std::atomic<bool> quitting{false};
 // Refusal scopes open on this thread.
 thread_local int refusals = 0;
+std::atomic<bool (*)()> refusalCheck{nullptr};
 
 struct Registry
 {
@@ -64,7 +65,15 @@ RemoteCallGuard::Refusal::~Refusal()
 
 bool RemoteCallGuard::refusesCalls()
 {
-    return refusals > 0 || quitting.load();
+    if (refusals > 0 || quitting.load())
+        return true;
+    bool (*check)() = refusalCheck.load();
+    return check && check();
+}
+
+void RemoteCallGuard::setRefusalCheck(bool (*check)())
+{
+    refusalCheck.store(check);
 }
 
 RemoteCallGuard::Waiter::Waiter(QObject *context, std::function<void()> onQuit)

@@ -34,8 +34,13 @@ public:
         Refusal(const Refusal &) = delete;
         Refusal &operator=(const Refusal &) = delete;
     };
-    // True when a call started now on this thread would be refused: quitting, or a Refusal lives.
+    // True when a call started now on this thread would be refused: quitting, a Refusal lives, or
+    // the refusal check says so.
     static bool refusesCalls();
+    // A further reason to refuse a call, asked on the calling thread as it starts (the busy-screen
+    // gate refuses the calls of a screen whose closing is held). Set once by the program's
+    // application object; nullptr removes it.
+    static void setRefusalCheck(bool (*check)());
 
     // While a Waiter lives, beginQuitting() calls onQuit on the thread of context (queued, so
     // it runs when that thread's event loop next turns). The waiter must be destroyed before
