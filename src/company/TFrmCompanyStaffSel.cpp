@@ -90,7 +90,9 @@ bool TFrmCompanyStaffSel::datasel()
     // A list asked for while this one waits (another search) is the one shown.
     const quint64 read = ++FReads;
     RemoteValue reply;
-    if (!CompanyReads::ReadOrSay(u"GetCompanyStaffKH"_s, lines, reply) || read != FReads)
+    // A member is chosen by its key and shown by its name.
+    if (!CompanyReads::ReadOrSay(u"GetCompanyStaffKH"_s, lines, reply, {{u"Dataset0"_s, {u"DocEntry"_s, u"Name"_s}}})
+        || read != FReads)
         return false;
     CompanyReads::CopyTable(reply, u"Dataset0"_s, *kbmtblDataSel);
     btnSelect->setEnabled(HasRows());
@@ -128,7 +130,9 @@ bool TFrmCompanyStaffSel::QuickAdd()
 {
     TFrmCompanyStaff detail;
     detail.TableAction = TTableAction::TaAppend;
-    detail.GetDetail();
+    // A record that could not be read (the user has been told) offers nothing to edit.
+    if (!detail.GetDetail())
+        return false;
     if (ModalDialogs::exec(detail) != QDialog::Accepted)
         return false;
     id = detail.DocEntry;
@@ -146,7 +150,8 @@ bool TFrmCompanyStaffSel::QuickEdit()
     detail.TableAction = TTableAction::TaEdit;
     detail.DocEntry = id;
     detail.DepID = kbmtblDataSel->asString(u"DepID");
-    detail.GetDetail();
+    if (!detail.GetDetail())
+        return false;
     if (ModalDialogs::exec(detail) != QDialog::Accepted)
         return false;
     const QString key = id;

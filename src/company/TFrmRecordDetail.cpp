@@ -46,6 +46,19 @@ QStringList TFrmRecordDetail::LoadLines() const
     return {u"DataAction=1"_s};
 }
 
+QList<ReplyNeed> TFrmRecordDetail::LoadNeeds() const
+{
+    ReplyNeed record{u"Dataset0"_s, {}};
+    if (TableAction == TTableAction::TaAppend) {
+        record.fields << FKind.keyField << u"creMan"_s;
+        if (!FKind.companyField.isEmpty())
+            record.fields << FKind.companyField;
+        if (!FKind.newStatus.isEmpty())
+            record.fields << u"Status"_s;
+    }
+    return {record};
+}
+
 void TFrmRecordDetail::LoadTable(const RemoteValue &reply, const QString &dataSetName, MemTable &table)
 {
     table.disableControls();

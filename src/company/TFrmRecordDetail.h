@@ -87,8 +87,10 @@ protected:
     virtual QStringList LoadLines() const;
     // Copies the loaded reply into the record's table(s).
     virtual void LoadReply(const RemoteValue &reply);
-    // The tables and fields of the loaded reply that the dialog shows: without one, the load failed.
-    virtual QList<ReplyNeed> LoadNeeds() const { return {}; }
+    // The tables and fields of the loaded reply that the dialog shows or saves: without one, the
+    // load failed. By default the record's table, and for a new record the fields a save fills in
+    // besides the user's entries.
+    virtual QList<ReplyNeed> LoadNeeds() const;
     // Loads a reply table with the change log off, so that loaded rows never become changes.
     static void LoadTable(const RemoteValue &reply, const QString &dataSetName, MemTable &table);
 

@@ -47,32 +47,6 @@ inline const QList<KnownFailure> &KnownFailures()
          u"mended elsewhere: the parent picker opens silent and empty without its table"_s},
         {u"TFrmCompanyStaff"_s, u"GetCompanyDepartMent/4"_s, u"Dataset0 missing"_s,
          u"mended elsewhere: the department picker opens silent and empty without its table"_s},
-        // Found by the widened sweep and left for the screens' owners: a dialog's own read whose
-        // table is missing opens it empty and silent (no write follows in the sweep).
-        {u"TFrmCompanyDepartment"_s, u"GetCompanyDepartMent/1"_s, u"Dataset0 missing"_s,
-         u"open: a new department's detail opens without its table, silent"_s},
-        {u"TFrmCompanyDepartment"_s, u"GetCompanyStaffKH/"_s, u"Dataset"_s,
-         u"open: the staff detail opens without its table, silent"_s},
-        {u"TFrmCompanyBankManage"_s, u"GetCompanyBank/1"_s, u"Dataset0 missing"_s,
-         u"open: a new bank account's detail opens without its table, silent"_s},
-        {u"TFrmCompanyBusiness"_s, u"GetSupplierManageSP/"_s, u"Dataset0 missing"_s,
-         u"open: the vehicle-type picker of the business scope opens without its table, silent"_s},
-        {u"TFrmCompanyDlvAdressManage"_s, u"GetCompanyDlvAddress/1"_s, u"Dataset"_s,
-         u"open: a new address's detail opens without its tables, silent"_s},
-        {u"TFrmCompanyDlvAdressManage"_s, u"GetCompanyStaffKH/4"_s, u"Dataset0 missing"_s,
-         u"open: the staff picker opens without its table, silent"_s},
-        {u"TFrmUserInfoManage"_s, u"GetCompanyStaffKH/4"_s, u"Dataset0 missing"_s,
-         u"open: the staff picker opens without its table, silent"_s},
-        {u"TFrmOfferPrice"_s, u"GetImageListSP/1"_s, u"Dataset1 missing"_s,
-         u"open: the picture manager shows no pictures without its table, silent"_s},
-        {u"TFrmEnquiryDistribution"_s, u"GetImageListSP/1"_s, u"Dataset1 missing"_s,
-         u"open: the picture manager shows no pictures without its table, silent"_s},
-        {u"TFrmEnquirySolution"_s, u"GetImageListSP/1"_s, u"Dataset1 missing"_s,
-         u"open: the picture manager shows no pictures without its table, silent"_s},
-        {u"TFrmOfferPrice"_s, u"GetCofirmPartConfig/7"_s, u"Dataset"_s,
-         u"open: the configuration confirmation opens without its tables, silent"_s},
-        {u"TFrmOfferPrice"_s, u"GetDesginInfo/18"_s, u"Dataset0 missing"_s,
-         u"open: the configuration confirmation's layout read without its table, silent"_s},
     };
     return known;
 }

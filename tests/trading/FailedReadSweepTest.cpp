@@ -652,10 +652,22 @@ void nextKind(QWidget *form)
     QTest::keyClick(recipients->cbbKind, Qt::Key_Down);
 }
 
-// The new-assignment poll counts "newnum" of its second table; its first is not the poll's.
+// The picture manager of vehicle and part pictures shows one page: the links' second table is the
+// second page of a purchase part's pictures.
+QList<std::pair<QString, QString>> PictureSpareTables()
+{
+    return {{u"GetImageListSP/1/Dataset1"_s, u"only a purchase part's pictures have a second page"_s}};
+}
+
+// The new-assignment poll counts "newnum" of its second table; its first is not the poll's. The
+// configuration confirmation is built from the first and fifth tables of its read.
 QList<std::pair<QString, QString>> WorkbenchSpareTables()
 {
-    return {{u"GetEnquiryInputPriceSP/9/Dataset0"_s, u"the poll reads its count from Dataset1 alone"_s}};
+    QList<std::pair<QString, QString>> spare{
+        {u"GetEnquiryInputPriceSP/9/Dataset0"_s, u"the poll reads its count from Dataset1 alone"_s}};
+    for (const QString &table : {u"Dataset1"_s, u"Dataset2"_s, u"Dataset3"_s})
+        spare.append({u"GetCofirmPartConfig/7/"_s + table, u"the confirmation shows Dataset0 and Dataset4"_s});
+    return spare + PictureSpareTables();
 }
 
 const QList<Screen> &Screens()
@@ -674,13 +686,17 @@ const QList<Screen> &Screens()
         {QString::fromUtf16(FormNames::EnquirySolution),
          {},
          {},
-         [](QWidget *form) {
-             FormRegistry::runCommand(form, QString::fromUtf16(TFrmEnquirySolution::PendingCommand));
-         }},
+         [](QWidget *form) { FormRegistry::runCommand(form, QString::fromUtf16(TFrmEnquirySolution::PendingCommand)); },
+         false,
+         {},
+         PictureSpareTables()},
         {QString::fromUtf16(FormNames::EnquiryDistribution),
          {},
          {},
-         [](QWidget *form) { FormRegistry::runCommand(form, TFrmEnquiryDistribution::PendingCommands().first()); }},
+         [](QWidget *form) { FormRegistry::runCommand(form, TFrmEnquiryDistribution::PendingCommands().first()); },
+         false,
+         {},
+         PictureSpareTables()},
         {QString::fromUtf16(FormNames::PurchaseSP), {}, u"待处理"_s, {}},
         {QString::fromUtf16(FormNames::SpStock), {}, u"待备货"_s, {}},
         {QString::fromUtf16(FormNames::CarTypeViewOrigin),
