@@ -103,8 +103,11 @@ void TFrmCompanyStaffSel::FindStaff()
 {
     btnFind->setEnabled(false);
     FSelKind = edtKeyword->text().trimmed().isEmpty() ? u"1"_s : u"2"_s;
-    datasel();
+    const bool read = datasel();
     btnFind->setEnabled(true);
+    // A search that failed has been told and shows the rows before it: its keyword stays to try again.
+    if (!read)
+        return;
     if (HasRows()) {
         edtKeyword->clear();
         grid->setFocus();

@@ -529,6 +529,37 @@ TEST_F(DepartmentTest, TheStaffPickerSearchesByKeywordAndSaysWhenNothingMatches)
     EXPECT_TRUE(picker.SelectedName().isEmpty());
 }
 
+// A search whose read fails is said once, as a failed read: not also "nothing found", and the
+// keyword typed is kept for another try, with the rows shown before it.
+TEST_F(DepartmentTest, AFailedStaffSearchIsSaidOnceAndKeepsTheKeyword)
+{
+    const FakeRoute route = FakeRoute::business(u"GetCompanyStaffKH"_s).where(u"DataAction"_s, u"4"_s);
+    for (const bool refused : {true, false}) {
+        SCOPED_TRACE(refused ? "refused" : "without its table");
+        TFrmCompanyStaffSel picker;
+        picker.show();
+        ASSERT_TRUE(picker.datasel());
+        const int rows = picker.kbmtblDataSel->recordCount();
+        ASSERT_GT(rows, 0);
+        if (refused)
+            server.queueReply(route, FakeReplies::result(false));
+        else
+            server.setReplyFilter([](const FakeRequest &request, const RemoteValue &reply) {
+                if (request.paramsValue(u"DataAction"_s) != u"4"_s)
+                    return reply;
+                return FakeReplyShapes::apply(reply, {FakeReplyShapes::Kind::MissingTable, u"Dataset0"_s, {}});
+            });
+        boxes.clear();
+        QTest::keyClicks(picker.edtKeyword, u"YG001"_s);
+        QTest::mouseClick(picker.btnFind, Qt::LeftButton);
+        server.setReplyFilter(nullptr);
+        EXPECT_EQ(server.lastRequest().paramsValue(u"SearchText"_s), u"YG001"_s);
+        EXPECT_EQ(boxes.texts(), QStringList{uConst::QueryErrorText()});
+        EXPECT_EQ(picker.edtKeyword->text(), u"YG001"_s);
+        EXPECT_EQ(picker.kbmtblDataSel->recordCount(), rows);
+    }
+}
+
 // ---- the tree itself -------------------------------------------------------------------------
 
 TEST(DepartmentTreeTest, EveryRowIsShownWhateverItsParentSays)
