@@ -1,10 +1,13 @@
 #pragma once
 // The failed-read sweep's cases that fail and are listed on purpose: kept so by a screen's own
 // steps, mended on another branch, or found and left to a screen's owner. A listed case that holds
-// is reported by the sweep, so that its line can go.
+// is reported by the sweep, so that its line can go. Also the tables of a read that a screen does
+// not use, which the sweep skips.
 
 #include <QList>
 #include <QString>
+
+#include <utility>
 
 namespace FailedReadSweepKnown {
 
@@ -49,6 +52,27 @@ inline const QList<KnownFailure> &KnownFailures()
          u"mended elsewhere: the department picker opens silent and empty without its table"_s},
     };
     return known;
+}
+
+// Tables of a command's read that the command does not use ("read/table"), with why: a reply
+// without one is another reply, not a failed one.
+//
+// The picture manager of vehicle and part pictures shows one page: the links' second table is the
+// second page of a purchase part's pictures.
+inline QList<std::pair<QString, QString>> PictureSpareTables()
+{
+    return {{u"GetImageListSP/1/Dataset1"_s, u"only a purchase part's pictures have a second page"_s}};
+}
+
+// The new-assignment poll counts "newnum" of its second table; its first is not the poll's. The
+// configuration confirmation is built from the first and fifth tables of its read.
+inline QList<std::pair<QString, QString>> WorkbenchSpareTables()
+{
+    QList<std::pair<QString, QString>> spare{
+        {u"GetEnquiryInputPriceSP/9/Dataset0"_s, u"the poll reads its count from Dataset1 alone"_s}};
+    for (const QString &table : {u"Dataset1"_s, u"Dataset2"_s, u"Dataset3"_s})
+        spare.append({u"GetCofirmPartConfig/7/"_s + table, u"the confirmation shows Dataset0 and Dataset4"_s});
+    return spare + PictureSpareTables();
 }
 
 inline const KnownFailure *knownFailure(const QString &screen, const QString &read, const QString &variant)

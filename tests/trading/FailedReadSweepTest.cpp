@@ -652,24 +652,6 @@ void nextKind(QWidget *form)
     QTest::keyClick(recipients->cbbKind, Qt::Key_Down);
 }
 
-// The picture manager of vehicle and part pictures shows one page: the links' second table is the
-// second page of a purchase part's pictures.
-QList<std::pair<QString, QString>> PictureSpareTables()
-{
-    return {{u"GetImageListSP/1/Dataset1"_s, u"only a purchase part's pictures have a second page"_s}};
-}
-
-// The new-assignment poll counts "newnum" of its second table; its first is not the poll's. The
-// configuration confirmation is built from the first and fifth tables of its read.
-QList<std::pair<QString, QString>> WorkbenchSpareTables()
-{
-    QList<std::pair<QString, QString>> spare{
-        {u"GetEnquiryInputPriceSP/9/Dataset0"_s, u"the poll reads its count from Dataset1 alone"_s}};
-    for (const QString &table : {u"Dataset1"_s, u"Dataset2"_s, u"Dataset3"_s})
-        spare.append({u"GetCofirmPartConfig/7/"_s + table, u"the confirmation shows Dataset0 and Dataset4"_s});
-    return spare + PictureSpareTables();
-}
-
 const QList<Screen> &Screens()
 {
     static const QList<Screen> screens{
