@@ -43,6 +43,12 @@ protected:
     }
 };
 
+// The scope lines as the grid shows them: the reply of the lines' read and of every change.
+QList<ReplyNeed> ScopeLinesNeeds()
+{
+    return {{u"Dataset0"_s, {u"TypeID"_s, u"FSTName"_s, u"Flag"_s, u"Source"_s}}};
+}
+
 } // namespace
 
 TFrmCompanyBusiness::TFrmCompanyBusiness(QWidget *parent)
@@ -133,7 +139,7 @@ bool TFrmCompanyBusiness::GetSupplierBusiness()
     RemoteValue reply;
     if (!CompanyReads::ReadOrSay(QString::fromUtf16(BusinessScope::BusinessName),
                                  {u"DataAction=4"_s, u"ResultDataset=1"_s, u"DocEntry="_s + FNowSupplyID}, reply,
-                                 {{u"Dataset0"_s, {u"TypeID"_s, u"FSTName"_s, u"Flag"_s, u"Source"_s}}}))
+                                 ScopeLinesNeeds()))
         return false;
     CompanyReads::CopyTable(reply, u"Dataset0"_s, *kbmtblCar);
     ShowLines();
@@ -204,7 +210,7 @@ void TFrmCompanyBusiness::SelectAll(bool ticked)
 bool TFrmCompanyBusiness::SendScopeChange(const QStringList &lines)
 {
     RemoteValue reply;
-    if (!CompanyReads::ReadOrSay(QString::fromUtf16(BusinessScope::BusinessName), lines, reply))
+    if (!CompanyReads::ReadOrSay(QString::fromUtf16(BusinessScope::BusinessName), lines, reply, ScopeLinesNeeds()))
         return false;
     CompanyReads::CopyTable(reply, u"Dataset0"_s, *kbmtblCar);
     ShowLines();

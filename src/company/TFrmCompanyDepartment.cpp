@@ -235,7 +235,9 @@ bool TFrmCompanyDepartment::AddDepartment()
 {
     TFrmCompanyDepartDetail detail;
     detail.TableAction = TTableAction::TaAppend;
-    detail.GetDetail();
+    // A record that could not be read (the user has been told) offers nothing to edit.
+    if (!detail.GetDetail())
+        return false;
     detail.ShowMorePanel(true);
     if (ModalDialogs::exec(detail) != QDialog::Accepted)
         return false;
@@ -251,7 +253,8 @@ bool TFrmCompanyDepartment::EditDepartment()
     TFrmCompanyDepartDetail detail;
     detail.TableAction = TTableAction::TaEdit;
     detail.pDocEntry = key;
-    detail.GetDetail();
+    if (!detail.GetDetail())
+        return false;
     if (!detail.ParentID().isEmpty())
         detail.SetParentName(FTree.Name(FTree.ParentOf(key)));
     detail.ShowMorePanel(true);
@@ -302,7 +305,8 @@ bool TFrmCompanyDepartment::AddStaff()
     const QString department = FocusedDepartment();
     TFrmCompanyStaff detail;
     detail.TableAction = TTableAction::TaAppend;
-    detail.GetDetail();
+    if (!detail.GetDetail())
+        return false;
     detail.SetDepartment(department, FTree.Name(department));
     detail.ShowMorePanel(true);
     if (ModalDialogs::exec(detail) != QDialog::Accepted)
@@ -320,7 +324,8 @@ bool TFrmCompanyDepartment::EditStaff()
     const QString key = kbmtblStaff->asString(u"DocEntry");
     detail.DocEntry = key;
     detail.DepID = kbmtblStaff->asString(u"DepID");
-    detail.GetDetail();
+    if (!detail.GetDetail())
+        return false;
     detail.ShowMorePanel(true);
     if (ModalDialogs::exec(detail) != QDialog::Accepted)
         return false;

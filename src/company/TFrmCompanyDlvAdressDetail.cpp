@@ -128,6 +128,15 @@ bool TFrmCompanyDlvAdressDetail::LoadRecord()
     return true;
 }
 
+QList<ReplyNeed> TFrmCompanyDlvAdressDetail::LoadNeeds() const
+{
+    QList<ReplyNeed> needs = TFrmRecordDetail::LoadNeeds();
+    // A new address starts in the company's default districts (none: an empty table).
+    if (TableAction == TTableAction::TaAppend)
+        needs.append({u"Dataset1"_s, {}});
+    return needs;
+}
+
 void TFrmCompanyDlvAdressDetail::LoadReply(const RemoteValue &reply)
 {
     TFrmRecordDetail::LoadReply(reply);

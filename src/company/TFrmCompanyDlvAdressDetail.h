@@ -50,6 +50,7 @@ public:
     QPushButton *btnCancel = nullptr;
 
 protected:
+    QList<ReplyNeed> LoadNeeds() const override;
     void LoadReply(const RemoteValue &reply) override;
     std::optional<EntryProblem> CheckEntries() const override;
     void WriteEntries(MemTable &table) override;

@@ -195,6 +195,15 @@ QStringList TFrmCompanyStaff::LoadLines() const
     return {u"DataAction=1"_s};
 }
 
+QList<ReplyNeed> TFrmCompanyStaff::LoadNeeds() const
+{
+    QList<ReplyNeed> needs = TFrmRecordDetail::LoadNeeds();
+    // A member opened for editing shows the name of its department.
+    if (TableAction == TTableAction::TaEdit)
+        needs.append({u"Dataset1"_s, {u"Name"_s}});
+    return needs;
+}
+
 void TFrmCompanyStaff::LoadReply(const RemoteValue &reply)
 {
     TFrmRecordDetail::LoadReply(reply);

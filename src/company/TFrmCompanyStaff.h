@@ -49,6 +49,7 @@ public:
 
 protected:
     QStringList LoadLines() const override;
+    QList<ReplyNeed> LoadNeeds() const override;
     void LoadReply(const RemoteValue &reply) override;
     std::optional<EntryProblem> CheckEntries() const override;
     void EntryRefused(const EntryProblem &problem) override;

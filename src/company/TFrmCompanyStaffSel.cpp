@@ -90,7 +90,9 @@ bool TFrmCompanyStaffSel::datasel()
     // A list asked for while this one waits (another search) is the one shown.
     const quint64 read = ++FReads;
     RemoteValue reply;
-    if (!CompanyReads::ReadOrSay(u"GetCompanyStaffKH"_s, lines, reply) || read != FReads)
+    // A member is chosen by its key and shown by its name.
+    if (!CompanyReads::ReadOrSay(u"GetCompanyStaffKH"_s, lines, reply, {{u"Dataset0"_s, {u"DocEntry"_s, u"Name"_s}}})
+        || read != FReads)
         return false;
     CompanyReads::CopyTable(reply, u"Dataset0"_s, *kbmtblDataSel);
     btnSelect->setEnabled(HasRows());
@@ -101,8 +103,11 @@ void TFrmCompanyStaffSel::FindStaff()
 {
     btnFind->setEnabled(false);
     FSelKind = edtKeyword->text().trimmed().isEmpty() ? u"1"_s : u"2"_s;
-    datasel();
+    const bool read = datasel();
     btnFind->setEnabled(true);
+    // A search that failed has been told and shows the rows before it: its keyword stays to try again.
+    if (!read)
+        return;
     if (HasRows()) {
         edtKeyword->clear();
         grid->setFocus();
@@ -128,7 +133,9 @@ bool TFrmCompanyStaffSel::QuickAdd()
 {
     TFrmCompanyStaff detail;
     detail.TableAction = TTableAction::TaAppend;
-    detail.GetDetail();
+    // A record that could not be read (the user has been told) offers nothing to edit.
+    if (!detail.GetDetail())
+        return false;
     if (ModalDialogs::exec(detail) != QDialog::Accepted)
         return false;
     id = detail.DocEntry;
@@ -146,7 +153,8 @@ bool TFrmCompanyStaffSel::QuickEdit()
     detail.TableAction = TTableAction::TaEdit;
     detail.DocEntry = id;
     detail.DepID = kbmtblDataSel->asString(u"DepID");
-    detail.GetDetail();
+    if (!detail.GetDetail())
+        return false;
     if (ModalDialogs::exec(detail) != QDialog::Accepted)
         return false;
     const QString key = id;

@@ -48,7 +48,17 @@ QStringList TFrmRecordDetail::LoadLines() const
 
 QList<ReplyNeed> TFrmRecordDetail::LoadNeeds() const
 {
-    return {{u"Dataset0"_s, {FKind.keyField}}};
+    // The record's table with its key; a new record's blank read also brings what a save fills in
+    // besides the user's entries.
+    ReplyNeed record{u"Dataset0"_s, {FKind.keyField}};
+    if (TableAction == TTableAction::TaAppend) {
+        record.fields << u"creMan"_s;
+        if (!FKind.companyField.isEmpty())
+            record.fields << FKind.companyField;
+        if (!FKind.newStatus.isEmpty())
+            record.fields << u"Status"_s;
+    }
+    return {record};
 }
 
 void TFrmRecordDetail::LoadTable(const RemoteValue &reply, const QString &dataSetName, MemTable &table)

@@ -87,9 +87,9 @@ protected:
     virtual QStringList LoadLines() const;
     // Copies the loaded reply into the record's table(s).
     virtual void LoadReply(const RemoteValue &reply);
-    // The tables and fields of the loaded reply that the dialog shows: without one, the load failed.
-    // By default the record's table with its key: a new record's blank read brings the table it is
-    // written into, an edited record's read the record.
+    // The tables and fields of the loaded reply that the dialog shows or saves: without one, the
+    // load failed. By default the record's table with its key, and for a new record the fields a
+    // save fills in besides the user's entries.
     virtual QList<ReplyNeed> LoadNeeds() const;
     // Loads a reply table with the change log off, so that loaded rows never become changes.
     static void LoadTable(const RemoteValue &reply, const QString &dataSetName, MemTable &table);

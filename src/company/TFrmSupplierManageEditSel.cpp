@@ -88,7 +88,9 @@ bool TFrmSupplierManageEditSel::LoadItems(const QString &searchText)
     RemoteValue reply;
     const QStringList lines{u"DataAction=7"_s, u"ResultDataset=1"_s, u"Style="_s + QString::number(pStyle),
                             u"DocEntry="_s + pDocEntry, u"SearchName="_s + searchText.trimmed()};
-    if (!CompanyReads::ReadOrSay(QString::fromUtf16(BusinessScope::BusinessName), lines, reply))
+    // A choice is made of a candidate's key, number and name.
+    if (!CompanyReads::ReadOrSay(QString::fromUtf16(BusinessScope::BusinessName), lines, reply,
+                                 {{u"Dataset0"_s, {u"DocEntry"_s, u"FItemID"_s, u"Name"_s}}}))
         return false;
     CompanyReads::CopyTable(reply, u"Dataset0"_s, *kbmtblST);
     ShowItems();

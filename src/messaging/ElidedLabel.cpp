@@ -35,8 +35,7 @@ QString ElidedLabel::shownText() const
 {
     const QString line = oneLine();
     const int room = contentsRect().width() - 2 * margin();
-    return fontMetrics().horizontalAdvance(line) <= room ? line
-                                                         : fontMetrics().elidedText(line, Qt::ElideRight, room);
+    return fontMetrics().horizontalAdvance(line) <= room ? line : fontMetrics().elidedText(line, Qt::ElideRight, room);
 }
 
 QSize ElidedLabel::sizeHint() const
@@ -53,7 +52,8 @@ QSize ElidedLabel::minimumSizeHint() const
 QSize ElidedLabel::withMargins(int textWidth) const
 {
     const QMargins m = contentsMargins();
-    return {textWidth + 2 * margin() + m.left() + m.right(), fontMetrics().height() + 2 * margin() + m.top() + m.bottom()};
+    return {textWidth + 2 * margin() + m.left() + m.right(),
+            fontMetrics().height() + 2 * margin() + m.top() + m.bottom()};
 }
 
 void ElidedLabel::paintEvent(QPaintEvent *)

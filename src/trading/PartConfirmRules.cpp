@@ -14,6 +14,17 @@ QStringList DesignStateLines(const QString &inquiryId, const QString &lineKey)
     return {u"DataAction=18"_s, u"ResultDataset=1"_s, u"InquiryID="_s + inquiryId, u"DocEntry="_s + lineKey};
 }
 
+QList<ReplyNeed> ConfigReadNeeds()
+{
+    return {{u"Dataset0"_s, {u"Name"_s, u"CfgValue"_s, u"DatarowID"_s, u"sfqr"_s}},
+            {u"Dataset4"_s, {u"chname"_s, u"status"_s}}};
+}
+
+QList<ReplyNeed> DesignStateNeeds()
+{
+    return {{u"Dataset0"_s, {u"CfgCnfrm"_s}}};
+}
+
 int BaseMark(bool firstCheck, const QString &status)
 {
     if (!firstCheck)

@@ -2,6 +2,8 @@
 // Rules of the configuration confirmation of a part line: its reads, the state each mark shows and
 // where the configuration marks sit.
 
+#include "platform/remote/ReplyNeeds.h"
+
 #include <QList>
 #include <QPoint>
 #include <QString>
@@ -16,6 +18,9 @@ enum : int { NotJudged = 0, Confirmed = 1, Refused = 2 };
 
 QStringList ConfigReadLines(const QString &inquiryId, const QString &lineKey);
 QStringList DesignStateLines(const QString &inquiryId, const QString &lineKey);
+// What the marks are built from: the configuration values and base items, and the line's state.
+QList<ReplyNeed> ConfigReadNeeds();
+QList<ReplyNeed> DesignStateNeeds();
 
 // A base item ("品质", "数量"): confirmed only for status "1". Nothing is judged while the line has
 // no confirmation state.

@@ -113,15 +113,21 @@ TfrmPartConfirm::TfrmPartConfirm(QWidget *parent)
 
 TfrmPartConfirm::~TfrmPartConfirm() = default;
 
-bool TfrmPartConfirm::Read(const QString &business, const QStringList &lines, RemoteValue &reply)
+bool TfrmPartConfirm::Read(const QString &business, const QStringList &lines, RemoteValue &reply,
+                           const QList<ReplyNeed> &needs)
 {
     if (!dmRemoteAccess)
         return false;
-    if (dmRemoteAccess->GetData(u"BusinessName;Params"_s,
-                                {RemoteValue(business), RemoteValue(TdmRemoteAccess::JoinParamLines(lines))}, reply))
-        return true;
-    Tell(reply.isError() ? reply.errorText() : uConst::QueryErrorText());
-    return false;
+    if (!dmRemoteAccess->GetData(u"BusinessName;Params"_s,
+                                 {RemoteValue(business), RemoteValue(TdmRemoteAccess::JoinParamLines(lines))}, reply)) {
+        Tell(reply.isError() ? reply.errorText() : uConst::QueryErrorText());
+        return false;
+    }
+    if (!replyHas(reply, needs)) {
+        Tell(uConst::QueryErrorText());
+        return false;
+    }
+    return true;
 }
 
 void TfrmPartConfirm::Tell(const QString &text)
@@ -139,7 +145,7 @@ void TfrmPartConfirm::MyCreateData(int kind, const QString &inquiryId, const QSt
     P_DocEntry = lineKey;
     RemoteValue reply;
     if (Read(QString::fromUtf16(PartConfirmRules::ConfigBusiness),
-             PartConfirmRules::ConfigReadLines(inquiryId, lineKey), reply)) {
+             PartConfirmRules::ConfigReadLines(inquiryId, lineKey), reply, PartConfirmRules::ConfigReadNeeds())) {
         kbmConfig->copyFromDataSet(replyTable(reply, u"Dataset0"_s));
         kbmBase->copyFromDataSet(replyTable(reply, u"Dataset4"_s));
     }
@@ -158,8 +164,8 @@ void TfrmPartConfirm::MyCreateData(int kind, const QString &inquiryId, const QSt
 void TfrmPartConfirm::MyCreateData6()
 {
     RemoteValue reply;
-    if (Read(QString::fromUtf16(DesignDB::Business), PartConfirmRules::DesignStateLines(P_InquiryID, P_DocEntry),
-             reply))
+    if (Read(QString::fromUtf16(DesignDB::Business), PartConfirmRules::DesignStateLines(P_InquiryID, P_DocEntry), reply,
+             PartConfirmRules::DesignStateNeeds()))
         kbmMemTable1->copyFromDataSet(replyTable(reply, u"Dataset0"_s));
     F_FirstCheck = !kbmMemTable1->isEmpty() && kbmMemTable1->row(0).asBoolean(u"CfgCnfrm");
 }

@@ -5,6 +5,7 @@
 // description below. The dialog only shows: marks cannot be changed here.
 
 #include "core/TFrmBase.h"
+#include "platform/remote/ReplyNeeds.h"
 
 #include <QList>
 
@@ -54,8 +55,9 @@ public:
     MemTable *kbmtbl1 = nullptr;
 
 private:
-    // A read of the business; false (after telling the user) when it failed.
-    bool Read(const QString &business, const QStringList &lines, RemoteValue &reply);
+    // A read of the business; false (after telling the user) when it failed, also when the reply
+    // lacks what the dialog is built from.
+    bool Read(const QString &business, const QStringList &lines, RemoteValue &reply, const QList<ReplyNeed> &needs);
     // Shows a read's failure, unless one was shown already.
     void Tell(const QString &text);
     bool m_told = false;

@@ -3,16 +3,19 @@
 // the supplier's key.
 
 #include "FakeCompanyRecords.h"
+#include "FakeReplyShapes.h"
 #include "RecordFormFixture.h"
 
 #include "company/TFrmCompanyBusiness.h"
 #include "company/TFrmSupplierManageEditSel.h"
+#include "core/uConst.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QtTest/QTest>
 
 namespace {
 
@@ -134,6 +137,52 @@ TEST_F(BusinessScopeTest, PickedModelsTravelAsRecordsWhateverTheirNames)
     EXPECT_EQ(screen->grdCar->item(3, 1)->text(), u"副营"_s);
     EXPECT_EQ(screen->grdCar->item(3, 3)->text(), u"未审核"_s);
     EXPECT_FALSE(screen->chkAll->isChecked());
+}
+
+// The picker's candidates, or the lines a change answers with, without their table: said once as a
+// refused read is; the picker offers nothing to choose, and the lines shown stay as they were.
+TEST_F(BusinessScopeTest, AReplyWithoutItsTableIsToldOnceAndKeepsTheLinesShown)
+{
+    const struct
+    {
+        const char *what;
+        QString dataAction;
+        int candidates; // rows the picker shows
+        qsizetype changes;
+    } cases[] = {
+        {"the candidates", u"7"_s, 0, 0},
+        {"the lines after the change", u"6"_s, 3, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto screen = open();
+        screen->show();
+        const QString action = c.dataAction;
+        server.setReplyFilter([action](const FakeRequest &request, const RemoteValue &reply) {
+            if (request.paramsValue(u"DataAction"_s) != action)
+                return reply;
+            return FakeReplyShapes::apply(reply, {FakeReplyShapes::Kind::MissingTable, u"Dataset0"_s, {}});
+        });
+        boxes.clear();
+        int shown = -1;
+        modals.queue([&](QDialog &dialog) {
+            auto *picker = qobject_cast<TFrmSupplierManageEditSel *>(&dialog);
+            ASSERT_NE(picker, nullptr);
+            shown = picker->grdItems->rowCount();
+            if (shown > 0)
+                picker->grdItems->item(0, 0)->setCheckState(Qt::Checked);
+            QTest::mouseClick(picker->btnChoose, Qt::LeftButton);
+            if (dialog.isVisible())
+                dialog.reject();
+        });
+        QTest::mouseClick(screen->btnAdd, Qt::LeftButton);
+        server.setReplyFilter(nullptr);
+        EXPECT_EQ(shown, c.candidates);
+        EXPECT_EQ(boxes.texts(), QStringList{uConst::QueryErrorText()});
+        EXPECT_EQ(server.requests(FakeRoute::business(u"GetSupplierManageSP"_s).where(u"DataAction"_s, u"6"_s)).size(),
+                  c.changes);
+        EXPECT_EQ(column(screen->grdCar, 2), (QStringList{u"本田 雅阁"_s, u"日产 轩逸"_s, u"别克 英朗"_s}));
+    }
 }
 
 TEST_F(BusinessScopeTest, ADoubleClickAddsJustThatModelAndNothingTickedIsSaid)

@@ -2,6 +2,7 @@
 // and staff dialogs' checks and saves, deletes, and the staff picker.
 
 #include "DepartmentFixture.h"
+#include "FakeReplyShapes.h"
 #include "support/HeldReply.h"
 #include "support/ReadFailures.h"
 #include "support/WhileHeld.h"
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -167,6 +169,69 @@ TEST_F(DepartmentScreenTest, AfterEditingAStaffMemberTheListStaysOnThatMember)
         EXPECT_EQ(screen->kbmtblStaff->asString(u"Name"), u"南一"_s);
     }
 }
+
+// A department or staff member whose detail cannot be read (refused, or a reply without a table
+// the dialog shows or saves) is said once, and its dialog does not open: it has nothing to edit.
+struct DetailReadCase
+{
+    const char *name;
+    QAction *TFrmCompanyDepartment::*command;
+    QString business;
+    QString dataAction;
+    QString missingTable; // empty: the read is refused
+};
+
+void PrintTo(const DetailReadCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class DetailReadTest : public DepartmentScreenTest, public ::testing::WithParamInterface<DetailReadCase>
+{
+};
+
+TEST_P(DetailReadTest, AFailedDetailReadIsSaidOnceAndOpensNoDialog)
+{
+    const DetailReadCase &c = GetParam();
+    const FakeRoute route = FakeRoute::business(c.business).where(u"DataAction"_s, c.dataAction);
+    if (c.missingTable.isEmpty()) {
+        server.queueReply(route, FakeReplies::result(false));
+    } else {
+        const FakeReplyShapes::Variant shape{FakeReplyShapes::Kind::MissingTable, c.missingTable, {}};
+        const QString business = c.business;
+        const QString action = c.dataAction;
+        server.setReplyFilter([=](const FakeRequest &request, const RemoteValue &reply) {
+            const bool read = request.businessName == business && request.paramsValue(u"DataAction"_s) == action;
+            return read ? FakeReplyShapes::apply(reply, shape) : reply;
+        });
+    }
+    server.clearRequests();
+    QWidget *button = screen->toolBar->widgetForAction(screen.get()->*c.command);
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    server.setReplyFilter(nullptr);
+
+    EXPECT_EQ(server.requests(route).size(), 1);
+    EXPECT_EQ(boxes.texts(), QStringList{uConst::QueryErrorText()});
+    EXPECT_EQ(modals.shownCount(), 0);
+    EXPECT_EQ(countOf(u"UpdateData"_s), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, DetailReadTest,
+    ::testing::Values(
+        DetailReadCase{
+            "new_department_refused", &TFrmCompanyDepartment::actAddDepart, u"GetCompanyDepartMent"_s, u"1"_s, {}},
+        DetailReadCase{"new_department_without_its_table", &TFrmCompanyDepartment::actAddDepart,
+                       u"GetCompanyDepartMent"_s, u"1"_s, u"Dataset0"_s},
+        DetailReadCase{
+            "department_refused", &TFrmCompanyDepartment::actEditDepart, u"GetCompanyDepartMent"_s, u"2"_s, {}},
+        DetailReadCase{"new_staff_without_its_table", &TFrmCompanyDepartment::actAddStaff, u"GetCompanyStaffKH"_s,
+                       u"1"_s, u"Dataset0"_s},
+        DetailReadCase{"staff_refused", &TFrmCompanyDepartment::actEditStaff, u"GetCompanyStaffKH"_s, u"2"_s, {}},
+        DetailReadCase{"staff_without_its_department", &TFrmCompanyDepartment::actEditStaff, u"GetCompanyStaffKH"_s,
+                       u"2"_s, u"Dataset1"_s}),
+    [](const ::testing::TestParamInfo<DetailReadCase> &p) { return std::string(p.param.name); });
 
 TEST_F(DepartmentTest, TheParentPickerRefusesTheDepartmentItselfAndThoseBelowIt)
 {
@@ -596,6 +661,37 @@ TEST_F(DepartmentTest, TheStaffPickerSearchesByKeywordAndSaysWhenNothingMatches)
     EXPECT_FALSE(picker.SelectStaff());
     EXPECT_EQ(boxes.texts(), (QStringList{u"请先选择您要选定的员工。"_s}));
     EXPECT_TRUE(picker.SelectedName().isEmpty());
+}
+
+// A search whose read fails is said once, as a failed read: not also "nothing found", and the
+// keyword typed is kept for another try, with the rows shown before it.
+TEST_F(DepartmentTest, AFailedStaffSearchIsSaidOnceAndKeepsTheKeyword)
+{
+    const FakeRoute route = FakeRoute::business(u"GetCompanyStaffKH"_s).where(u"DataAction"_s, u"4"_s);
+    for (const bool refused : {true, false}) {
+        SCOPED_TRACE(refused ? "refused" : "without its table");
+        TFrmCompanyStaffSel picker;
+        picker.show();
+        ASSERT_TRUE(picker.datasel());
+        const int rows = picker.kbmtblDataSel->recordCount();
+        ASSERT_GT(rows, 0);
+        if (refused)
+            server.queueReply(route, FakeReplies::result(false));
+        else
+            server.setReplyFilter([](const FakeRequest &request, const RemoteValue &reply) {
+                if (request.paramsValue(u"DataAction"_s) != u"4"_s)
+                    return reply;
+                return FakeReplyShapes::apply(reply, {FakeReplyShapes::Kind::MissingTable, u"Dataset0"_s, {}});
+            });
+        boxes.clear();
+        QTest::keyClicks(picker.edtKeyword, u"YG001"_s);
+        QTest::mouseClick(picker.btnFind, Qt::LeftButton);
+        server.setReplyFilter(nullptr);
+        EXPECT_EQ(server.lastRequest().paramsValue(u"SearchText"_s), u"YG001"_s);
+        EXPECT_EQ(boxes.texts(), QStringList{uConst::QueryErrorText()});
+        EXPECT_EQ(picker.edtKeyword->text(), u"YG001"_s);
+        EXPECT_EQ(picker.kbmtblDataSel->recordCount(), rows);
+    }
 }
 
 // ---- the tree itself -------------------------------------------------------------------------

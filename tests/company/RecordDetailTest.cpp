@@ -1,6 +1,7 @@
 // Detail dialogs: loading one record, the checks, and the delta a save sends (bank accounts, and a
 // small department dialog for the numbering of new records).
 
+#include "FakeReplyShapes.h"
 #include "RecordFormFixture.h"
 #include "platform/ui/MessageBoxService.h"
 
@@ -99,6 +100,52 @@ TEST_F(BankDetailTest, AFailedLoadSaysSoAndLeavesTheDialogEmpty)
     EXPECT_EQ(boxes.texts(), QStringList{SaveFailed});
     EXPECT_TRUE(updates().isEmpty());
 }
+
+// A new record's reply that lacks its table, or a field a save fills in besides the user's entries
+// (the key, the company, the status, the creator), is a failed load: said once as a refused load
+// is, and nothing can be saved from it.
+struct ShapeCase
+{
+    const char *name;
+    FakeReplyShapes::Variant shape;
+};
+
+void PrintTo(const ShapeCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class NewRecordShapeTest : public BankDetailTest, public ::testing::WithParamInterface<ShapeCase>
+{
+};
+
+TEST_P(NewRecordShapeTest, ANewRecordWithoutWhatASaveFillsInIsAFailedLoad)
+{
+    const FakeReplyShapes::Variant shape = GetParam().shape;
+    server.setReplyFilter([shape](const FakeRequest &request, const RemoteValue &reply) {
+        return request.paramsValue(u"DataAction"_s) == u"1"_s ? FakeReplyShapes::apply(reply, shape) : reply;
+    });
+    TFrmCompanyBankDetail dialog;
+    dialog.TableAction = TTableAction::TaAppend;
+    EXPECT_FALSE(dialog.GetDetail());
+    server.setReplyFilter(nullptr);
+    EXPECT_EQ(boxes.texts(), QStringList{uConst::QueryErrorText()});
+
+    boxes.clear();
+    fill(dialog, {});
+    EXPECT_EQ(dialog.SaveRecord(), TFrmRecordDetail::SaveResult::Failed);
+    EXPECT_EQ(boxes.texts(), QStringList{SaveFailed});
+    EXPECT_TRUE(updates().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, NewRecordShapeTest,
+    ::testing::Values(ShapeCase{"no_table", {FakeReplyShapes::Kind::MissingTable, u"Dataset0"_s, {}}},
+                      ShapeCase{"no_key", {FakeReplyShapes::Kind::MissingField, u"Dataset0"_s, u"DatarowID"_s}},
+                      ShapeCase{"no_company", {FakeReplyShapes::Kind::MissingField, u"Dataset0"_s, u"DocEntry"_s}},
+                      ShapeCase{"no_status", {FakeReplyShapes::Kind::MissingField, u"Dataset0"_s, u"Status"_s}},
+                      ShapeCase{"no_creator", {FakeReplyShapes::Kind::MissingField, u"Dataset0"_s, u"creMan"_s}}),
+    [](const ::testing::TestParamInfo<ShapeCase> &p) { return std::string(p.param.name); });
 
 // ---- checks --------------------------------------------------------------------------------
 

@@ -1,10 +1,13 @@
 #pragma once
 // The failed-read sweep's cases that fail and are listed on purpose: kept so by a screen's own
 // steps, mended on another branch, or found and left to a screen's owner. A listed case that holds
-// is reported by the sweep, so that its line can go.
+// is reported by the sweep, so that its line can go. Also the tables of a read that a screen does
+// not use, which the sweep skips.
 
 #include <QList>
 #include <QString>
+
+#include <utility>
 
 namespace FailedReadSweepKnown {
 
@@ -32,34 +35,29 @@ inline const QList<KnownFailure> &KnownFailures()
          u"GetCarType/"_s,
          {},
          u"left as its steps say: the read-only vehicle-type details open empty, with no message"_s},
-        // Found by the widened sweep and left for the screens' owners: a dialog's own read whose
-        // table is missing opens it empty and silent (no write follows in the sweep).
-        {u"TFrmCompanyDepartment"_s, u"GetCompanyDepartMent/1"_s, u"Dataset0 missing"_s,
-         u"open: a new department's detail opens without its table, silent"_s},
-        {u"TFrmCompanyDepartment"_s, u"GetCompanyStaffKH/"_s, u"Dataset"_s,
-         u"open: the staff detail opens without its table, silent"_s},
-        {u"TFrmCompanyBankManage"_s, u"GetCompanyBank/1"_s, u"Dataset0 missing"_s,
-         u"open: a new bank account's detail opens without its table, silent"_s},
-        {u"TFrmCompanyBusiness"_s, u"GetSupplierManageSP/"_s, u"Dataset0 missing"_s,
-         u"open: the vehicle-type picker of the business scope opens without its table, silent"_s},
-        {u"TFrmCompanyDlvAdressManage"_s, u"GetCompanyDlvAddress/1"_s, u"Dataset"_s,
-         u"open: a new address's detail opens without its tables, silent"_s},
-        {u"TFrmCompanyDlvAdressManage"_s, u"GetCompanyStaffKH/4"_s, u"Dataset0 missing"_s,
-         u"open: the staff picker opens without its table, silent"_s},
-        {u"TFrmUserInfoManage"_s, u"GetCompanyStaffKH/4"_s, u"Dataset0 missing"_s,
-         u"open: the staff picker opens without its table, silent"_s},
-        {u"TFrmOfferPrice"_s, u"GetImageListSP/1"_s, u"Dataset1 missing"_s,
-         u"open: the picture manager shows no pictures without its table, silent"_s},
-        {u"TFrmEnquiryDistribution"_s, u"GetImageListSP/1"_s, u"Dataset1 missing"_s,
-         u"open: the picture manager shows no pictures without its table, silent"_s},
-        {u"TFrmEnquirySolution"_s, u"GetImageListSP/1"_s, u"Dataset1 missing"_s,
-         u"open: the picture manager shows no pictures without its table, silent"_s},
-        {u"TFrmOfferPrice"_s, u"GetCofirmPartConfig/7"_s, u"Dataset"_s,
-         u"open: the configuration confirmation opens without its tables, silent"_s},
-        {u"TFrmOfferPrice"_s, u"GetDesginInfo/18"_s, u"Dataset0 missing"_s,
-         u"open: the configuration confirmation's layout read without its table, silent"_s},
     };
     return known;
+}
+
+// Tables of a command's read that the command does not use ("read/table"), with why: a reply
+// without one is another reply, not a failed one.
+//
+// The picture manager of vehicle and part pictures shows one page: the links' second table is the
+// second page of a purchase part's pictures.
+inline QList<std::pair<QString, QString>> PictureSpareTables()
+{
+    return {{u"GetImageListSP/1/Dataset1"_s, u"only a purchase part's pictures have a second page"_s}};
+}
+
+// The new-assignment poll counts "newnum" of its second table; its first is not the poll's. The
+// configuration confirmation is built from the first and fifth tables of its read.
+inline QList<std::pair<QString, QString>> WorkbenchSpareTables()
+{
+    QList<std::pair<QString, QString>> spare{
+        {u"GetEnquiryInputPriceSP/9/Dataset0"_s, u"the poll reads its count from Dataset1 alone"_s}};
+    for (const QString &table : {u"Dataset1"_s, u"Dataset2"_s, u"Dataset3"_s})
+        spare.append({u"GetCofirmPartConfig/7/"_s + table, u"the confirmation shows Dataset0 and Dataset4"_s});
+    return spare + PictureSpareTables();
 }
 
 inline const KnownFailure *knownFailure(const QString &screen, const QString &read, const QString &variant)

@@ -652,12 +652,6 @@ void nextKind(QWidget *form)
     QTest::keyClick(recipients->cbbKind, Qt::Key_Down);
 }
 
-// The new-assignment poll counts "newnum" of its second table; its first is not the poll's.
-QList<std::pair<QString, QString>> WorkbenchSpareTables()
-{
-    return {{u"GetEnquiryInputPriceSP/9/Dataset0"_s, u"the poll reads its count from Dataset1 alone"_s}};
-}
-
 const QList<Screen> &Screens()
 {
     static const QList<Screen> screens{
@@ -674,13 +668,17 @@ const QList<Screen> &Screens()
         {QString::fromUtf16(FormNames::EnquirySolution),
          {},
          {},
-         [](QWidget *form) {
-             FormRegistry::runCommand(form, QString::fromUtf16(TFrmEnquirySolution::PendingCommand));
-         }},
+         [](QWidget *form) { FormRegistry::runCommand(form, QString::fromUtf16(TFrmEnquirySolution::PendingCommand)); },
+         false,
+         {},
+         PictureSpareTables()},
         {QString::fromUtf16(FormNames::EnquiryDistribution),
          {},
          {},
-         [](QWidget *form) { FormRegistry::runCommand(form, TFrmEnquiryDistribution::PendingCommands().first()); }},
+         [](QWidget *form) { FormRegistry::runCommand(form, TFrmEnquiryDistribution::PendingCommands().first()); },
+         false,
+         {},
+         PictureSpareTables()},
         {QString::fromUtf16(FormNames::PurchaseSP), {}, u"待处理"_s, {}},
         {QString::fromUtf16(FormNames::SpStock), {}, u"待备货"_s, {}},
         {QString::fromUtf16(FormNames::CarTypeViewOrigin),

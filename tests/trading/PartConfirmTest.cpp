@@ -1,6 +1,7 @@
 // The configuration confirmation of a part line: which mark each item shows, where the marks sit,
 // what is read from the server, and its opening from the quotation workbench.
 
+#include "FakeReplyShapes.h"
 #include "OfferPriceFixture.h"
 #include "controls/TDesginPanel.h"
 #include "controls/TqvDesignCheckBox.h"
@@ -193,6 +194,44 @@ TEST_F(PartConfirmTest, AServerErrorTextIsShownAndTheDialogGoesOn)
     EXPECT_EQ(boxes.texts(), QStringList{u"该配件已被删除"_s});
     EXPECT_TRUE(dialog.ckBtn.isEmpty());
     EXPECT_TRUE(dialog.F_FirstCheck) << "the design-state read still ran";
+}
+
+// A reply without a table or field the marks are built from is a failed read: said once as a
+// refusal is, and no mark shows a judgement the reply did not hold.
+TEST_F(PartConfirmTest, AReplyWithoutWhatTheMarksShowIsToldOnceAndJudgesNothing)
+{
+    using FakeReplyShapes::Kind;
+    const struct
+    {
+        const char *what;
+        QString business;
+        FakeReplyShapes::Variant shape;
+        qsizetype marks; // configuration marks shown
+    } cases[] = {
+        {"no configuration values", u"GetCofirmPartConfig"_s, {Kind::MissingTable, u"Dataset0"_s, {}}, 0},
+        {"values without confirmation", u"GetCofirmPartConfig"_s, {Kind::MissingField, u"Dataset0"_s, u"sfqr"_s}, 0},
+        {"no base items", u"GetCofirmPartConfig"_s, {Kind::MissingTable, u"Dataset4"_s, {}}, 0},
+        {"no confirmation state", u"GetDesginInfo"_s, {Kind::MissingTable, u"Dataset0"_s, {}}, 1},
+        {"state without its field", u"GetDesginInfo"_s, {Kind::MissingField, u"Dataset0"_s, u"CfgCnfrm"_s}, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        serveConfirmation({{u"颜色"_s, u"白"_s, true}}, {{u"品质"_s, u"1"_s}}, true);
+        const QString business = c.business;
+        const FakeReplyShapes::Variant shape = c.shape;
+        server.setReplyFilter([business, shape](const FakeRequest &request, const RemoteValue &reply) {
+            return request.businessName == business ? FakeReplyShapes::apply(reply, shape) : reply;
+        });
+        boxes.clear();
+        TfrmPartConfirm dialog;
+        dialog.MyCreateData(0, u"INQ-1"_s, u"PART-2"_s);
+        server.setReplyFilter(nullptr);
+        EXPECT_EQ(boxes.texts(), QStringList{uConst::QueryErrorText()});
+        EXPECT_EQ(dialog.pzBtn->Check(), PartConfirmRules::NotJudged);
+        ASSERT_EQ(dialog.ckBtn.size(), c.marks);
+        for (const TqvDesignCheckBox *mark : std::as_const(dialog.ckBtn))
+            EXPECT_EQ(mark->Check(), PartConfirmRules::NotJudged);
+    }
 }
 
 // The custom fields' reads failing: said once for the whole dialog, and no field shown empty as if
