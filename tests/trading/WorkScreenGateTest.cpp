@@ -56,7 +56,7 @@ TEST_F(SolutionTest, NoSolutionClosedWhileItTakesTheLockAsksAndWritesNothing)
 {
     QPointer<TFrmEnquirySolution> form = new TFrmEnquirySolution;
     const std::unique_ptr<TabbedWorkArea> area = showInTab(form);
-    open(*form, QString::fromUtf16(Free));
+    open(*form, Free());
     ASSERT_TRUE(form->btnNoSolution->isEnabled());
     server.clearRequests();
     boxes.clear();
