@@ -290,8 +290,11 @@ TFrmVLKMsgList *TFrmVLKMsgList::ShowFrmMsgList()
             theWindow->move(screen->availableGeometry().center() - theWindow->rect().center());
     }
     theWindow->show();
-    theWindow->raise();
-    theWindow->activateWindow();
+    // Showing it again searches its tab again; the window may be taken down while that read waits.
+    if (theWindow) {
+        theWindow->raise();
+        theWindow->activateWindow();
+    }
     return theWindow;
 }
 

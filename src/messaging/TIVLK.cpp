@@ -194,6 +194,8 @@ bool TIVLK::OpenUserData(MemTable &DataSet1, MemTable &DataSet2, const QString &
 void TIVLK::ShowFrmMsgList()
 {
     TFrmVLKMsgList *window = TFrmVLKMsgList::ShowFrmMsgList();
+    if (!window)
+        return; // taken down while its search waited
     // A conversation reopened from the history goes to this client's chat window, whose answer
     // (-1: refused) the history shows.
     QPointer<TFrmVLKChat> chat = FrmVLKChat;
