@@ -110,7 +110,9 @@ bool TFrmCompanyDepartSel::QuickAdd()
 {
     TFrmCompanyDepartDetail detail;
     detail.TableAction = TTableAction::TaAppend;
-    detail.GetDetail();
+    // A detail whose read failed (already said) would have nothing to edit.
+    if (!detail.GetDetail())
+        return false;
     if (ModalDialogs::exec(detail) != QDialog::Accepted)
         return false;
     datasel();
@@ -125,7 +127,8 @@ bool TFrmCompanyDepartSel::QuickEdit()
     TFrmCompanyDepartDetail detail;
     detail.TableAction = TTableAction::TaEdit;
     detail.pDocEntry = key;
-    detail.GetDetail();
+    if (!detail.GetDetail())
+        return false;
     if (!detail.ParentID().isEmpty())
         detail.SetParentName(FTree.Name(FTree.ParentOf(key)));
     if (ModalDialogs::exec(detail) != QDialog::Accepted)

@@ -233,6 +233,46 @@ INSTANTIATE_TEST_SUITE_P(
                        u"2"_s, u"Dataset1"_s}),
     [](const ::testing::TestParamInfo<DetailReadCase> &p) { return std::string(p.param.name); });
 
+// The picker's quick add and quick edit open no department whose read failed: said once, nothing
+// to edit or save.
+TEST_F(DepartmentTest, ThePickersQuickCommandsOpenNoDepartmentWhoseReadFailed)
+{
+    struct Case
+    {
+        const char *name;
+        QPushButton *TFrmCompanyDepartSel::*button;
+        QString dataAction;
+        bool refused; // else a reply without its table
+    };
+    const Case cases[] = {
+        {"quick add refused", &TFrmCompanyDepartSel::btnQuickAdd, u"1"_s, true},
+        {"quick add without its table", &TFrmCompanyDepartSel::btnQuickAdd, u"1"_s, false},
+        {"quick edit refused", &TFrmCompanyDepartSel::btnQuickEdit, u"2"_s, true},
+        {"quick edit without its table", &TFrmCompanyDepartSel::btnQuickEdit, u"2"_s, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TFrmCompanyDepartSel picker;
+        ASSERT_TRUE(picker.datasel());
+        ASSERT_TRUE(picker.FocusDepartment(North));
+        picker.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
+        const FakeRoute route = FakeRoute::business(u"GetCompanyDepartMent"_s).where(u"DataAction"_s, c.dataAction);
+        if (c.refused)
+            server.queueReply(route, FakeReplies::result(false));
+        else
+            server.queueReply(route, FakeReplies::result(true));
+        server.clearRequests();
+        boxes.clear();
+        const int shownBefore = modals.shownCount();
+        QTest::mouseClick(picker.*c.button, Qt::LeftButton);
+        EXPECT_EQ(server.requests(route).size(), 1);
+        EXPECT_EQ(boxes.texts(), QStringList{uConst::QueryErrorText()});
+        EXPECT_EQ(modals.shownCount(), shownBefore);
+        EXPECT_EQ(countOf(u"UpdateData"_s), 0);
+    }
+}
+
 TEST_F(DepartmentTest, TheParentPickerRefusesTheDepartmentItselfAndThoseBelowIt)
 {
     struct Case
