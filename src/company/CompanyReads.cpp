@@ -24,15 +24,24 @@ bool ReadOrSay(const QString &business, const QStringList &lines, RemoteValue &r
     return true;
 }
 
+bool ReadKeyedOrSay(const QString &business, const QStringList &lines, RemoteValue &reply,
+                    const QList<ReplyNeed> &needs)
+{
+    if (!ReadOrSay(business, lines, reply, needs))
+        return false;
+    const ReplyNeed &keyed = needs.first();
+    if (!keyed.fields.isEmpty() && !replyKeyed(reply, keyed.table, keyed.fields.first())) {
+        TdmRemoteAccess::ShowQueryError();
+        return false;
+    }
+    return true;
+}
+
 std::optional<qsizetype> CheckOrSay(const QString &business, const QStringList &lines, const ReplyNeed &need)
 {
     RemoteValue reply;
-    if (!ReadOrSay(business, lines, reply, {need}))
+    if (!ReadKeyedOrSay(business, lines, reply, {need}))
         return std::nullopt;
-    if (!need.fields.isEmpty() && !replyKeyed(reply, need.table, need.fields.first())) {
-        TdmRemoteAccess::ShowQueryError();
-        return std::nullopt;
-    }
     return replyTable(reply, need.table).rowCount();
 }
 

@@ -22,6 +22,10 @@ inline constexpr char16_t RightStaff[] = u"D2ED6320-19DB-46DB-8468-35A945ABCD3E"
 // way, and answered false before the screen changed anything.
 bool ReadOrSay(const QString &business, const QStringList &lines, RemoteValue &reply,
                const QList<ReplyNeed> &needs = {});
+// As ReadOrSay, and every row of the first need's table has its first field as a text that is not
+// empty (a row without its key could only be chosen or saved as none): else a failed read too.
+bool ReadKeyedOrSay(const QString &business, const QStringList &lines, RemoteValue &reply,
+                    const QList<ReplyNeed> &needs);
 // A check read ("is this name taken?"): the number of rows the server sent in the need's table,
 // each naming what was checked in the need's first field. Read as ReadOrSay reads; a reply without
 // that table or one of its fields, or with a row whose first field is no text that is not empty (a

@@ -3,7 +3,6 @@
 #include "CompanyReads.h"
 #include "PickerButtons.h"
 #include "TFrmCompanyDepartDetail.h"
-#include "core/TdmRemoteAccess.h"
 #include "core/uTools.h"
 #include "platform/memtable/MemTable.h"
 #include "platform/remote/RemoteValue.h"
@@ -64,13 +63,8 @@ bool TFrmCompanyDepartSel::datasel()
 {
     RemoteValue reply;
     // The tree is built from these fields; a department without its key could only be chosen as none.
-    bool read = CompanyReads::ReadOrSay(u"GetCompanyDepartMent"_s, {u"DataAction=4"_s, u"ResultDataset=1"_s}, reply,
-                                        {{u"Dataset0"_s, {u"DocEntry"_s, u"Name"_s, u"ParentID"_s}}});
-    if (read && !replyKeyed(reply, u"Dataset0"_s, u"DocEntry"_s)) {
-        TdmRemoteAccess::ShowQueryError();
-        read = false;
-    }
-    if (!read)
+    if (!CompanyReads::ReadKeyedOrSay(u"GetCompanyDepartMent"_s, {u"DataAction=4"_s, u"ResultDataset=1"_s}, reply,
+                                      {{u"Dataset0"_s, {u"DocEntry"_s, u"Name"_s, u"ParentID"_s}}}))
         return false;
     CompanyReads::CopyTable(reply, u"Dataset0"_s, *kbmtblDataSel);
     FTree.Build(*kbmtblDataSel, true);

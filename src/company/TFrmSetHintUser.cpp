@@ -2,7 +2,6 @@
 
 #include "CompanyReads.h"
 #include "RecordWidgets.h"
-#include "core/TdmRemoteAccess.h"
 #include "core/uConst.h"
 #include "core/uTools.h"
 #include "platform/memtable/MemTable.h"
@@ -98,13 +97,9 @@ bool TFrmSetHintUser::LoadRecipients()
     // The users' keys and the recipients decide what a save adds and removes. A user without a key
     // could be ticked but never saved: such a list is a failed read, not one that reports a save
     // of that tick as done.
-    bool read = CompanyReads::ReadOrSay(
+    const bool read = CompanyReads::ReadKeyedOrSay(
         BusinessName, HintRecipients::LoadLines(kind), reply,
         {{u"Dataset0"_s, {u"DocEntry"_s, u"LoginName"_s, u"ShowName"_s}}, {u"Dataset1"_s, {u"UserGUID"_s}}});
-    if (read && !replyKeyed(reply, u"Dataset0"_s, u"DocEntry"_s)) {
-        TdmRemoteAccess::ShowQueryError();
-        read = false;
-    }
     if (!read) {
         // The ticks shown belong to the kind read last: the list names that kind again, so that they
         // are never saved under another. Without one, nothing is left to edit.

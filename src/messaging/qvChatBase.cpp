@@ -191,17 +191,15 @@ bool AddMessageToView(QTextEdit *view, const TMsgData &message, const QString &o
             }
         }
         QImage picture;
-        if (!LoadChatPicture(message.PicID, picture)) {
-            // The sender's line is never left with nothing under it: the user sees that a picture
-            // came and could not be shown.
-            AddTextLine(view, QString::fromUtf16(PictureNotLoadedText), own ? TextSendContent : TextRecvTitle,
-                        own ? ParaSendContent : ParaRecvContent);
-        } else if (picture.width() > 0 && picture.height() > 0) {
+        const bool loaded = LoadChatPicture(message.PicID, picture);
+        if (loaded && picture.width() > 0 && picture.height() > 0) {
             AddPictureLine(view, message.PicID, picture, ShownSize(picture.size(), MaxPictureWidth),
                            own ? ParaSendContent : ParaRecvContent);
         } else {
-            AddTextLine(view, u"【图片格式错误】"_s, own ? TextSendContent : TextRecvTitle,
-                        own ? ParaSendContent : ParaRecvContent);
+            // The sender's line is never left with nothing under it: the user sees that a picture
+            // came and could not be shown.
+            AddTextLine(view, loaded ? u"【图片格式错误】"_s : QString::fromUtf16(PictureNotLoadedText),
+                        own ? TextSendContent : TextRecvTitle, own ? ParaSendContent : ParaRecvContent);
         }
     }
     return true;
