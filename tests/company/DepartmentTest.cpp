@@ -3,6 +3,7 @@
 
 #include "DepartmentFixture.h"
 #include "FakeReplyShapes.h"
+#include "NameCheckCases.h"
 #include "support/HeldReply.h"
 #include "support/ReadFailures.h"
 #include "support/WhileHeld.h"
@@ -416,26 +417,8 @@ TEST_F(DepartmentTest, AParentPickerThatCannotBeReadKeepsTheParent)
 // an empty table is a free name.
 TEST_F(DepartmentTest, ANameCheckWhoseReplyCannotBeReadSavesNothing)
 {
-    using FakeReplyShapes::Kind;
-    enum class Outcome { Saved, Taken, Failed };
-    const struct
-    {
-        QString name;
-        std::optional<ReadFailure> failure;
-        Outcome outcome;
-    } cases[] = {
-        {u"售后部"_s, std::nullopt, Outcome::Saved},
-        {u"财务部"_s, std::nullopt, Outcome::Taken},
-        {u"售后一部"_s, ReadFailure::Shape(Kind::EmptyTable, u"Dataset0"_s), Outcome::Saved},
-        {u"财务部"_s, ReadFailure::Shape(Kind::HugeText, u"Dataset0"_s), Outcome::Taken},
-        {u"售后二部"_s, ReadFailure::Refusal(), Outcome::Failed},
-        {u"售后二部"_s, ReadFailure::Drop(), Outcome::Failed},
-        {u"售后二部"_s, ReadFailure::Shape(Kind::MissingTable, u"Dataset0"_s), Outcome::Failed},
-        {u"财务部"_s, ReadFailure::Shape(Kind::MissingTable, u"Dataset0"_s), Outcome::Failed},
-        {u"售后二部"_s, ReadFailure::Shape(Kind::MissingField, u"Dataset0"_s, u"Name"_s), Outcome::Failed},
-        {u"财务部"_s, ReadFailure::Shape(Kind::MissingField, u"Dataset0"_s, u"Name"_s), Outcome::Failed},
-        {u"财务部"_s, ReadFailure::Shape(Kind::NullField, u"Dataset0"_s, u"Name"_s), Outcome::Failed},
-    };
+    using Outcome = NameCheckCase::Outcome;
+    const QList<NameCheckCase> cases = NameCheckCases(u"售后部"_s, u"售后一部"_s, u"售后二部"_s, u"财务部"_s);
     const FakeRoute check = FakeRoute::business(u"GetCompanyDepartMent"_s).where(u"DataAction"_s, u"6"_s);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name.toStdString() + ", " + (c.failure ? c.failure->name.toStdString() : "as sent"));

@@ -2,6 +2,7 @@
 // password replaced only after the server agreed, the user record's checks and requests, and the
 // list's delete refusals.
 
+#include "NameCheckCases.h"
 #include "support/GatewayFixture.h"
 #include "support/HeldReply.h"
 #include "support/ReadFailures.h"
@@ -252,26 +253,8 @@ TEST_F(UsersTest, NewUserRecordChecksAndSends)
 // failed"), and nothing is saved; an empty table is a free name.
 TEST_F(UsersTest, ANameCheckWhoseReplyCannotBeReadSavesNothing)
 {
-    using FakeReplyShapes::Kind;
-    enum class Outcome { Saved, Taken, Failed };
-    const struct
-    {
-        QString name;
-        std::optional<ReadFailure> failure;
-        Outcome outcome;
-    } cases[] = {
-        {u"lisi"_s, std::nullopt, Outcome::Saved},
-        {u"wangfang"_s, std::nullopt, Outcome::Taken},
-        {u"lisi"_s, ReadFailure::Shape(Kind::EmptyTable, u"Dataset0"_s), Outcome::Saved},
-        {u"wangfang"_s, ReadFailure::Shape(Kind::HugeText, u"Dataset0"_s), Outcome::Taken},
-        {u"lisi"_s, ReadFailure::Refusal(), Outcome::Failed},
-        {u"lisi"_s, ReadFailure::Drop(), Outcome::Failed},
-        {u"lisi"_s, ReadFailure::Shape(Kind::MissingTable, u"Dataset0"_s), Outcome::Failed},
-        {u"wangfang"_s, ReadFailure::Shape(Kind::MissingTable, u"Dataset0"_s), Outcome::Failed},
-        {u"lisi"_s, ReadFailure::Shape(Kind::MissingField, u"Dataset0"_s, u"Name"_s), Outcome::Failed},
-        {u"wangfang"_s, ReadFailure::Shape(Kind::MissingField, u"Dataset0"_s, u"Name"_s), Outcome::Failed},
-        {u"wangfang"_s, ReadFailure::Shape(Kind::NullField, u"Dataset0"_s, u"Name"_s), Outcome::Failed},
-    };
+    using Outcome = NameCheckCase::Outcome;
+    const QList<NameCheckCase> cases = NameCheckCases(u"lisi"_s, u"lisi"_s, u"lisi"_s, u"wangfang"_s);
     const FakeRoute check = FakeRoute::business(UserBusiness).where(u"DataAction"_s, u"9"_s);
     // The network-failure dialog logs in again with the password the user logged in with.
     gateway->UserPw = user.password;

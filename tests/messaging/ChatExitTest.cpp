@@ -14,6 +14,7 @@
 #include "platform/remote/client/RemoteCallGuard.h"
 #include "platform/ui/RibbonBar.h"
 #include "support/HeldReply.h"
+#include "support/ProgramLoop.h"
 #include "support/TempProgramFolder.h"
 
 #include <QApplication>
@@ -49,23 +50,6 @@ protected:
         DemoChatClientTest::TearDown();
     }
 
-    // Runs the program's event loop with `first` as its first event; false when the loop did not end
-    // by itself with code 0 within a limit that only a hang reaches (it is then ended).
-    static bool RunLoop(const std::function<void()> &first)
-    {
-        bool hung = false;
-        QTimer limit;
-        limit.setSingleShot(true);
-        QObject::connect(&limit, &QTimer::timeout, [&hung] {
-            hung = true;
-            QCoreApplication::exit(1);
-        });
-        limit.start(std::chrono::seconds(30));
-        QTimer::singleShot(0, first);
-        const int code = QApplication::exec();
-        return !hung && code == 0;
-    }
-
     // A fresh messaging client and the main window over it, as after log-in.
     void OpenWindow()
     {
@@ -79,23 +63,7 @@ protected:
     }
 
 public:
-    // A click on the ribbon's button of a main-window command, on whichever tab holds it.
-    void ClickCommand(const QString &caption)
-    {
-        const QAction *action = window->command(caption);
-        const QList<RibbonTab *> tabs = window->ribbon->tabs();
-        for (RibbonTab *tab : tabs) {
-            const QList<QToolButton *> buttons = tab->findChildren<QToolButton *>();
-            for (QToolButton *button : buttons) {
-                if (action && button->defaultAction() == action) {
-                    window->ribbon->setCurrentTab(tab);
-                    QTest::mouseClick(button, Qt::LeftButton);
-                    return;
-                }
-            }
-        }
-        ADD_FAILURE() << "no ribbon button for " << caption.toStdString();
-    }
+    void ClickCommand(const QString &caption) { ClickRibbonCommand(window, caption); }
     void ClickExit() { ClickCommand(u"退出系统"_s); }
     void OpenContacts() { ClickCommand(u"内部沟通"_s); }
     void OpenService() { ClickCommand(u"企业专属客服"_s); }
@@ -150,24 +118,12 @@ TEST_F(ChatExitTest, ExitWithTheChatWindowOpenEndsTheLoopAndSendsNothingAfterThe
 
     boxes.queueAnswer(QMessageBox::Yes);
     qsizetype before = 0;
-    bool hung = false;
-    QTimer limit; // only a hang reaches it
-    limit.setSingleShot(true);
-    QObject::connect(&limit, &QTimer::timeout, [&hung] {
-        hung = true;
-        QCoreApplication::exit(1);
-    });
-    limit.start(std::chrono::seconds(30));
-    QTimer::singleShot(0, [&] {
+    EXPECT_TRUE(RunProgramLoop([&] {
         RibbonTab *home = window->ribbon->tab(u"主界面"_s);
         window->ribbon->setCurrentTab(home);
         before = server.requestCount();
         QTest::mouseClick(home->group(u"系统"_s)->buttonFor(window->command(u"退出系统"_s)), Qt::LeftButton);
-    });
-    const int code = QApplication::exec();
-
-    EXPECT_FALSE(hung);
-    EXPECT_EQ(code, 0);
+    }));
     EXPECT_TRUE(window.isNull());
     EXPECT_TRUE(client->ThreadsFinished());
     QStringList after;
@@ -214,7 +170,7 @@ TEST_F(ChatExitTest, ACallThatWaitedWhenTheUserLeftTellsNothing)
         bool held = false;
         qsizetype before = 0;
         HeldReply call(server, c.held);
-        EXPECT_TRUE(RunLoop([&] {
+        EXPECT_TRUE(RunProgramLoop([&] {
             held = call.run([&] { (this->*c.press)(); },
                             [&] {
                                 ClickExit();

@@ -7,6 +7,7 @@
 #include "support/ExitRecorder.h"
 #include "support/HeldReply.h"
 #include "support/ModalAnswer.h"
+#include "support/ProgramLoop.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "support/TempProgramFolder.h"
 
@@ -81,24 +82,6 @@ protected:
         login.edtCorpAccount->setText(demo.corpAccount);
         login.cbbUserName->setText(demo.user);
         login.edtPassword->setText(demo.password);
-    }
-
-    // A click on the ribbon's button of a main-window command, on whichever tab holds it.
-    static void ClickCommand(const QString &caption)
-    {
-        const QAction *action = FrmMain->command(caption);
-        const QList<RibbonTab *> tabs = FrmMain->ribbon->tabs();
-        for (RibbonTab *tab : tabs) {
-            const QList<QToolButton *> buttons = tab->findChildren<QToolButton *>();
-            for (QToolButton *button : buttons) {
-                if (action && button->defaultAction() == action) {
-                    FrmMain->ribbon->setCurrentTab(tab);
-                    QTest::mouseClick(button, Qt::LeftButton);
-                    return;
-                }
-            }
-        }
-        ADD_FAILURE() << "no ribbon button for " << caption.toStdString();
     }
 
     int RunProgram()
@@ -186,11 +169,11 @@ TEST_F(ProgramEndTest, TheMainWindowLeftTakesTheMessagingWindowsDownBeforeTheRun
         if (!FrmMain || !FrmMain->isVisible() || mainWindowSeen)
             return;
         mainWindowSeen = true;
-        ClickCommand(u"沟通记录"_s);
+        ClickRibbonCommand(FrmMain, u"沟通记录"_s);
         EXPECT_NE(TFrmVLKMsgList::Current(), nullptr);
         EXPECT_EQ(MessagingWindows(), "TFrmTZHint TFrmVLKChat TFrmVLKMsgList");
         boxes.queueAnswer(QMessageBox::Yes);
-        ClickCommand(u"退出系统"_s);
+        ClickRibbonCommand(FrmMain, u"退出系统"_s);
     });
     closer.start(10);
 

@@ -6,6 +6,7 @@
 
 #include "ScreenRegistryFixture.h"
 #include "support/HeldReply.h"
+#include "support/ProgramLoop.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "support/TempProgramFolder.h"
 
@@ -149,23 +150,6 @@ public:
     }
 
 protected:
-    // Runs the program's event loop with `first` as its first event; false when the loop did not end
-    // by itself within a limit that only a hang reaches (it is then ended).
-    static bool RunLoop(const std::function<void()> &first)
-    {
-        bool hung = false;
-        QTimer limit;
-        limit.setSingleShot(true);
-        QObject::connect(&limit, &QTimer::timeout, [&hung] {
-            hung = true;
-            QCoreApplication::exit(1);
-        });
-        limit.start(std::chrono::seconds(30));
-        QTimer::singleShot(0, first);
-        const int code = QApplication::exec();
-        return !hung && code == 0;
-    }
-
     // What reached the server after the first `count` requests, one call a line.
     std::string RequestsAfter(qsizetype count) const
     {
@@ -193,7 +177,7 @@ TEST_F(ProgramExitTest, ExitFromEveryWorkScreenAndPageEndsTheLoopAndSendsNothing
         boxes.clear();
         qsizetype before = 0;
         boxes.queueAnswer(QMessageBox::Yes);
-        EXPECT_TRUE(RunLoop([&] {
+        EXPECT_TRUE(RunProgramLoop([&] {
             before = server.requestCount();
             ClickExit();
         }));
@@ -260,7 +244,7 @@ TEST_F(ProgramExitTest, TheMainWindowClosedWhileTheWorkbenchsReadWaitsGoesOnceIt
         bool held = false;
         bool openWhileHeld = false;
         HeldReply read(server, FakeRoute::business(u"GetEnquiryInputPriceSP"_s));
-        EXPECT_TRUE(RunLoop([&] {
+        EXPECT_TRUE(RunProgramLoop([&] {
             held = read.run([&] { QTest::mouseClick(form->pending()->btnRefresh, Qt::LeftButton); },
                             [&] {
                                 (this->*c.close)();
@@ -292,7 +276,7 @@ TEST_F(ProgramExitTest, AFormWhoseReadWaitedWhenTheUserLeftIsNotShown)
     const FakeRoute pictures = FakeRoute::business(u"GetImageListSP"_s);
     const int shownBefore = modals.shownCount();
     HeldReply read(server, pictures);
-    EXPECT_TRUE(RunLoop([&] {
+    EXPECT_TRUE(RunProgramLoop([&] {
         held = read.run([&] { QTest::mouseClick(form->pending()->btnCarImage, Qt::LeftButton); },
                         [&] {
                             ClickExit();
@@ -315,24 +299,6 @@ void DoubleClickConfig(TFrmMain *, QWidget *form)
     const QModelIndex cell = view->model()->index(0, pending->grdQVPart->columnOf(u"Config"));
     view->scrollTo(cell);
     RealInput::doubleClick(view->viewport(), pending->grdQVPart->cellRect(0, u"Config").center());
-}
-
-// A click on the ribbon's button of a main-window command, on whichever tab holds it.
-void ClickRibbonCommand(TFrmMain *main, const QString &caption)
-{
-    const QAction *action = main->command(caption);
-    const QList<RibbonTab *> tabs = main->ribbon->tabs();
-    for (RibbonTab *tab : tabs) {
-        const QList<QToolButton *> buttons = tab->findChildren<QToolButton *>();
-        for (QToolButton *button : buttons) {
-            if (action && button->defaultAction() == action) {
-                main->ribbon->setCurrentTab(tab);
-                QTest::mouseClick(button, Qt::LeftButton);
-                return;
-            }
-        }
-    }
-    ADD_FAILURE() << "no ribbon button for " << caption.toStdString();
 }
 
 void ClickChild(QWidget *form, const QString &name)
@@ -433,7 +399,7 @@ TEST_F(ProgramExitTest, ACallThatWaitedWhenTheUserLeftTellsNothing)
         qsizetype before = 0;
         qsizetype boxesBefore = 0;
         HeldReply call(server, c.held);
-        EXPECT_TRUE(RunLoop([&] {
+        EXPECT_TRUE(RunProgramLoop([&] {
             held = call.run([&] { c.press(window, form); },
                             [&] {
                                 boxesBefore = boxes.shown().size();
