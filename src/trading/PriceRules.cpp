@@ -141,6 +141,9 @@ bool StoredPricesUsable(const MemTable &prices)
     try {
         for (int i = 0; i < prices.recordCount(); ++i) {
             const MemRow row = prices.row(i);
+            // A price is changed and deleted by its key: a row without one could only be sent as none.
+            if (row.asString(u"DatarowID").isEmpty())
+                return false;
             for (const QStringView amount : {u"InPrice", u"DsctRate", u"Price"})
                 (void)row.asCurrency(amount);
         }
