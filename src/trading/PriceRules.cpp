@@ -1,6 +1,7 @@
 #include "PriceRules.h"
 
 #include "platform/memtable/MemTable.h"
+#include "platform/memtable/ReadRow.h"
 
 #include <cmath>
 #include <limits>
@@ -129,44 +130,40 @@ QStringList LateChangeLines(const QString &priceId, const PriceEntry &price)
             u"ODDay="_s + price.ODDay};
 }
 
+StoredPriceRow StoredPrice(ReadRow &row)
+{
+    StoredPriceRow stored;
+    stored.DatarowID = row.key(u"DatarowID");
+    PriceEntry &price = stored.Entry;
+    price.InPrice = row.money(u"InPrice");
+    price.DsctRate = row.money(u"DsctRate");
+    price.Price = row.money(u"Price");
+    price.SDocNum = row.text(u"SDocNum");
+    price.Remark = row.text(u"Remark");
+    price.Quality = row.text(u"Quality");
+    price.QltBak = row.text(u"QltBak");
+    price.EftvTime = QString::number(row.whole(u"EftvTime"));
+    price.OdStat = row.tick(u"OdStat") ? u"1"_s : u"0"_s;
+    price.ODDay = QString::number(row.whole(u"ODDay"));
+    return stored;
+}
+
 bool StoredPricesUsable(const MemTable &prices)
 {
-    static constexpr QStringView fields[] = {u"DatarowID", u"InPrice", u"DsctRate", u"Price",  u"SDocNum", u"Remark",
-                                             u"Quality",   u"QltBak",  u"EftvTime", u"OdStat", u"ODDay"};
     if (!prices.isActive())
         return false;
-    for (const QStringView field : fields)
-        if (prices.findField(field) < 0)
+    for (int i = 0; i < prices.recordCount(); ++i) {
+        ReadRow row(prices, i);
+        (void)StoredPrice(row);
+        if (!row.ok())
             return false;
-    try {
-        for (int i = 0; i < prices.recordCount(); ++i) {
-            const MemRow row = prices.row(i);
-            // A price is changed and deleted by its key: a row without one could only be sent as none.
-            if (row.asString(u"DatarowID").isEmpty())
-                return false;
-            for (const QStringView amount : {u"InPrice", u"DsctRate", u"Price"})
-                (void)row.asCurrency(amount);
-        }
-    } catch (const MemTableError &) {
-        return false;
     }
     return true;
 }
 
-PriceEntry StoredPrice(const MemTable &prices)
+PriceLine LineOf(ReadRow &row)
 {
-    PriceEntry price;
-    price.InPrice = prices.asCurrency(u"InPrice");
-    price.DsctRate = prices.asCurrency(u"DsctRate");
-    price.Price = prices.asCurrency(u"Price");
-    price.SDocNum = prices.asString(u"SDocNum");
-    price.Remark = prices.asString(u"Remark");
-    price.Quality = prices.asString(u"Quality");
-    price.QltBak = prices.asString(u"QltBak");
-    price.EftvTime = prices.asString(u"EftvTime");
-    price.OdStat = prices.asString(u"OdStat");
-    price.ODDay = prices.asString(u"ODDay");
-    return price;
+    return {row.key(u"DatarowID"), row.key(u"DocEntry"), row.key(u"InquiryID")};
 }
 
 } // namespace PriceRules

@@ -6,7 +6,7 @@
 #include "core/TdmRemoteAccess.h"
 #include "core/uTools.h"
 #include "platform/memtable/MemTable.h"
-#include "platform/remote/ReplyNeeds.h"
+#include "platform/memtable/ReadRow.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/TabbedWorkArea.h"
 
@@ -140,12 +140,13 @@ bool TFrmOfferPrice::LoadSupplierID()
     // Every price is written for this key: a reply without it (no table, column or row, or an
     // empty key) is a failed read, and the key stays unknown until it is read again.
     const RemoteDataSet table = replyTable(reply, u"Dataset0");
-    if (!replyHas(reply, {{u"Dataset0"_s, {u"DocEntry"_s}}}) || table.rowCount() == 0
-        || !replyKeyed(reply, u"Dataset0"_s, u"DocEntry"_s)) {
+    ReadRow supplier(table, 0);
+    const QString key = supplier.key(u"DocEntry");
+    if (!supplier.ok()) {
         TdmRemoteAccess::ShowQueryError();
         return false;
     }
-    FNowSupplyID = table.value(0, table.fieldIndex(u"DocEntry")).asText();
+    FNowSupplyID = key;
     return true;
 }
 

@@ -116,9 +116,9 @@ TEST_F(OfferPriceTest, ALineStateCheckWithoutItsTableIsAFailedRead)
 }
 
 // A price read that was refused, or whose reply lacks a column the change dialog is filled from or
-// the commands send, has a row without its key or an amount that reads as no money: the prices are
-// not shown, every command on the line that counts on them is off and pressing it raises nothing;
-// the line read again with a good reply offers them again.
+// the commands send, has a row without its key or a value that does not read as its type (an amount,
+// a tick, a number of days): the prices are not shown, every command on the line that counts on them
+// is off and pressing it raises nothing; the line read again with a good reply offers them again.
 TEST_F(OfferPriceTest, PricesThatCannotBeReadOrUsedLeaveNoCommandOnTheLine)
 {
     TFrmOfferPrice &f = openAndLoad();
@@ -129,6 +129,8 @@ TEST_F(OfferPriceTest, PricesThatCannotBeReadOrUsedLeaveNoCommandOnTheLine)
                                   u"Quality"_s, u"QltBak"_s, u"EftvTime"_s, u"OdStat"_s, u"ODDay"_s, u"status"_s})
         cases.append({u"without "_s + column, withoutField(good, u"Dataset0"_s, column)});
     cases.append({u"InPrice as a text that is no amount"_s, textForNumber(good, u"Dataset0"_s, u"InPrice"_s)});
+    cases.append({u"OdStat as a text that is no tick"_s, textForNumber(good, u"Dataset0"_s, u"OdStat"_s)});
+    cases.append({u"EftvTime as a text that is no number"_s, textForNumber(good, u"Dataset0"_s, u"EftvTime"_s)});
     QList<Price> keyless = served.prices.value(u"DSTR-2"_s);
     keyless[1].id.clear();
     cases.append({u"a row with an empty key"_s, pricesReply(keyless)});
@@ -148,11 +150,12 @@ TEST_F(OfferPriceTest, PricesThatCannotBeReadOrUsedLeaveNoCommandOnTheLine)
             EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
         }
         server.clearRequests();
+        const int shown = modals.shownCount();
         for (QPushButton *button : {f.pending()->btnAddPrice, f.pending()->btnEditPrice, f.pending()->btnDeletePrice,
                                     f.pending()->btnFinishQuote, f.pending()->btnCannotQuote})
             RealInput::click(button);
         EXPECT_EQ(boxes.texts().size(), 1) << boxes.texts().join(u" / "_s).toStdString();
-        EXPECT_EQ(modals.shownCount(), 0);
+        EXPECT_EQ(modals.shownCount(), shown);
         EXPECT_TRUE(sent().isEmpty());
         EXPECT_TRUE(sentEnding().isEmpty());
 
@@ -177,6 +180,7 @@ TEST_F(OfferPriceTest, LateEntryPricesWithoutAColumnTheCommandsReadAreAFailedRea
                                   u"QltBak"_s, u"EftvTime"_s, u"OdStat"_s, u"ODDay"_s})
         cases.append({u"without "_s + column, withoutField(good, u"Dataset1"_s, column)});
     cases.append({u"Price as a text that is no amount"_s, textForNumber(good, u"Dataset1"_s, u"Price"_s)});
+    cases.append({u"ODDay as a text that is no number"_s, textForNumber(good, u"Dataset1"_s, u"ODDay"_s)});
     QList<Price> keyless = served.latePrices.value(u"DSTR-H1"_s);
     keyless[2].id.clear(); // the second open one
     cases.append({u"a row with an empty key"_s, historyPricesReply(served.historyPrices.value(u"DSTR-H1"_s), keyless)});
@@ -195,10 +199,11 @@ TEST_F(OfferPriceTest, LateEntryPricesWithoutAColumnTheCommandsReadAreAFailedRea
         EXPECT_FALSE(f.history()->btnEditLatePrice->isEnabled());
         EXPECT_FALSE(f.history()->btnDeleteLatePrice->isEnabled());
         server.clearRequests();
+        const int shown = modals.shownCount();
         RealInput::click(f.history()->btnEditLatePrice);
         RealInput::click(f.history()->btnDeleteLatePrice);
         EXPECT_EQ(boxes.texts().size(), 1) << boxes.texts().join(u" / "_s).toStdString();
-        EXPECT_EQ(modals.shownCount(), 0);
+        EXPECT_EQ(modals.shownCount(), shown);
         EXPECT_TRUE(sent(u"4"_s).isEmpty());
     }
 }
