@@ -136,15 +136,20 @@ void OfferPricePendingPage::BatchFinish()
         return;
     kbmtblResult->copyFromDataSet(replyTable(reply, u"Dataset0"));
     ShowQuoteSubmitted();
-    if (kbmtblResult->findField(u"DocEntry") >= 0 && kbmtblResult->findField(u"CustInputMan") >= 0) {
-        const QHash<QString, QString> carNames = QuoteEnding::CarNamesByEnquiry(chosen);
-        for (int i = 0; i < kbmtblResult->recordCount(); ++i) {
-            const MemRow row = kbmtblResult->row(i);
-            const QString enquiry = row.asString(u"DocEntry");
-            QuoteEnding::SendNotice(QuoteEnding::FinishedNotice(carNames.value(enquiry)), enquiry,
-                                    row.asString(u"CustInputMan"));
-        }
+    // Each enquiry that ended is told to its buyer; a row that does not name both is no notice to
+    // send, and is told once as a failed read.
+    const QHash<QString, QString> carNames = QuoteEnding::CarNamesByEnquiry(chosen);
+    bool allRead = true;
+    for (int i = 0; i < kbmtblResult->recordCount(); ++i) {
+        ReadRow row(*kbmtblResult, i);
+        const QString enquiry = row.key(u"DocEntry");
+        const QString buyer = row.key(u"CustInputMan");
+        if (row.ok())
+            QuoteEnding::SendNotice(QuoteEnding::FinishedNotice(carNames.value(enquiry)), enquiry, buyer);
+        allRead = allRead && row.ok();
     }
+    if (!allRead)
+        TdmRemoteAccess::ShowQueryError();
     Refresh();
 }
 
