@@ -150,8 +150,15 @@ StoredPriceRow StoredPrice(ReadRow &row)
 
 bool StoredPricesUsable(const MemTable &prices)
 {
+    // The columns are needed also when no row came: a reply without one is a failed read whatever
+    // it holds. Each row is then read as the commands read it.
+    static constexpr QStringView fields[] = {u"DatarowID", u"InPrice", u"DsctRate", u"Price",  u"SDocNum", u"Remark",
+                                             u"Quality",   u"QltBak",  u"EftvTime", u"OdStat", u"ODDay"};
     if (!prices.isActive())
         return false;
+    for (const QStringView field : fields)
+        if (prices.findField(field) < 0)
+            return false;
     for (int i = 0; i < prices.recordCount(); ++i) {
         ReadRow row(prices, i);
         (void)StoredPrice(row);

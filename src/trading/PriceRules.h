@@ -45,8 +45,8 @@ struct StoredPriceRow
     PriceEntry Entry;
 };
 StoredPriceRow StoredPrice(ReadRow &row);
-// Whether every row of a table of stored prices reads as a stored price: a table that does not is a
-// failed read, not a price to change.
+// Whether a table of stored prices has the columns a stored price is read from and every row reads
+// as one: a table that does not is a failed read, not a price to change.
 bool StoredPricesUsable(const MemTable &prices);
 
 // The keys of the pending line a price belongs to.
