@@ -545,6 +545,48 @@ TEST_F(ChatWindowTest, TheNoticePagerGoesBackAsWellAsForwards)
     notices.hide();
 }
 
+// The title and content boxes show a notice of the page shown: one chosen on a page is not shown
+// on another, whichever way the pager goes, until a notice of that page is clicked.
+TEST_F(ChatWindowTest, ANoticeChosenOnOnePageIsNotShownOnAnother)
+{
+    QList<QStringList> rows;
+    for (int i = 1; i <= 14; ++i)
+        rows << QStringList{QString::number(i), u"通知%1"_s.arg(i), u"内容%1"_s.arg(i), u"0"_s,
+                            u"5F2C8A14-9D3E-4B76-A0C1-%1"_s.arg(i, 12, 10, QChar(u'0'))};
+    TFrmTZHint &notices = *client->NoticeWindow();
+    notices.SetNotices(textTable({u"CountNum"_s}, {{u"14"_s}}),
+                       textTable({u"DataRowID"_s, u"HintCaption"_s, u"Content"_s, u"DatarowState"_s, u"GID"_s}, rows));
+    notices.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&notices));
+    TqvBtnPanel &pager = *notices.pnlPager;
+    const auto clickOn = [&notices](QWidget *widget) {
+        QTest::mouseClick(notices.windowHandle(), Qt::LeftButton, {}, widget->mapTo(&notices, widget->rect().center()));
+    };
+    const auto shown = [&notices]() -> QString {
+        return notices.Edit1->text() + u'|' + notices.RichEdit1->toPlainText();
+    };
+    const struct
+    {
+        const char *name;
+        QWidget *forwards;
+        QWidget *back;
+    } ways[] = {{"下一页 and 上一页", pager.NextBtn, pager.PriorBtn}, {"尾页 and 首页", pager.LastBtn, pager.FirstBtn}};
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.name);
+        clickOn(notices.Bands().at(1));
+        ASSERT_EQ(shown(), u"通知2|内容2"_s);
+        clickOn(way.forwards);
+        ASSERT_EQ(notices.Bands().value(0) ? notices.Bands()[0]->UserData2 : QString(), u"通知13"_s);
+        EXPECT_EQ(shown(), u"|"_s) << "the notice chosen on page 1 is not one of page 2";
+        clickOn(notices.Bands().at(1));
+        EXPECT_EQ(shown(), u"通知14|内容14"_s);
+        clickOn(way.back);
+        ASSERT_EQ(notices.Bands().value(0) ? notices.Bands()[0]->UserData2 : QString(), u"通知1"_s);
+        EXPECT_EQ(shown(), u"|"_s) << "the notice chosen on page 2 is not one of page 1";
+    }
+    notices.hide();
+}
+
 TEST_F(ChatWindowTest, ClosingAllConversationsAsksOnlyForMoreThanOne)
 {
     ConversationReply first;

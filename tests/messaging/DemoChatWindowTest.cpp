@@ -80,13 +80,15 @@ QRect inViewOf(const QWidget *widget)
 }
 
 // An enquiry conversation's headings (its page's and its members page's) name the buyer and the
-// enquiry; at the members page's width that is too long, and it ends in "…" instead of in part of a
-// character, the whole heading being told as its tool tip.
+// enquiry; where that is too long (the members page's width, the page's in a narrow window) it ends
+// in "…" instead of in part of a character, the whole heading being told as its tool tip where the
+// pointer rests on it. The page's heading still drags the window, as the rest of its bar does.
 TEST_F(DemoChatWindowTest, AnEnquiryConversationsHeadingsAreWholeOrEndInAnEllipsis)
 {
     const DemoPeople::Buyer &buyer = DemoPeople::buyers().first();
     const QString docNum = u"XJ"_s + QDate::currentDate().toString(u"yyyyMMdd"_s) + u"-0001"_s;
-    client->ChatWindow()->show();
+    TFrmVLKChat *window = client->ChatWindow();
+    window->show();
     client->Chat(QString(), buyer.corpKey(), buyer.userKey(), QString(), 11, 2, buyer.corpKey(), docNum);
     ASSERT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(u'|').toStdString();
     Trztabsheet *page = pages().Activepage();
@@ -94,12 +96,20 @@ TEST_F(DemoChatWindowTest, AnEnquiryConversationsHeadingsAreWholeOrEndInAnEllips
     Trztabsheet *members = page->Sidepage(0);
     ASSERT_NE(members, nullptr);
     page->FPagectlinfo->SetActivepage(members);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
 
     const QString heading = u"询价沟通:"_s + buyer.shortName + docNum;
-    bool someCut = false;
-    for (QLabel *label : {page->FLbcropshortname, members->FGroplbshortnamea}) {
+    const struct
+    {
+        QLabel *label;
+        int windowWidth;
+    } cases[] = {{page->FLbcropshortname, 340}, {members->FGroplbshortnamea, 780}};
+    for (const auto &c : cases) {
+        QLabel *label = c.label;
         SCOPED_TRACE(label->objectName().toStdString());
+        window->resize(c.windowWidth, 680);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         ASSERT_TRUE(label->isVisible());
         EXPECT_EQ(label->text(), heading);
         // The line is drawn in runs of one script each.
@@ -111,18 +121,23 @@ TEST_F(DemoChatWindowTest, AnEnquiryConversationsHeadingsAreWholeOrEndInAnEllips
         }
         const QRectF shown = drawn.intersected(QRectF(inViewOf(label)));
         EXPECT_GE(shown.width(), drawn.width() - 2) << "cut at the edge: " << text.toStdString();
-        if (text != heading) {
-            someCut = true;
-            EXPECT_TRUE(text.endsWith(QChar(0x2026)) && heading.startsWith(text.chopped(1))) << text.toStdString();
-            // The tool tip tells the whole heading.
-            QHelpEvent help(QEvent::ToolTip, label->rect().center(), label->mapToGlobal(label->rect().center()));
-            QApplication::sendEvent(label, &help);
-            EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 2000));
-            EXPECT_EQ(QToolTip::text(), heading);
-            QToolTip::hideText();
-        }
+        ASSERT_NE(text, heading) << "the heading fits: the case shows nothing";
+        EXPECT_TRUE(text.endsWith(QChar(0x2026)) && heading.startsWith(text.chopped(1))) << text.toStdString();
+        // The pointer moved onto the heading, as the mouse moves it: the tool tip tells it whole.
+        QTest::mouseMove(window->windowHandle(), label->mapTo(window, label->rect().center()));
+        EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }));
+        EXPECT_EQ(QToolTip::text(), heading);
+        QToolTip::hideText();
+        ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
     }
-    EXPECT_TRUE(someCut) << "the members page's heading fits: the case shows nothing";
+
+    // Dragged by its heading, the window follows the pointer, which stays over the same spot of it.
+    const QPoint at = page->FLbcropshortname->mapTo(window, page->FLbcropshortname->rect().center());
+    const QPoint before = window->pos();
+    QTest::mousePress(window->windowHandle(), Qt::LeftButton, {}, at);
+    QTest::mouseMove(window->windowHandle(), at + QPoint(30, 20));
+    QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, {}, at);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->pos() == before + QPoint(30, 20); }));
 }
 
 TEST_F(DemoChatWindowTest, TheHistoryWindowReopensAConversationInTheChatWindow)
