@@ -337,6 +337,7 @@ Trztabsheet *Trzpagecontrol::Newpage(const TInitSheetData &InitSheetData, const 
                                 InitSheetData.InitType);
                 if (!guard)
                     return nullptr;
+                Focuseditor(page);
             } else if (page != Factivepage) {
                 page->SetMsghint(true);
             }
@@ -347,7 +348,7 @@ Trztabsheet *Trzpagecontrol::Newpage(const TInitSheetData &InitSheetData, const 
     }
     auto *page = new Trztabsheet(this);
     QPointer<Trztabsheet> guard(page);
-    if (InitSheetData.AddType == 1)
+    if (InitSheetData.AddType == 1 && !InitSheetData.CallerKey)
         page->Fopenedfor = InitSheetData.ChatID;
     try {
         page->NewSheet(InitSheetData, InitChat);
@@ -367,11 +368,21 @@ Trztabsheet *Trzpagecontrol::Newpage(const TInitSheetData &InitSheetData, const 
         delete guard.data();
         throw;
     }
-    if (InitSheetData.InitType == 1)
+    if (InitSheetData.InitType == 1) {
         SetActivepage(page);
-    else if (page != Factivepage)
+        Focuseditor(page);
+    } else if (page != Factivepage) {
         page->SetMsghint(true);
+    }
     return page;
+}
+
+void Trzpagecontrol::Focuseditor(Trztabsheet *page)
+{
+    // A conversation brought to the front is one the user is about to write in. In a window that
+    // is not active this only chooses where the focus goes once it is.
+    if (page && page->ChartPanel && page == Factivepage)
+        page->ChartPanel->FMsgEditor->setFocus(Qt::OtherFocusReason);
 }
 
 bool Trzpagecontrol::Opendatacall(Trztabsheet *Sender, const QString &Business, const QStringList &Lines,

@@ -113,6 +113,8 @@ protected:
 
 private:
     void layoutPages();
+    // The focus into the message editor of a conversation page in front.
+    void Focuseditor(Trztabsheet *page);
 
     QList<Trztabsheet *> Fpages;
     QPointer<Trztabsheet> Factivepage;

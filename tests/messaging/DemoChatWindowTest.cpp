@@ -14,6 +14,7 @@
 #include "messaging/TFrmVLKChat.h"
 #include "messaging/TFrmVLKMsgList.h"
 #include "messaging/TIVLK.h"
+#include "messaging/Tchartpanel.h"
 #include "messaging/Trzpagecontrol.h"
 #include "messaging/Trztabsheet.h"
 #include "platform/remote/client/RemoteCallGuard.h"
@@ -273,6 +274,53 @@ TEST_F(DemoChatWindowTest, ADownloadThatWaitsWhenTheProgramEndsShowsNoBox)
     QFile saved(target);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), QByteArray("the user's own file"));
+}
+
+// The user types, presses "发送" or Ctrl+Enter, and types on: the focus stays in the message editor,
+// where opening the conversation put it. Keys and clicks go to the window, as the desktop sends them.
+TEST_F(DemoChatWindowTest, TheUserTypesSendsAndTypesOnInTheEditor)
+{
+    TFrmVLKChat *window = client->ChatWindow();
+    client->Chat(DemoSalesGroupChat, dmRemoteAccess->CorpGUID, {}, {}, 1, 1, DemoSalesGroup, {});
+    ASSERT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(u'|').toStdString();
+    ASSERT_EQ(pages().Pagecount(), 1);
+    Tchartpanel *panel = pages().Getpage(0)->ChartPanel;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    EXPECT_EQ(QApplication::focusWidget(), panel->FMsgEditor) << "the conversation opened with the focus elsewhere";
+
+    const auto type = [window](const char *keys) {
+        for (const char *key = keys; *key; ++key)
+            QTest::keyClick(window->windowHandle(), *key);
+    };
+    const struct
+    {
+        const char *name;
+        std::function<void()> send;
+    } ways[] = {
+        {"发送",
+         [&] {
+             QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                               panel->FSendbtn->mapTo(window, panel->FSendbtn->rect().center()));
+         }},
+        {"Ctrl+Enter", [&] { QTest::keyClick(window->windowHandle(), Qt::Key_Return, Qt::ControlModifier); }},
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.name);
+        server.clearRequests();
+        type("first");
+        way.send();
+        type("second");
+        EXPECT_EQ(panel->FMsgEditor->toPlainText(), u"second"_s);
+        way.send();
+        type("third");
+        EXPECT_EQ(panel->FMsgEditor->toPlainText(), u"third"_s);
+        QStringList sent;
+        for (const FakeRequest &r : server.requests(FakeRoute::business(u"VLK_SendMsg"_s)))
+            sent << r.paramsValue(u"Content"_s);
+        EXPECT_EQ(sent, (QStringList{u"first"_s, u"second"_s}));
+        panel->FMsgEditor->clear();
+    }
+    EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(u'|').toStdString();
 }
 
 // "是" of 退出系统 while a side page's read waits: the failed read says nothing, so no box holds the
