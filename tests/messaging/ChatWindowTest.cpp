@@ -195,6 +195,63 @@ TEST_F(ChatWindowTest, OpeningAConversationChecksItFirst)
     EXPECT_EQ(boxes.texts(), QStringList(3, u"无法打开此沟通话题，请稍后再试。"_s));
 }
 
+// Which page a conversation opened by another screen lands on: one named by the check comes back to
+// its page also when the server answered it under another key; one the check does not name is found
+// by the caller's key only where that key is the conversation's own (the history window, the contact
+// list), never where it is a company's (a second new conversation with the company is its own).
+TEST_F(ChatWindowTest, AConversationOpenedAgainComesBackToItsOwnPageOnly)
+{
+    const QString company = u"CORP-B"_s;
+    const RemoteDataSet noMembers = textTable({u"ChatCropItemGUID"_s, u"userCaption"_s, u"UserGUID"_s}, {});
+    serve(u"VLK_ReGetUser"_s, replyWith({noMembers, noMembers}));
+    const struct
+    {
+        const char *name;
+        QList<QStringList> checkRows; // "ChatGUID", "ChatCropGUID"
+        QString callerKey;
+        QStringList answered; // the conversation key each "VLK_NewChat" answers with
+        QStringList chatguids;
+        int pages;
+    } cases[] = {
+        {"named by the check, answered under another key",
+         {{u"REQ-1"_s, u"AAAAAAAA-0000-0000-0000-000000000001"_s}},
+         company,
+         {u"AAAAAAAA-0000-0000-0000-00000000000A"_s},
+         {u"REQ-1"_s, u"REQ-1"_s},
+         1},
+        {"not named, the caller's key the conversation's own",
+         {},
+         u"AAAAAAAA-0000-0000-0000-000000000002"_s,
+         {u"AAAAAAAA-0000-0000-0000-000000000002"_s},
+         {u"REQ-2"_s, u"REQ-2"_s},
+         1},
+        {"not named, the caller's key a company's",
+         {},
+         company,
+         {u"AAAAAAAA-0000-0000-0000-000000000003"_s, u"AAAAAAAA-0000-0000-0000-000000000004"_s},
+         {u"REQ-3"_s, u"REQ-4"_s},
+         2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        chat().rzpgcntrlChatfrmClose();
+        server.clearRequests();
+        serve(u"VLK_Check"_s, replyWith({textTable({u"ChatGUID"_s, u"ChatCropGUID"_s}, c.checkRows)}));
+        auto made = std::make_shared<int>(0);
+        server.setHandler(FakeRoute::business(u"VLK_NewChat"_s), [made, answered = c.answered](const FakeRequest &) {
+            ConversationReply conversation;
+            conversation.chatCorpID = answered.value(std::min<qsizetype>((*made)++, answered.size() - 1));
+            return conversation.value();
+        });
+        for (const QString &chatguid : c.chatguids)
+            EXPECT_EQ(client->Chat(chatguid, company, u"U-1"_s, QString(), 11, 2, c.callerKey, QString()), 0);
+        EXPECT_EQ(chat().rzpgcntrlChat->Pagecount(), c.pages);
+        EXPECT_EQ(countOfBusiness(u"VLK_NewChat"_s), c.pages);
+        EXPECT_EQ(countOfBusiness(u"VLK_ReGetUser"_s), 2 - c.pages) << "a page found again reloads its members";
+    }
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
+}
+
 TEST_F(ChatWindowTest, ServiceStaffComesFromTheServerOrIsEmptyAndAFailedReadIsTold)
 {
     serve(u"VLK_GetZSKF"_s, replyWith({textTable({u"SievID"_s}, {{u"STAFF-1"_s}})}));
