@@ -302,6 +302,16 @@ void Trzpagecontrol::focusInEvent(QFocusEvent *event)
     }
 }
 
+void Trzpagecontrol::mousePressEvent(QMouseEvent *event)
+{
+    const QPointer<Trztabsheet> before = Factivepage;
+    Trzcustomtabcontrol::mousePressEvent(event);
+    // A conversation chosen with the mouse is one the user is about to write in; the arrow keys
+    // still move between the tabs once the strip has the focus by the keyboard.
+    if (Factivepage != before)
+        Focuseditor(Factivepage);
+}
+
 void Trzpagecontrol::layoutPages()
 {
     const QRect area = Pagearea();

@@ -110,6 +110,7 @@ protected:
     // The page area (and the cards of further rows) in the active page's colour.
     void Paintpagearea(QPainter &painter, int row, const QRect &area) override;
     void focusInEvent(QFocusEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     void layoutPages();

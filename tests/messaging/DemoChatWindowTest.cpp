@@ -277,7 +277,8 @@ TEST_F(DemoChatWindowTest, ADownloadThatWaitsWhenTheProgramEndsShowsNoBox)
 }
 
 // The user types, presses "发送" or Ctrl+Enter, and types on: the focus stays in the message editor,
-// where opening the conversation put it. Keys and clicks go to the window, as the desktop sends them.
+// where opening the conversation, or choosing it on its tab, put it. Keys and clicks go to the
+// window, as the desktop sends them.
 TEST_F(DemoChatWindowTest, TheUserTypesSendsAndTypesOnInTheEditor)
 {
     TFrmVLKChat *window = client->ChatWindow();
@@ -320,6 +321,19 @@ TEST_F(DemoChatWindowTest, TheUserTypesSendsAndTypesOnInTheEditor)
         EXPECT_EQ(sent, (QStringList{u"first"_s, u"second"_s}));
         panel->FMsgEditor->clear();
     }
+
+    // Another conversation in front, then the first one chosen again on its tab: typed into its
+    // editor too.
+    client->Chat(u"0D6F2A91-4C37-4E58-9B1A-7E3C5D2F8A40"_s, dmRemoteAccess->CorpGUID, {}, {}, 10, 2,
+                 u"8E5B1D47-2A96-4C03-B7F8-1C4E9A6D3B25"_s, {});
+    ASSERT_EQ(pages().Pagecount(), 2);
+    Tchartpanel *other = pages().Activepage()->ChartPanel;
+    ASSERT_NE(other, panel);
+    EXPECT_EQ(QApplication::focusWidget(), other->FMsgEditor);
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, pages().mapTo(window, pages().Tabrect(0).center()));
+    ASSERT_EQ(pages().Activepage()->ChartPanel, panel);
+    type("fourth");
+    EXPECT_EQ(panel->FMsgEditor->toPlainText(), u"fourth"_s);
     EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(u'|').toStdString();
 }
 
