@@ -69,7 +69,12 @@ struct TInitSheetData
     int InitType = 0; // 1: to the front; 2: to the front adding all users; other: mark as unread
     int AddType = 1;  // 1: conversation page; 2 to 5: its side pages
     bool NeedOpenData = false;
-    QString ChatID;
+    QString ChatID; // the conversation key an open page is found by
+    // ChatID is only the caller's key, not one the server named for this conversation (for a
+    // conversation the check did not name it may be a company's key, shared by every new
+    // conversation with that company): it finds a page by the page's own keys, and a new page
+    // is not found by it later.
+    bool CallerKey = false;
     TMsgData MsgData;
 };
 

@@ -185,6 +185,12 @@ void TFrmTZHint::rebuildBands()
 
 void TFrmTZHint::bandMade(TqvBand *band)
 {
+    // The first band of a page being built: the notice shown was chosen on another page (or the
+    // list was filled anew), and no band of this one is chosen yet.
+    if (band->BandSubIndex == 1) {
+        Edit1->clear();
+        RichEdit1->clear();
+    }
     band->UserData1 = band->RecordText(*kbmChat, u"DataRowID");
     band->UserData2 = band->RecordText(*kbmChat, u"HintCaption");
     band->UserData3 = band->RecordText(*kbmChat, u"Content");

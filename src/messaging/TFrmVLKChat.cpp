@@ -281,6 +281,7 @@ int TFrmVLKChat::OpenChat(const QString &chatguid, const QString &CorpGUID, cons
     sheet.NeedOpenData = true;
     sheet.InitType = 1;
     sheet.ChatID = _ChatCropGUID;
+    sheet.CallerKey = true;
     // A check that failed is a refusal: a conversation is never asked for with an empty key.
     const TCheckData check = rzpgcntrlChat->Vlk_check(chat);
     if (!check.Ok)
@@ -291,8 +292,10 @@ int TFrmVLKChat::OpenChat(const QString &chatguid, const QString &CorpGUID, cons
     if (FNewMessage)
         FNewMessage->close();
     chat.ChatID = check.CorpAID;
-    if (!check.CorpBID.isEmpty())
+    if (!check.CorpBID.isEmpty()) {
         sheet.ChatID = check.CorpBID;
+        sheet.CallerKey = false;
+    }
     if (!rzpgcntrlChat->Newpage(sheet, chat) && rzpgcntrlChat->Lastloadfailed()) {
         // No page is kept without its conversation: the user is told here, once (a refusal
         // already showed its own box).

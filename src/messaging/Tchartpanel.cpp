@@ -306,6 +306,12 @@ Tchartpanel::Tchartpanel(QWidget *parent)
     FSendbtn->setFixedSize(60, 25);
     buttons->addWidget(FSendbtn);
     send->addWidget(FBtnpnl);
+    // The buttons take no focus, and a click where nothing takes it (a button, a bar) puts it in the
+    // editor instead of on the tab strip: after "发送" the user types on in the editor.
+    for (QPushButton *button : {FOutbtn, FClosebtn, FSendbtn})
+        button->setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::ClickFocus);
+    setFocusProxy(FMsgEditor);
 
     FSendbtn->installEventFilter(this);
     connect(FSendbtn, &QPushButton::clicked, this, &Tchartpanel::SendContent);

@@ -302,6 +302,16 @@ void Trzpagecontrol::focusInEvent(QFocusEvent *event)
     }
 }
 
+void Trzpagecontrol::mousePressEvent(QMouseEvent *event)
+{
+    const QPointer<Trztabsheet> before = Factivepage;
+    Trzcustomtabcontrol::mousePressEvent(event);
+    // A conversation chosen with the mouse is one the user is about to write in; the arrow keys
+    // still move between the tabs once the strip has the focus by the keyboard.
+    if (Factivepage != before)
+        Focuseditor(Factivepage);
+}
+
 void Trzpagecontrol::layoutPages()
 {
     const QRect area = Pagearea();
@@ -337,6 +347,7 @@ Trztabsheet *Trzpagecontrol::Newpage(const TInitSheetData &InitSheetData, const 
                                 InitSheetData.InitType);
                 if (!guard)
                     return nullptr;
+                Focuseditor(page);
             } else if (page != Factivepage) {
                 page->SetMsghint(true);
             }
@@ -347,7 +358,7 @@ Trztabsheet *Trzpagecontrol::Newpage(const TInitSheetData &InitSheetData, const 
     }
     auto *page = new Trztabsheet(this);
     QPointer<Trztabsheet> guard(page);
-    if (InitSheetData.AddType == 1)
+    if (InitSheetData.AddType == 1 && !InitSheetData.CallerKey)
         page->Fopenedfor = InitSheetData.ChatID;
     try {
         page->NewSheet(InitSheetData, InitChat);
@@ -367,11 +378,21 @@ Trztabsheet *Trzpagecontrol::Newpage(const TInitSheetData &InitSheetData, const 
         delete guard.data();
         throw;
     }
-    if (InitSheetData.InitType == 1)
+    if (InitSheetData.InitType == 1) {
         SetActivepage(page);
-    else if (page != Factivepage)
+        Focuseditor(page);
+    } else if (page != Factivepage) {
         page->SetMsghint(true);
+    }
     return page;
+}
+
+void Trzpagecontrol::Focuseditor(Trztabsheet *page)
+{
+    // A conversation brought to the front is one the user is about to write in. In a window that
+    // is not active this only chooses where the focus goes once it is.
+    if (page && page->ChartPanel && page == Factivepage)
+        page->ChartPanel->FMsgEditor->setFocus(Qt::OtherFocusReason);
 }
 
 bool Trzpagecontrol::Opendatacall(Trztabsheet *Sender, const QString &Business, const QStringList &Lines,

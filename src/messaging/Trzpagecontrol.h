@@ -110,9 +110,12 @@ protected:
     // The page area (and the cards of further rows) in the active page's colour.
     void Paintpagearea(QPainter &painter, int row, const QRect &area) override;
     void focusInEvent(QFocusEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     void layoutPages();
+    // The focus into the message editor of a conversation page in front.
+    void Focuseditor(Trztabsheet *page);
 
     QList<Trztabsheet *> Fpages;
     QPointer<Trztabsheet> Factivepage;

@@ -281,7 +281,8 @@ void Trztabsheet::buildConversation(const TInitSheetData &InitSheet, const TChat
     f.setBold(true);
     f.setPointSize(15);
     FLbcropshortname->setFont(f);
-    FLbcropshortname->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The heading takes the pointer for its tool tip; its presses go on to the bar, which drags.
+    FLbcropshortname->setTextInteractionFlags(Qt::NoTextInteraction);
     auto *heading = new QHBoxLayout(Fcaptionpanel);
     heading->setContentsMargins(10, 0, 10, 6);
     heading->addWidget(FLbcropshortname, 1, Qt::AlignVCenter);

@@ -99,8 +99,10 @@ public:
     // Side records; storing them on the members page sets the headers and the captions.
     TCorpData Fcropinfoa;
     TCorpData Fcropinfob;
-    // The conversation key the page was opened for: the server may answer it under another key,
-    // and the page still takes that conversation's messages (no page is opened again for each).
+    // The key the server named this conversation by when the page was opened for it (a received
+    // message's, the check's): it may answer the conversation under another key, and the page
+    // still takes that conversation's messages (no page is opened again for each). Never a
+    // caller's key, which may be a company's.
     QString Fopenedfor;
     bool Ischat(const QString &key) const
     {

@@ -14,6 +14,7 @@
 #include "messaging/TFrmVLKChat.h"
 #include "messaging/TFrmVLKMsgList.h"
 #include "messaging/TIVLK.h"
+#include "messaging/Tchartpanel.h"
 #include "messaging/Trzpagecontrol.h"
 #include "messaging/Trztabsheet.h"
 #include "platform/remote/client/RemoteCallGuard.h"
@@ -80,13 +81,15 @@ QRect inViewOf(const QWidget *widget)
 }
 
 // An enquiry conversation's headings (its page's and its members page's) name the buyer and the
-// enquiry; at the members page's width that is too long, and it ends in "…" instead of in part of a
-// character, the whole heading being told as its tool tip.
+// enquiry; where that is too long (the members page's width, the page's in a narrow window) it ends
+// in "…" instead of in part of a character, the whole heading being told as its tool tip where the
+// pointer rests on it. The page's heading still drags the window, as the rest of its bar does.
 TEST_F(DemoChatWindowTest, AnEnquiryConversationsHeadingsAreWholeOrEndInAnEllipsis)
 {
     const DemoPeople::Buyer &buyer = DemoPeople::buyers().first();
     const QString docNum = u"XJ"_s + QDate::currentDate().toString(u"yyyyMMdd"_s) + u"-0001"_s;
-    client->ChatWindow()->show();
+    TFrmVLKChat *window = client->ChatWindow();
+    window->show();
     client->Chat(QString(), buyer.corpKey(), buyer.userKey(), QString(), 11, 2, buyer.corpKey(), docNum);
     ASSERT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(u'|').toStdString();
     Trztabsheet *page = pages().Activepage();
@@ -94,12 +97,20 @@ TEST_F(DemoChatWindowTest, AnEnquiryConversationsHeadingsAreWholeOrEndInAnEllips
     Trztabsheet *members = page->Sidepage(0);
     ASSERT_NE(members, nullptr);
     page->FPagectlinfo->SetActivepage(members);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
 
     const QString heading = u"询价沟通:"_s + buyer.shortName + docNum;
-    bool someCut = false;
-    for (QLabel *label : {page->FLbcropshortname, members->FGroplbshortnamea}) {
+    const struct
+    {
+        QLabel *label;
+        int windowWidth;
+    } cases[] = {{page->FLbcropshortname, 340}, {members->FGroplbshortnamea, 780}};
+    for (const auto &c : cases) {
+        QLabel *label = c.label;
         SCOPED_TRACE(label->objectName().toStdString());
+        window->resize(c.windowWidth, 680);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         ASSERT_TRUE(label->isVisible());
         EXPECT_EQ(label->text(), heading);
         // The line is drawn in runs of one script each.
@@ -111,18 +122,23 @@ TEST_F(DemoChatWindowTest, AnEnquiryConversationsHeadingsAreWholeOrEndInAnEllips
         }
         const QRectF shown = drawn.intersected(QRectF(inViewOf(label)));
         EXPECT_GE(shown.width(), drawn.width() - 2) << "cut at the edge: " << text.toStdString();
-        if (text != heading) {
-            someCut = true;
-            EXPECT_TRUE(text.endsWith(QChar(0x2026)) && heading.startsWith(text.chopped(1))) << text.toStdString();
-            // The tool tip tells the whole heading.
-            QHelpEvent help(QEvent::ToolTip, label->rect().center(), label->mapToGlobal(label->rect().center()));
-            QApplication::sendEvent(label, &help);
-            EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 2000));
-            EXPECT_EQ(QToolTip::text(), heading);
-            QToolTip::hideText();
-        }
+        ASSERT_NE(text, heading) << "the heading fits: the case shows nothing";
+        EXPECT_TRUE(text.endsWith(QChar(0x2026)) && heading.startsWith(text.chopped(1))) << text.toStdString();
+        // The pointer moved onto the heading, as the mouse moves it: the tool tip tells it whole.
+        QTest::mouseMove(window->windowHandle(), label->mapTo(window, label->rect().center()));
+        EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }));
+        EXPECT_EQ(QToolTip::text(), heading);
+        QToolTip::hideText();
+        ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
     }
-    EXPECT_TRUE(someCut) << "the members page's heading fits: the case shows nothing";
+
+    // Dragged by its heading, the window follows the pointer, which stays over the same spot of it.
+    const QPoint at = page->FLbcropshortname->mapTo(window, page->FLbcropshortname->rect().center());
+    const QPoint before = window->pos();
+    QTest::mousePress(window->windowHandle(), Qt::LeftButton, {}, at);
+    QTest::mouseMove(window->windowHandle(), at + QPoint(30, 20));
+    QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, {}, at);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->pos() == before + QPoint(30, 20); }));
 }
 
 TEST_F(DemoChatWindowTest, TheHistoryWindowReopensAConversationInTheChatWindow)
@@ -258,6 +274,67 @@ TEST_F(DemoChatWindowTest, ADownloadThatWaitsWhenTheProgramEndsShowsNoBox)
     QFile saved(target);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), QByteArray("the user's own file"));
+}
+
+// The user types, presses "发送" or Ctrl+Enter, and types on: the focus stays in the message editor,
+// where opening the conversation, or choosing it on its tab, put it. Keys and clicks go to the
+// window, as the desktop sends them.
+TEST_F(DemoChatWindowTest, TheUserTypesSendsAndTypesOnInTheEditor)
+{
+    TFrmVLKChat *window = client->ChatWindow();
+    client->Chat(DemoSalesGroupChat, dmRemoteAccess->CorpGUID, {}, {}, 1, 1, DemoSalesGroup, {});
+    ASSERT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(u'|').toStdString();
+    ASSERT_EQ(pages().Pagecount(), 1);
+    Tchartpanel *panel = pages().Getpage(0)->ChartPanel;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    EXPECT_EQ(QApplication::focusWidget(), panel->FMsgEditor) << "the conversation opened with the focus elsewhere";
+
+    const auto type = [window](const char *keys) {
+        for (const char *key = keys; *key; ++key)
+            QTest::keyClick(window->windowHandle(), *key);
+    };
+    const struct
+    {
+        const char *name;
+        std::function<void()> send;
+    } ways[] = {
+        {"发送",
+         [&] {
+             QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                               panel->FSendbtn->mapTo(window, panel->FSendbtn->rect().center()));
+         }},
+        {"Ctrl+Enter", [&] { QTest::keyClick(window->windowHandle(), Qt::Key_Return, Qt::ControlModifier); }},
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.name);
+        server.clearRequests();
+        type("first");
+        way.send();
+        type("second");
+        EXPECT_EQ(panel->FMsgEditor->toPlainText(), u"second"_s);
+        way.send();
+        type("third");
+        EXPECT_EQ(panel->FMsgEditor->toPlainText(), u"third"_s);
+        QStringList sent;
+        for (const FakeRequest &r : server.requests(FakeRoute::business(u"VLK_SendMsg"_s)))
+            sent << r.paramsValue(u"Content"_s);
+        EXPECT_EQ(sent, (QStringList{u"first"_s, u"second"_s}));
+        panel->FMsgEditor->clear();
+    }
+
+    // Another conversation in front, then the first one chosen again on its tab: typed into its
+    // editor too.
+    client->Chat(u"0D6F2A91-4C37-4E58-9B1A-7E3C5D2F8A40"_s, dmRemoteAccess->CorpGUID, {}, {}, 10, 2,
+                 u"8E5B1D47-2A96-4C03-B7F8-1C4E9A6D3B25"_s, {});
+    ASSERT_EQ(pages().Pagecount(), 2);
+    Tchartpanel *other = pages().Activepage()->ChartPanel;
+    ASSERT_NE(other, panel);
+    EXPECT_EQ(QApplication::focusWidget(), other->FMsgEditor);
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, pages().mapTo(window, pages().Tabrect(0).center()));
+    ASSERT_EQ(pages().Activepage()->ChartPanel, panel);
+    type("fourth");
+    EXPECT_EQ(panel->FMsgEditor->toPlainText(), u"fourth"_s);
+    EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(u'|').toStdString();
 }
 
 // "是" of 退出系统 while a side page's read waits: the failed read says nothing, so no box holds the
