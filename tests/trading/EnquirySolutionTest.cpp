@@ -407,48 +407,63 @@ TEST_F(SolutionTest, AFailedLockShowsNoHolderTheServerNeverConfirmed)
     }
 }
 
-// A click selects one line: lines clicked one after another do not pile up highlighted like the
-// lines marked as linked (which would hide their white-on-red "序号" cells); a click on a solution
-// line highlights just the lines of its link.
-TEST_F(SolutionTest, AClickSelectsOneLineAndOnlyLinkedLinesAreHighlightedTogether)
+// Only the lines of the clicked link are highlighted, white on the highlight colour, in every grid;
+// a clicked line without a link is not highlighted (it would look like a linked set), and the
+// "序号" cells stay white on red, highlighted or not.
+TEST_F(SolutionTest, OnlyTheLinesOfTheClickedLinkAreHighlightedAndKeepTheirRedSerialNumbers)
 {
     const auto clickLine = [](DataGrid *grid, int row) {
         QTableView *view = grid->view();
-        const QRect cell = view->visualRect(view->model()->index(row, grid->columnOf(u"SerialNo")));
+        const QRect cell = view->visualRect(view->model()->index(row, grid->columnOf(u"PartName")));
         ASSERT_TRUE(cell.isValid());
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
     };
-    const auto selected = [](DataGrid *grid) {
+    // The colour drawn just inside a cell's corner, away from its text.
+    const auto drawn = [](DataGrid *grid, int row, const char16_t *column) {
+        const QRect cell = grid->cellRect(row, column);
+        return grid->view()->viewport()->grab(cell).toImage().pixelColor(2, 2);
+    };
+    const auto highlighted = [&drawn](DataGrid *grid) {
+        const QColor highlight = grid->palette().color(QPalette::Active, QPalette::Highlight);
         QList<int> rows;
-        for (const QModelIndex &index : grid->view()->selectionModel()->selectedRows())
-            rows << index.row();
-        std::sort(rows.begin(), rows.end());
+        for (int row = 0; row < grid->table()->recordCount(); ++row) {
+            if (drawn(grid, row, u"PartName") == highlight)
+                rows << row;
+        }
         return rows;
+    };
+    const auto serialCellsRed = [&drawn](DataGrid *grid) {
+        for (int row = 0; row < grid->table()->recordCount(); ++row) {
+            if (drawn(grid, row, u"SerialNo") != QColor(Qt::red))
+                return false;
+        }
+        return true;
     };
     TFrmEnquirySolution form;
     form.resize(1024, 768);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    open(form, Free());
-    ASSERT_EQ(form.kbmtblPart->recordCount(), 3);
-    for (int row : {0, 1, 2})
-        clickLine(form.grdPart, row);
-    EXPECT_EQ(selected(form.grdPart), QList<int>{2});
-    clickLine(form.grdPart, 0);
-    EXPECT_EQ(selected(form.grdPart), QList<int>{0});
-
-    // A solution line and the processed line it came from, highlighted together; a click on an
-    // open line afterwards selects that line alone.
     open(form, Corrected());
     ASSERT_EQ(form.kbmtblPartSL->recordCount(), 1);
     ASSERT_EQ(form.kbmtblPart1->recordCount(), 1);
     ASSERT_GE(form.kbmtblPart->recordCount(), 2);
-    clickLine(form.grdPartSL, 0);
-    EXPECT_EQ(selected(form.grdPartSL), QList<int>{0});
-    EXPECT_EQ(selected(form.grdPart1), QList<int>{0});
+    // Lines without a link, clicked one after another: none is highlighted.
     clickLine(form.grdPart, 0);
     clickLine(form.grdPart, 1);
-    EXPECT_EQ(selected(form.grdPart), QList<int>{1});
+    EXPECT_EQ(form.grdPart->focusedRow(), 1);
+    EXPECT_EQ(highlighted(form.grdPart), QList<int>{});
+    EXPECT_EQ(highlighted(form.grdPart1), QList<int>{});
+    // A solution line and the processed line it came from, highlighted together.
+    clickLine(form.grdPartSL, 0);
+    EXPECT_EQ(highlighted(form.grdPartSL), QList<int>{0});
+    EXPECT_EQ(highlighted(form.grdPart1), QList<int>{0});
+    EXPECT_EQ(highlighted(form.grdPart), QList<int>{});
+    for (DataGrid *grid : {form.grdPart, form.grdPart1, form.grdPartSL})
+        EXPECT_TRUE(serialCellsRed(grid)) << grid->objectName().toStdString();
+    // A click on an open line afterwards leaves the linked set as it was.
+    clickLine(form.grdPart, 0);
+    EXPECT_EQ(highlighted(form.grdPart), QList<int>{});
+    EXPECT_EQ(highlighted(form.grdPart1), QList<int>{0});
 }
 
 TEST_F(SolutionTest, OnlyTheLatestDetailReadFillsTheScreen)
@@ -613,7 +628,7 @@ TEST_F(SolutionTest, ClickingASolutionLineMarksTheOldLineItCameFrom)
     EXPECT_EQ(form.lblCount->text(), u"项目数量：3"_s);
     form.SolutionLineClicked(0);
     EXPECT_EQ(form.SeleLinkID, form.kbmtblPart1->row(0).asString(u"NextLkID"));
-    EXPECT_EQ(form.grdPart1->view()->selectionModel()->selectedRows().size(), 1);
+    EXPECT_EQ(form.grdPart1->focusedRow(), 0);
     EXPECT_EQ(form.grdPartSL->cellText(0, u"LastKind"), u"正常"_s);
     EXPECT_EQ(form.grdPart->cellText(0, u"NextKind"), u"未处理"_s);
 }

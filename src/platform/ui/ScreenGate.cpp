@@ -46,6 +46,8 @@ struct Frame
     bool madeBusy = false;
     // A held closing of the screen waits for this dispatch to return.
     bool closeWhenDone = false;
+    // Open NoticeOfAWrite scopes of this dispatch: its calls are sent though its screen was closed.
+    quint16 writeNotices = 0;
 };
 
 // A mouse press (or double click) delivered to a screen, whose release is still to come.
@@ -466,7 +468,7 @@ void installHooks()
 {
     RemoteClientModule::setWaitHook({[]() -> void * { return new ScreenGate::CallScope; },
                                      [](void *scope) { delete static_cast<ScreenGate::CallScope *>(scope); }});
-    RemoteCallGuard::setRefusalCheck(&ScreenGate::actingForClosedScreen);
+    RemoteCallGuard::setRefusalCheck(&ScreenGate::refusesClosedScreensCall);
 }
 
 bool isPress(QEvent::Type type)
@@ -743,23 +745,61 @@ bool isEnabled()
     return gate().enabled;
 }
 
-bool actingForClosedScreen()
+namespace {
+
+// The dispatch whose code runs now, when it is a handler of a screen whose closing is held: the
+// innermost that is not a call's wait (code run inside a call, such as the gateway's repeat of it,
+// acts for the dispatch that made the call).
+const Frame *closedScreensHandler()
 {
     if (!onMainThread())
-        return false;
+        return nullptr;
     Gate &g = gate();
     if (!g.enabled || g.closing.isEmpty())
-        return false;
-    // The dispatch whose code runs now: the innermost that is not a call's wait (code run inside
-    // a call, such as the gateway's repeat of it, acts for the dispatch that made the call).
+        return nullptr;
     for (qsizetype i = g.frames.size() - 1; i >= 0; --i) {
         Frame &frame = g.frames[i];
         if (frame.call)
             continue;
         decide(frame);
-        return frame.key && screenOf(frame) && g.closing.contains(frame.key);
+        return frame.key && screenOf(frame) && g.closing.contains(frame.key) ? &frame : nullptr;
     }
-    return false;
+    return nullptr;
+}
+
+} // namespace
+
+bool actingForClosedScreen()
+{
+    return closedScreensHandler() != nullptr;
+}
+
+bool refusesClosedScreensCall()
+{
+    const Frame *handler = closedScreensHandler();
+    return handler && handler->writeNotices == 0;
+}
+
+NoticeOfAWrite::NoticeOfAWrite()
+{
+    if (!onMainThread() || !gate().enabled)
+        return;
+    Gate &g = gate();
+    for (qsizetype i = g.frames.size() - 1; i >= 0; --i) {
+        if (g.frames[i].call)
+            continue;
+        ++g.frames[i].writeNotices;
+        m_frame = i;
+        return;
+    }
+}
+
+NoticeOfAWrite::~NoticeOfAWrite()
+{
+    // The dispatch outlives the scope: frames above it come and go, its place stays.
+    Gate &g = gate();
+    if (m_frame >= 0 && m_frame < g.frames.size() && g.frames[m_frame].writeNotices > 0)
+        --g.frames[m_frame].writeNotices;
 }
 
 bool handlersUnderWay()
