@@ -75,10 +75,10 @@ TEST_F(WriteNoticeTest, ADistributionWhoseTabWasClosedWhileItWaitedStillTellsThe
 
     ASSERT_EQ(requestsOf(u"4"_s).size(), 1);
     ASSERT_EQ(notices().size(), 1) << "the notice of the distribution that went through was not sent";
-    EXPECT_EQ(notices().first().paramsLines,
-              (QStringList{u"DataAction=6"_s, u"HintCaption=报价任务"_s, u"Content=系统给您分配了报价任务,请尽快完成！"_s,
-                           u"OrderID="_s, u"lever=1"_s, u"HintUser=P-WANG"_s, u"ordertype=1"_s,
-                           u"ResultDataset=1"_s}));
+    EXPECT_EQ(
+        notices().first().paramsLines,
+        (QStringList{u"DataAction=6"_s, u"HintCaption=报价任务"_s, u"Content=系统给您分配了报价任务,请尽快完成！"_s,
+                     u"OrderID="_s, u"lever=1"_s, u"HintUser=P-WANG"_s, u"ordertype=1"_s, u"ResultDataset=1"_s}));
     // The list is not read again for a tab that is gone, and nothing is shown.
     EXPECT_TRUE(requestsOf(u"1"_s).isEmpty());
     EXPECT_TRUE(requestsOf(u"2"_s).isEmpty());

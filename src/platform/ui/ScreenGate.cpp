@@ -513,6 +513,11 @@ void dropBusyInput(QWidget *screen, QObject *receiver, QEvent *event)
 // Remembers the press whose release completes a click (see dropBusyInput).
 void notePress(QObject *receiver, const QEvent *event)
 {
+    // The window system's mouse events reach the window first, which hands them on to a widget:
+    // only the widget's count. The window's release would end the open press before the widget's
+    // release, held for a busy screen, was seen to complete it.
+    if (!receiver->isWidgetType())
+        return;
     Gate &g = gate();
     if (isPress(event->type()))
         g.press = OpenPress{receiver, static_cast<const QMouseEvent *>(event)->button()};
