@@ -407,6 +407,37 @@ TEST_F(SolutionTest, AFailedLockShowsNoHolderTheServerNeverConfirmed)
     }
 }
 
+// "解锁" went through but the details read back cannot be used: the user who held the lock is not
+// shown as its holder any more, nor is "解锁" offered again; who holds it now is not known.
+TEST_F(SolutionTest, AnUnlockWhoseDetailsCannotBeReadBackShowsNoHolder)
+{
+    using FakeReplyShapes::Kind;
+    const FakeRoute detailRead = FakeRoute::business(QString::fromUtf16(Business)).where(u"DataAction"_s, u"2"_s);
+    const ReadFailure failures[] = {ReadFailure::Refusal(),
+                                    ReadFailure::Shape(Kind::MissingField, u"Dataset5"_s, u"SLMan"_s)};
+    for (const ReadFailure &failure : failures) {
+        SCOPED_TRACE(failure.name.toStdString());
+        freshDemo();
+        TFrmEnquirySolution form;
+        form.show();
+        open(form, Free());
+        QTest::mouseClick(form.btnLock, Qt::LeftButton);
+        ASSERT_EQ(form.btnLock->text(), u"解锁"_s);
+        ASSERT_FALSE(form.HolderKey().isEmpty());
+        ASSERT_FALSE(form.lblHolder->text().isEmpty());
+        boxes.clear();
+        boxes.queueAnswer(QMessageBox::Yes);
+        {
+            const ServedFailure served(server, modals, detailRead, failure);
+            QTest::mouseClick(form.btnLock, Qt::LeftButton);
+        }
+        ASSERT_EQ(sent(u"7"_s).size(), 2);
+        EXPECT_TRUE(form.lblHolder->text().isEmpty()) << form.lblHolder->text().toStdString();
+        EXPECT_TRUE(form.HolderKey().isEmpty());
+        EXPECT_EQ(form.btnLock->text(), u"锁定"_s);
+    }
+}
+
 // Only the lines of the clicked link are highlighted, white on the highlight colour, in every grid;
 // a clicked line without a link is not highlighted (it would look like a linked set), and the
 // "序号" cells stay white on red, highlighted or not.
