@@ -46,8 +46,6 @@ struct Frame
     bool madeBusy = false;
     // A held closing of the screen waits for this dispatch to return.
     bool closeWhenDone = false;
-    // Open NoticeOfAWrite scopes of this dispatch: its calls are sent though its screen was closed.
-    quint16 writeNotices = 0;
 };
 
 // A mouse press (or double click) delivered to a screen, whose release is still to come.
@@ -750,61 +748,9 @@ bool isEnabled()
     return gate().enabled;
 }
 
-namespace {
-
-// The dispatch whose code runs now, when it is a handler of a screen whose closing is held: the
-// innermost that is not a call's wait (code run inside a call, such as the gateway's repeat of it,
-// acts for the dispatch that made the call).
-const Frame *closedScreensHandler()
-{
-    if (!onMainThread())
-        return nullptr;
-    Gate &g = gate();
-    if (!g.enabled || g.closing.isEmpty())
-        return nullptr;
-    for (qsizetype i = g.frames.size() - 1; i >= 0; --i) {
-        Frame &frame = g.frames[i];
-        if (frame.call)
-            continue;
-        decide(frame);
-        return frame.key && screenOf(frame) && g.closing.contains(frame.key) ? &frame : nullptr;
-    }
-    return nullptr;
-}
-
-} // namespace
-
 bool actingForClosedScreen()
 {
-    return closedScreensHandler() != nullptr;
-}
-
-bool refusesClosedScreensCall()
-{
-    const Frame *handler = closedScreensHandler();
-    return handler && handler->writeNotices == 0;
-}
-
-NoticeOfAWrite::NoticeOfAWrite()
-{
-    if (!onMainThread() || !gate().enabled)
-        return;
-    Gate &g = gate();
-    for (qsizetype i = g.frames.size() - 1; i >= 0; --i) {
-        if (g.frames[i].call)
-            continue;
-        ++g.frames[i].writeNotices;
-        m_frame = i;
-        return;
-    }
-}
-
-NoticeOfAWrite::~NoticeOfAWrite()
-{
-    // The dispatch outlives the scope: frames above it come and go, its place stays.
-    Gate &g = gate();
-    if (m_frame >= 0 && m_frame < g.frames.size() && g.frames[m_frame].writeNotices > 0)
-        --g.frames[m_frame].writeNotices;
+    return ScreenGateDetail::closedScreensDispatch() >= 0;
 }
 
 bool handlersUnderWay()
@@ -830,6 +776,33 @@ bool gateOn()
 bool noDispatchUnderWay()
 {
     return gate().frames.isEmpty();
+}
+
+qsizetype actingDispatch()
+{
+    // The innermost dispatch that is not a call's wait: code run inside a call, such as the
+    // gateway's repeat of it, acts for the dispatch that made the call.
+    const Gate &g = gate();
+    for (qsizetype i = g.frames.size() - 1; i >= 0; --i) {
+        if (!g.frames[i].call)
+            return i;
+    }
+    return -1;
+}
+
+qsizetype closedScreensDispatch()
+{
+    if (!onMainThread())
+        return -1;
+    Gate &g = gate();
+    if (!g.enabled || g.closing.isEmpty())
+        return -1;
+    const qsizetype acting = actingDispatch();
+    if (acting < 0)
+        return -1;
+    Frame &frame = g.frames[acting];
+    decide(frame);
+    return frame.key && screenOf(frame) && g.closing.contains(frame.key) ? acting : -1;
 }
 
 } // namespace ScreenGateDetail
