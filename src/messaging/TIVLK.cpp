@@ -11,6 +11,7 @@
 #include "core/ProgramError.h"
 #include "core/TdmRemoteAccess.h"
 #include "platform/ui/MessageBoxService.h"
+#include "platform/ui/ScreenGate.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -164,6 +165,9 @@ void TIVLK::VLKOutSend(const QString &HintCaption, const QString &Content, const
                             u"ordertype="_s + QString::number(ordertype),
                             u"ResultDataset=1"_s};
     RemoteValue reply;
+    // A notice tells another user of a write that went through: it is sent also when the screen
+    // whose command wrote was closed while the write waited.
+    const ScreenGate::NoticeOfAWrite notice;
     try {
         dmRemoteAccess->GetData(u"BusinessName;Params"_s,
                                 {RemoteValue(u"VLK_HintList"_s), RemoteValue(TdmRemoteAccess::JoinParamLines(lines))},

@@ -315,11 +315,15 @@ QList<int> LinkedRows(const MemTable &table, const QString &linkField, const QSt
     if (linkId.isEmpty() || field < 0)
         return rows;
     for (int i = 0; i < table.recordCount(); ++i) {
-        const MemRow row = table.row(i);
-        if (!row.isNull(field) && row.asString(field) == linkId)
+        if (IsLinked(table.row(i), field, linkId))
             rows.append(i);
     }
     return rows;
+}
+
+bool IsLinked(const MemRow &row, int linkField, const QString &linkId)
+{
+    return !linkId.isEmpty() && linkField >= 0 && !row.isNull(linkField) && row.asString(linkField) == linkId;
 }
 
 QString UnlockNoticeText(const QString &docNum)

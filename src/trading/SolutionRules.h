@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+class MemRow;
 class MemTable;
 class RemoteDataSet;
 class RemoteValue;
@@ -109,6 +110,9 @@ struct ColumnButtons
 ColumnButtons ButtonColumn(bool columnEnabled, int ticked);
 
 // Positions (0-based, view order) of the rows whose link field equals linkId; none for an empty key.
+// Whether the row's link (at field linkField, -1 when the table has none) is linkId: a null or
+// empty link is no link.
+bool IsLinked(const MemRow &row, int linkField, const QString &linkId);
 QList<int> LinkedRows(const MemTable &table, const QString &linkField, const QString &linkId);
 
 QString UnlockNoticeText(const QString &docNum);

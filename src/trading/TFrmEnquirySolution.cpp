@@ -19,7 +19,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QHeaderView>
-#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -71,11 +70,22 @@ TFrmEnquirySolution::TFrmEnquirySolution(QWidget *parent)
     grdPart->setTable(kbmtblPart);
     grdPart1->setTable(kbmtblPart1);
     grdPartSL->setTable(kbmtblPartSL);
-    // A click selects one line (the grids' own single selection): only the linked lines are
-    // highlighted together (PaintLinks), so clicked lines never pile up looking like linked ones.
-    for (DataGrid *grid : {grdPart, grdPart1, grdPartSL}) {
+    // Only the lines of the clicked link are highlighted, white on the highlight colour, their
+    // "序号" cells staying white on red: a click selects nothing of its own, so a line without a
+    // link never looks like a linked set.
+    const std::pair<DataGrid *, QString> linkFields[] = {
+        {grdPart, u"NextLkID"_s}, {grdPart1, u"NextLkID"_s}, {grdPartSL, u"LastLkID"_s}};
+    for (const auto &[grid, field] : linkFields) {
         // The lines carry their own serial numbers.
         grid->view()->verticalHeader()->setVisible(false);
+        grid->view()->setSelectionMode(QAbstractItemView::NoSelection);
+        const auto linked = [this, grid, field](const MemRow &row) {
+            return IsLinked(row, grid->table() ? grid->table()->findField(field) : -1, SeleLinkID);
+        };
+        grid->setRowColour([linked](const MemRow &row) { return linked(row) ? QColor(Qt::white) : QColor(); });
+        grid->setRowBackground([this, linked](const MemRow &row) {
+            return linked(row) ? palette().color(QPalette::Active, QPalette::Highlight) : QColor();
+        });
     }
     Wire();
     SetHolder(QString(), QString());
@@ -580,20 +590,8 @@ void TFrmEnquirySolution::ProcessedLineClicked(int row)
 
 void TFrmEnquirySolution::PaintLinks()
 {
-    const std::pair<DataGrid *, const char16_t *> grids[] = {
-        {grdPart, u"NextLkID"}, {grdPart1, u"NextLkID"}, {grdPartSL, u"LastLkID"}};
-    for (const auto &[grid, field] : grids) {
-        QItemSelectionModel *selection = grid->view()->selectionModel();
-        if (!selection || !grid->table())
-            continue;
-        QItemSelection marked;
-        for (int row : LinkedRows(*grid->table(), QString::fromUtf16(field), SeleLinkID)) {
-            const QModelIndex first = grid->view()->model()->index(row, 0);
-            const QModelIndex last = grid->view()->model()->index(row, grid->view()->model()->columnCount() - 1);
-            marked.select(first, last);
-        }
-        selection->select(marked, QItemSelectionModel::ClearAndSelect);
-    }
+    for (DataGrid *grid : {grdPart, grdPart1, grdPartSL})
+        grid->view()->viewport()->update();
 }
 
 void TFrmEnquirySolution::OpenCarPictures()

@@ -193,10 +193,17 @@ void TfrmPartConfirm::MySetCheck(int, MemTable &config)
     ckBtn.clear();
     // The area spans the dialog's client width.
     const int areaWidth = width();
-    const QList<QPoint> places = PartConfirmRules::MarkPlacement(config.recordCount(), areaWidth);
-    int bottom = 0;
+    // An item without a value has nothing to confirm: it gets no mark, as it has no place in the
+    // configuration text of the line either.
+    QList<int> valued;
     for (int i = 0; i < config.recordCount(); ++i) {
-        const MemRow row = config.row(i);
+        if (!config.row(i).asString(u"CfgValue").trimmed().isEmpty())
+            valued << i;
+    }
+    const QList<QPoint> places = PartConfirmRules::MarkPlacement(int(valued.size()), areaWidth);
+    int bottom = 0;
+    for (int i = 0; i < valued.size(); ++i) {
+        const MemRow row = config.row(valued[i]);
         auto *mark = new TqvDesignCheckBox(pnlConfig);
         mark->setObjectName(u"configMark"_s + QString::number(i));
         mark->setGeometry(QRect(places[i], QSize(PartConfirmRules::MarkWidth, PartConfirmRules::MarkHeight)));

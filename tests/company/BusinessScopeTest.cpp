@@ -139,29 +139,37 @@ TEST_F(BusinessScopeTest, PickedModelsTravelAsRecordsWhateverTheirNames)
     EXPECT_FALSE(screen->chkAll->isChecked());
 }
 
-// The picker's candidates, or the lines a change answers with, without their table: said once as a
-// refused read is; the picker offers nothing to choose, and the lines shown stay as they were.
+// The picker's candidates, or the lines a change answers with, without their table or a field
+// that is shown or sent (a candidate's number travels as "FQVID", a line's source is a column):
+// said once as a refused read is; the picker offers nothing to choose, and the lines shown stay as
+// they were.
 TEST_F(BusinessScopeTest, AReplyWithoutItsTableIsToldOnceAndKeepsTheLinesShown)
 {
+    using FakeReplyShapes::Kind;
     const struct
     {
         const char *what;
         QString dataAction;
+        Kind kind;
+        QString field;
         int candidates; // rows the picker shows
         qsizetype changes;
     } cases[] = {
-        {"the candidates", u"7"_s, 0, 0},
-        {"the lines after the change", u"6"_s, 3, 1},
+        {"the candidates", u"7"_s, Kind::MissingTable, QString(), 0, 0},
+        {"the candidates without their number", u"7"_s, Kind::MissingField, u"FItemID"_s, 0, 0},
+        {"the lines after the change", u"6"_s, Kind::MissingTable, QString(), 3, 1},
+        {"the lines after the change without their source", u"6"_s, Kind::MissingField, u"Source"_s, 3, 1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         auto screen = open();
         screen->show();
         const QString action = c.dataAction;
-        server.setReplyFilter([action](const FakeRequest &request, const RemoteValue &reply) {
+        const FakeReplyShapes::Variant shape{c.kind, u"Dataset0"_s, c.field};
+        server.setReplyFilter([action, shape](const FakeRequest &request, const RemoteValue &reply) {
             if (request.paramsValue(u"DataAction"_s) != action)
                 return reply;
-            return FakeReplyShapes::apply(reply, {FakeReplyShapes::Kind::MissingTable, u"Dataset0"_s, {}});
+            return FakeReplyShapes::apply(reply, shape);
         });
         boxes.clear();
         int shown = -1;
@@ -175,13 +183,17 @@ TEST_F(BusinessScopeTest, AReplyWithoutItsTableIsToldOnceAndKeepsTheLinesShown)
             if (dialog.isVisible())
                 dialog.reject();
         });
+        const QStringList before = column(screen->grdCar, 2);
+        const QStringList sources = column(screen->grdCar, 4);
+        ASSERT_GE(before.size(), 3);
         QTest::mouseClick(screen->btnAdd, Qt::LeftButton);
         server.setReplyFilter(nullptr);
         EXPECT_EQ(shown, c.candidates);
         EXPECT_EQ(boxes.texts(), QStringList{uConst::QueryErrorText()});
         EXPECT_EQ(server.requests(FakeRoute::business(u"GetSupplierManageSP"_s).where(u"DataAction"_s, u"6"_s)).size(),
                   c.changes);
-        EXPECT_EQ(column(screen->grdCar, 2), (QStringList{u"本田 雅阁"_s, u"日产 轩逸"_s, u"别克 英朗"_s}));
+        EXPECT_EQ(column(screen->grdCar, 2), before);
+        EXPECT_EQ(column(screen->grdCar, 4), sources);
     }
 }
 

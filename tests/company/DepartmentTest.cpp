@@ -29,6 +29,8 @@
 #include <QTreeWidgetItemIterator>
 #include <QtTest/QTest>
 
+#include <optional>
+
 namespace {
 
 // The tree as "name" lines indented by level, top to bottom.
@@ -179,7 +181,8 @@ struct DetailReadCase
     QAction *TFrmCompanyDepartment::*command;
     QString business;
     QString dataAction;
-    QString missingTable; // empty: the read is refused
+    QString missingTable;   // empty: the read is refused
+    QString missingField{}; // a field missing from missingTable, rather than the whole table
 };
 
 void PrintTo(const DetailReadCase &c, std::ostream *os)
@@ -198,7 +201,9 @@ TEST_P(DetailReadTest, AFailedDetailReadIsSaidOnceAndOpensNoDialog)
     if (c.missingTable.isEmpty()) {
         server.queueReply(route, FakeReplies::result(false));
     } else {
-        const FakeReplyShapes::Variant shape{FakeReplyShapes::Kind::MissingTable, c.missingTable, {}};
+        const FakeReplyShapes::Variant shape{c.missingField.isEmpty() ? FakeReplyShapes::Kind::MissingTable
+                                                                      : FakeReplyShapes::Kind::MissingField,
+                                             c.missingTable, c.missingField};
         const QString business = c.business;
         const QString action = c.dataAction;
         server.setReplyFilter([=](const FakeRequest &request, const RemoteValue &reply) {
@@ -231,7 +236,10 @@ INSTANTIATE_TEST_SUITE_P(
                        u"1"_s, u"Dataset0"_s},
         DetailReadCase{"staff_refused", &TFrmCompanyDepartment::actEditStaff, u"GetCompanyStaffKH"_s, u"2"_s, {}},
         DetailReadCase{"staff_without_its_department", &TFrmCompanyDepartment::actEditStaff, u"GetCompanyStaffKH"_s,
-                       u"2"_s, u"Dataset1"_s}),
+                       u"2"_s, u"Dataset1"_s},
+        // The dialog shows the name of the member's department.
+        DetailReadCase{"staff_without_its_departments_name", &TFrmCompanyDepartment::actEditStaff,
+                       u"GetCompanyStaffKH"_s, u"2"_s, u"Dataset1"_s, u"Name"_s}),
     [](const ::testing::TestParamInfo<DetailReadCase> &p) { return std::string(p.param.name); });
 
 // The picker's quick add and quick edit open no department whose read failed: said once, nothing
@@ -691,20 +699,25 @@ TEST_F(DepartmentTest, TheStaffPickerSearchesByKeywordAndSaysWhenNothingMatches)
 TEST_F(DepartmentTest, AFailedStaffSearchIsSaidOnceAndKeepsTheKeyword)
 {
     const FakeRoute route = FakeRoute::business(u"GetCompanyStaffKH"_s).where(u"DataAction"_s, u"4"_s);
-    for (const bool refused : {true, false}) {
-        SCOPED_TRACE(refused ? "refused" : "without its table");
+    using FakeReplyShapes::Kind;
+    // A member is chosen by its key and shown by its name: rows without names are no list.
+    const std::optional<FakeReplyShapes::Variant> shapes[] = {
+        std::nullopt, FakeReplyShapes::Variant{Kind::MissingTable, u"Dataset0"_s, {}},
+        FakeReplyShapes::Variant{Kind::MissingField, u"Dataset0"_s, u"Name"_s}};
+    for (const auto &shape : shapes) {
+        SCOPED_TRACE(shape ? shape->describe().toStdString() : "refused");
         TFrmCompanyStaffSel picker;
         picker.show();
         ASSERT_TRUE(picker.datasel());
         const int rows = picker.kbmtblDataSel->recordCount();
         ASSERT_GT(rows, 0);
-        if (refused)
+        if (!shape)
             server.queueReply(route, FakeReplies::result(false));
         else
-            server.setReplyFilter([](const FakeRequest &request, const RemoteValue &reply) {
+            server.setReplyFilter([variant = *shape](const FakeRequest &request, const RemoteValue &reply) {
                 if (request.paramsValue(u"DataAction"_s) != u"4"_s)
                     return reply;
-                return FakeReplyShapes::apply(reply, {FakeReplyShapes::Kind::MissingTable, u"Dataset0"_s, {}});
+                return FakeReplyShapes::apply(reply, variant);
             });
         boxes.clear();
         QTest::keyClicks(picker.edtKeyword, u"YG001"_s);

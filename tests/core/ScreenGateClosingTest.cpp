@@ -121,6 +121,40 @@ TEST_F(ScreenGateTest, AScreenClosedWhileItsCallWaitsAsksOpensAndSendsNothingMor
     EXPECT_EQ(writes(), 1);
 }
 
+TEST_F(ScreenGateTest, AClosedScreensWriteThatWentThroughStillSendsItsNotice)
+{
+    // The write stands once its reply came, so the notice that belongs to it is sent; a question
+    // the handler asks, inside the notice's scope or after it, and a second write after it, are
+    // still not.
+    QPointer<GateProbe> probe = new GateProbe;
+    probe->setWindowTitle(u"关闭测试"_s);
+    area->addForm(probe);
+    QMessageBox::StandardButton inScope = QMessageBox::NoButton;
+    QMessageBox::StandardButton afterScope = QMessageBox::NoButton;
+    bool done = false;
+    probe->afterRead = [&] {
+        {
+            const ScreenGate::NoticeOfAWrite notice;
+            probe->Write();
+            inScope = MessageBoxes::show(u"询问"_s, u"通知已发送"_s, QMessageBox::Question,
+                                         QMessageBox::Yes | QMessageBox::No);
+        }
+        afterScope =
+            MessageBoxes::show(u"询问"_s, u"是否继续？"_s, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No);
+        probe->Write();
+        done = true;
+    };
+    server.clearRequests();
+    HeldReply held(server, readRoute());
+    ASSERT_TRUE(held.run([&] { RealInput::click(probe->btnRead); }, [&] { clickCloseOf(*area, probe); }));
+    ASSERT_TRUE(done);
+    EXPECT_EQ(writes(), 1) << "the notice was refused, or the write after its scope was sent";
+    EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(u'|').toStdString();
+    EXPECT_EQ(inScope, QMessageBox::No);
+    EXPECT_EQ(afterScope, QMessageBox::No);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return probe.isNull(); }, 5000));
+}
+
 TEST_F(ScreenGateTest, TheSessionIsRenewedForTheProgramWhenAClosedScreensCallMetItsEnd)
 {
     // The closed screen's read comes back "session expired": its repeat is not sent, but the

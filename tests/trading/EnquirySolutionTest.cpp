@@ -407,48 +407,94 @@ TEST_F(SolutionTest, AFailedLockShowsNoHolderTheServerNeverConfirmed)
     }
 }
 
-// A click selects one line: lines clicked one after another do not pile up highlighted like the
-// lines marked as linked (which would hide their white-on-red "序号" cells); a click on a solution
-// line highlights just the lines of its link.
-TEST_F(SolutionTest, AClickSelectsOneLineAndOnlyLinkedLinesAreHighlightedTogether)
+// "解锁" went through but the details read back cannot be used: the user who held the lock is not
+// shown as its holder any more, nor is "解锁" offered again; who holds it now is not known.
+TEST_F(SolutionTest, AnUnlockWhoseDetailsCannotBeReadBackShowsNoHolder)
+{
+    using FakeReplyShapes::Kind;
+    const FakeRoute detailRead = FakeRoute::business(QString::fromUtf16(Business)).where(u"DataAction"_s, u"2"_s);
+    const ReadFailure failures[] = {ReadFailure::Refusal(),
+                                    ReadFailure::Shape(Kind::MissingField, u"Dataset5"_s, u"SLMan"_s)};
+    for (const ReadFailure &failure : failures) {
+        SCOPED_TRACE(failure.name.toStdString());
+        freshDemo();
+        TFrmEnquirySolution form;
+        form.show();
+        open(form, Free());
+        QTest::mouseClick(form.btnLock, Qt::LeftButton);
+        ASSERT_EQ(form.btnLock->text(), u"解锁"_s);
+        ASSERT_FALSE(form.HolderKey().isEmpty());
+        ASSERT_FALSE(form.lblHolder->text().isEmpty());
+        boxes.clear();
+        boxes.queueAnswer(QMessageBox::Yes);
+        {
+            const ServedFailure served(server, modals, detailRead, failure);
+            QTest::mouseClick(form.btnLock, Qt::LeftButton);
+        }
+        ASSERT_EQ(sent(u"7"_s).size(), 2);
+        EXPECT_TRUE(form.lblHolder->text().isEmpty()) << form.lblHolder->text().toStdString();
+        EXPECT_TRUE(form.HolderKey().isEmpty());
+        EXPECT_EQ(form.btnLock->text(), u"锁定"_s);
+    }
+}
+
+// Only the lines of the clicked link are highlighted, white on the highlight colour, in every grid;
+// a clicked line without a link is not highlighted (it would look like a linked set), and the
+// "序号" cells stay white on red, highlighted or not.
+TEST_F(SolutionTest, OnlyTheLinesOfTheClickedLinkAreHighlightedAndKeepTheirRedSerialNumbers)
 {
     const auto clickLine = [](DataGrid *grid, int row) {
         QTableView *view = grid->view();
-        const QRect cell = view->visualRect(view->model()->index(row, grid->columnOf(u"SerialNo")));
+        const QRect cell = view->visualRect(view->model()->index(row, grid->columnOf(u"PartName")));
         ASSERT_TRUE(cell.isValid());
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
     };
-    const auto selected = [](DataGrid *grid) {
+    // The colour drawn just inside a cell's corner, away from its text.
+    const auto drawn = [](DataGrid *grid, int row, const char16_t *column) {
+        const QRect cell = grid->cellRect(row, column);
+        return grid->view()->viewport()->grab(cell).toImage().pixelColor(2, 2);
+    };
+    const auto highlighted = [&drawn](DataGrid *grid) {
+        const QColor highlight = grid->palette().color(QPalette::Active, QPalette::Highlight);
         QList<int> rows;
-        for (const QModelIndex &index : grid->view()->selectionModel()->selectedRows())
-            rows << index.row();
-        std::sort(rows.begin(), rows.end());
+        for (int row = 0; row < grid->table()->recordCount(); ++row) {
+            if (drawn(grid, row, u"PartName") == highlight)
+                rows << row;
+        }
         return rows;
+    };
+    const auto serialCellsRed = [&drawn](DataGrid *grid) {
+        for (int row = 0; row < grid->table()->recordCount(); ++row) {
+            if (drawn(grid, row, u"SerialNo") != QColor(Qt::red))
+                return false;
+        }
+        return true;
     };
     TFrmEnquirySolution form;
     form.resize(1024, 768);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    open(form, Free());
-    ASSERT_EQ(form.kbmtblPart->recordCount(), 3);
-    for (int row : {0, 1, 2})
-        clickLine(form.grdPart, row);
-    EXPECT_EQ(selected(form.grdPart), QList<int>{2});
-    clickLine(form.grdPart, 0);
-    EXPECT_EQ(selected(form.grdPart), QList<int>{0});
-
-    // A solution line and the processed line it came from, highlighted together; a click on an
-    // open line afterwards selects that line alone.
     open(form, Corrected());
     ASSERT_EQ(form.kbmtblPartSL->recordCount(), 1);
     ASSERT_EQ(form.kbmtblPart1->recordCount(), 1);
     ASSERT_GE(form.kbmtblPart->recordCount(), 2);
-    clickLine(form.grdPartSL, 0);
-    EXPECT_EQ(selected(form.grdPartSL), QList<int>{0});
-    EXPECT_EQ(selected(form.grdPart1), QList<int>{0});
+    // Lines without a link, clicked one after another: none is highlighted.
     clickLine(form.grdPart, 0);
     clickLine(form.grdPart, 1);
-    EXPECT_EQ(selected(form.grdPart), QList<int>{1});
+    EXPECT_EQ(form.grdPart->focusedRow(), 1);
+    EXPECT_EQ(highlighted(form.grdPart), QList<int>{});
+    EXPECT_EQ(highlighted(form.grdPart1), QList<int>{});
+    // A solution line and the processed line it came from, highlighted together.
+    clickLine(form.grdPartSL, 0);
+    EXPECT_EQ(highlighted(form.grdPartSL), QList<int>{0});
+    EXPECT_EQ(highlighted(form.grdPart1), QList<int>{0});
+    EXPECT_EQ(highlighted(form.grdPart), QList<int>{});
+    for (DataGrid *grid : {form.grdPart, form.grdPart1, form.grdPartSL})
+        EXPECT_TRUE(serialCellsRed(grid)) << grid->objectName().toStdString();
+    // A click on an open line afterwards leaves the linked set as it was.
+    clickLine(form.grdPart, 0);
+    EXPECT_EQ(highlighted(form.grdPart), QList<int>{});
+    EXPECT_EQ(highlighted(form.grdPart1), QList<int>{0});
 }
 
 TEST_F(SolutionTest, OnlyTheLatestDetailReadFillsTheScreen)
@@ -613,7 +659,7 @@ TEST_F(SolutionTest, ClickingASolutionLineMarksTheOldLineItCameFrom)
     EXPECT_EQ(form.lblCount->text(), u"项目数量：3"_s);
     form.SolutionLineClicked(0);
     EXPECT_EQ(form.SeleLinkID, form.kbmtblPart1->row(0).asString(u"NextLkID"));
-    EXPECT_EQ(form.grdPart1->view()->selectionModel()->selectedRows().size(), 1);
+    EXPECT_EQ(form.grdPart1->focusedRow(), 0);
     EXPECT_EQ(form.grdPartSL->cellText(0, u"LastKind"), u"正常"_s);
     EXPECT_EQ(form.grdPart->cellText(0, u"NextKind"), u"未处理"_s);
 }

@@ -2,6 +2,7 @@
 // configuration confirmation, the conversation, the clipboard, and its keys.
 
 #include "OfferPriceFixture.h"
+#include "support/HeldReply.h"
 
 #include "platform/memtable/MemTable.h"
 #include "platform/ui/DataGrid.h"
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
 using namespace OfferPriceData;
@@ -151,9 +153,46 @@ TEST_F(OfferPriceScreensTest, TheChatButtonOpensTheEnquirysConversation)
     f.OpenChat(0); // no messaging client yet: nothing happens
 }
 
+TEST_F(OfferPriceScreensTest, TheChatButtonOfAnotherLineOpensItsConversationAtTheFirstClickWhileItsPricesAreRead)
+{
+    // The press makes the line current and reads its prices; the button is released while that
+    // read waits (a slow link): the one click still opens the conversation, once.
+    TFrmOfferPrice &f = openAndLoad();
+    DataGrid *grid = f.pending()->grdQVPart;
+    ASSERT_EQ(grid->focusedRow(), 0);
+    // As the window system sends them: to the window, which hands them to the widget under the
+    // mouse (the press) and to the widget that took the press (the release).
+    QWidget *viewport = grid->view()->viewport();
+    QWindow *window = viewport->window()->windowHandle();
+    ASSERT_NE(window, nullptr);
+    grid->view()->scrollTo(grid->model()->index(2, grid->columnOf(u"Chat")));
+    ASSERT_EQ(viewport->window()->childAt(viewport->mapTo(viewport->window(), grid->cellRect(2, u"Chat"_s).center())),
+              viewport);
+    const QPoint button = viewport->mapTo(viewport->window(), grid->cellRect(2, u"Chat"_s).center());
+    HeldReply held(server, FakeRoute::business(QString::fromUtf16(TFrmOfferPrice::Business)));
+    ASSERT_TRUE(held.run([&] { QTest::mousePress(window, Qt::LeftButton, {}, button); },
+                         [&] { QTest::mouseRelease(window, Qt::LeftButton, {}, button); }));
+    EXPECT_EQ(grid->focusedRow(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !messaging.calls.isEmpty(); }, 2000)) << "only the line was chosen";
+    EXPECT_EQ(messaging.calls,
+              QStringList{u"Chat|CHAT-INQ-2|CORP-INQ-2|MAN-INQ-2|ORDER-INQ-2|11|2|CORP-INQ-2|XJ-INQ-2"_s});
+}
+
 TEST_F(OfferPriceScreensTest, TheMenuCopiesTheFocusedLinesTexts)
 {
+    // Texts longer than a cell shows are copied whole, not as the cell shows them cut.
+    Served data = threeLines();
+    const QString longName = QString(599, u'长') + u'尾';
+    data.lines[2].carName = longName;
+    data.lines[2].name = longName;
+    serve(data);
     TFrmOfferPrice &f = openAndLoad();
+    f.pending()->kbmtblQVPart->setRecNo(3);
+    for (const QString &name : {u"actCopyCarName"_s, u"actCopyPartName"_s}) {
+        QGuiApplication::clipboard()->setText(u"before"_s);
+        f.pending()->pmQVPart->findChild<QAction *>(name)->trigger();
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), longName) << name.toStdString();
+    }
     f.pending()->kbmtblQVPart->setRecNo(2);
     struct Case
     {

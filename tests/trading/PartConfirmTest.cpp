@@ -169,6 +169,31 @@ TEST_F(PartConfirmTest, ShowsEachItemsMarkTheCustomFieldsAndTheDescription)
     EXPECT_TRUE(boxes.shown().isEmpty());
 }
 
+TEST_F(PartConfirmTest, AnItemWithoutAValueHasNoMark)
+{
+    // As in the line's configuration text: an item the shop left without a value (or only blanks)
+    // is not shown as "拖车钩盖()"; the marks that follow close up.
+    serveConfirmation({{u"雷达孔"_s, u"带4孔"_s, true},
+                       {u"拖车钩盖"_s, QString(), true},
+                       {u"雾灯框"_s, u"  "_s, false},
+                       {u"颜色"_s, u"糖果白"_s, false}},
+                      {{u"品质"_s, u"1"_s}}, true);
+    TfrmPartConfirm dialog;
+    dialog.MyCreateData(0, u"INQ-1"_s, u"PART-2"_s);
+    QStringList captions;
+    QList<QRect> places;
+    QStringList keys;
+    for (const TqvDesignCheckBox *mark : std::as_const(dialog.ckBtn)) {
+        captions << mark->Caption();
+        places << mark->geometry();
+        keys << mark->UserData1;
+    }
+    EXPECT_EQ(captions, (QStringList{u"雷达孔(带4孔)"_s, u"颜色(糖果白)"_s}));
+    EXPECT_EQ(keys, (QStringList{u"CFG-1"_s, u"CFG-4"_s}));
+    EXPECT_EQ(places, (QList<QRect>{QRect(0, 0, 150, 40), QRect(151, 0, 150, 40)}));
+    EXPECT_EQ(dialog.ckBtn[1]->Check(), 2);
+}
+
 TEST_F(PartConfirmTest, WithoutConfirmationStateNothingIsJudged)
 {
     serveConfirmation({{u"颜色"_s, u"白"_s, true}, {u"孔"_s, u"4"_s, false}},

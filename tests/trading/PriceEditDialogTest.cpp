@@ -389,6 +389,65 @@ TEST_F(PriceEditDialogTest, AClickOutOfTheOpenGradeListLeavesTheFocusWhereItWasA
     EXPECT_EQ(d.jvclcdtPrice->text(), u"5"_s);
 }
 
+// Only a choice made in the open list leads on to the next list. Closed by a click elsewhere, or
+// by Esc after a brand was stepped to with the arrow keys while the list was shut, the brand list
+// leaves the focus where the user put it and opens no further list.
+TEST_F(PriceEditDialogTest, AListClosedWithoutAChoiceInItLeadsNowhere)
+{
+    const struct
+    {
+        const char *name;
+        bool brandList;    // the brand list, shown for "专业品牌"; else the grade list
+        bool steppedFirst; // an item stepped to with Down while the list was shut, closed by Esc
+    } cases[] = {
+        {"brand list, click elsewhere", true, false},
+        {"brand list, stepped, then Esc", true, true},
+        {"grade list, click elsewhere", false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TFrmPriceEdit d;
+        d.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+        d.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        if (c.brandList) {
+            d.cbbqty->setCurrentText(u"专业品牌"_s);
+            d.cbbqty2->setVisible(true);
+        }
+        DropDownList *list = c.brandList ? d.cbbqty2 : d.cbbqty;
+        list->setFocus();
+        if (c.steppedFirst) {
+            if (list->currentIndex() < 0)
+                list->setCurrentIndex(0);
+            const int before = list->currentIndex();
+            QTest::keyClick(list, Qt::Key_Down);
+            ASSERT_NE(list->currentIndex(), before);
+        }
+        RealInput::click(list);
+        QAbstractItemView *items = list->view();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return items->isVisible(); }, 1000));
+        QSignalSpy closed(list, &DropDownList::closedUp);
+        if (c.steppedFirst) {
+            QTest::keyClick(items, Qt::Key_Escape);
+        } else {
+            QWidget *popup = items->window();
+            QTest::mouseClick(popup, Qt::LeftButton, {},
+                              popup->mapFromGlobal(d.jvclcdtInPrice->mapToGlobal(d.jvclcdtInPrice->rect().center())));
+        }
+        ASSERT_TRUE(closed.wait(1000));
+        EXPECT_FALSE(closed.first().at(0).toBool()) << "told as a choice";
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(d.cbbOdStat->view()->isVisible()) << "the order list opened";
+        if (!c.brandList) {
+            EXPECT_FALSE(d.cbbqty2->view()->isVisible()) << "the brand list opened";
+        }
+        EXPECT_EQ(d.focusWidget(), c.steppedFirst ? static_cast<QWidget *>(list) : d.jvclcdtInPrice);
+        d.cbbOdStat->hidePopup();
+        d.cbbqty2->hidePopup();
+    }
+}
+
 // A click aimed at a disabled box while a list is open gives the focus where the same click gives
 // it without a list: not to the box, but to the nearest enabled control around it that takes a click.
 TEST(DropDownListTest, AClickAimedAtADisabledBoxFocusesWhatTheClickWouldWithoutTheList)

@@ -248,9 +248,10 @@ private:
             // however long a run of equal cells is.
             int start = firstRow;
             while (start <= lastRow) {
-                const QString runText = m_grid->m_model->cellText(start, c);
+                // Whole texts are compared: texts that differ only past what a cell shows differ.
+                const QString runText = m_grid->m_model->wholeText(start, c);
                 int end = start;
-                while (end < lastRow && m_grid->m_model->cellText(end + 1, c) == runText)
+                while (end < lastRow && m_grid->m_model->wholeText(end + 1, c) == runText)
                     ++end;
                 if (end > start) {
                     const int top = rowViewportPosition(start);
@@ -269,8 +270,9 @@ private:
                     }
                     painter.setPen(colour.isValid() ? colour : palette().color(QPalette::Text));
                     const Qt::Alignment horizontal = columns[c].alignment & Qt::AlignHorizontal_Mask;
-                    painter.drawText(visible, int(horizontal | Qt::AlignVCenter),
-                                     fontMetrics().elidedText(runText, Qt::ElideRight, visible.width()));
+                    painter.drawText(
+                        visible, int(horizontal | Qt::AlignVCenter),
+                        fontMetrics().elidedText(m_grid->m_model->cellText(start, c), Qt::ElideRight, visible.width()));
                 }
                 start = end + 1;
             }
@@ -463,10 +465,15 @@ QString DataGrid::cellText(int row, QStringView key) const
     return m_model->cellText(row, columnOf(key));
 }
 
+QString DataGrid::wholeText(int row, QStringView key) const
+{
+    return m_model->wholeText(row, columnOf(key));
+}
+
 QString DataGrid::focusedText(QStringView key) const
 {
     const int row = focusedRow();
-    return row < 0 ? QString() : cellText(row, key);
+    return row < 0 ? QString() : wholeText(row, key);
 }
 
 QRect DataGrid::cellRect(int row, QStringView key) const
@@ -485,6 +492,11 @@ void DataGrid::setRowColour(std::function<QColor(const MemRow &row)> colour)
 QColor DataGrid::rowColour(int row) const
 {
     return m_model->rowColour(row);
+}
+
+void DataGrid::setRowBackground(std::function<QColor(const MemRow &row)> colour)
+{
+    m_model->setRowBackground(std::move(colour));
 }
 
 void DataGrid::setEmptyText(const QString &text)
@@ -570,12 +582,13 @@ QPair<int, int> DataGrid::mergedRun(int row, QStringView key) const
     const int rows = m_model->rowCount();
     if (column < 0 || row < 0 || row >= rows || !columns()[column].mergeEqual)
         return {row, row};
-    const QString text = m_model->cellText(row, column);
+    // Whole texts: two names that differ only past what a cell shows are two names.
+    const QString text = m_model->wholeText(row, column);
     int first = row;
-    while (first > 0 && m_model->cellText(first - 1, column) == text)
+    while (first > 0 && m_model->wholeText(first - 1, column) == text)
         --first;
     int last = row;
-    while (last + 1 < rows && m_model->cellText(last + 1, column) == text)
+    while (last + 1 < rows && m_model->wholeText(last + 1, column) == text)
         ++last;
     return {first, last};
 }
@@ -636,8 +649,11 @@ void DataGrid::onTableCurrentChanged()
             const int column =
                 current.isValid() ? current.column() : firstVisibleColumn(m_view, m_model->columnCount());
             const QModelIndex target = m_model->index(row, column);
-            m_view->selectionModel()->setCurrentIndex(target,
-                                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            // A grid that shows no selection (its rows are marked by their colours) only moves.
+            const bool selects = m_view->selectionMode() != QAbstractItemView::NoSelection;
+            m_view->selectionModel()->setCurrentIndex(target, selects ? QItemSelectionModel::ClearAndSelect
+                                                                            | QItemSelectionModel::Rows
+                                                                      : QItemSelectionModel::NoUpdate);
             m_view->scrollTo(target);
             m_syncing = false;
         }

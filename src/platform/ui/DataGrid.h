@@ -49,8 +49,10 @@ public:
 
     // 0-based focused row, -1 without one.
     int focusedRow() const;
-    // Text a cell shows; the focused row's text of a column.
+    // Text a cell shows (cut to what a cell can show).
     QString cellText(int row, QStringView key) const;
+    // A cell's whole text, uncut; the focused row's whole text of a column (what is copied).
+    QString wholeText(int row, QStringView key) const;
     QString focusedText(QStringView key) const;
     // Where a cell is, in the view's viewport coordinates (empty when hidden or out of range).
     QRect cellRect(int row, QStringView key) const;
@@ -60,6 +62,8 @@ public:
     // The text colour of whole rows (selected cells keep the highlight colours).
     void setRowColour(std::function<QColor(const MemRow &row)> colour);
     QColor rowColour(int row) const;
+    // The background of whole rows; a column's own background wins.
+    void setRowBackground(std::function<QColor(const MemRow &row)> colour);
     QString emptyText() const { return m_emptyText; }
 
     void setRowNumberStyle(RowNumberStyle style);
@@ -84,7 +88,7 @@ public:
     QString footerText(QStringView key) const;
 
     // The rows shown as one merged cell together with row in this column: [first, last]
-    // (row, row) when the column does not merge or the neighbours differ.
+    // (row, row) when the column does not merge or the neighbours' whole texts differ.
     QPair<int, int> mergedRun(int row, QStringView key) const;
 
     // Toggles a check-box cell and posts the row, as a click on it does; false when the cell is not

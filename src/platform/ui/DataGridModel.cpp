@@ -109,6 +109,13 @@ bool DataGridModel::rowReadable(int row) const
 
 QString DataGridModel::cellText(int row, int column) const
 {
+    // Whatever a reply holds, a cell is handed no more than it can show: the view lays out,
+    // measures and elides every text it is given.
+    return ServerText::cellText(wholeText(row, column));
+}
+
+QString DataGridModel::wholeText(int row, int column) const
+{
     if (!rowReadable(row) || column < 0 || column >= m_columns.size())
         return {};
     const DataGridColumn &c = m_columns[column];
@@ -122,14 +129,12 @@ QString DataGridModel::cellText(int row, int column) const
         break;
     }
     try {
-        // Whatever a reply holds, a cell is handed no more than it can show: the view lays out,
-        // measures and elides every text it is given.
         const MemRow r = m_table->row(row);
         if (c.displayText)
-            return ServerText::cellText(c.displayText(r));
+            return c.displayText(r);
         if (c.field.isEmpty() || m_table->findField(c.field) < 0)
             return {};
-        return ServerText::cellText(r.asString(c.field));
+        return r.asString(c.field);
     } catch (const MemTableError &) {
         // A column whose field the current reply lacks shows nothing rather than failing a paint.
         return {};
@@ -149,6 +154,24 @@ QColor DataGridModel::rowColour(int row) const
         return {};
     try {
         return m_rowColour(m_table->row(row));
+    } catch (const MemTableError &) {
+        return {};
+    }
+}
+
+void DataGridModel::setRowBackground(std::function<QColor(const MemRow &row)> colour)
+{
+    m_rowBackground = std::move(colour);
+    if (m_rows > 0 && !m_columns.isEmpty())
+        emit dataChanged(index(0, 0), index(m_rows - 1, int(m_columns.size()) - 1), {Qt::BackgroundRole});
+}
+
+QColor DataGridModel::rowBackground(int row) const
+{
+    if (!m_rowBackground || !rowReadable(row))
+        return {};
+    try {
+        return m_rowBackground(m_table->row(row));
     } catch (const MemTableError &) {
         return {};
     }
@@ -203,11 +226,9 @@ QVariant DataGridModel::data(const QModelIndex &index, int role) const
             }
         }
         // A column's own colour wins; otherwise the row's colour, if the grid has one.
-        if (role == Qt::ForegroundRole) {
-            const QColor colour = rowColour(index.row());
-            if (colour.isValid())
-                return colour;
-        }
+        const QColor colour = role == Qt::ForegroundRole ? rowColour(index.row()) : rowBackground(index.row());
+        if (colour.isValid())
+            return colour;
         return {};
     }
     case Qt::DecorationRole:

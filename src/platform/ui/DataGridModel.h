@@ -38,10 +38,15 @@ public:
     // The text a cell shows (empty for check and image cells, the caption for buttons), cut to
     // what a cell can show; empty outside the table or when its field is missing.
     QString cellText(int row, int column) const;
+    // The cell's whole text, as the table holds it: what is copied, and what merged cells compare.
+    QString wholeText(int row, int column) const;
     bool cellBoolean(int row, int column) const;
     // The text colour of a whole row from its values; an invalid colour keeps the view's own.
     void setRowColour(std::function<QColor(const MemRow &row)> colour);
     QColor rowColour(int row) const;
+    // The background of a whole row from its values; a column's own background wins.
+    void setRowBackground(std::function<QColor(const MemRow &row)> colour);
+    QColor rowBackground(int row) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -57,6 +62,7 @@ private:
 
     QList<DataGridColumn> m_columns;
     std::function<QColor(const MemRow &row)> m_rowColour;
+    std::function<QColor(const MemRow &row)> m_rowBackground;
     QPointer<MemTable> m_table;
     QList<QMetaObject::Connection> m_connections;
     int m_rows = 0;

@@ -466,7 +466,7 @@ void installHooks()
 {
     RemoteClientModule::setWaitHook({[]() -> void * { return new ScreenGate::CallScope; },
                                      [](void *scope) { delete static_cast<ScreenGate::CallScope *>(scope); }});
-    RemoteCallGuard::setRefusalCheck(&ScreenGate::actingForClosedScreen);
+    RemoteCallGuard::setRefusalCheck(&ScreenGate::refusesClosedScreensCall);
 }
 
 bool isPress(QEvent::Type type)
@@ -511,6 +511,11 @@ void dropBusyInput(QWidget *screen, QObject *receiver, QEvent *event)
 // Remembers the press whose release completes a click (see dropBusyInput).
 void notePress(QObject *receiver, const QEvent *event)
 {
+    // The window system's mouse events reach the window first, which hands them on to a widget:
+    // only the widget's count. The window's release would end the open press before the widget's
+    // release, held for a busy screen, was seen to complete it.
+    if (!receiver->isWidgetType())
+        return;
     Gate &g = gate();
     if (isPress(event->type()))
         g.press = OpenPress{receiver, static_cast<const QMouseEvent *>(event)->button()};
@@ -745,21 +750,7 @@ bool isEnabled()
 
 bool actingForClosedScreen()
 {
-    if (!onMainThread())
-        return false;
-    Gate &g = gate();
-    if (!g.enabled || g.closing.isEmpty())
-        return false;
-    // The dispatch whose code runs now: the innermost that is not a call's wait (code run inside
-    // a call, such as the gateway's repeat of it, acts for the dispatch that made the call).
-    for (qsizetype i = g.frames.size() - 1; i >= 0; --i) {
-        Frame &frame = g.frames[i];
-        if (frame.call)
-            continue;
-        decide(frame);
-        return frame.key && screenOf(frame) && g.closing.contains(frame.key);
-    }
-    return false;
+    return ScreenGateDetail::closedScreensDispatch() >= 0;
 }
 
 bool handlersUnderWay()
@@ -785,6 +776,33 @@ bool gateOn()
 bool noDispatchUnderWay()
 {
     return gate().frames.isEmpty();
+}
+
+qsizetype actingDispatch()
+{
+    // The innermost dispatch that is not a call's wait: code run inside a call, such as the
+    // gateway's repeat of it, acts for the dispatch that made the call.
+    const Gate &g = gate();
+    for (qsizetype i = g.frames.size() - 1; i >= 0; --i) {
+        if (!g.frames[i].call)
+            return i;
+    }
+    return -1;
+}
+
+qsizetype closedScreensDispatch()
+{
+    if (!onMainThread())
+        return -1;
+    Gate &g = gate();
+    if (!g.enabled || g.closing.isEmpty())
+        return -1;
+    const qsizetype acting = actingDispatch();
+    if (acting < 0)
+        return -1;
+    Frame &frame = g.frames[acting];
+    decide(frame);
+    return frame.key && screenOf(frame) && g.closing.contains(frame.key) ? acting : -1;
 }
 
 } // namespace ScreenGateDetail

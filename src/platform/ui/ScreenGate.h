@@ -27,7 +27,8 @@
 // goes on in a freed screen. Calls started by timers and queued calls of a screen do not make it
 // busy, but hold its closing the same way. From the moment its closing is held the user is done
 // with the screen: its handlers, as they go on, send nothing (their calls are refused), ask nothing
-// and open nothing (message boxes, modal forms and file dialogs answer as cancelled, unseen).
+// and open nothing (message boxes, modal forms and file dialogs answer as cancelled, unseen); only
+// the notice of a write that went through is sent (NoticeOfAWrite).
 // A window that holds screens but is not one (the main window) holds its own closing the same way,
 // through handlersUnderWay and whenHandlersReturned.
 //
@@ -84,9 +85,11 @@ bool isBusy(const QWidget *screen);
 // True while any call this screen's handlers started waits (closing it is then held).
 bool hasWaitingCall(const QWidget *screen);
 // True while the code running now is a handler of a screen whose closing is held: it is to send,
-// ask and open nothing more. The remote calls ask it (RemoteCallGuard::refusesCalls), and so do the
-// message-box, modal-form and file-dialog services.
+// ask and open nothing more. The message-box, modal-form and file-dialog services ask it.
 bool actingForClosedScreen();
+// True while a call made now is to be refused for a closed screen: actingForClosedScreen, outside a
+// NoticeOfAWrite of that handler. The remote calls ask it (RemoteCallGuard::refusesCalls).
+bool refusesClosedScreensCall();
 
 // Input that reaches a screen from outside it (a ribbon command, a home tile, a main-window
 // command): when the screen is busy, allowed() is false and the caller does nothing; otherwise
@@ -118,6 +121,22 @@ public:
 
 private:
     bool m_pushed = false;
+};
+
+// What a write that went through sends with it (the notice to the user it concerns): while the
+// scope lives, the calls of the handler that opened it are sent even when its screen was closed
+// meanwhile, since the write they belong to stands. What the handler would ask or open (message
+// boxes, modal forms, file dialogs) still answers unseen.
+class NoticeOfAWrite
+{
+public:
+    NoticeOfAWrite();
+    ~NoticeOfAWrite();
+    NoticeOfAWrite(const NoticeOfAWrite &) = delete;
+    NoticeOfAWrite &operator=(const NoticeOfAWrite &) = delete;
+
+private:
+    qsizetype m_frame = -1;
 };
 
 // Opened around every remote call of the main thread (the gateway's calls and the wait of the HTTP

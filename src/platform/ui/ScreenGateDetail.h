@@ -2,6 +2,7 @@
 // Parts of the busy-screen gate (ScreenGate.h) kept in files of their own. For the gate only.
 
 #include <QSet>
+#include <QtGlobal>
 
 class QEvent;
 class QObject;
@@ -24,5 +25,9 @@ void afterHandlersReturned();
 // ScreenGate.cpp: the gate is on and this is its thread; no dispatch is under way.
 bool gateOn();
 bool noDispatchUnderWay();
+// ScreenGate.cpp: where on the stack of dispatches the one whose code runs now is (-1: none); the
+// same, when it is a handler of a screen whose closing is held (-1 otherwise).
+qsizetype actingDispatch();
+qsizetype closedScreensDispatch();
 
 } // namespace ScreenGateDetail

@@ -584,4 +584,30 @@ TEST(DataGridRows, AutomaticWidthsKeepRoomForTheSortMark)
     EXPECT_GE(label.width(), header->fontMetrics().horizontalAdvance(caption)) << "the caption is cut beside the mark";
 }
 
+TEST(DataGridWholeText, CopiedAndComparedWholeThoughACellShowsItCut)
+{
+    // Two vehicle names of 600 characters that differ only in their last one: a cell shows each
+    // cut after 500 characters, both alike, but they are two names.
+    const QString head(599, u'车');
+    MemTable table;
+    table.defineFields({{u"Car"_s, FieldType::Text, 1000}, {u"Part"_s, FieldType::Text, 50}});
+    table.appendRecord({QString(head + u'甲'), u"前保险杠"_s});
+    table.appendRecord({QString(head + u'乙'), u"大灯"_s});
+    table.appendRecord({QString(head + u'乙'), u"雨刮"_s});
+    table.first();
+    DataGrid grid;
+    grid.setColumns({DataGridColumn::text(u"Car"_s, u"Car"_s, u"车型"_s, 100).merged(),
+                     DataGridColumn::text(u"Label"_s, u"Car"_s, u"说明"_s, 100).shows([](const MemRow &row) {
+                         return QString(u"车型："_s + row.asString(u"Car"));
+                     })});
+    grid.setTable(&table);
+    ASSERT_EQ(grid.cellText(0, u"Car"_s), grid.cellText(1, u"Car"_s)) << "the cells no longer show the names cut";
+
+    EXPECT_EQ(grid.focusedText(u"Car"_s), QString(head + u'甲'));
+    EXPECT_EQ(grid.focusedText(u"Label"_s), QString(u"车型："_s + head + u'甲'));
+    EXPECT_EQ(grid.wholeText(1, u"Car"_s), QString(head + u'乙'));
+    EXPECT_EQ(grid.mergedRun(0, u"Car"_s), (QPair<int, int>(0, 0)));
+    EXPECT_EQ(grid.mergedRun(1, u"Car"_s), (QPair<int, int>(1, 2)));
+}
+
 } // namespace

@@ -1,10 +1,14 @@
 // Server texts in message boxes, labels and tooltips: plain text, cut to a readable length.
 
 #include "platform/ui/ServerText.h"
+#include "platform/memtable/MemTable.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/DataGridModel.h"
 #include "platform/ui/MessageBoxService.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -40,6 +44,42 @@ TEST(ServerText, CutsLongTextsAndManyLinesWithAnEllipsis)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(ServerText::readable(c.text, c.maxChars, c.maxLines), c.shown);
+    }
+}
+
+TEST(ServerText, AGridCellShowsTenLinesAndALineBoxOneLineOfAtMostFiveHundredCharacters)
+{
+    QStringList twelve;
+    for (int line = 1; line <= 12; ++line)
+        twelve << u"第"_s + QString::number(line) + u"行"_s;
+    const QString wide(600, u'宽');
+    const struct
+    {
+        const char *name;
+        QString text;
+        QString cell;
+        QString box;
+    } cases[] = {
+        {"ten lines", twelve.mid(0, 10).join(u'\n'), twelve.mid(0, 10).join(u'\n'), u"第1行…"_s},
+        {"twelve lines", twelve.join(u'\n'), twelve.mid(0, 10).join(u'\n') + u'…', u"第1行…"_s},
+        {"600 characters", wide, wide.left(500) + u'…', wide.left(500) + u'…'},
+        {"a VIN and a second line", u"LSVAV2186K2123456\n伪造的第二行"_s, u"LSVAV2186K2123456\n伪造的第二行"_s,
+         u"LSVAV2186K2123456…"_s},
+    };
+    MemTable table;
+    table.defineFields({{u"Remark"_s, FieldType::Text, 1000}});
+    for (const auto &c : cases)
+        table.appendRecord({c.text});
+    DataGrid grid;
+    grid.setColumns({DataGridColumn::text(u"Remark"_s, u"Remark"_s, u"备注"_s, 200)});
+    grid.setTable(&table);
+    QLineEdit box;
+    for (int row = 0; row < int(std::size(cases)); ++row) {
+        const auto &c = cases[row];
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(grid.model()->data(grid.model()->index(row, 0)).toString(), c.cell);
+        ServerText::setBoxText(&box, c.text);
+        EXPECT_EQ(box.text(), c.box);
     }
 }
 
