@@ -5,6 +5,7 @@
 #include "support/GatewayFixture.h"
 #include "support/HeldReply.h"
 
+#include "controls/KeyReleaseFilter.h"
 #include "core/FormRegistry.h"
 #include "core/TFrmBase.h"
 #include "platform/ui/ScreenGate.h"
@@ -12,9 +13,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
@@ -77,6 +80,18 @@ public:
         connect(edtText, &QLineEdit::returnPressed, this, [this] { Write(); });
         layout->addWidget(grid);
         layout->addWidget(edtTypeAhead);
+        // A box of many lines, a box that searches as each key is let go (as the user picker's),
+        // a list-only combo box whose choice reads, and a box of many lines whose Enter moves on.
+        mmoText = new QPlainTextEdit(this);
+        edtSearch = new QLineEdit(this);
+        edtSearch->installEventFilter(new KeyReleaseFilter(edtSearch, [this] { searched = edtSearch->text(); }));
+        cbbChoice = new QComboBox(this);
+        cbbChoice->addItems({u"apple"_s, u"banana"_s, u"cherry"_s});
+        connect(cbbChoice, &QComboBox::currentIndexChanged, this, [this] { Read(); });
+        mmoMovesOn = new QPlainTextEdit(this);
+        mmoMovesOn->installEventFilter(this);
+        for (QWidget *box : std::initializer_list<QWidget *>{mmoText, edtSearch, cbbChoice, mmoMovesOn})
+            layout->addWidget(box);
         connect(btnRead, &QPushButton::clicked, this, [this] { Read(); });
         connect(btnWrite, &QPushButton::clicked, this, [this] { Write(); });
         auto *refresh = new QShortcut(QKeySequence(Qt::Key_F5), this);
@@ -87,7 +102,7 @@ public:
         poll = new QTimer(this);
         poll->setSingleShot(true);
         connect(poll, &QTimer::timeout, this, [this] { Read(); });
-        resize(400, 400);
+        resize(400, 600);
     }
 
     void Read()
@@ -128,7 +143,12 @@ public:
     QTableWidget *grid = nullptr;
     QLineEdit *edtTypeAhead = nullptr;
     QTimer *poll = nullptr;
-    bool ignoresEscape = false; // as a dialog that only closes by its own button
+    QPlainTextEdit *mmoText = nullptr;
+    QLineEdit *edtSearch = nullptr;
+    QString searched; // edtSearch's text at the last key let go
+    QComboBox *cbbChoice = nullptr;
+    QPlainTextEdit *mmoMovesOn = nullptr; // Enter there moves to edtNext
+    bool ignoresEscape = false;           // as a dialog that only closes by its own button
 
     bool loopAfterRead = false;
     std::function<void()> duringLoop;
@@ -139,6 +159,15 @@ public:
     QString lastReadTitle;
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == mmoMovesOn && event->type() == QEvent::KeyPress
+            && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Return) {
+            edtNext->setFocus();
+            return true;
+        }
+        return TFrmBase::eventFilter(watched, event);
+    }
     void keyPressEvent(QKeyEvent *event) override
     {
         if (ignoresEscape && event->key() == Qt::Key_Escape) {
