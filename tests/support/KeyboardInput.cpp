@@ -204,6 +204,8 @@ QList<TypingCase> OneLineTyping()
         {"Caps Lock on and off", [](K &k) { k.capsLock().type(u"WDB").capsLock().type(u"abc"); }},
         {"Shift while Caps Lock is on", [](K &k) { k.capsLock().type(u"Ab1").capsLock(); }},
         {"digits, signs and spaces", [](K &k) { k.type(u"A3-1/2 #5,(x)_\"q\"?"); }},
+        {"Ctrl pressed and let go alone",
+         [](K &k) { k.type(u"ab").press(Qt::Key_Control).release(Qt::Key_Control).type(u"c"); }},
         {"Backspace", [](K &k) { k.type(u"abd").key(Qt::Key_Backspace).type(u"c"); }},
         {"Left and Delete",
          [](K &k) {

@@ -192,8 +192,10 @@ TypingRole typingRole(const QObject *receiver, const QEvent *event)
 // many lines, which takes the mouse there), else nullptr: a click there moves the focus nowhere.
 QWidget *focusedBoxAt(const QWidget *screen, QPointF globalPos)
 {
+    // Only where a click places the cursor: a spin box's arrows step its value.
     QWidget *box = screen->window()->focusWidget();
-    if (!box || !isTextBox(box) || !screen->isAncestorOf(box) || !box->isVisible())
+    if (!box || !isTextBox(box) || !(qobject_cast<const QLineEdit *>(box) || isMultiLine(box))
+        || !screen->isAncestorOf(box) || !box->isVisible())
         return nullptr;
     QWidget *target = box;
     if (const auto *area = qobject_cast<const QAbstractScrollArea *>(box))
