@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
@@ -81,7 +82,8 @@ public:
         layout->addWidget(grid);
         layout->addWidget(edtTypeAhead);
         // A box of many lines, a box that searches as each key is let go (as the user picker's),
-        // a list-only combo box whose choice reads, and a box of many lines whose Enter moves on.
+        // a list-only combo box whose choice reads, a box of many lines whose Enter moves on, and
+        // a spin box whose value reads.
         mmoText = new QPlainTextEdit(this);
         edtSearch = new QLineEdit(this);
         edtSearch->installEventFilter(new KeyReleaseFilter(edtSearch, [this] { searched = edtSearch->text(); }));
@@ -90,7 +92,9 @@ public:
         connect(cbbChoice, &QComboBox::currentIndexChanged, this, [this] { Read(); });
         mmoMovesOn = new QPlainTextEdit(this);
         mmoMovesOn->installEventFilter(this);
-        for (QWidget *box : std::initializer_list<QWidget *>{mmoText, edtSearch, cbbChoice, mmoMovesOn})
+        spnCount = new QSpinBox(this);
+        connect(spnCount, &QSpinBox::valueChanged, this, [this] { Read(); });
+        for (QWidget *box : std::initializer_list<QWidget *>{mmoText, edtSearch, cbbChoice, mmoMovesOn, spnCount})
             layout->addWidget(box);
         connect(btnRead, &QPushButton::clicked, this, [this] { Read(); });
         connect(btnWrite, &QPushButton::clicked, this, [this] { Write(); });
@@ -148,6 +152,7 @@ public:
     QString searched; // edtSearch's text at the last key let go
     QComboBox *cbbChoice = nullptr;
     QPlainTextEdit *mmoMovesOn = nullptr; // Enter there moves to edtNext
+    QSpinBox *spnCount = nullptr;         // a changed value reads
     bool ignoresEscape = false;           // as a dialog that only closes by its own button
 
     bool loopAfterRead = false;

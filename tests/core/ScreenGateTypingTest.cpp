@@ -271,6 +271,16 @@ TEST_F(ScreenGateTest, KeysThatActAndTheTextAfterThemStayDropped)
              Keyboard(form.edtText).type(u"cd");
          },
          QString(), QString()},
+        // A click there steps the value: a command, here a read.
+        {"a click on the arrow up of the spin box that has the focus, then typing",
+         [](GateProbe &form) {
+             form.spnCount->setFocus();
+             const QPoint arrow(form.spnCount->width() - 4, 4);
+             QTest::mouseClick(form.window()->windowHandle(), Qt::LeftButton, {},
+                               form.spnCount->mapTo(form.window(), arrow));
+             Keyboard(form.spnCount).type(u"7");
+         },
+         QString(), QString()},
         // Enter there moves on once given: what was typed after it was meant for the next box.
         {"Enter in a box of many lines whose Enter moves on",
          [](GateProbe &form) {
@@ -286,6 +296,7 @@ TEST_F(ScreenGateTest, KeysThatActAndTheTextAfterThemStayDropped)
         first->edtText->clear();
         first->edtNext->clear();
         first->mmoMovesOn->clear();
+        first->spnCount->setValue(0);
         first->edtText->setFocus();
         HeldReply held(server, readRoute());
         ASSERT_TRUE(held.run([&] { RealInput::click(first->btnRead); }, [&] { row.input(*first); }));
@@ -295,6 +306,7 @@ TEST_F(ScreenGateTest, KeysThatActAndTheTextAfterThemStayDropped)
         EXPECT_EQ(first->edtNext->text(), row.nextText);
         EXPECT_EQ(first->mmoMovesOn->toPlainText(), row.movesOnText);
         EXPECT_EQ(first->cbbChoice->currentText(), u"apple"_s);
+        EXPECT_EQ(first->spnCount->value(), 0);
         EXPECT_EQ(first->readsStarted, 1);
         EXPECT_EQ(writes(), 0);
         EXPECT_EQ(reads(), 1);
