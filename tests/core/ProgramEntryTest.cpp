@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -287,6 +288,42 @@ TEST_F(ProgramEntryTest, ALogOffDuringTheStartUpLoadEndsWithoutAMainWindow)
     EXPECT_EQ(exits.exits().first().kind, ExitRecorder::Kind::Quit);
     // Nothing was read after the log-off.
     EXPECT_TRUE(server.requests(FakeRoute::business(u"GetDataForMainUI"_s)).isEmpty());
+}
+
+TEST_F(ProgramEntryTest, ALogOffWhileAHandlerWaitsTakesTheMainWindowDownBeforeTheRunReturns)
+{
+    // The log-off ends the program's loops at once, as the program's exit does, while the main
+    // window's closing waits for a handler under way (one waiting in a loop of its own, as in a
+    // dialog): that closing never comes round, and the run must take the window down itself.
+    // The caller frees the application right after the run; a window freed after it crashes.
+    exits.setEndsLoops(true);
+    modals.queue([this](QDialog &dialog) { LogIn(static_cast<TFrmLogin &>(dialog)); });
+    QPointer<QWidget> window;
+    QTimer handler;
+    handler.setSingleShot(true);
+    QObject::connect(&handler, &QTimer::timeout, [&] {
+        QEventLoop own;
+        QTimer::singleShot(0, &own, [&] { dmRemoteAccess->ForcedLogoff(); });
+        own.exec();
+    });
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!FrmMain || !FrmMain->isVisible() || window)
+            return;
+        window = FrmMain;
+        handler.start(0);
+    });
+    watch.start(10);
+
+    EXPECT_EQ(uMain::Run(*static_cast<QApplication *>(QCoreApplication::instance()), server.baseUrl()), 0);
+
+    ASSERT_FALSE(boxes.shown().isEmpty());
+    EXPECT_EQ(boxes.shown().first().caption, u"下线通知"_s);
+    EXPECT_EQ(exits.firstCode(), 0);
+    EXPECT_TRUE(window.isNull()) << "the main window outlived the run";
+    EXPECT_EQ(FrmMain, nullptr);
+    // Not left to the tests after this one.
+    delete window.data();
 }
 
 TEST_F(ProgramEntryTest, ClosingTheWindowWhileTheVersionCheckWaitsEndsTheProgramAndTellsNothing)

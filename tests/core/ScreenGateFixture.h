@@ -5,6 +5,7 @@
 #include "support/GatewayFixture.h"
 #include "support/HeldReply.h"
 
+#include "controls/KeyReleaseFilter.h"
 #include "core/FormRegistry.h"
 #include "core/TFrmBase.h"
 #include "platform/ui/ScreenGate.h"
@@ -12,12 +13,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
@@ -77,6 +81,21 @@ public:
         connect(edtText, &QLineEdit::returnPressed, this, [this] { Write(); });
         layout->addWidget(grid);
         layout->addWidget(edtTypeAhead);
+        // A box of many lines, a box that searches as each key is let go (as the user picker's),
+        // a list-only combo box whose choice reads, a box of many lines whose Enter moves on, and
+        // a spin box whose value reads.
+        mmoText = new QPlainTextEdit(this);
+        edtSearch = new QLineEdit(this);
+        edtSearch->installEventFilter(new KeyReleaseFilter(edtSearch, [this] { searched = edtSearch->text(); }));
+        cbbChoice = new QComboBox(this);
+        cbbChoice->addItems({u"apple"_s, u"banana"_s, u"cherry"_s});
+        connect(cbbChoice, &QComboBox::currentIndexChanged, this, [this] { Read(); });
+        mmoMovesOn = new QPlainTextEdit(this);
+        mmoMovesOn->installEventFilter(this);
+        spnCount = new QSpinBox(this);
+        connect(spnCount, &QSpinBox::valueChanged, this, [this] { Read(); });
+        for (QWidget *box : std::initializer_list<QWidget *>{mmoText, edtSearch, cbbChoice, mmoMovesOn, spnCount})
+            layout->addWidget(box);
         connect(btnRead, &QPushButton::clicked, this, [this] { Read(); });
         connect(btnWrite, &QPushButton::clicked, this, [this] { Write(); });
         auto *refresh = new QShortcut(QKeySequence(Qt::Key_F5), this);
@@ -87,7 +106,7 @@ public:
         poll = new QTimer(this);
         poll->setSingleShot(true);
         connect(poll, &QTimer::timeout, this, [this] { Read(); });
-        resize(400, 400);
+        resize(400, 600);
     }
 
     void Read()
@@ -128,7 +147,13 @@ public:
     QTableWidget *grid = nullptr;
     QLineEdit *edtTypeAhead = nullptr;
     QTimer *poll = nullptr;
-    bool ignoresEscape = false; // as a dialog that only closes by its own button
+    QPlainTextEdit *mmoText = nullptr;
+    QLineEdit *edtSearch = nullptr;
+    QString searched; // edtSearch's text at the last key let go
+    QComboBox *cbbChoice = nullptr;
+    QPlainTextEdit *mmoMovesOn = nullptr; // Enter there moves to edtNext
+    QSpinBox *spnCount = nullptr;         // a changed value reads
+    bool ignoresEscape = false;           // as a dialog that only closes by its own button
 
     bool loopAfterRead = false;
     std::function<void()> duringLoop;
@@ -139,6 +164,15 @@ public:
     QString lastReadTitle;
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == mmoMovesOn && event->type() == QEvent::KeyPress
+            && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Return) {
+            edtNext->setFocus();
+            return true;
+        }
+        return TFrmBase::eventFilter(watched, event);
+    }
     void keyPressEvent(QKeyEvent *event) override
     {
         if (ignoresEscape && event->key() == Qt::Key_Escape) {

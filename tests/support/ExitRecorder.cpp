@@ -1,5 +1,7 @@
 #include "ExitRecorder.h"
 
+#include <QCoreApplication>
+
 ExitRecorder::ExitRecorder()
 {
     ProcessExit::setService(this);
@@ -18,4 +20,6 @@ void ExitRecorder::halt(int code)
 void ExitRecorder::requestQuit(int code)
 {
     m_exits.append({Kind::Quit, code});
+    if (m_endsLoops)
+        QCoreApplication::exit(code);
 }

@@ -22,6 +22,10 @@ public:
     void halt(int code) override;
     void requestQuit(int code) override;
 
+    // requestQuit also ends the running event loops, as the program's own exit does (by default
+    // the loops go on, and only the last window's closing ends the main loop).
+    void setEndsLoops(bool endsLoops) { m_endsLoops = endsLoops; }
+
     const QList<Exit> &exits() const { return m_exits; }
     bool ended() const { return !m_exits.isEmpty(); }
     // The code of the first exit, or -1 when none was asked for.
@@ -29,4 +33,5 @@ public:
 
 private:
     QList<Exit> m_exits;
+    bool m_endsLoops = false;
 };

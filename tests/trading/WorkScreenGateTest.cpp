@@ -1,11 +1,13 @@
 // The busy-screen gate on the work screens, with real input in their tabs: a screen whose tab is
 // closed while its command's call waits reads nothing more, asks nothing, opens no picker and sends
-// nothing once the call returns, and then goes; what is typed while a screen's read waits is kept.
+// nothing once the call returns, and then goes; what is typed while a screen's read waits ends up
+// in its box as on a free screen.
 
 #include "DistributionFixture.h"
 #include "ScreenRegistryFixture.h"
 #include "SolutionFixture.h"
 #include "support/HeldReply.h"
+#include "support/KeyboardInput.h"
 #include "support/WhileHeld.h"
 
 #include "platform/ui/TabbedWorkArea.h"
@@ -117,6 +119,25 @@ TEST_F(ClosedDistributionTest, DistributionClosedWhileThePickersListIsReadOpensN
 
 class WorkScreenTypingTest : public ScreenRegistryFixture
 {
+protected:
+    static FakeRoute listRead()
+    {
+        return FakeRoute::business(u"GetEnquiryInputPriceSP"_s).where(u"DataAction"_s, u"2"_s);
+    }
+    // The busy cursor's cover, once it is shown.
+    static QWidget *coverOf(QWidget *form)
+    {
+        auto *cover = form->findChild<QWidget *>(QString::fromUtf16(ScreenGate::BusyCoverName));
+        return cover && cover->isVisible() ? cover : nullptr;
+    }
+    // What the gate holds for a busy screen is handed over queued once it is free.
+    static void handOverHeld()
+    {
+        bool reached = false;
+        QMetaObject::invokeMethod(
+            qApp, [&] { reached = true; }, Qt::QueuedConnection);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return reached; }, 5000));
+    }
 };
 
 TEST_F(WorkScreenTypingTest, WhatIsTypedIntoTheQuotationSearchDuringItsFirstLoadIsKept)
@@ -127,8 +148,7 @@ TEST_F(WorkScreenTypingTest, WhatIsTypedIntoTheQuotationSearchDuringItsFirstLoad
     auto *search = form->findChild<QLineEdit *>(u"edtSearchQVP"_s);
     ASSERT_NE(search, nullptr);
     search->setFocus();
-    const FakeRoute listRead = FakeRoute::business(u"GetEnquiryInputPriceSP"_s).where(u"DataAction"_s, u"2"_s);
-    ASSERT_TRUE(HeldReply(server, listRead)
+    ASSERT_TRUE(HeldReply(server, listRead())
                     .run([&] { EXPECT_TRUE(FormRegistry::runCommand(form, u"待报价配件"_s)); },
                          [&] {
                              ASSERT_TRUE(ScreenGate::isBusy(form));
@@ -136,6 +156,47 @@ TEST_F(WorkScreenTypingTest, WhatIsTypedIntoTheQuotationSearchDuringItsFirstLoad
                              CommitText(search, u"刹车片"_s);
                          }));
     EXPECT_TRUE(QTest::qWaitFor([&] { return search->text() == u"AB刹车片"_s; }, 5000)) << search->text().toStdString();
+}
+
+TEST_F(WorkScreenTypingTest, TheQuotationSearchTakesTypingDuringItsFirstLoadAsOnceItIsLoaded)
+{
+    // Part numbers and VINs are typed in capitals, and many input methods switch with Shift.
+    QPointer<QWidget> loaded = FormRegistry::create(QString::fromUtf16(FormNames::OfferPrice));
+    ASSERT_FALSE(loaded.isNull());
+    const std::unique_ptr<TabbedWorkArea> area = showInTab(loaded);
+    ASSERT_TRUE(FormRegistry::runCommand(loaded, u"待报价配件"_s));
+    const auto searchOf = [](QWidget *form) { return form->findChild<QLineEdit *>(u"edtSearchQVP"_s); };
+    ExpectTypedAlike(
+        OneLineTyping(),
+        [&](const TypingCase &typing) {
+            QLineEdit *search = searchOf(loaded);
+            search->clear();
+            search->setFocus();
+            Keyboard keys(search);
+            typing.keys(keys);
+            return search->text();
+        },
+        [&](const TypingCase &typing) {
+            // A workbench of its own, in a tab beside the loaded one, opened as the ribbon opens it.
+            QPointer<QWidget> form = FormRegistry::create(QString::fromUtf16(FormNames::OfferPrice));
+            area->addForm(form);
+            QLineEdit *search = searchOf(form);
+            search->setFocus();
+            Keyboard keys(search);
+            EXPECT_TRUE(HeldReply(server, listRead())
+                            .run([&] { EXPECT_TRUE(FormRegistry::runCommand(form, u"待报价配件"_s)); },
+                                 [&] {
+                                     ASSERT_TRUE(ScreenGate::isBusy(form));
+                                     if (typing.clicks) {
+                                         ASSERT_TRUE(QTest::qWaitFor([&] { return coverOf(form) != nullptr; }, 5000));
+                                     }
+                                     typing.keys(keys);
+                                 }));
+            handOverHeld();
+            const QString text = search->text();
+            delete form.data();
+            return text;
+        });
 }
 
 } // namespace

@@ -55,13 +55,6 @@ struct OpenPress
     Qt::MouseButton button = Qt::NoButton;
 };
 
-// Text typed into a box of a busy screen, given to it in order once the screen is free.
-struct HeldTyping
-{
-    QPointer<QObject> box;
-    std::shared_ptr<QEvent> event;
-};
-
 struct ScreenState
 {
     int busy = 0;    // input dispatches of the screen whose handlers made a call, under way
@@ -72,10 +65,8 @@ struct ScreenState
     // The release of a click pressed before the screen became busy, completed once it is free.
     QPointer<QObject> releaseReceiver;
     std::shared_ptr<QEvent> release;
-    QList<HeldTyping> typed;
-    // A press or key that is not typing was dropped: what is typed after it was meant for where
-    // that input would have led (another box, a command's result), so it is dropped too.
-    bool typingCut = false;
+    // What is typed into its boxes meanwhile, and whether a key or press cut it off.
+    ScreenGateDetail::TypingHold typing;
     quint64 busyPeriod = 0; // tells a late cursor timer of an earlier busy period apart
     QPointer<QWidget> cover;
     QPointer<QWidget> screen;
@@ -397,17 +388,14 @@ void forgetWhenIdle(QHash<const QWidget *, ScreenState>::iterator found)
 // made it busy has gone first. Through the gate again: a screen busy once more holds it again
 // (what it typed then comes after this, in order).
 void deliverHeld(const QPointer<QWidget> &dialog, const QPointer<QObject> &releaseReceiver,
-                 const std::shared_ptr<QEvent> &release, const QList<HeldTyping> &typed)
+                 const std::shared_ptr<QEvent> &release, const QList<ScreenGateDetail::HeldEvent> &typed)
 {
     QMetaObject::invokeMethod(
         qApp,
         [dialog, releaseReceiver, release, typed] {
             if (releaseReceiver && release)
                 QCoreApplication::sendEvent(releaseReceiver, release.get());
-            for (const HeldTyping &text : typed) {
-                if (text.box)
-                    QCoreApplication::sendEvent(text.box, text.event.get());
-            }
+            ScreenGateDetail::deliverTyping(typed);
             // The dialog judges Esc itself (a dialog that ignores Esc stays); one closed
             // meanwhile is not told again.
             if (dialog && dialog->isVisible()) {
@@ -430,10 +418,10 @@ void endBusy(const QWidget *key)
         found->cover->deleteLater();
         found->cover = nullptr;
     }
-    found->typingCut = false;
-    if (found->escapeHeld || found->release || !found->typed.isEmpty()) {
-        deliverHeld(found->escapeHeld ? found->screen : nullptr, found->releaseReceiver, found->release,
-                    std::exchange(found->typed, {}));
+    // The typing of a busy period ends with it, cut or not: what is typed next is typed anew.
+    QList<ScreenGateDetail::HeldEvent> typed = found->typing.takeHeld();
+    if (found->escapeHeld || found->release || !typed.isEmpty()) {
+        deliverHeld(found->escapeHeld ? found->screen : nullptr, found->releaseReceiver, found->release, typed);
         found->escapeHeld = false;
         found->release.reset();
         found->releaseReceiver = nullptr;
@@ -476,19 +464,14 @@ bool isPress(QEvent::Type type)
 
 // Input that reaches a busy screen is dropped, with three exceptions that are held for it: the
 // release of a click whose press came before the screen became busy (a press that moved the
-// focus, whose focus-out handler made the call), so that the click is completed once; text typed
-// into a box, given to it in order; and Esc of a dialog, its closing.
+// focus, whose focus-out handler made the call), so that the click is completed once; what is
+// typed into a box, given to it in order (ScreenGateDetail::TypingHold); and Esc of a dialog.
 void dropBusyInput(QWidget *screen, QObject *receiver, QEvent *event)
 {
     Gate &g = gate();
     ScreenState &state = g.screens[screen];
-    if (ScreenGateDetail::isTyping(receiver, event)) {
-        if (!state.typingCut)
-            state.typed.append({receiver, std::shared_ptr<QEvent>(event->clone())});
+    if (state.typing.take(screen, state.cover, receiver, event))
         return;
-    }
-    if (ScreenGateDetail::cutsTyping(event))
-        state.typingCut = true;
     if (event->type() == QEvent::MouseButtonRelease) {
         const auto button = static_cast<QMouseEvent *>(event)->button();
         if (g.press.receiver == receiver && g.press.button == button) {

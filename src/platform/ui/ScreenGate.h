@@ -15,12 +15,13 @@
 // Three things are held for a busy screen instead, and given to it once it is free, in the order
 // they came: the release of a click whose press was delivered before the screen became busy (the
 // press moved the focus and a focus-out handler made the call), so that the click is completed
-// once; what is typed into a text box of it (text and input-method text, Backspace, Delete and the
-// keys that move in the text), so that nothing typed during a short call is lost; and Esc of a
-// dialog, which the dialog then judges itself (one that ignores Esc stays open). Keys that press a
-// button or run a command (Enter, Space on a button, Tab, anything with Ctrl or Alt, shortcuts)
-// stay dropped, and so does the text typed after such a key or a press: it was meant for where
-// that input would have led.
+// once; what is typed into a text box of it as a keyboard sends it (text and input-method text,
+// Shift and Caps Lock, Backspace, Delete and the keys that move in the text, each key's release,
+// a click into the box that has the focus), so that it ends up in the box as on a free screen;
+// and Esc of a dialog, which the dialog then judges itself (one that ignores Esc stays open). Keys
+// that press a button or run a command (Enter in a box of one line, Space on a button, Tab,
+// anything with Ctrl or Alt, shortcuts) stay dropped, and so does the text typed after such a key
+// or a press elsewhere: it was meant for where that input would have led.
 //
 // Closing a screen while a call it started waits (tab close, window close) is held and carried out
 // once control is back in the event loop the screen's handler was called from, so that no handler
