@@ -411,7 +411,7 @@ RemoteDataSet CustomTypeTable(const QString &carTypeId)
 
 } // namespace DemoVin
 
-void installDemoVehicles(FakePlatformServer &server, const std::shared_ptr<DemoState> &)
+void installDemoVehicles(FakePlatformServer &server, const std::shared_ptr<DemoState> &state)
 {
     auto log = std::make_shared<QList<VinLogEntry>>();
 
@@ -453,13 +453,14 @@ void installDemoVehicles(FakePlatformServer &server, const std::shared_ptr<DemoS
     server.setHandler(selection.where(u"DataAction"_s, u"7"_s), earlier);
     server.setHandler(selection.where(u"DataAction"_s, u"31"_s),
                       [](const FakeRequest &request) { return FakeReplies::dataSets({cascadeRows(request)}); });
-    auto custom = std::make_shared<QStringList>();
-    server.setHandler(selection.where(u"DataAction"_s, u"4"_s), [custom](const FakeRequest &request) {
-        const QString key = request.paramsValue(u"DocEntry"_s);
-        if (key.size() != 36 || request.paramsValue(u"Name"_s).trimmed().isEmpty())
+    server.setHandler(selection.where(u"DataAction"_s, u"4"_s), [state](const FakeRequest &request) {
+        const QString key = request.paramsValue(u"DocEntry"_s).toUpper();
+        const QString name = request.paramsValue(u"Name"_s).trimmed().left(100);
+        if (key.size() != 36 || name.isEmpty())
             return FakeReplies::result(false);
-        if (!custom->contains(key))
-            custom->append(key);
+        // Saved once: a repeated save keeps the name the type was given.
+        if (!state->customTypeNames.contains(key))
+            state->customTypeNames.insert(key, name);
         return FakeReplies::result(true);
     });
     server.setHandler(FakeRoute::business(u"GetCarOwner"_s).where(u"DataAction"_s, u"6"_s),
