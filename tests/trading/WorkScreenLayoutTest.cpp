@@ -17,8 +17,10 @@
 #include "platform/ui/IconTheme.h"
 #include "platform/ui/ProgressWindow.h"
 #include "platform/ui/RibbonBar.h"
+#include "platform/ui/ScreenGate.h"
 #include "platform/ui/TabbedWorkArea.h"
 #include "platform/ui/TitleRoom.h"
+#include "support/HeldReply.h"
 #include "support/ModalAnswer.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "support/TempProgramFolder.h"
@@ -297,6 +299,43 @@ TEST_F(WorkScreenLayoutTest, EveryCommandOfEveryWorkScreenIsWholeOrReachableAt10
         ASSERT_EQ(TabbedWorkArea::formOf(window->workArea->currentSubWindow()), form);
         const QStringList faults = faultsOf(form, screen.name);
         EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+    }
+}
+
+// While a work screen's first read waits, the screen already stands in front, whole and busy: not
+// nothing (the old screen still in front), nor parts of it painted over the home page.
+TEST_F(WorkScreenLayoutTest, AWorkScreenStandsWholeInFrontWhileItsFirstReadWaits)
+{
+    ASSERT_NE(window->OpenHomePage(), nullptr);
+    const struct
+    {
+        const char *name;
+        int kind;
+        FakeRoute firstRead;
+    } screens[] = {
+        {"解决方案", 2, FakeRoute::business(u"GetEnquirySolutionSP"_s).where(u"DataAction"_s, u"1"_s)},
+        {"报价录入", 3, FakeRoute::business(u"GetEnquiryInputPriceSP"_s).where(u"DataAction"_s, u"11"_s)},
+        {"报价分配", 1, FakeRoute::business(u"GetEnquiryDistributionSP"_s).where(u"DataAction"_s, u"1"_s)},
+    };
+    for (const auto &screen : screens) {
+        SCOPED_TRACE(screen.name);
+        const QString name = TFrmMain::WorkFormName(screen.kind);
+        bool seen = false;
+        ASSERT_TRUE(HeldReply(server, screen.firstRead)
+                        .run([&] { window->OpenWorkForm(screen.kind); },
+                             [&] {
+                                 const QList<QWidget *> open = window->openForms(name);
+                                 ASSERT_EQ(open.size(), 1) << "nothing shown";
+                                 QWidget *form = open.first();
+                                 EXPECT_EQ(TabbedWorkArea::formOf(window->workArea->currentSubWindow()), form)
+                                     << "another screen in front";
+                                 EXPECT_TRUE(form->isVisible());
+                                 EXPECT_GE(form->width(), window->workArea->viewport()->width() - 30)
+                                     << "not laid out in its tab";
+                                 EXPECT_TRUE(ScreenGate::isBusy(form));
+                                 seen = true;
+                             }));
+        EXPECT_TRUE(seen);
     }
 }
 
