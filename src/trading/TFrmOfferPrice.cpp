@@ -137,8 +137,19 @@ bool TFrmOfferPrice::LoadSupplierID()
         return false;
     const RemoteDataSet table = replyTable(reply, u"Dataset0");
     const int column = table.fieldIndex(u"DocEntry");
-    FNowSupplyID = (column >= 0 && table.rowCount() > 0) ? table.value(0, column).asText() : QString();
+    const QString key = (column >= 0 && table.rowCount() > 0) ? table.value(0, column).asText().trimmed() : QString();
+    // A reply without the key is a failed read: the key read before, if any, stays.
+    if (key.isEmpty()) {
+        TdmRemoteAccess::ShowQueryError();
+        return false;
+    }
+    FNowSupplyID = key;
     return true;
+}
+
+bool TFrmOfferPrice::SupplierKnown()
+{
+    return !FNowSupplyID.isEmpty() || LoadSupplierID();
 }
 
 bool TFrmOfferPrice::WritePrice(const QStringList &lines)

@@ -64,6 +64,9 @@ public:
     // One price write of the workbench's business; false when it failed.
     static bool WritePrice(const QStringList &lines);
     bool LoadSupplierID();
+    // Whether the supplier key every new price carries is known: read again when the opening could
+    // not read it (told once), so that no price goes out without it.
+    bool SupplierKnown();
     // Puts the vehicle panel beside the prices of the page shown.
     void MoveVehiclePanel(bool toHistory);
     QString NowSupplyID() const { return FNowSupplyID; }

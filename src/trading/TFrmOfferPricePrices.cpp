@@ -111,6 +111,8 @@ void OfferPricePendingPage::AddPrice()
         return;
     if (!ShownLineStillAssigned(u"该询价需求已发生改变，无需继续询价！"_s))
         return;
+    if (!m_form.SupplierKnown())
+        return;
     const PriceRules::PriceLine line = lineKeys(*kbmtblQVPart);
     const QString billType = kbmtblQVPart->asString(u"BillType");
     TFrmPriceEdit dialog(&m_form);
@@ -172,7 +174,7 @@ void OfferPricePendingPage::DeletePrice()
 
 bool OfferPriceHistoryPage::AddLatePrice(const MemTable &historyLines)
 {
-    if (!hasRows(historyLines))
+    if (!hasRows(historyLines) || !m_form.SupplierKnown())
         return false;
     const PriceRules::PriceLine line = lineKeys(historyLines);
     TFrmPriceEdit dialog(&m_form);

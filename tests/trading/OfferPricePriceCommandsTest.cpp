@@ -125,6 +125,34 @@ TEST_F(OfferPricePriceTest, AddingAPriceSendsItsLinesAndCountsIt)
     EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(u'|').toStdString();
 }
 
+// A supplier key the opening could not read is read again before a price is entered: no price goes
+// out without it ("SupplyID=" empty), and the user is told of each failed read once.
+TEST_F(OfferPricePriceTest, APriceWaitsForTheSupplierKeyTheOpeningCouldNotRead)
+{
+    const FakeRoute supplierRead =
+        FakeRoute::business(QString::fromUtf16(TFrmOfferPrice::Business)).where(u"DataAction"_s, u"11"_s);
+    server.queueReply(supplierRead, FakeReplies::refusal(u"系统维护中"_s));
+    server.queueReply(supplierRead, FakeReplies::dataSets({FakeReplies::table({{u"x"_s, FieldType::Text, 1}}, {})}));
+    TFrmOfferPrice &f = openAndLoad();
+    ASSERT_TRUE(f.NowSupplyID().isEmpty());
+    EXPECT_EQ(boxes.shown().size(), 1) << boxes.texts().join(u'|').toStdString();
+    f.pending()->chkAutoNext->setChecked(false);
+    // The second read answers without the key: nothing is entered, nothing sent.
+    boxes.clear();
+    QTest::mouseClick(f.pending()->btnAddPrice, Qt::LeftButton);
+    EXPECT_EQ(modals.shownCount(), 0) << "the price dialog opened";
+    EXPECT_TRUE(sent(u"4"_s).isEmpty());
+    EXPECT_EQ(boxes.shown().size(), 1) << boxes.texts().join(u'|').toStdString();
+    // The third read brings it: the price goes out with it.
+    answerPrice(simplePrice(u"80"_s));
+    QTest::mouseClick(f.pending()->btnAddPrice, Qt::LeftButton);
+    EXPECT_EQ(f.NowSupplyID(), served.supplierId);
+    const QList<QStringList> writes = sent(u"4"_s);
+    ASSERT_EQ(writes.size(), 1);
+    EXPECT_TRUE(writes[0].contains(u"SupplyID="_s + served.supplierId)) << writes[0].join(u' ').toStdString();
+    EXPECT_EQ(sent(u"11"_s).size(), 2);
+}
+
 TEST_F(OfferPricePriceTest, OnlyAPriceTheServerTookIsCounted)
 {
     const struct
