@@ -45,21 +45,6 @@ QString key(const QString &name)
     return QUuid::createUuidV5(space, name).toString(QUuid::WithoutBraces).toUpper();
 }
 
-// The name a vehicle type is listed under: a catalogue type's sale name (origin 0), else the name
-// a custom type was saved with or the buyer's own words for it; empty for a type nobody knows.
-QString typeName(const DemoState &demo, const QString &typeId, const QString &origin)
-{
-    if (typeId.isEmpty())
-        return {};
-    if (origin == u"0"_s)
-        return DemoVin::SaleName(typeId);
-    if (const auto saved = demo.customTypeNames.constFind(typeId.toUpper()); saved != demo.customTypeNames.constEnd())
-        return *saved;
-    const RemoteDataSet described = DemoVin::CustomTypeTable(typeId);
-    const int column = described.fieldIndex(u"QVSelNam");
-    return described.rowCount() > 0 && column >= 0 ? described.value(0, column).asText() : QString();
-}
-
 // The quoting staff of the picker: the company's users who quote.
 const DemoPeople::User *quotingUser(const QString &key)
 {
@@ -753,7 +738,7 @@ void installDemoDistribution(FakePlatformServer &server, const std::shared_ptr<D
                           const QString origin = request.paramsValue(u"CarTpOrg"_s).trimmed();
                           // The enquiry is listed under the name of the type it now carries: a type
                           // the platform does not know is refused.
-                          const QString name = typeName(*demo, type, origin);
+                          const QString name = DemoVin::ListedName(demo->customTypeNames, type, origin);
                           if (!e || name.isEmpty() || vin.size() > 17 || e->dstbStat != Undistributed)
                               return FakeReplies::result(false);
                           e->vin = vin;

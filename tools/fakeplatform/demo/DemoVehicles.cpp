@@ -388,6 +388,19 @@ EnquiryVehicle VehicleOf(const BuyerCar &car, int origin)
     return {chosen, SaleName(chosen)};
 }
 
+QString ListedName(const QHash<QString, QString> &saved, const QString &typeId, const QString &origin)
+{
+    if (typeId.isEmpty())
+        return {};
+    if (origin == u"0"_s)
+        return SaleName(typeId);
+    if (const auto found = saved.constFind(typeId.toUpper()); found != saved.constEnd())
+        return *found;
+    const RemoteDataSet described = CustomTypeTable(typeId);
+    const int column = described.fieldIndex(u"QVSelNam");
+    return described.rowCount() > 0 && column >= 0 ? described.value(0, column).asText() : QString();
+}
+
 RemoteDataSet CustomTypeTable(const QString &carTypeId)
 {
     QList<QVariantList> rows;
