@@ -104,12 +104,12 @@ void Register()
     // "刷新列表" is found by its button's caption.
     CompanyRegisterScreen::setFactory([] { return std::unique_ptr<QDialog>(new TFrmCompanyRegister()); });
 
-    // A work screen: it reads its users and their rights when it is made.
+    // A work screen: it reads its users and their rights once it is shown.
     FormRegistry::Entry rights;
-    rights.create = [] {
-        auto *screen = new TFrmRightSet();
-        screen->FormOpen();
-        return static_cast<QWidget *>(screen);
+    rights.create = [] { return static_cast<QWidget *>(new TFrmRightSet()); };
+    rights.open = [](QWidget *form) {
+        if (auto *screen = qobject_cast<TFrmRightSet *>(form))
+            screen->FormOpen();
     };
     FormRegistry::add(QString::fromUtf16(FormNames::RightSet), rights);
 

@@ -18,7 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -211,23 +211,25 @@ QList<QAction *> TFrmCompanyRegister::AddNoticeButtons()
 }
 
 // The rows of entries, each with the refusals of its checks; the labels in the order of the checks.
-QFormLayout *TFrmCompanyRegister::BuildForm()
+// The refusals have a column of their own, as wide as the longest of them whether shown or not, so
+// that a refusal never narrows the boxes beside it: every row's boxes end at one edge.
+QGridLayout *TFrmCompanyRegister::BuildForm()
 {
-    auto *form = new QFormLayout;
-    const auto row = [&](const QString &caption, QWidget *field, QLabel *refusal, QLabel *second = nullptr) {
-        auto *line = new QHBoxLayout;
-        line->addWidget(field, 1);
-        if (refusal)
-            line->addWidget(refusal);
-        if (second)
-            line->addWidget(second);
-        form->addRow(caption, line);
-    };
-    const auto strip = [&](const QString &caption, const QList<QWidget *> &widgets, QWidget *wide) {
+    auto *form = new QGridLayout;
+    form->setColumnStretch(1, 1);
+    int rowCount = 0;
+    const auto strip = [&](const QString &caption, const QList<QWidget *> &widgets, QWidget *wide, QLabel *refusal) {
         auto *line = new QHBoxLayout;
         for (QWidget *widget : widgets)
             line->addWidget(widget, widget == wide ? 1 : 0);
-        form->addRow(caption, line);
+        form->addWidget(new QLabel(caption, this), rowCount, 0);
+        form->addLayout(line, rowCount, 1);
+        if (refusal)
+            form->addWidget(refusal, rowCount, 2);
+        ++rowCount;
+    };
+    const auto row = [&](const QString &caption, QWidget *field, QLabel *refusal) {
+        strip(caption, {field}, field, refusal);
     };
     QLabel *nameRefusal = Refusal(u"*企业法定名称不能少于5个字符"_s);
     QLabel *linkRefusal = Refusal(u"*联系人不能少于2个字符"_s);
@@ -241,15 +243,15 @@ QFormLayout *TFrmCompanyRegister::BuildForm()
     QLabel *sourceRefusal = Refusal(u"*请填写其他来源说明"_s);
     row(u"企业法定名称："_s, edtName, nameRefusal);
     row(u"营业执照号码："_s, edtLicense, licenseRefusal);
-    strip(u"营业执照图片："_s, {edtLicenseImg, btnPictures[0], licenseImgRefusal}, edtLicenseImg);
+    strip(u"营业执照图片："_s, {edtLicenseImg, btnPictures[0]}, edtLicenseImg, licenseImgRefusal);
     row(u"国税税务登记证号："_s, edtNatinTax, taxRefusal);
-    strip(u"国税税务登记证图片："_s, {edtNatinTaxImg, btnPictures[1], taxImgRefusal}, edtNatinTaxImg);
+    strip(u"国税税务登记证图片："_s, {edtNatinTaxImg, btnPictures[1]}, edtNatinTaxImg, taxImgRefusal);
     row(u"联系人："_s, edtLinkMan, linkRefusal);
-    strip(u"所在地区："_s, {cbbDistrict2, cbbDistrict3, cbbDistrict4}, nullptr);
-    strip(u"联系电话："_s, {edtAreaCode, edtTelephone, edtExtsNum, phoneRefusal}, edtTelephone);
+    strip(u"所在地区："_s, {cbbDistrict2, cbbDistrict3, cbbDistrict4}, nullptr, nullptr);
+    strip(u"联系电话："_s, {edtAreaCode, edtTelephone, edtExtsNum}, edtTelephone, phoneRefusal);
     row(u"手机号码："_s, edtMobile, mobileRefusal);
-    strip(u"企业店面图片："_s, {edtCompanyImg, btnPictures[2], shopImgRefusal}, edtCompanyImg);
-    strip(u"从何处得知："_s, {cbbSource, edtOthSourc, sourceRefusal}, edtOthSourc);
+    strip(u"企业店面图片："_s, {edtCompanyImg, btnPictures[2]}, edtCompanyImg, shopImgRefusal);
+    strip(u"从何处得知："_s, {cbbSource, edtOthSourc}, edtOthSourc, sourceRefusal);
     return form;
 }
 
@@ -270,6 +272,10 @@ QLabel *TFrmCompanyRegister::Refusal(const QString &text)
 {
     auto *label = new QLabel(text, this);
     label->setStyleSheet(u"color: red;"_s);
+    // Its room stays when it is hidden: the boxes keep their width whichever checks fail.
+    QSizePolicy policy = label->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    label->setSizePolicy(policy);
     label->hide();
     lblRefusals.append(label);
     return label;

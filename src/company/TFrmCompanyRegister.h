@@ -11,7 +11,7 @@
 class MemTable;
 class QAction;
 class QComboBox;
-class QFormLayout;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -78,7 +78,7 @@ private:
     void BuildEntries();
     void BuildPictureBoxes();
     QList<QAction *> AddNoticeButtons();
-    QFormLayout *BuildForm();
+    QGridLayout *BuildForm();
     void Wire(const QList<QAction *> &notices);
     RegisterRules::Entries CurrentEntries() const;
 

@@ -105,6 +105,18 @@ void prepare(QWidget *form, const FormRequest &request)
         found->prepare(form, request);
 }
 
+void open(QWidget *form)
+{
+    if (!form)
+        return;
+    const auto found = entries().constFind(nameOf(form));
+    if (found == entries().constEnd() || !found->open)
+        return;
+    const ScreenGate::ActingFor acting(form);
+    if (acting.allowed())
+        found->open(form);
+}
+
 bool runCommand(QWidget *form, const QString &caption)
 {
     if (!form)
@@ -175,7 +187,7 @@ QString NotAvailableText()
 
 void addNotAvailable(const QString &name, const QString &caption, bool modal)
 {
-    add(name, Entry{[caption, modal]() -> QWidget * { return new NotAvailableForm(caption, modal); }, {}, {}, {}});
+    add(name, Entry{[caption, modal]() -> QWidget * { return new NotAvailableForm(caption, modal); }, {}, {}, {}, {}});
 }
 
 } // namespace FormRegistry

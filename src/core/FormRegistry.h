@@ -48,6 +48,9 @@ using Prepare = std::function<void(QWidget *form, const FormRequest &request)>;
 using RunCommand = std::function<bool(QWidget *form, const QString &caption)>;
 // The ribbon tabs of a work screen, in order.
 using Ribbon = std::function<QList<FormRibbonTab>(QWidget *form)>;
+// A work screen's first reads, run once the screen stands whole in its tab: the user sees the new
+// screen at once, busy while they wait, and what it is made with makes no call.
+using Open = std::function<void(QWidget *form)>;
 
 struct Entry
 {
@@ -55,6 +58,7 @@ struct Entry
     Prepare prepare;       // optional
     RunCommand runCommand; // optional: without it, commands are found by caption (see runCommand)
     Ribbon ribbon;         // optional: without it, the screen's own RibbonBar, when it has one
+    Open open;             // optional: a work screen without first reads
 };
 
 void add(const QString &name, const Entry &entry);
@@ -68,6 +72,9 @@ QWidget *create(const QString &name);
 QString nameOf(const QObject *form);
 // Runs the registered preparation of the screen's name, if any.
 void prepare(QWidget *form, const FormRequest &request);
+// Runs the registered first reads of a work screen, if any, as the screen's own input (busy while
+// they wait).
+void open(QWidget *form);
 // Runs a command of the screen: its name's registered runner, otherwise the first enabled action,
 // then the first enabled button, of the screen whose caption (accelerator ignored) is the caption.
 bool runCommand(QWidget *form, const QString &caption);

@@ -20,10 +20,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPainter>
+#include <QPointer>
 #include <QSet>
 #include <QToolButton>
 
@@ -354,7 +356,16 @@ QWidget *TFrmMain::ShowWorkForm(const QString &name, const QString &command)
             ShowNotAvailable();
             return nullptr;
         }
+        // Whole in its tab first, then its first reads: while they wait, the user sees the new
+        // screen, busy, instead of the old one or parts of the new one painted over it.
+        QPointer<QWidget> made = form;
         workArea->addForm(form);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        if (QMdiSubWindow *tab = workArea->windowOf(form))
+            tab->repaint();
+        FormRegistry::open(form);
+        if (!made)
+            return nullptr;
     }
     if (!command.isEmpty())
         FormRegistry::runCommand(form, command);

@@ -161,19 +161,6 @@ bool TFrmEnquiryDistribution::RunRibbonCommand(const QString &caption)
     return true;
 }
 
-void TFrmEnquiryDistribution::showEvent(QShowEvent *event)
-{
-    TFrmBase::showEvent(event);
-    if (!m_shown) {
-        m_shown = true;
-        // After the window is on screen, so that the progress window has an owner to sit over.
-        QTimer::singleShot(0, this, [this] {
-            if (!kbmtblOrderList->isActive())
-                ShowPending();
-        });
-    }
-}
-
 // --- List commands --------------------------------------------------------------------------
 
 void TFrmEnquiryDistribution::SetListMode(const QString &docKind, const QString &disStatus, bool finished)

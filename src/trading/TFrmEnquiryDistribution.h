@@ -105,8 +105,6 @@ public:
     QTimer *tmrRfrPart = nullptr;
 
 protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     // The layout, part by part (TFrmEnquiryDistributionLayout.cpp), and the signals of every part.
     void BuildLayout();
@@ -141,6 +139,5 @@ private:
     quint64 m_listRequest = 0; // the latest list read asked for; older replies are dropped
     bool m_loadingOrders = false;
     bool m_loadingParts = false;
-    bool m_shown = false;
     bool m_distributing = false; // a distribution is under way
 };

@@ -162,15 +162,6 @@ bool TFrmEnquirySolution::RunRibbonCommand(const QString &caption)
     return true;
 }
 
-void TFrmEnquirySolution::showEvent(QShowEvent *event)
-{
-    TFrmBase::showEvent(event);
-    if (!FShownOnce) {
-        FShownOnce = true;
-        ShowPending();
-    }
-}
-
 void TFrmEnquirySolution::ShowPending()
 {
     edtSearch->clear();

@@ -75,8 +75,6 @@ public:
     QWidget *pnlRight = nullptr;
 
 protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     // The layout, part by part (TFrmEnquirySolutionLayout.cpp), and the signals of every part.
     void BuildLayout();
@@ -114,7 +112,6 @@ private:
     QString FDetailOrderID; // the enquiry whose details and lock state are shown
     bool FColumnEnabled = false;
     bool FSelfHolds = false;
-    bool FShownOnce = false;
     bool FReverting = false;
     bool FBusy = false;
     quint64 FDetailReads = 0;

@@ -70,7 +70,7 @@ TFrmOfferPrice::TFrmOfferPrice(QWidget *parent)
     FNowVIN.clear();
     pgcOfferPrice->setCurrentWidget(m_pending);
     FormCreate();
-    LoadSupplierID();
+    // The supplier key is read once the screen is shown (its registered opening), before its list.
 }
 
 TFrmOfferPrice::~TFrmOfferPrice()
@@ -224,6 +224,7 @@ TFrmOfferPrice *OpenOfferPrice(QMdiArea *area)
             form->setWindowFlags(Qt::Window);
             form->show();
         }
+        form->LoadSupplierID();
     }
     form->RunRibbonCommand(QString::fromUtf16(TFrmOfferPrice::PendingCommand));
     return form;

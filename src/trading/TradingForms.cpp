@@ -10,6 +10,7 @@
 #include "VehiclePanel.h"
 
 #include "core/FormRegistry.h"
+#include "platform/memtable/MemTable.h"
 
 using namespace Qt::StringLiterals;
 
@@ -47,6 +48,10 @@ void Register()
         auto *workbench = qobject_cast<TFrmOfferPrice *>(form);
         return workbench && workbench->RunRibbonCommand(caption);
     };
+    offerPrice.open = [](QWidget *form) {
+        if (auto *workbench = qobject_cast<TFrmOfferPrice *>(form))
+            workbench->LoadSupplierID();
+    };
     offerPrice.ribbon = [](QWidget *) {
         FormRibbonGroup group;
         group.caption = QString::fromUtf16(TFrmOfferPrice::RibbonTab);
@@ -64,6 +69,11 @@ void Register()
         auto *workbench = qobject_cast<TFrmEnquirySolution *>(form);
         return workbench && workbench->RunRibbonCommand(caption);
     };
+    // "未完成解决方案" runs once the screen is shown.
+    solution.open = [](QWidget *form) {
+        if (auto *workbench = qobject_cast<TFrmEnquirySolution *>(form))
+            workbench->ShowPending();
+    };
     solution.ribbon = [](QWidget *) {
         FormRibbonTab tab;
         tab.caption = QString::fromUtf16(TFrmEnquirySolution::RibbonTab);
@@ -77,6 +87,11 @@ void Register()
     distribution.runCommand = [](QWidget *form, const QString &caption) {
         auto *screen = qobject_cast<TFrmEnquiryDistribution *>(form);
         return screen && screen->RunRibbonCommand(caption);
+    };
+    distribution.open = [](QWidget *form) {
+        auto *screen = qobject_cast<TFrmEnquiryDistribution *>(form);
+        if (screen && !screen->kbmtblOrderList->isActive())
+            screen->ShowPending();
     };
     distribution.ribbon = [](QWidget *) {
         FormRibbonTab tab;

@@ -5,6 +5,7 @@
 #include "DemoPlatform.h"
 #include "support/GatewayFixture.h"
 #include "support/ScriptedFileDialogs.h"
+#include "trading/DrawnText.h"
 
 #include "company/RegisterRules.h"
 #include "company/TFrmCompanyRegister.h"
@@ -15,6 +16,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
@@ -211,6 +213,51 @@ TEST_F(CompanyRegisterTest, AnEmptyFormShowsEveryLabelAndSendsNothing)
     QTest::keyClick(form.edtTelephone, Qt::Key_Return);
     EXPECT_NE(QApplication::focusWidget(), form.edtTelephone);
     EXPECT_TRUE(server.requests().isEmpty());
+}
+
+// The refusals show beside the boxes without moving them: every row's boxes end at one edge before
+// and after a submission that fails every check, and each refusal is drawn whole.
+TEST_F(CompanyRegisterTest, RefusalsLeaveTheBoxesAsTheyWere)
+{
+    TFrmCompanyRegister form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const QList<QWidget *> widgets = form.findChildren<QWidget *>();
+    const auto geometries = [&] {
+        QHash<QWidget *, QRect> placed;
+        for (QWidget *box : widgets) {
+            if (qobject_cast<QLineEdit *>(box) || qobject_cast<QComboBox *>(box) || qobject_cast<QPushButton *>(box))
+                placed.insert(box, QRect(box->mapTo(&form, QPoint()), box->size()));
+        }
+        return placed;
+    };
+    // The last box of each row.
+    const QList<QWidget *> rowEnds{form.edtName,        form.edtLicense,     form.btnPictures[0], form.edtNatinTax,
+                                   form.btnPictures[1], form.edtLinkMan,     form.cbbDistrict4,   form.edtExtsNum,
+                                   form.edtMobile,      form.btnPictures[2], form.edtOthSourc};
+    const auto raggedEnds = [&] {
+        QStringList ragged;
+        const int edge = rowEnds.first()->mapTo(&form, QPoint(rowEnds.first()->width(), 0)).x();
+        for (QWidget *end : rowEnds) {
+            const int right = end->mapTo(&form, QPoint(end->width(), 0)).x();
+            if (right != edge)
+                ragged << end->objectName() + u" ends at %1, not %2"_s.arg(right).arg(edge);
+        }
+        return ragged;
+    };
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_TRUE(raggedEnds().isEmpty()) << raggedEnds().join(u'\n').toStdString();
+    const QHash<QWidget *, QRect> before = geometries();
+
+    EXPECT_FALSE(form.Submit());
+    ASSERT_EQ(form.ShownRefusals().size(), 9);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QHash<QWidget *, QRect> after = geometries();
+    for (auto it = before.constBegin(); it != before.constEnd(); ++it)
+        EXPECT_EQ(after.value(it.key()), it.value()) << it.key()->objectName().toStdString() << " moved";
+    EXPECT_TRUE(raggedEnds().isEmpty()) << raggedEnds().join(u'\n').toStdString();
+    const QStringList cut = DrawnText::cutTexts(&form, u"企业帐号注册"_s);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
 }
 
 TEST_F(CompanyRegisterTest, PicturesAreCheckedOnTheirContentAndUpToTwoMegabytes)

@@ -94,6 +94,7 @@ void MainWindowTest::registerStandIns()
                           log.append(u"prepare:%1:%2:%3"_s.arg(name).arg(int(request.TableAction)).arg(request.Page));
                       },
                       {},
+                      {},
                       {}});
     }
 }

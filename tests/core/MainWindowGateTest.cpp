@@ -6,6 +6,7 @@
 #include "support/HeldReply.h"
 
 #include "platform/ui/ScreenGate.h"
+#include "platform/ui/TabbedWorkArea.h"
 
 using namespace Qt::StringLiterals;
 using namespace MainWindowTesting;
@@ -14,27 +15,33 @@ namespace {
 
 const QString OpeningRead = u"GetOpeningProbeSP"_s;
 
+// The screen stands in front, whole and busy, while its first read waits; the command that comes
+// again meanwhile makes no second one.
 TEST_F(MainWindowTest, AScreenWhoseFirstReadWaitsIsMadeOnceHoweverOftenItsCommandComes)
 {
     openWindow();
     const QString stock = QString::fromUtf16(FormNames::SpStock);
-    // The stock screen reads as it is made, as the real ones do.
-    FormRegistry::add(stock, FormRegistry::Entry{[this, stock]() -> QWidget * {
-                                                     auto *screen = new StandInScreen(stock, false, &log);
-                                                     RemoteValue reply;
-                                                     dmRemoteAccess->ReadTable(OpeningRead, {u"DataAction=2"_s}, reply);
-                                                     return screen;
-                                                 },
-                                                 {},
-                                                 {},
-                                                 {}});
+    // The stock screen reads once it is shown, as the real ones do.
+    FormRegistry::Entry entry;
+    entry.create = [this, stock]() -> QWidget * { return new StandInScreen(stock, false, &log); };
+    entry.open = [](QWidget *) {
+        RemoteValue reply;
+        dmRemoteAccess->ReadTable(OpeningRead, {u"DataAction=2"_s}, reply);
+    };
+    FormRegistry::add(stock, entry);
     server.setHandler(FakeRoute::business(OpeningRead), [](const FakeRequest &) { return FakeReplies::dataSets({}); });
 
     HeldReply held(server, FakeRoute::business(OpeningRead));
     ASSERT_TRUE(held.run([&] { window->runCommand(u"备货管理"_s); },
                          [&] {
+                             ASSERT_EQ(window->openForms(stock).size(), 1);
+                             QWidget *screen = window->openForms(stock).first();
+                             EXPECT_TRUE(screen->isVisible());
+                             EXPECT_EQ(TabbedWorkArea::formOf(window->workArea->currentSubWindow()), screen);
+                             EXPECT_EQ(screen->size(), window->workArea->viewport()->size());
+                             EXPECT_TRUE(ScreenGate::isBusy(screen));
                              window->runCommand(u"备货管理"_s);
-                             EXPECT_TRUE(window->openForms(stock).isEmpty());
+                             EXPECT_EQ(window->openForms(stock).size(), 1);
                          }));
     EXPECT_EQ(window->openForms(stock).size(), 1);
     EXPECT_EQ(log.count(u"made:"_s + stock), 1);

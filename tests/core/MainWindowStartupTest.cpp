@@ -265,6 +265,7 @@ TEST_F(MainWindowStartup, AScreenWithARibbonOfItsOwnHasItMergedAndHidden)
                                                 },
                                                 {},
                                                 {},
+                                                {},
                                                 {}});
     openWindow();
     window->runCommand(u"开单管理"_s);

@@ -158,6 +158,36 @@ QStringList shortItems(QAbstractItemView *view, const QList<Piece> &drawn, const
     return faults;
 }
 
+// The items of a list drawn shortened: the text shown ends in "…" where the item's own text does
+// not.
+QList<Elided> elidedOf(QAbstractItemView *view, const QList<Piece> &drawn)
+{
+    QList<Elided> found;
+    const QAbstractItemModel *model = view->model();
+    if (!model)
+        return found;
+    const QRect shown = view->viewport()->rect();
+    const QChar ellipsis(0x2026);
+    for (int row = 0; row < model->rowCount(view->rootIndex()) && row < 500; ++row) {
+        for (int column = 0; column < model->columnCount(view->rootIndex()); ++column) {
+            const QModelIndex index = model->index(row, column, view->rootIndex());
+            const QRect item = view->visualRect(index);
+            if (!item.intersects(shown))
+                continue;
+            const QString text = index.data(Qt::DisplayRole).toString().trimmed();
+            if (text.isEmpty() || text.contains(ellipsis))
+                continue;
+            for (const Piece &piece : drawn) {
+                if (item.contains(piece.drawn.center().toPoint()) && piece.text.endsWith(ellipsis)) {
+                    found.append({view, index, text, piece.text});
+                    break;
+                }
+            }
+        }
+    }
+    return found;
+}
+
 QStringList cutTexts(QWidget *root, const QString &where)
 {
     QStringList faults;
@@ -185,6 +215,17 @@ QStringList cutTexts(QWidget *root, const QString &where)
         }
     }
     return faults;
+}
+
+QList<Elided> elidedItems(QWidget *root)
+{
+    QList<Elided> found;
+    const QList<QAbstractItemView *> views = root->findChildren<QAbstractItemView *>();
+    for (QAbstractItemView *view : views) {
+        if (view->isVisible() && view->viewport()->width() > 0)
+            found << elidedOf(view, piecesOf(view->viewport()));
+    }
+    return found;
 }
 
 } // namespace DrawnText

@@ -184,6 +184,7 @@ protected:
                 form->show();
                 for (int i = 0; i < 3; ++i)
                     QCoreApplication::processEvents();
+                FormRegistry::open(form.get());
                 if (!screen.command.isEmpty())
                     FormRegistry::runCommand(form.get(), screen.command);
             },

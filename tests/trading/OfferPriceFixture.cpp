@@ -256,6 +256,8 @@ TFrmOfferPrice &OfferPriceTest::open()
     form = new TFrmOfferPrice();
     form->resize(1180, 720);
     form->show();
+    // As the main window opens it: the supplier key once it is shown.
+    form->LoadSupplierID();
     server.clearRequests();
     progress.clear();
     return *form;

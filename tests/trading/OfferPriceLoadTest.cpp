@@ -33,6 +33,8 @@ namespace {
 TEST_F(OfferPriceTest, OpeningReadsTheSupplierKeyAndTheRibbonCommandLoadsTheList)
 {
     form = new TFrmOfferPrice();
+    EXPECT_TRUE(sent().isEmpty()) << "made with a call: nothing of it could be shown while it waits";
+    ASSERT_TRUE(form->LoadSupplierID());
     EXPECT_EQ(sent(), (QList<QStringList>{{u"DataAction=11"_s, u"ResultDataset=1"_s}}));
     EXPECT_EQ(form->NowSupplyID(), served.supplierId);
     EXPECT_EQ(form->NowEnqManID(), user.userGUID);

@@ -84,33 +84,39 @@ TEST_F(PurchaseSPTest, ListParametersAndViewPerState)
     EXPECT_TRUE(calls(u"1"_s)[0].paramsLines.contains(u"QVPartName=大灯"_s));
 }
 
-// The pending list fits the screen's width; the other states keep the columns' own widths.
-TEST_F(PurchaseSPTest, OnlyThePendingListSharesItsWidthAmongItsColumns)
+// The pending list spreads its columns over a list wider than they are; the other states keep the
+// columns' own widths. No state squeezes a column below its own width: a narrower list scrolls.
+TEST_F(PurchaseSPTest, OnlyThePendingListSpreadsItsColumnsAndNoneIsSqueezed)
 {
     TFrmPurchaseSP screen;
-    screen.resize(1280, 800);
     screen.show();
     QTableView *view = screen.Grid()->view();
     const QList<DataGridColumn> &columns = screen.Grid()->columns();
-    for (const auto &[command, shared] :
-         {std::pair{"待处理", true}, std::pair{"已拒绝", false}, std::pair{"待处理", true}}) {
-        SCOPED_TRACE(command);
-        ASSERT_TRUE(screen.RunRibbonCommand(QString::fromUtf8(command)));
-        QCoreApplication::processEvents();
-        int used = 0;
-        int own = 0;
-        for (int c = 0; c < columns.size(); ++c) {
-            if (!view->isColumnHidden(c)) {
+    for (const int width : {2400, 1024}) {
+        screen.resize(width, 800);
+        for (const auto &[command, shared] :
+             {std::pair{"待处理", true}, std::pair{"已拒绝", false}, std::pair{"待处理", true}}) {
+            SCOPED_TRACE(std::to_string(width) + " " + command);
+            ASSERT_TRUE(screen.RunRibbonCommand(QString::fromUtf8(command)));
+            QCoreApplication::processEvents();
+            int used = 0;
+            int own = 0;
+            for (int c = 0; c < columns.size(); ++c) {
+                if (view->isColumnHidden(c))
+                    continue;
                 used += view->columnWidth(c);
                 own += columns[c].width;
+                EXPECT_GE(view->columnWidth(c), columns[c].width) << columns[c].caption.toStdString();
+                if (!shared) {
+                    EXPECT_EQ(view->columnWidth(c), columns[c].width) << columns[c].caption.toStdString();
+                }
             }
-        }
-        ASSERT_GT(own, view->viewport()->width()) << "the columns' own widths are wider than the list";
-        if (shared) {
-            EXPECT_EQ(used, view->viewport()->width());
-            EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
-        } else {
-            EXPECT_GT(view->horizontalScrollBar()->maximum(), 0);
+            if (own > view->viewport()->width()) {
+                EXPECT_GT(view->horizontalScrollBar()->maximum(), 0);
+            } else if (shared) {
+                EXPECT_EQ(used, view->viewport()->width());
+                EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
+            }
         }
     }
 }

@@ -229,7 +229,8 @@ protected:
         GatewayTest::TearDown();
     }
 
-    // A registered screen opened as the main window opens it: made, prepared, its command run.
+    // A registered screen opened as the main window opens it: made, its first reads, prepared, its
+    // command run; refreshed by the preparation and the command again.
     static Screen registered(const QString &name, const QString &command = {}, const FormRequest &request = {})
     {
         const auto show = [name, command, request](QWidget *form) {
@@ -240,8 +241,10 @@ protected:
         return {name,
                 [name, show] {
                     QWidget *form = FormRegistry::create(name);
-                    if (form)
+                    if (form) {
+                        FormRegistry::open(form);
                         show(form);
+                    }
                     return form;
                 },
                 show,

@@ -95,9 +95,10 @@ TEST_F(ScreenSweepTest, EveryCommandOfEveryScreenRunsOnceWhileItsCallWaits)
             FormRegistry::prepare(form.get(), screen.request);
             form->resize(1280, 800);
             form->show();
-            // The first reads some screens start from a zero-delay timer once shown.
             for (int i = 0; i < 3; ++i)
                 QCoreApplication::processEvents();
+            // The first reads, as the main window runs them once the screen is shown.
+            FormRegistry::open(form.get());
             if (!screen.command.isEmpty())
                 FormRegistry::runCommand(form.get(), screen.command);
         }

@@ -15,6 +15,7 @@
 #include "trading/TFrmEnquirySolution.h"
 #include "trading/TradingScreens.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QListWidget>
 
@@ -58,13 +59,15 @@ protected:
         server.clearRequests();
     }
 
-    // Loads the list and focuses the enquiry with this number.
+    // Loads the list, as the screen's opening does, and focuses the enquiry with this number; the
+    // panel it shows is laid out, as the program's loop would lay it out before the next click.
     void open(TFrmEnquirySolution &form, const QString &docNum)
     {
         form.ShowPending();
         for (int i = 0; i < form.kbmtblOrderList->recordCount(); ++i) {
             if (form.kbmtblOrderList->row(i).asString(u"DocNum") == docNum) {
                 form.lstOrders->setCurrentRow(i);
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
                 return;
             }
         }

@@ -73,22 +73,36 @@ TEST(SpStockRules, StateView)
     EXPECT_EQ(PurchaseRules::AdvanceTarget(2), u"完成备货"_s);
 }
 
-// In every state the shown columns share the list's width: no sideways scrolling at 1280 pixels.
-TEST_F(SpStockTest, TheListNeverScrollsSideways)
+// In every state the shown columns spread over a list wider than they are; a narrower list keeps
+// each at its own width and scrolls sideways.
+TEST_F(SpStockTest, TheListSpreadsItsColumnsAndSqueezesNone)
 {
     TFrmSpStock screen;
-    screen.resize(1280, 800);
     screen.show();
     QTableView *view = screen.Grid()->view();
-    for (const int state : {1, 2, 5}) {
-        SCOPED_TRACE(state);
-        screen.SetState(state);
-        QCoreApplication::processEvents();
-        int used = 0;
-        for (int c = 0; c < view->model()->columnCount(); ++c)
-            used += view->isColumnHidden(c) ? 0 : view->columnWidth(c);
-        EXPECT_EQ(used, view->viewport()->width());
-        EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
+    const QList<DataGridColumn> &columns = screen.Grid()->columns();
+    for (const int width : {2600, 1024}) {
+        screen.resize(width, 800);
+        for (const int state : {1, 2, 5}) {
+            SCOPED_TRACE(std::to_string(width) + " " + std::to_string(state));
+            screen.SetState(state);
+            QCoreApplication::processEvents();
+            int used = 0;
+            int own = 0;
+            for (int c = 0; c < view->model()->columnCount(); ++c) {
+                if (view->isColumnHidden(c))
+                    continue;
+                used += view->columnWidth(c);
+                own += columns[c].width;
+                EXPECT_GE(view->columnWidth(c), columns[c].width) << columns[c].caption.toStdString();
+            }
+            if (own > view->viewport()->width()) {
+                EXPECT_GT(view->horizontalScrollBar()->maximum(), 0);
+            } else {
+                EXPECT_EQ(used, view->viewport()->width());
+                EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
+            }
+        }
     }
 }
 

@@ -17,8 +17,10 @@
 #include "platform/ui/IconTheme.h"
 #include "platform/ui/ProgressWindow.h"
 #include "platform/ui/RibbonBar.h"
+#include "platform/ui/ScreenGate.h"
 #include "platform/ui/TabbedWorkArea.h"
 #include "platform/ui/TitleRoom.h"
+#include "support/HeldReply.h"
 #include "support/ModalAnswer.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "support/TempProgramFolder.h"
@@ -30,6 +32,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -216,12 +219,34 @@ protected:
         return faults;
     }
 
+    // The cells of a list shortened to "…" because their column is narrower than its own width, the
+    // width at which the list shows them where it keeps its columns (a wider list spreads them, a
+    // narrower one scrolls).
+    static QStringList squeezedCells(QWidget *form, const QString &name)
+    {
+        QStringList faults;
+        for (const DrawnText::Elided &cell : DrawnText::elidedItems(form)) {
+            const auto *grid = qobject_cast<const DataGrid *>(cell.view->parentWidget());
+            if (!grid || cell.index.column() >= grid->columns().size())
+                continue;
+            const DataGridColumn &column = grid->columns().at(cell.index.column());
+            const int own = column.fill ? qMin(column.width, DataGridColumn::FillMinimum) : column.width;
+            const int width = grid->view()->horizontalHeader()->sectionSize(cell.index.column());
+            if (width < own)
+                faults << name + u": "_s + grid->objectName() + u" row %1, \""_s.arg(cell.index.row() + 1)
+                              + column.caption.simplified() + u"\" squeezed to %1 px of %2: \""_s.arg(width).arg(own)
+                              + cell.text + u"\" shown as \""_s + cell.shown + u'"';
+        }
+        return faults;
+    }
+
     // The cut texts of the screen in front, on each page of its page controls in turn.
     QStringList cutTextsOf(QWidget *form, const QString &name)
     {
         const bool settled = QTest::qWaitFor([&] { return laidOut(form); }, 2000);
         Q_UNUSED(settled);
         QStringList faults = DrawnText::cutTexts(form, name);
+        faults << squeezedCells(form, name);
         for (QTabWidget *pages : form->findChildren<QTabWidget *>()) {
             if (!pages->isVisible())
                 continue;
@@ -277,6 +302,43 @@ TEST_F(WorkScreenLayoutTest, EveryCommandOfEveryWorkScreenIsWholeOrReachableAt10
     }
 }
 
+// While a work screen's first read waits, the screen already stands in front, whole and busy: not
+// nothing (the old screen still in front), nor parts of it painted over the home page.
+TEST_F(WorkScreenLayoutTest, AWorkScreenStandsWholeInFrontWhileItsFirstReadWaits)
+{
+    ASSERT_NE(window->OpenHomePage(), nullptr);
+    const struct
+    {
+        const char *name;
+        int kind;
+        FakeRoute firstRead;
+    } screens[] = {
+        {"解决方案", 2, FakeRoute::business(u"GetEnquirySolutionSP"_s).where(u"DataAction"_s, u"1"_s)},
+        {"报价录入", 3, FakeRoute::business(u"GetEnquiryInputPriceSP"_s).where(u"DataAction"_s, u"11"_s)},
+        {"报价分配", 1, FakeRoute::business(u"GetEnquiryDistributionSP"_s).where(u"DataAction"_s, u"1"_s)},
+    };
+    for (const auto &screen : screens) {
+        SCOPED_TRACE(screen.name);
+        const QString name = TFrmMain::WorkFormName(screen.kind);
+        bool seen = false;
+        ASSERT_TRUE(HeldReply(server, screen.firstRead)
+                        .run([&] { window->OpenWorkForm(screen.kind); },
+                             [&] {
+                                 const QList<QWidget *> open = window->openForms(name);
+                                 ASSERT_EQ(open.size(), 1) << "nothing shown";
+                                 QWidget *form = open.first();
+                                 EXPECT_EQ(TabbedWorkArea::formOf(window->workArea->currentSubWindow()), form)
+                                     << "another screen in front";
+                                 EXPECT_TRUE(form->isVisible());
+                                 EXPECT_GE(form->width(), window->workArea->viewport()->width() - 30)
+                                     << "not laid out in its tab";
+                                 EXPECT_TRUE(ScreenGate::isBusy(form));
+                                 seen = true;
+                             }));
+        EXPECT_TRUE(seen);
+    }
+}
+
 TEST_F(WorkScreenLayoutTest, EveryCommandAWorkScreenBringsIntoTheRibbonHasItsPicture)
 {
     for (int kind = 1; kind <= 3; ++kind)
@@ -307,14 +369,20 @@ TEST_F(WorkScreenLayoutTest, EveryCommandAWorkScreenBringsIntoTheRibbonHasItsPic
 TEST_F(WorkScreenLayoutTest, NoTextAWorkScreenOrItsDialogsDrawIsCutAt1024By768)
 {
     QStringList faults;
-    const QList<std::pair<QString, std::function<QWidget *()>>> screens{
+    QList<std::pair<QString, std::function<QWidget *()>>> screens{
         {u"主界面"_s, [this]() -> QWidget * { return window->OpenHomePage(); }},
         {u"报价录入"_s, [this] { return window->OpenWorkForm(3); }},
-        {u"开单管理"_s,
-         [this] { return window->ShowWorkForm(QString::fromUtf16(FormNames::PurchaseSP), u"待处理"_s); }},
-        {u"备货管理"_s, [this] { return window->ShowWorkForm(QString::fromUtf16(FormNames::SpStock), u"待备货"_s); }},
         {u"权限设置"_s, [this] { return window->ShowWorkForm(QString::fromUtf16(FormNames::RightSet)); }},
     };
+    // The purchase and stock lists in each of their states: no column squeezed where another state
+    // shows it readable.
+    for (const QString &state : {u"待处理"_s, u"已接受"_s, u"已拒绝"_s})
+        screens.append({u"开单管理 / "_s + state, [this, state] {
+                            return window->ShowWorkForm(QString::fromUtf16(FormNames::PurchaseSP), state);
+                        }});
+    for (const QString &state : {u"待备货"_s, u"备货中"_s, u"备货完成"_s, u"交易完成"_s, u"交易已取消"_s})
+        screens.append({u"备货管理 / "_s + state,
+                        [this, state] { return window->ShowWorkForm(QString::fromUtf16(FormNames::SpStock), state); }});
     for (const auto &[name, open] : screens) {
         SCOPED_TRACE(name.toStdString());
         QWidget *form = open();

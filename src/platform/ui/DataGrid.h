@@ -78,8 +78,9 @@ public:
     void setRowsFitText(bool fit);
     bool rowsFitText() const { return m_rowsFitText; }
     // The visible columns share the grid's width in proportion to their widths, each at least as
-    // wide as its header text, so that the grid scrolls sideways only when the headers alone do not
-    // fit; a fill column then counts like any other.
+    // wide as its own width and its header text: a grid wider than its columns spreads them across,
+    // a narrower one scrolls sideways instead of squeezing what they show. A fill column then
+    // counts like any other.
     void setAutoColumnWidths(bool on);
     bool autoColumnWidths() const { return m_autoColumnWidths; }
 

@@ -82,11 +82,13 @@ void DataGrid::fitAutoWidths()
     const int room = view()->viewport()->width();
     if (shown.isEmpty() || room <= 0)
         return;
-    // No column is narrower than its header text (or its button's): when the headers alone do not fit, the list
-    // scrolls sideways rather than cutting them.
+    // No column is narrower than its own width or its header text (or its button's): the widths are
+    // those at which the cells read whole, as the same columns do where the grid keeps them; when
+    // they do not fit, the list scrolls sideways rather than cutting what they show.
     QList<int> least(list.size(), 0);
     for (const int c : std::as_const(shown))
-        least[c] = qMax(qMax(20, header->minimumSectionSize()), qMax(headerTextWidth(c), buttonTextWidth(c)));
+        least[c] = qMax(qMax(qMax(20, header->minimumSectionSize()), list[c].width),
+                        qMax(headerTextWidth(c), buttonTextWidth(c)));
     // Columns whose share would be below their least width keep that width; the others share the
     // rest in proportion (a few rounds at most: each round fixes at least one more column).
     QList<bool> atLeast(list.size(), false);

@@ -457,8 +457,9 @@ TEST(DataGridRows, RowsGrowToTheirWrappedTextAndFollowTheColumnWidth)
 }
 
 // Automatic widths: the shown columns share the width in proportion, hidden ones take nothing,
-// and switching back restores the columns' own widths.
-TEST(DataGridRows, AutomaticWidthsShareTheGridWithoutScrolling)
+// and switching back restores the columns' own widths. A grid narrower than its columns keeps them
+// at their own widths and scrolls: squeezed, every cell would show "2026-12-1…".
+TEST(DataGridRows, AutomaticWidthsShareTheGridWithoutSqueezing)
 {
     MemTable table;
     table.defineFields({{u"A"_s, FieldType::Text, 20}, {u"B"_s, FieldType::Text, 20}, {u"C"_s, FieldType::Text, 20}});
@@ -474,7 +475,9 @@ TEST(DataGridRows, AutomaticWidthsShareTheGridWithoutScrolling)
     {
         int width;
         bool cHidden;
-    } cases[] = {{500, false}, {900, false}, {700, true}};
+        bool scrolls;
+    } cases[] = {
+        {1500, false, false}, {1900, false, false}, {1100, true, false}, {700, false, true}, {500, true, true}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.width);
         grid.view()->setColumnHidden(2, c.cHidden);
@@ -483,6 +486,13 @@ TEST(DataGridRows, AutomaticWidthsShareTheGridWithoutScrolling)
         QCoreApplication::processEvents();
         const int room = grid.view()->viewport()->width();
         const int used = header->sectionSize(0) + header->sectionSize(1) + (c.cHidden ? 0 : header->sectionSize(2));
+        if (c.scrolls) {
+            EXPECT_EQ(header->sectionSize(0), 300);
+            EXPECT_EQ(header->sectionSize(1), 600);
+            EXPECT_GT(used, room);
+            EXPECT_GT(grid.view()->horizontalScrollBar()->maximum(), 0);
+            continue;
+        }
         EXPECT_EQ(used, room);
         EXPECT_EQ(grid.view()->horizontalScrollBar()->maximum(), 0);
         EXPECT_NEAR(header->sectionSize(1), 2 * header->sectionSize(0), 2);
@@ -506,7 +516,7 @@ TEST(DataGridRows, AutomaticWidthsKeepEveryHeaderAndButtonWhole)
     DataGrid grid;
     // A long two-line header and a button on narrow columns beside a wide one.
     grid.setColumns({C::text(u"A"_s, u"A"_s, u"客户采购要求\r\n(双击查看)"_s, 10),
-                     C::text(u"B"_s, u"B"_s, u"乙"_s, 1000),
+                     C::text(u"B"_s, u"B"_s, u"乙"_s, 400),
                      C::text(u"Chat"_s, QString(), u"沟"_s, 10).button(u"开单沟通开单沟通"_s)});
     grid.setTable(&table);
     grid.show();

@@ -889,7 +889,11 @@ void installDemoChat(FakePlatformServer &server, const std::shared_ptr<DemoState
             const Person p = s->people.value(guid);
             if (p.guid.isEmpty())
                 continue;
-            if (p.corp != s->company.corpGUID && p.corp != c.a.corp)
+            // The platform carries the buyers' purchase orders: the buyer addressed about one
+            // speaks on the platform's side.
+            const bool forThePlatform =
+                c.a.corp == PlatformCorp && p.corp != s->company.corpGUID && knownCorp(*s, p.corp);
+            if (p.corp != s->company.corpGUID && p.corp != c.a.corp && !forThePlatform)
                 continue;
             Side &side = p.corp == s->company.corpGUID ? c.b : c.a;
             if (!side.members.contains(guid))

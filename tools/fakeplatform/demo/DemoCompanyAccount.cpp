@@ -2,6 +2,7 @@
 // of movements of every kind, through "GetAcountForSupply") and who receives the platform's
 // notices of each kind (through "GetHintUserForSP"), kept while the server runs.
 
+#include "DemoPeople.h"
 #include "DemoPlatform.h"
 
 #include <QDate>
@@ -109,15 +110,20 @@ RemoteDataSet OneAmount(const QString &field, Currency amount)
     return FakeReplies::table({{field, FieldType::Currency, 0}}, {{QVariant::fromValue(amount)}});
 }
 
-struct DemoUser
+// The demo user chenli and the clerk wangfang.
+const QString Chenli = u"2F8B6D31-90AE-4C57-B3E2-71A4C05D9E68"_s;
+const QString Wangfang = u"5E9D2B48-71C3-4A6F-8D05-B2C7E19A3F64"_s;
+
+// Every log-in user of the company may receive notices: as the user administration lists them.
+QList<DemoCompanyUser> CompanyUsers(const DemoState &state)
 {
-    const char16_t *key, *login, *shown;
-};
-constexpr DemoUser Users[] = {
-    {u"2F8B6D31-90AE-4C57-B3E2-71A4C05D9E68", u"chenli", u"陈丽"},
-    {u"5E9D2B48-71C3-4A6F-8D05-B2C7E19A3F64", u"wangfang", u"王芳"},
-    {u"A43C9E17-5B2D-4F08-9C61-3E7B0D4A8F25", u"quelp", u"系统管理员"},
-};
+    if (state.companyUsers)
+        return state.companyUsers();
+    QList<DemoCompanyUser> users;
+    for (const DemoPeople::User &u : DemoPeople::users())
+        users.append({u.key, u.account, u.showName});
+    return users;
+}
 
 } // namespace
 
@@ -126,7 +132,7 @@ Currency demoAccountBalance(const QDate &today)
     return MakeMovements(today).last().balance;
 }
 
-void installDemoCompanyAccount(FakePlatformServer &server, const std::shared_ptr<DemoState> &)
+void installDemoCompanyAccount(FakePlatformServer &server, const std::shared_ptr<DemoState> &state)
 {
     const QDate today = QDate::currentDate();
     const auto movements = std::make_shared<QList<Movement>>(MakeMovements(today));
@@ -151,19 +157,18 @@ void installDemoCompanyAccount(FakePlatformServer &server, const std::shared_ptr
 
     // Recipients per notice kind ("lever" 0 to 2), as user keys.
     const auto recipients = std::make_shared<QHash<QString, QSet<QString>>>();
-    (*recipients)[u"0"_s] = {QString::fromUtf16(Users[0].key), QString::fromUtf16(Users[1].key)};
-    (*recipients)[u"1"_s] = {QString::fromUtf16(Users[0].key)};
-    (*recipients)[u"2"_s] = {QString::fromUtf16(Users[1].key)};
-    server.setHandler(FakeRoute::business(u"GetHintUserForSP"_s), [recipients](const FakeRequest &request) {
+    (*recipients)[u"0"_s] = {Chenli, Wangfang};
+    (*recipients)[u"1"_s] = {Chenli};
+    (*recipients)[u"2"_s] = {Wangfang};
+    server.setHandler(FakeRoute::business(u"GetHintUserForSP"_s), [recipients, state](const FakeRequest &request) {
         const QString kind = request.paramsValue(u"lever"_s);
         if (!recipients->contains(kind))
             return FakeReplies::result(false);
         QSet<QString> &chosen = (*recipients)[kind];
         if (request.paramsValue(u"DataAction"_s) == u"1"_s) {
             QList<QVariantList> users;
-            for (const DemoUser &user : Users)
-                users.append({QString::fromUtf16(user.key), false, QString::fromUtf16(user.login),
-                              QString::fromUtf16(user.shown)});
+            for (const DemoCompanyUser &user : CompanyUsers(*state))
+                users.append({user.key, false, user.account, user.showName});
             QList<QVariantList> keys;
             for (const QString &key : chosen)
                 keys.append({key});

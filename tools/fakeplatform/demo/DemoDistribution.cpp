@@ -731,15 +731,20 @@ void installDemoDistribution(FakePlatformServer &server, const std::shared_ptr<D
         return FakeReplies::dataSets({table({{u"Msg"_s, FieldType::Text, 4}}, {{free ? u"1"_s : u"0"_s}})});
     });
     server.setHandler(FakeRoute::business(u"GetEnquiryApprove"_s).where(u"DataAction"_s, u"4"_s),
-                      [data](const FakeRequest &request) {
+                      [data, demo](const FakeRequest &request) {
                           Enquiry *e = enquiryById(*data, request.paramsValue(u"InquiryID"_s));
                           const QString vin = request.paramsValue(u"vin"_s).trimmed();
                           const QString type = request.paramsValue(u"CarTypeID"_s).trimmed();
-                          if (!e || type.isEmpty() || vin.size() > 17 || e->dstbStat != Undistributed)
+                          const QString origin = request.paramsValue(u"CarTpOrg"_s).trimmed();
+                          // The enquiry is listed under the name of the type it now carries: a type
+                          // the platform does not know is refused.
+                          const QString name = DemoVin::ListedName(demo->customTypeNames, type, origin);
+                          if (!e || name.isEmpty() || vin.size() > 17 || e->dstbStat != Undistributed)
                               return FakeReplies::result(false);
                           e->vin = vin;
                           e->carId = type;
-                          e->carType = request.paramsValue(u"CarTpOrg"_s).trimmed();
+                          e->carType = origin;
+                          e->carName = name;
                           e->corrected = true;
                           return FakeReplies::result(true);
                       });

@@ -50,4 +50,9 @@ QString solutionEnquiryNumber(int index)
     return enquiryNumber(1, 44 + index); // yesterday's, from 44
 }
 
+QString purchaseNumber(const QDate &sent, int sequence)
+{
+    return u"CG"_s + sent.toString(u"yyyyMMdd"_s) + u'-' + QString::number(sequence).rightJustified(4, u'0');
+}
+
 } // namespace DemoKeys

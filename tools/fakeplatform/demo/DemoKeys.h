@@ -2,6 +2,7 @@
 // The stable keys the demo gives its records: the same name always gives the same key, so that
 // areas that speak of one record (a part, its configuration items) agree without sharing state.
 
+#include <QDate>
 #include <QString>
 
 namespace DemoKeys {
@@ -21,5 +22,8 @@ QString enquiryNumber(int daysAgo, int sequence);
 QString distributionEnquiryNumber(int index, int daysAgo);
 QString quotationEnquiryNumber(int index);
 QString solutionEnquiryNumber(int index);
+// A purchase order's number: "CG", the day it was sent ("yyyyMMdd") and its place among that
+// day's purchase orders.
+QString purchaseNumber(const QDate &sent, int sequence);
 
 } // namespace DemoKeys

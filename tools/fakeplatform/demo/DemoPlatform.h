@@ -77,9 +77,18 @@ struct DemoSolutionRequest
     QList<Line> lines;
 };
 
+// A log-in user of the demo company as the lists of users name it.
+struct DemoCompanyUser
+{
+    QString key, account, showName;
+};
+
 // In-memory state shared by the areas' handlers (grows as areas are added).
 struct DemoState
 {
+    // Set by the user administration: the company's log-in users as they are now, added and
+    // deleted ones included.
+    std::function<QList<DemoCompanyUser>()> companyUsers;
     DemoCompany company;
     // The company's records, shared by the areas; "UpdateData" applies its deltas to them.
     std::shared_ptr<FakeTables> tables = std::make_shared<FakeTables>();
@@ -99,6 +108,8 @@ struct DemoState
     QHash<QString, QList<std::pair<QString, QString>>> lineConfigurations;
     // The buyer's company of each part line of those enquiries, by part line key.
     QHash<QString, QString> lineBuyers;
+    // The custom vehicle types saved through the model selection: their names, by key.
+    QHash<QString, QString> customTypeNames;
 };
 
 namespace DemoPlatform {

@@ -3,12 +3,17 @@
 // (waiting, being prepared, prepared, completed, cancelled). "GetPurchaseKCPriceSP" reads them,
 // accepts or refuses them, and moves them on.
 
+#include "DemoKeys.h"
+#include "DemoPeople.h"
 #include "DemoPlatform.h"
 #include "DemoVehicles.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QMutex>
 #include <QUuid>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -74,6 +79,28 @@ Currency money(const char16_t *text)
     return Currency::fromString(text).value_or(Currency());
 }
 
+// Each purchase order is numbered by the day it was sent (that of its first line) and its place
+// among that day's orders, so that a number reads the date its lines show.
+void numberPurchases(QList<PurchaseLine> &lines)
+{
+    QHash<QString, QDateTime> sent;
+    for (const PurchaseLine &l : std::as_const(lines)) {
+        const auto found = sent.constFind(l.purchase);
+        if (found == sent.constEnd() || l.sent < *found)
+            sent.insert(l.purchase, l.sent);
+    }
+    QList<std::pair<QDateTime, QString>> order;
+    for (auto it = sent.constBegin(); it != sent.constEnd(); ++it)
+        order.append({it.value(), it.key()});
+    std::sort(order.begin(), order.end());
+    QHash<QString, QString> numbers;
+    QHash<QDate, int> perDay;
+    for (const auto &[when, purchase] : std::as_const(order))
+        numbers.insert(purchase, DemoKeys::purchaseNumber(when.date(), ++perDay[when.date()]));
+    for (PurchaseLine &l : lines)
+        l.docNum = numbers.value(l.purchase);
+}
+
 void fill(PurchaseState &state, const QString &userId)
 {
     state.userId = userId;
@@ -120,8 +147,11 @@ void fill(PurchaseState &state, const QString &userId)
         l.partLine = key(u"part/"_s + tag);
         l.enquiryPart = key(u"enquiry-part/"_s + tag);
         l.purchase = key(u"purchase/"_s + QString::number((n + 1) / 2));
-        l.docNum = u"CG2024061"_s + QString::number(100 + (n + 1) / 2);
-        l.buyerUser = key(u"buyer-user/"_s + QString::number(n % 3));
+        // The buyer who ordered: a person the conversations know, the same for both lines of a purchase
+        // and for two purchases in a row, so that one buyer has two purchase conversations.
+        const QList<DemoPeople::Buyer> &buyers = DemoPeople::buyers();
+        const int purchase = (n + 1) / 2;
+        l.buyerUser = buyers.at(((purchase + 1) / 2) % buyers.size()).userKey();
         l.sent = now.addSecs(-3600 * s.hoursAgo);
         // The buyers' cars the vehicles area knows, by the buyer's words for them.
         for (const DemoVin::BuyerCar &car : DemoVin::BuyerCars()) {
@@ -161,6 +191,7 @@ void fill(PurchaseState &state, const QString &userId)
         l.description = n % 3 ? u"与旧件对比确认"_s : QString();
         state.lines << l;
     }
+    numberPurchases(state.lines);
 }
 
 QList<RemoteField> commonFields()

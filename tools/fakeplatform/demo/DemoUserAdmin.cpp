@@ -196,6 +196,13 @@ void installDemoUserAdmin(FakePlatformServer &server, const std::shared_ptr<Demo
         return FakeReplies::dataSets({FakeReplies::table(fields, own), FakeReplies::table(fields, all)});
     });
 
+    state->companyUsers = [users] {
+        QList<DemoCompanyUser> listed;
+        for (const AdminUser &u : std::as_const(*users))
+            listed.append({u.key, u.name, u.showName});
+        return listed;
+    };
+
     FakePlatformServer *platform = &server;
     server.setHandler(FakeRoute::business(u"GetUserInfoKH"_s), [=](const FakeRequest &request) {
         const QString action = request.paramsValue(u"DataAction"_s);

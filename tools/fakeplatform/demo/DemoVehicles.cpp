@@ -388,6 +388,19 @@ EnquiryVehicle VehicleOf(const BuyerCar &car, int origin)
     return {chosen, SaleName(chosen)};
 }
 
+QString ListedName(const QHash<QString, QString> &saved, const QString &typeId, const QString &origin)
+{
+    if (typeId.isEmpty())
+        return {};
+    if (origin == u"0"_s)
+        return SaleName(typeId);
+    if (const auto found = saved.constFind(typeId.toUpper()); found != saved.constEnd())
+        return *found;
+    const RemoteDataSet described = CustomTypeTable(typeId);
+    const int column = described.fieldIndex(u"QVSelNam");
+    return described.rowCount() > 0 && column >= 0 ? described.value(0, column).asText() : QString();
+}
+
 RemoteDataSet CustomTypeTable(const QString &carTypeId)
 {
     QList<QVariantList> rows;
@@ -411,7 +424,7 @@ RemoteDataSet CustomTypeTable(const QString &carTypeId)
 
 } // namespace DemoVin
 
-void installDemoVehicles(FakePlatformServer &server, const std::shared_ptr<DemoState> &)
+void installDemoVehicles(FakePlatformServer &server, const std::shared_ptr<DemoState> &state)
 {
     auto log = std::make_shared<QList<VinLogEntry>>();
 
@@ -453,13 +466,14 @@ void installDemoVehicles(FakePlatformServer &server, const std::shared_ptr<DemoS
     server.setHandler(selection.where(u"DataAction"_s, u"7"_s), earlier);
     server.setHandler(selection.where(u"DataAction"_s, u"31"_s),
                       [](const FakeRequest &request) { return FakeReplies::dataSets({cascadeRows(request)}); });
-    auto custom = std::make_shared<QStringList>();
-    server.setHandler(selection.where(u"DataAction"_s, u"4"_s), [custom](const FakeRequest &request) {
-        const QString key = request.paramsValue(u"DocEntry"_s);
-        if (key.size() != 36 || request.paramsValue(u"Name"_s).trimmed().isEmpty())
+    server.setHandler(selection.where(u"DataAction"_s, u"4"_s), [state](const FakeRequest &request) {
+        const QString key = request.paramsValue(u"DocEntry"_s).toUpper();
+        const QString name = request.paramsValue(u"Name"_s).trimmed().left(100);
+        if (key.size() != 36 || name.isEmpty())
             return FakeReplies::result(false);
-        if (!custom->contains(key))
-            custom->append(key);
+        // Saved once: a repeated save keeps the name the type was given.
+        if (!state->customTypeNames.contains(key))
+            state->customTypeNames.insert(key, name);
         return FakeReplies::result(true);
     });
     server.setHandler(FakeRoute::business(u"GetCarOwner"_s).where(u"DataAction"_s, u"6"_s),

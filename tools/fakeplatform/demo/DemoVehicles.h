@@ -2,6 +2,7 @@
 // The demo's vehicle catalogue and VIN decoder: real makes sold in China, found by the world
 // manufacturer identifier of a VIN that passes the national standard's checks.
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -54,6 +55,10 @@ struct EnquiryVehicle
     QString carName;
 };
 EnquiryVehicle VehicleOf(const BuyerCar &car, int origin);
+// The name a vehicle type is listed under: a catalogue type's sale name (origin "0"), else the name
+// a custom type was saved with (`saved`, by upper-case key) or the buyer's own words for it; empty
+// for a type nobody knows.
+QString ListedName(const QHash<QString, QString> &saved, const QString &typeId, const QString &origin);
 // The custom type a buyer described: its row of the type table, or nothing for an unknown key.
 RemoteDataSet CustomTypeTable(const QString &carTypeId);
 
