@@ -46,7 +46,7 @@ struct TChatData
     int DestUserCount() const { return int(DestUserIDs.size()); }
 };
 
-// One chat message; an empty SenderID means the record holds no message.
+// One chat message; one without content, picture or file adds nothing to a view.
 struct TMsgData
 {
     QString SenderID;

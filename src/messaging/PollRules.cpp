@@ -257,6 +257,12 @@ bool PollCycle::QueryMessages()
     if (messages.rowCount() == 0)
         return true;
 
+    // A refusal covers the rows of its conversation that this poll holds.
+    m_latestOfPoll.clear();
+    for (qsizetype row = 0; row < messages.rowCount(); ++row) {
+        qint64 &latest = m_latestOfPoll[cellText(messages, row, u"ChatCropGUID")];
+        latest = std::max(latest, cellInt(messages, row, u"DatarowID"));
+    }
     TakeLateAnswers();
     // Conversations whose messages wait in this poll, with what the poll knows of them: those with
     // a message whose placement is still unanswered (a box of it may be open), and those whose
@@ -277,13 +283,15 @@ bool PollCycle::QueryMessages()
         outcome.id = cellInt(messages, row, u"DatarowID");
         outcome.chat = cellText(messages, row, u"ChatCropGUID");
         const QString sender = cellText(messages, row, u"SendManGUID");
-        const bool handled =
-            sender == UserGUID || FLinkContentID.contains(outcome.id) || FRefusedChats.contains(outcome.chat);
+        const auto refused = FRefusedChats.constFind(outcome.chat);
+        const bool handled = sender == UserGUID || FLinkContentID.contains(outcome.id)
+                             || (refused != FRefusedChats.cend() && outcome.id <= *refused);
         const auto wait = waiting.constFind(outcome.chat);
         if (FUnconfirmed.contains(outcome.id)) {
             outcome.blocking = true;
         } else if (wait != waiting.cend()) {
-            outcome.blocking = !handled;
+            // A conversation given up in this poll holds nothing back: the user was told.
+            outcome.blocking = !handled && *wait != Conversation::GivenUp;
             // A handled row that can still be marked is work of this cycle; one behind a waiting
             // message of its conversation cannot be marked in this poll.
             if (handled && !blocked.contains(outcome.chat))
@@ -315,7 +323,7 @@ void PollCycle::TakeLateAnswers()
         if (late == Placement::NotPlaced || late == Placement::NotLoaded)
             FLinkContentID.remove(it.key());
         if (late == Placement::Refused)
-            FRefusedChats.insert(it.value());
+            Refuse(it.value(), it.key());
         it = FUnconfirmed.erase(it);
     }
 }
@@ -355,10 +363,7 @@ bool PollCycle::HandOn(const RemoteDataSet &messages, qsizetype row, const Remot
         FRetell.remove(conversation);
         return false;
     case Placement::Refused:
-        // Bounded: a flood of refused conversations only makes the oldest ones be asked again.
-        if (FRefusedChats.size() >= qsizetype(DedupWindow::Capacity))
-            FRefusedChats.clear();
-        FRefusedChats.insert(conversation);
+        Refuse(conversation, id);
         return false;
     case Placement::Unconfirmed:
         FUnconfirmed.insert(id, conversation);
@@ -366,17 +371,30 @@ bool PollCycle::HandOn(const RemoteDataSet &messages, qsizetype row, const Remot
         return true;
     case Placement::NotLoaded:
     case Placement::NotPlaced:
+        // Whatever kept it from being shown, it is counted: no row waits for ever without a word.
+        if (kind != Conversation::Unopened && CountFailedOpen(message)) {
+            waiting.insert(conversation, Conversation::GivenUp);
+            log(u"conversation \"%1\" still could not be shown when tried again: its messages of this poll (from "
+                u"message %2 on) are marked received without being shown"_s.arg(conversation)
+                    .arg(id));
+            return false;
+        }
         waiting.insert(conversation, kind);
-        // A described conversation whose page could not take the message now (it had no sender) did
-        // not fail to open; one that did not load, or that nobody describes, did.
-        if (kind != Conversation::Unopened && (placement == Placement::NotLoaded || kind == Conversation::Undescribed))
-            CountFailedOpen(message);
         return true;
     }
     return false;
 }
 
-void PollCycle::CountFailedOpen(const TMsgData &message)
+void PollCycle::Refuse(const QString &conversation, qint64 id)
+{
+    // Bounded: a flood of refused conversations only makes the oldest ones be asked again.
+    if (FRefusedChats.size() >= qsizetype(DedupWindow::Capacity))
+        FRefusedChats.clear();
+    qint64 &upTo = FRefusedChats[conversation];
+    upTo = std::max({upTo, id, m_latestOfPoll.value(conversation)});
+}
+
+bool PollCycle::CountFailedOpen(const TMsgData &message)
 {
     const QString &conversation = message.ChatCorpID;
     const auto told = FUnopenedChats.find(conversation);
@@ -386,13 +404,13 @@ void PollCycle::CountFailedOpen(const TMsgData &message)
         *told = PollRules::UnopenedRetryPolls - 1;
         if (FRetell.remove(conversation))
             tellUnopened(message, u"still could not be shown after the connection came back"_s);
-        return;
+        return true;
     }
     if (FOpenAttempts.size() > 4 * qsizetype(DedupWindow::Capacity))
         FOpenAttempts.clear();
     const int attempts = ++FOpenAttempts[conversation];
     if (attempts < PollRules::MaxOpenAttempts)
-        return;
+        return false;
     FOpenAttempts.remove(conversation);
     if (FUnopenedChats.size() >= qsizetype(DedupWindow::Capacity)) {
         FUnopenedChats.clear();
@@ -401,12 +419,13 @@ void PollCycle::CountFailedOpen(const TMsgData &message)
     FRetell.remove(conversation);
     FUnopenedChats.insert(conversation, PollRules::UnopenedRetryPolls - 1);
     tellUnopened(message, u"could not be shown in %1 polls"_s.arg(attempts));
+    return false;
 }
 
 void PollCycle::tellUnopened(const TMsgData &message, const QString &why)
 {
-    log(u"conversation \"%1\" %2: its messages (from message %3 of %4 on) are not marked received, the user is "
-        u"told, and it is tried again every %5 polls"_s.arg(message.ChatCorpID, why)
+    log(u"conversation \"%1\" %2: its messages (from message %3 of %4 on) are not shown, the user is told, and "
+        u"it is tried again every %5 polls; a try that fails marks them received"_s.arg(message.ChatCorpID, why)
             .arg(message.DatarowID)
             .arg(message.SenderID)
             .arg(PollRules::UnopenedRetryPolls));

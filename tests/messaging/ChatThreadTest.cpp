@@ -261,6 +261,38 @@ TEST_F(ChatThreadTest, ARefusedConversationShowsOneBoxAndItsMessageIsMarked)
     }
 }
 
+// Refused once, a conversation is asked for again when a new message of it comes: the user may
+// have been invited back, and its message is then shown, not marked unseen.
+TEST_F(ChatThreadTest, AConversationRefusedOnceIsAskedForAgainForItsNextMessage)
+{
+    std::atomic<bool> refused{true};
+    ConversationReply conversation;
+    conversation.chatCorpID = Chat1;
+    server.setHandler(FakeRoute::business(u"VLK_NewChat"_s),
+                      [&refused, reply = conversation.value()](const FakeRequest &) {
+                          return refused ? replyWith({textTable({u"result"_s}, {{u"1"_s}})}) : reply;
+                      });
+    servePoll(pollReply({{u"41"_s, u"U-OTHER"_s, Chat1, u"你好"_s}}, {Chat1}));
+    threadLogin();
+    ASSERT_TRUE(pollOnce());
+    ASSERT_TRUE(pollOnce()); // the same row again: not asked again
+    EXPECT_EQ(boxes.texts(), QStringList{u"您没有权限进入此沟通话题"_s});
+    EXPECT_EQ(countOfBusiness(u"VLK_NewChat"_s), 1);
+    Trzpagecontrol *pages = client->ChatWindow()->rzpgcntrlChat;
+    EXPECT_EQ(pages->Pagecount(), 0);
+    // Invited back; the next message of the conversation comes.
+    refused = false;
+    server.clearRequests();
+    servePoll(pollReply({{u"43"_s, u"U-OTHER"_s, Chat1, u"欢迎回来"_s}}, {Chat1}));
+    ASSERT_TRUE(pollOnce());
+    EXPECT_EQ(countOfBusiness(u"VLK_NewChat"_s), 1);
+    ASSERT_EQ(pages->Pagecount(), 1);
+    EXPECT_TRUE(pages->Getpage(0)->ChartPanel->FMsgShow->toPlainText().contains(u"欢迎回来"_s));
+    const QList<FakeRequest> marks = server.requests(FakeRoute::business(u"VLK_SetDataRowState"_s));
+    ASSERT_EQ(marks.size(), 1);
+    EXPECT_EQ(marks.first().paramsValue(u"LastDatarowID"_s), u"43"_s);
+}
+
 TEST_F(ChatThreadTest, ARefusalLeftOpenPastThePlacementWaitIsTheOnlyBoxOfItsConversation)
 {
     // Message boxes as the program shows them: the first stays open (its own event loop runs) while

@@ -342,43 +342,56 @@ TEST_F(PollCycleTest, AFailingPlacementDoesNotEndTheCycle)
     EXPECT_EQ(sent.filter(u"VLK_MsgHint"_s).size(), 2) << "the other queries of the cycle still ran";
 }
 
-TEST_F(PollCycleTest, ARefusedConversationIsAskedForOnceAndItsMessagesAreMarked)
+// A refusal covers the rows of its conversation in that poll, also when they come again; a newer
+// message of it asks again: the user may have been invited back.
+TEST_F(PollCycleTest, ARefusedConversationIsAskedForAgainOnlyWhenANewMessageOfItComes)
 {
     int asked = 0;
+    bool invitedBack = false;
     placeBy = [&](const TMsgData &m) {
         if (m.ChatCorpID != u"CH-OLD"_s)
             return PollCycle::Placement::Placed;
         ++asked; // the page control shows the server's refusal once for each time it asks
-        return PollCycle::Placement::Refused;
+        return invitedBack ? PollCycle::Placement::Placed : PollCycle::Placement::Refused;
     };
-    inboxChats = {u"CH-OLD"_s, u"CH1"_s};
-    inbox = {
-        {10, u"U-A"_s, u"CH-OLD"_s, u"a"_s}, {11, u"U-A"_s, u"CH-OLD"_s, u"b"_s}, {12, u"U-B"_s, u"CH1"_s, u"c"_s}};
-    cycle.QueryMessages();
-    EXPECT_EQ(asked, 1);
-    EXPECT_EQ(received.value(u"CH-OLD"_s), 12) << "the refused conversation's messages are marked received";
-    EXPECT_EQ(received.value(u"CH1"_s), 12);
-    // A new message of it later: nothing asked, nothing shown, marked.
-    inbox << Message{13, u"U-A"_s, u"CH-OLD"_s, u"d"_s};
-    for (int poll = 0; poll < 3; ++poll)
+    // A server that does not forget: the same rows in every poll.
+    replies[u"VLK_QryMsg"_s] = pollReply(
+        {{10, u"U-A"_s, u"CH-OLD"_s, u"a"_s}, {11, u"U-A"_s, u"CH-OLD"_s, u"b"_s}, {12, u"U-B"_s, u"CH1"_s, u"c"_s}},
+        {u"CH-OLD"_s, u"CH1"_s});
+    for (int poll = 0; poll < 3; ++poll) {
         cycle.QueryMessages();
-    EXPECT_EQ(asked, 1);
-    EXPECT_EQ(placedContents(), (QStringList{u"a"_s, u"c"_s}));
+        EXPECT_EQ(asked, 1) << poll;
+        EXPECT_EQ(marks().last(),
+                  u"VLK_SetDataRowState|LastDatarowID=12|MyUserGuid=U-ME|ChatCropGUID=CH1|ResultDataset=0"_s);
+    }
+    EXPECT_EQ(sent.filter(u"ChatCropGUID=CH-OLD"_s).size(), 3) << "the refused messages are marked received";
+    // A new message of it: asked again, refused again and marked; then one after the user was
+    // invited back is shown.
+    inboxChats = {u"CH-OLD"_s, u"CH1"_s};
+    inbox = {{13, u"U-A"_s, u"CH-OLD"_s, u"d"_s}};
+    cycle.QueryMessages();
+    EXPECT_EQ(asked, 2);
     EXPECT_EQ(received.value(u"CH-OLD"_s), 13);
+    invitedBack = true;
+    inbox << Message{14, u"U-A"_s, u"CH-OLD"_s, u"e"_s};
+    cycle.QueryMessages();
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(placedContents(), (QStringList{u"a"_s, u"c"_s, u"d"_s, u"e"_s}));
+    EXPECT_EQ(received.value(u"CH-OLD"_s), 14);
 }
 
-TEST_F(PollCycleTest, ADescribedConversationThatCannotBeShownYetIsNeverGivenUp)
+// The conversation is known; its page could not take the message (whatever the reason): it does
+// not wait without a word for ever, the user is told after three polls.
+TEST_F(PollCycleTest, ADescribedConversationWhosePageCannotTakeItsMessageIsTold)
 {
-    // The conversation is known; its page just cannot take the message now (e.g. still opening).
     placeBy = [](const TMsgData &) { return PollCycle::Placement::NotPlaced; };
     inboxChats = {u"CH1"_s};
     inbox = {{7, u"U-A"_s, u"CH1"_s, u"稍后显示"_s}};
-    for (int poll = 0; poll < PollRules::MaxOpenAttempts + 2; ++poll) {
+    for (int poll = 1; poll <= PollRules::MaxOpenAttempts + 1; ++poll) {
         cycle.QueryMessages();
         EXPECT_TRUE(marks().isEmpty()) << poll;
+        EXPECT_EQ(told.size(), poll < PollRules::MaxOpenAttempts ? 0 : 1) << poll;
     }
-    EXPECT_TRUE(logged.isEmpty());
-    EXPECT_TRUE(told.isEmpty());
     placeBy = [](const TMsgData &) { return PollCycle::Placement::Placed; };
     cycle.QueryMessages();
     EXPECT_EQ(received.value(u"CH1"_s), 7);
