@@ -169,6 +169,16 @@ bool SameChatKey(const QString &a, const QString &b);
 // A new GUID as 36-character text without braces.
 QString NewGuidText();
 
+// Longest received text (a message, a notice) that reaches a view: well above what a server keeps
+// of one (a few thousand characters). Laying out a text of a megabyte would hold the window for
+// minutes; a longer one is cut, with ReceivedCutMark after the cut, before any view gets it.
+inline constexpr qsizetype MaxReceivedChars = 10000;
+inline constexpr char16_t ReceivedCutMark[] = u"【消息过长，其余部分未显示】";
+QString ReceivedText(const QString &text);
+// A received message as every view gets it: its text cut by ReceivedText, its sender's and
+// company's names and its file name to the length of a label.
+void BoundReceived(TMsgData &message);
+
 } // namespace Messaging
 
 Q_DECLARE_METATYPE(TMsgData)

@@ -197,6 +197,8 @@ TMsgData messageOf(const RemoteDataSet &messages, qsizetype row)
     message.FileID = cellText(messages, row, u"GTfileguid");
     message.FileName = cellText(messages, row, u"GTfileName");
     message.CorpShortName = cellText(messages, row, u"CropShortName");
+    // Every view of it gets its texts from here: cut to what a view can lay out.
+    Messaging::BoundReceived(message);
     return message;
 }
 
@@ -483,15 +485,23 @@ void PollCycle::SetDataRowState(const QString &chatCropGuid, qint64 lastId)
 
 namespace {
 
-// The notices of a list that can be shown and marked read: those with a text and an id.
+// The notices of a list that can be shown and marked read: those with a text and an id, their
+// texts cut to what the notice window can lay out.
 RemoteDataSet readableNotices(const RemoteDataSet &rows)
 {
     RemoteDataSetBuilder kept(rows.fields());
+    const int content = rows.fieldIndex(u"Content");
+    const int caption = rows.fieldIndex(u"HintCaption");
     for (qsizetype row = 0; row < rows.rowCount(); ++row) {
         if (cellText(rows, row, u"Content").trimmed().isEmpty() || cellText(rows, row, u"GID").trimmed().isEmpty())
             continue;
-        for (int column = 0; column < rows.fieldCount(); ++column)
-            kept.addValue(rows.value(row, column));
+        for (int column = 0; column < rows.fieldCount(); ++column) {
+            const RemoteValue value = rows.value(row, column);
+            const bool text = column == content || column == caption;
+            kept.addValue(text && value.asText().size() > Messaging::MaxReceivedChars
+                              ? RemoteValue(Messaging::ReceivedText(value.asText()))
+                              : value);
+        }
     }
     return kept.finish();
 }
@@ -555,7 +565,7 @@ bool PollCycle::QueryNoticeOrders()
         if (!PollRules::IsGuidText(id) && !FirstShowing(id, content))
             continue;
         if (m_io.documentNotice)
-            m_io.documentNotice(content + u"||"_s + cellText(orders, row, u"OrderType"));
+            m_io.documentNotice(Messaging::ReceivedText(content) + u"||"_s + cellText(orders, row, u"OrderType"));
         ids << id;
     }
     const QString list = PollRules::QuotedIdList(ids);

@@ -402,6 +402,44 @@ qint64 resetPeakMemoryKiB()
     return -1;
 }
 
+// A poll of messages of a megabyte each (a broken or hostile server): each reaches the view cut,
+// with its mark, and the window answers real clicks afterwards: the chat opens from its toast and
+// a page closes from its button.
+TEST_F(ChatThreadTest, MessagesOfAMegabyteReachTheViewCutAndTheWindowStaysFree)
+{
+    constexpr qsizetype Megabyte = 1048576;
+    QList<QStringList> rows;
+    for (int i = 0; i < 5; ++i)
+        rows << QStringList{QString::number(41 + i), u"U-OTHER"_s, Chat1,
+                            QString(Megabyte, i % 2 ? QChar(u'x') : QChar(0x957F))};
+    servePoll(pollReply(rows, {Chat1}));
+    QList<qsizetype> placedSizes;
+    QObject::connect(client->ChatWindow(), &TFrmVLKChat::messagePlaced,
+                     [&placedSizes](const TMsgData &m) { placedSizes << m.Content.size(); });
+    threadLogin();
+    ASSERT_TRUE(pollOnce());
+    const QString mark = QString::fromUtf16(Messaging::ReceivedCutMark);
+    ASSERT_EQ(placedSizes.size(), 5);
+    for (qsizetype size : std::as_const(placedSizes))
+        EXPECT_EQ(size, Messaging::MaxReceivedChars + 1 + mark.size());
+    Trzpagecontrol *pages = client->ChatWindow()->rzpgcntrlChat;
+    ASSERT_EQ(pages->Pagecount(), 1);
+    const QStringList shown = pages->Getpage(0)->ChartPanel->FMsgShow->toPlainText().split(u'\n');
+    EXPECT_EQ(shown.filter(mark).size(), 5);
+    for (const QString &line : shown)
+        EXPECT_LE(line.size(), Messaging::MaxReceivedChars + 1 + mark.size());
+    EXPECT_EQ(server.requests(FakeRoute::business(u"VLK_SetDataRowState"_s)).size(), 1);
+
+    TFrmQvMsgHint *toast = client->ChatWindow()->FNewMessage;
+    ASSERT_TRUE(toast && toast->isVisible());
+    QTest::mouseClick(toast->BtnView, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return client->ChatWindow()->isVisible(); }, 10000));
+    QPushButton *close = pages->Getpage(0)->ChartPanel->FClosebtn;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(close->window()));
+    QTest::mouseClick(close, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([pages] { return pages->Pagecount() == 0; }, 10000));
+}
+
 TEST_F(ChatThreadTest, AHundredThousandMessagePollIsTakenAShareAtATimeWhileTheWindowKeepsPainting)
 {
     constexpr int Total = 100000;

@@ -185,6 +185,32 @@ TEST_F(PollCycleTest, NoticesAndDocumentNotices)
         QStringList{u"VLK_MsgHint|DataAction=2|datarowid='5F2C8A14-9D3E-4B76-A0C1-E8B4D7F2A693'|ResultDataset=0"_s});
 }
 
+// Texts of a megabyte (a broken or hostile server) reach no view whole: a message, a notice and a
+// document notice are handed on cut, with the mark after the cut; a text within the bound as it is.
+TEST_F(PollCycleTest, ReceivedTextsAreHandedOnCutWithTheirMark)
+{
+    const QString huge(1048576, QChar(0x957F));
+    const QString within = huge.left(Messaging::MaxReceivedChars);
+    const QString cut = within + u'…' + QString::fromUtf16(Messaging::ReceivedCutMark);
+    replies[u"VLK_QryMsg"_s] = pollReply({{5, u"U-A"_s, u"CH1"_s, huge}, {6, u"U-A"_s, u"CH1"_s, within}}, {u"CH1"_s});
+    replies[u"VLK_MsgHint/1"_s] =
+        NoticesReply({{u"DataRowID"_s, FieldType::Text, 10},
+                      {u"HintCaption"_s, FieldType::Text, 50},
+                      {u"Content"_s, FieldType::Text, 50},
+                      {u"GID"_s, FieldType::Text, 40}},
+                     {{RemoteValue(u"1"_s), RemoteValue(huge), RemoteValue(huge), RemoteValue(u"G-1"_s)}});
+    cycle.Run(QDateTime(QDate(2026, 12, 12), QTime(10, 0)));
+    EXPECT_EQ(placedContents(), (QStringList{cut, within}));
+    EXPECT_EQ(noticeTexts, (QStringList{cut, cut}));
+    PollCycle::NoticePending().store(false);
+    fails[u"VLK_MsgHint/1"_s] = true;
+    replies[u"VLK_MsgHint/3"_s] = FakeLikeReply(
+        {{u"Content"_s, FieldType::Text, 50}, {u"OrderType"_s, FieldType::Text, 2}, {u"GID"_s, FieldType::Text, 40}},
+        {{RemoteValue(huge), RemoteValue(u"1"_s), RemoteValue(u"5F2C8A14-9D3E-4B76-A0C1-E8B4D7F2A693"_s)}});
+    cycle.Run(QDateTime(QDate(2026, 12, 12), QTime(10, 1)));
+    EXPECT_EQ(documents, QStringList{cut + u"||1"_s});
+}
+
 // A document notice marked read without having been shown is lost to the user: only the lines
 // shown with their text are marked.
 TEST_F(PollCycleTest, ADocumentNoticeIsMarkedReadOnlyOnceShownWithItsText)
