@@ -80,6 +80,7 @@ QList<TMsgData> Messages(const RemoteDataSet &rows, const QString &corpField)
         m.FileID = text(r, file);
         m.FileName = text(r, fileName);
         m.CorpShortName = text(r, corp);
+        Messaging::BoundReceived(m);
         out.append(m);
     }
     return out;

@@ -1,5 +1,7 @@
 #include "MessagingRecords.h"
 
+#include "platform/ui/ServerText.h"
+
 #include <QUuid>
 
 namespace Messaging {
@@ -61,6 +63,20 @@ bool SameChatKey(const QString &a, const QString &b)
 QString NewGuidText()
 {
     return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+}
+
+QString ReceivedText(const QString &text)
+{
+    if (text.size() <= MaxReceivedChars)
+        return text;
+    return ServerText::readable(text, MaxReceivedChars) + QString::fromUtf16(ReceivedCutMark);
+}
+
+void BoundReceived(TMsgData &message)
+{
+    message.Content = ReceivedText(message.Content);
+    for (QString *name : {&message.SenderName, &message.CorpShortName, &message.FileName})
+        *name = ServerText::readable(*name, ServerText::LabelChars);
 }
 
 } // namespace Messaging

@@ -46,7 +46,7 @@ struct TChatData
     int DestUserCount() const { return int(DestUserIDs.size()); }
 };
 
-// One chat message; an empty SenderID means the record holds no message.
+// One chat message; one without content, picture or file adds nothing to a view.
 struct TMsgData
 {
     QString SenderID;
@@ -173,6 +173,16 @@ bool SameChatKey(const QString &a, const QString &b);
 
 // A new GUID as 36-character text without braces.
 QString NewGuidText();
+
+// Longest received text (a message, a notice) that reaches a view: well above what a server keeps
+// of one (a few thousand characters). Laying out a text of a megabyte would hold the window for
+// minutes; a longer one is cut, with ReceivedCutMark after the cut, before any view gets it.
+inline constexpr qsizetype MaxReceivedChars = 10000;
+inline constexpr char16_t ReceivedCutMark[] = u"【消息过长，其余部分未显示】";
+QString ReceivedText(const QString &text);
+// A received message as every view gets it: its text cut by ReceivedText, its sender's and
+// company's names and its file name to the length of a label.
+void BoundReceived(TMsgData &message);
 
 } // namespace Messaging
 

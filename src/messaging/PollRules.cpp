@@ -197,6 +197,8 @@ TMsgData messageOf(const RemoteDataSet &messages, qsizetype row)
     message.FileID = cellText(messages, row, u"GTfileguid");
     message.FileName = cellText(messages, row, u"GTfileName");
     message.CorpShortName = cellText(messages, row, u"CropShortName");
+    // Every view of it gets its texts from here: cut to what a view can lay out.
+    Messaging::BoundReceived(message);
     return message;
 }
 
@@ -257,6 +259,12 @@ bool PollCycle::QueryMessages()
     if (messages.rowCount() == 0)
         return true;
 
+    // A refusal covers the rows of its conversation that this poll holds.
+    m_latestOfPoll.clear();
+    for (qsizetype row = 0; row < messages.rowCount(); ++row) {
+        qint64 &latest = m_latestOfPoll[cellText(messages, row, u"ChatCropGUID")];
+        latest = std::max(latest, cellInt(messages, row, u"DatarowID"));
+    }
     TakeLateAnswers();
     // Conversations whose messages wait in this poll, with what the poll knows of them: those with
     // a message whose placement is still unanswered (a box of it may be open), and those whose
@@ -277,13 +285,15 @@ bool PollCycle::QueryMessages()
         outcome.id = cellInt(messages, row, u"DatarowID");
         outcome.chat = cellText(messages, row, u"ChatCropGUID");
         const QString sender = cellText(messages, row, u"SendManGUID");
-        const bool handled =
-            sender == UserGUID || FLinkContentID.contains(outcome.id) || FRefusedChats.contains(outcome.chat);
+        const auto refused = FRefusedChats.constFind(outcome.chat);
+        const bool handled = sender == UserGUID || FLinkContentID.contains(outcome.id)
+                             || (refused != FRefusedChats.cend() && outcome.id <= *refused);
         const auto wait = waiting.constFind(outcome.chat);
         if (FUnconfirmed.contains(outcome.id)) {
             outcome.blocking = true;
         } else if (wait != waiting.cend()) {
-            outcome.blocking = !handled;
+            // A conversation given up in this poll holds nothing back: the user was told.
+            outcome.blocking = !handled && *wait != Conversation::GivenUp;
             // A handled row that can still be marked is work of this cycle; one behind a waiting
             // message of its conversation cannot be marked in this poll.
             if (handled && !blocked.contains(outcome.chat))
@@ -315,7 +325,7 @@ void PollCycle::TakeLateAnswers()
         if (late == Placement::NotPlaced || late == Placement::NotLoaded)
             FLinkContentID.remove(it.key());
         if (late == Placement::Refused)
-            FRefusedChats.insert(it.value());
+            Refuse(it.value(), it.key());
         it = FUnconfirmed.erase(it);
     }
 }
@@ -355,10 +365,7 @@ bool PollCycle::HandOn(const RemoteDataSet &messages, qsizetype row, const Remot
         FRetell.remove(conversation);
         return false;
     case Placement::Refused:
-        // Bounded: a flood of refused conversations only makes the oldest ones be asked again.
-        if (FRefusedChats.size() >= qsizetype(DedupWindow::Capacity))
-            FRefusedChats.clear();
-        FRefusedChats.insert(conversation);
+        Refuse(conversation, id);
         return false;
     case Placement::Unconfirmed:
         FUnconfirmed.insert(id, conversation);
@@ -366,17 +373,30 @@ bool PollCycle::HandOn(const RemoteDataSet &messages, qsizetype row, const Remot
         return true;
     case Placement::NotLoaded:
     case Placement::NotPlaced:
+        // Whatever kept it from being shown, it is counted: no row waits for ever without a word.
+        if (kind != Conversation::Unopened && CountFailedOpen(message)) {
+            waiting.insert(conversation, Conversation::GivenUp);
+            log(u"conversation \"%1\" still could not be shown when tried again: its messages of this poll (from "
+                u"message %2 on) are marked received without being shown"_s.arg(conversation)
+                    .arg(id));
+            return false;
+        }
         waiting.insert(conversation, kind);
-        // A described conversation whose page could not take the message now (it had no sender) did
-        // not fail to open; one that did not load, or that nobody describes, did.
-        if (kind != Conversation::Unopened && (placement == Placement::NotLoaded || kind == Conversation::Undescribed))
-            CountFailedOpen(message);
         return true;
     }
     return false;
 }
 
-void PollCycle::CountFailedOpen(const TMsgData &message)
+void PollCycle::Refuse(const QString &conversation, qint64 id)
+{
+    // Bounded: a flood of refused conversations only makes the oldest ones be asked again.
+    if (FRefusedChats.size() >= qsizetype(DedupWindow::Capacity))
+        FRefusedChats.clear();
+    qint64 &upTo = FRefusedChats[conversation];
+    upTo = std::max({upTo, id, m_latestOfPoll.value(conversation)});
+}
+
+bool PollCycle::CountFailedOpen(const TMsgData &message)
 {
     const QString &conversation = message.ChatCorpID;
     const auto told = FUnopenedChats.find(conversation);
@@ -386,13 +406,13 @@ void PollCycle::CountFailedOpen(const TMsgData &message)
         *told = PollRules::UnopenedRetryPolls - 1;
         if (FRetell.remove(conversation))
             tellUnopened(message, u"still could not be shown after the connection came back"_s);
-        return;
+        return true;
     }
     if (FOpenAttempts.size() > 4 * qsizetype(DedupWindow::Capacity))
         FOpenAttempts.clear();
     const int attempts = ++FOpenAttempts[conversation];
     if (attempts < PollRules::MaxOpenAttempts)
-        return;
+        return false;
     FOpenAttempts.remove(conversation);
     if (FUnopenedChats.size() >= qsizetype(DedupWindow::Capacity)) {
         FUnopenedChats.clear();
@@ -401,12 +421,13 @@ void PollCycle::CountFailedOpen(const TMsgData &message)
     FRetell.remove(conversation);
     FUnopenedChats.insert(conversation, PollRules::UnopenedRetryPolls - 1);
     tellUnopened(message, u"could not be shown in %1 polls"_s.arg(attempts));
+    return false;
 }
 
 void PollCycle::tellUnopened(const TMsgData &message, const QString &why)
 {
-    log(u"conversation \"%1\" %2: its messages (from message %3 of %4 on) are not marked received, the user is "
-        u"told, and it is tried again every %5 polls"_s.arg(message.ChatCorpID, why)
+    log(u"conversation \"%1\" %2: its messages (from message %3 of %4 on) are not shown, the user is told, and "
+        u"it is tried again every %5 polls; a try that fails marks them received"_s.arg(message.ChatCorpID, why)
             .arg(message.DatarowID)
             .arg(message.SenderID)
             .arg(PollRules::UnopenedRetryPolls));
@@ -464,15 +485,23 @@ void PollCycle::SetDataRowState(const QString &chatCropGuid, qint64 lastId)
 
 namespace {
 
-// The notices of a list that can be shown and marked read: those with a text and an id.
+// The notices of a list that can be shown and marked read: those with a text and an id, their
+// texts cut to what the notice window can lay out.
 RemoteDataSet readableNotices(const RemoteDataSet &rows)
 {
     RemoteDataSetBuilder kept(rows.fields());
+    const int content = rows.fieldIndex(u"Content");
+    const int caption = rows.fieldIndex(u"HintCaption");
     for (qsizetype row = 0; row < rows.rowCount(); ++row) {
         if (cellText(rows, row, u"Content").trimmed().isEmpty() || cellText(rows, row, u"GID").trimmed().isEmpty())
             continue;
-        for (int column = 0; column < rows.fieldCount(); ++column)
-            kept.addValue(rows.value(row, column));
+        for (int column = 0; column < rows.fieldCount(); ++column) {
+            const RemoteValue value = rows.value(row, column);
+            const bool text = column == content || column == caption;
+            kept.addValue(text && value.asText().size() > Messaging::MaxReceivedChars
+                              ? RemoteValue(Messaging::ReceivedText(value.asText()))
+                              : value);
+        }
     }
     return kept.finish();
 }
@@ -536,7 +565,7 @@ bool PollCycle::QueryNoticeOrders()
         if (!PollRules::IsGuidText(id) && !FirstShowing(id, content))
             continue;
         if (m_io.documentNotice)
-            m_io.documentNotice(content + u"||"_s + cellText(orders, row, u"OrderType"));
+            m_io.documentNotice(Messaging::ReceivedText(content) + u"||"_s + cellText(orders, row, u"OrderType"));
         ids << id;
     }
     const QString list = PollRules::QuotedIdList(ids);

@@ -24,12 +24,14 @@ inline constexpr int MinInterval = 5;
 // passed over without counting, so that they cannot hold back the other conversations.
 inline constexpr int MaxRowsPerCycle = 200;
 // Polls in which a conversation could not be shown before the user is told (once) and it is
-// written to the log: one the server describes in neither table, or one whose page could not be
-// loaded. Its messages are never marked received unshown; they wait, and are placed on a page of
-// it that is open (the user opened it), or once it loads on a later try.
+// written to the log: one the server describes in neither table, one whose page could not be
+// loaded, or one whose page could not take the message. Until then its messages wait unmarked,
+// and are placed on a page of it that is open (the user opened it), or once it loads.
 inline constexpr int MaxOpenAttempts = 3;
 // A conversation the user was told about is tried again every this many polls, in case its cause
-// (an outage of the server's conversation call, a description missing) is gone.
+// (an outage of the server's conversation call, a description missing) is gone. A try that fails
+// again marks its messages of that poll received unshown (the box said so; the history keeps
+// them), so that they cannot hold back the messages of the others for more than a few polls.
 inline constexpr int UnopenedRetryPolls = 3;
 // Document notices whose id cannot be sent back (so they cannot be marked read) remembered as shown,
 // so that each is shown once and not on every poll; the oldest are forgotten past this many.
@@ -89,7 +91,7 @@ public:
         Placed,      // shown on its page: it may be marked received
         NotPlaced,   // not shown: not marked, and handed on again with the next poll
         Unconfirmed, // no answer in time: not marked, but not handed on again either
-        Refused,     // the server refused the conversation (told once): marked, its later messages too
+        Refused,     // the server refused the conversation (told): marked with the rows of it in this poll
         NotLoaded,   // its conversation could not be loaded: not marked, asked for again on later polls
     };
     struct Io
@@ -124,8 +126,10 @@ public:
     // marked until it does, and no other message of its conversation is handed on meanwhile. By id,
     // the conversation.
     QHash<qint64, QString> FUnconfirmed;
-    // Conversations the server refused: their messages are marked without being shown again.
-    QSet<QString> FRefusedChats;
+    // Conversations the server refused, by the largest id of theirs in the poll that was refused:
+    // those rows are marked without being asked for again; a newer message asks again (the user
+    // may have been invited back).
+    QHash<QString, qint64> FRefusedChats;
     // Polls in which each conversation could not be shown (undescribed, or its page not loaded).
     QHash<QString, int> FOpenAttempts;
     // Conversations the user was told about, by the polls left before each is tried again; a
@@ -164,6 +168,7 @@ public:
         Described,   // described by the poll: its page may be opened
         Undescribed, // described by neither table: only a page already open takes it
         Unopened,    // told about and not due again in this poll: only a page already open takes it
+        GivenUp,     // told about and failed again when tried: its rows of this poll are marked unshown
     };
 
 private:
@@ -179,11 +184,16 @@ private:
     // not due to be tried again in this poll.
     Conversation KindOf(TMsgData &message, const RemoteDataSet &tableA, const RemoteDataSet &tableB);
     // Counts a poll in which the conversation could not be shown; the user is told after the last.
-    void CountFailedOpen(const TMsgData &message);
+    // True when it had been told and failed again now: it is given up for this poll.
+    bool CountFailedOpen(const TMsgData &message);
+    // Remembers a refusal of the conversation, covering its rows of this poll.
+    void Refuse(const QString &conversation, qint64 id);
     void tellUnopened(const TMsgData &message, const QString &why);
     // Whether a document notice is shown now: one whose id cannot be sent back only once.
     bool FirstShowing(const QString &id, const QString &text);
     void log(const QString &text);
     void MarkReceived(const QList<PolledRow> &rows, const QHash<QString, qint64> &firstBlocked);
     Io m_io;
+    // The largest id of each conversation in the poll being looked at.
+    QHash<QString, qint64> m_latestOfPoll;
 };

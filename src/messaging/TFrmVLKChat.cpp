@@ -310,8 +310,8 @@ int TFrmVLKChat::OpenChat(const QString &chatguid, const QString &CorpGUID, cons
 PollCycle::Placement TFrmVLKChat::PlaceMessage(const TMsgData &message)
 {
     using Placement = PollCycle::Placement;
-    if (message.SenderID.isEmpty())
-        return Placement::NotPlaced;
+    // A row without its sender is shown with what it has (its sender's name, if any): left out, it
+    // would wait in every poll and hold its conversation back.
     TInitSheetData sheet;
     sheet.AddType = 1;
     sheet.NeedOpenData = true;
@@ -366,7 +366,8 @@ void TFrmVLKChat::TellUnopened(const TMsgData &message)
 {
     // Names from the server, shown as plain text by the box service and cut to a readable length.
     const QString name = ServerText::readable(ConversationName(message), ServerText::LabelChars);
-    MessageBoxes::showMessage(u"无法打开沟通话题“"_s + name + u"”：它的新消息没有显示，仍为未接收。"_s);
+    MessageBoxes::showMessage(u"无法打开沟通话题“"_s + name
+                              + u"”：它的新消息没有显示。仍无法打开时，这些消息将记为已接收，可在沟通记录中查看。"_s);
 }
 
 TFrmQvMsgHint *TFrmVLKChat::newToast(QWidget *owner, const QString &caption)

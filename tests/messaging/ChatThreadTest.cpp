@@ -261,6 +261,38 @@ TEST_F(ChatThreadTest, ARefusedConversationShowsOneBoxAndItsMessageIsMarked)
     }
 }
 
+// Refused once, a conversation is asked for again when a new message of it comes: the user may
+// have been invited back, and its message is then shown, not marked unseen.
+TEST_F(ChatThreadTest, AConversationRefusedOnceIsAskedForAgainForItsNextMessage)
+{
+    std::atomic<bool> refused{true};
+    ConversationReply conversation;
+    conversation.chatCorpID = Chat1;
+    server.setHandler(FakeRoute::business(u"VLK_NewChat"_s),
+                      [&refused, reply = conversation.value()](const FakeRequest &) {
+                          return refused ? replyWith({textTable({u"result"_s}, {{u"1"_s}})}) : reply;
+                      });
+    servePoll(pollReply({{u"41"_s, u"U-OTHER"_s, Chat1, u"你好"_s}}, {Chat1}));
+    threadLogin();
+    ASSERT_TRUE(pollOnce());
+    ASSERT_TRUE(pollOnce()); // the same row again: not asked again
+    EXPECT_EQ(boxes.texts(), QStringList{u"您没有权限进入此沟通话题"_s});
+    EXPECT_EQ(countOfBusiness(u"VLK_NewChat"_s), 1);
+    Trzpagecontrol *pages = client->ChatWindow()->rzpgcntrlChat;
+    EXPECT_EQ(pages->Pagecount(), 0);
+    // Invited back; the next message of the conversation comes.
+    refused = false;
+    server.clearRequests();
+    servePoll(pollReply({{u"43"_s, u"U-OTHER"_s, Chat1, u"欢迎回来"_s}}, {Chat1}));
+    ASSERT_TRUE(pollOnce());
+    EXPECT_EQ(countOfBusiness(u"VLK_NewChat"_s), 1);
+    ASSERT_EQ(pages->Pagecount(), 1);
+    EXPECT_TRUE(pages->Getpage(0)->ChartPanel->FMsgShow->toPlainText().contains(u"欢迎回来"_s));
+    const QList<FakeRequest> marks = server.requests(FakeRoute::business(u"VLK_SetDataRowState"_s));
+    ASSERT_EQ(marks.size(), 1);
+    EXPECT_EQ(marks.first().paramsValue(u"LastDatarowID"_s), u"43"_s);
+}
+
 TEST_F(ChatThreadTest, ARefusalLeftOpenPastThePlacementWaitIsTheOnlyBoxOfItsConversation)
 {
     // Message boxes as the program shows them: the first stays open (its own event loop runs) while
@@ -368,6 +400,44 @@ qint64 resetPeakMemoryKiB()
         if (line.startsWith("VmHWM:"))
             return line.mid(6).trimmed().split(' ').value(0).toLongLong();
     return -1;
+}
+
+// A poll of messages of a megabyte each (a broken or hostile server): each reaches the view cut,
+// with its mark, and the window answers real clicks afterwards: the chat opens from its toast and
+// a page closes from its button.
+TEST_F(ChatThreadTest, MessagesOfAMegabyteReachTheViewCutAndTheWindowStaysFree)
+{
+    constexpr qsizetype Megabyte = 1048576;
+    QList<QStringList> rows;
+    for (int i = 0; i < 5; ++i)
+        rows << QStringList{QString::number(41 + i), u"U-OTHER"_s, Chat1,
+                            QString(Megabyte, i % 2 ? QChar(u'x') : QChar(0x957F))};
+    servePoll(pollReply(rows, {Chat1}));
+    QList<qsizetype> placedSizes;
+    QObject::connect(client->ChatWindow(), &TFrmVLKChat::messagePlaced,
+                     [&placedSizes](const TMsgData &m) { placedSizes << m.Content.size(); });
+    threadLogin();
+    ASSERT_TRUE(pollOnce());
+    const QString mark = QString::fromUtf16(Messaging::ReceivedCutMark);
+    ASSERT_EQ(placedSizes.size(), 5);
+    for (qsizetype size : std::as_const(placedSizes))
+        EXPECT_EQ(size, Messaging::MaxReceivedChars + 1 + mark.size());
+    Trzpagecontrol *pages = client->ChatWindow()->rzpgcntrlChat;
+    ASSERT_EQ(pages->Pagecount(), 1);
+    const QStringList shown = pages->Getpage(0)->ChartPanel->FMsgShow->toPlainText().split(u'\n');
+    EXPECT_EQ(shown.filter(mark).size(), 5);
+    for (const QString &line : shown)
+        EXPECT_LE(line.size(), Messaging::MaxReceivedChars + 1 + mark.size());
+    EXPECT_EQ(server.requests(FakeRoute::business(u"VLK_SetDataRowState"_s)).size(), 1);
+
+    TFrmQvMsgHint *toast = client->ChatWindow()->FNewMessage;
+    ASSERT_TRUE(toast && toast->isVisible());
+    QTest::mouseClick(toast->BtnView, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return client->ChatWindow()->isVisible(); }, 10000));
+    QPushButton *close = pages->Getpage(0)->ChartPanel->FClosebtn;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(close->window()));
+    QTest::mouseClick(close, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([pages] { return pages->Pagecount() == 0; }, 10000));
 }
 
 TEST_F(ChatThreadTest, AHundredThousandMessagePollIsTakenAShareAtATimeWhileTheWindowKeepsPainting)

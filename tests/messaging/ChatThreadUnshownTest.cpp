@@ -57,10 +57,30 @@ TEST_F(ChatThreadTest, AMessageThatCannotBePlacedIsNotMarked)
         }
     }
     QCoreApplication::processEvents();
-    EXPECT_EQ(boxes.texts(), QStringList{u"无法打开沟通话题“王经理”：它的新消息没有显示，仍为未接收。"_s});
+    EXPECT_EQ(
+        boxes.texts(),
+        QStringList{
+            u"无法打开沟通话题“王经理”：它的新消息没有显示。仍无法打开时，这些消息将记为已接收，可在沟通记录中查看。"_s});
     EXPECT_EQ(countOfBusiness(u"VLK_SetDataRowState"_s), 0);
     EXPECT_EQ(countOfBusiness(u"VLK_NewChat"_s), 0) << "no page is opened with another conversation's data";
     EXPECT_EQ(client->ChatWindow()->rzpgcntrlChat->Pagecount(), 0);
+}
+
+// A row without its sender is shown with what it has, and the rows after it are not held back.
+TEST_F(ChatThreadTest, AMessageWithoutItsSenderIsShownAndHoldsNothingBack)
+{
+    servePoll(pollReply({{u"41"_s, QString(), Chat1, u"没有发送人"_s}, {u"42"_s, u"U-OTHER"_s, Chat1, u"后面的消息"_s}},
+                        {Chat1}));
+    threadLogin();
+    ASSERT_TRUE(pollOnce());
+    Trzpagecontrol *pages = client->ChatWindow()->rzpgcntrlChat;
+    ASSERT_EQ(pages->Pagecount(), 1);
+    const QString shown = pages->Getpage(0)->ChartPanel->FMsgShow->toPlainText();
+    EXPECT_TRUE(shown.contains(u"没有发送人"_s) && shown.contains(u"后面的消息"_s)) << shown.toStdString();
+    const QList<FakeRequest> marks = server.requests(FakeRoute::business(u"VLK_SetDataRowState"_s));
+    ASSERT_EQ(marks.size(), 1);
+    EXPECT_EQ(marks.first().paramsValue(u"LastDatarowID"_s), u"42"_s);
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u" / "_s).toStdString();
 }
 
 // A conversation answered under another key than its messages name: its page takes them all, and
@@ -113,7 +133,8 @@ TEST_F(ChatThreadTest, AConversationThatCannotBeLoadedGetsNoPageAndItsMessagesWa
         {"refused call", FakeReplies::result(false, {{u"Message"_s, RemoteValue(u"话题不存在"_s)}})},
         {"error value", RemoteValue::makeError(u"E0404"_s)},
     };
-    const QString told = u"无法打开沟通话题“询价沟通:王经理”：它的新消息没有显示，仍为未接收。"_s;
+    const QString told =
+        u"无法打开沟通话题“询价沟通:王经理”：它的新消息没有显示。仍无法打开时，这些消息将记为已接收，可在沟通记录中查看。"_s;
     for (const auto &failure : failures) {
         SCOPED_TRACE(failure.name);
         client.reset();
@@ -173,7 +194,8 @@ TEST_F(ChatThreadTest, AConversationThatCannotBeLoadedGetsNoPageAndItsMessagesWa
 }
 
 // After an outage of the conversation call the conversation is not given up for the session: a
-// later poll asks for it again, and its messages are shown and marked once it loads.
+// later poll asks for it again, and its messages are shown and marked once it loads; those that
+// came while it failed and still failed when tried again are marked unshown, as the user was told.
 TEST_F(ChatThreadTest, AConversationThatCouldNotBeLoadedIsAskedForAgainOnALaterPoll)
 {
     std::atomic<bool> down{true};
@@ -188,19 +210,25 @@ TEST_F(ChatThreadTest, AConversationThatCouldNotBeLoadedIsAskedForAgainOnALaterP
     for (int poll = 1; poll <= PollRules::MaxOpenAttempts; ++poll)
         ASSERT_TRUE(pollOnce());
     ASSERT_TRUE(QTest::qWaitFor([this] { return !boxes.texts().isEmpty(); }, 5000));
-    // Still failing when tried again: asked, and the user is not told a second time.
+    // Still failing when tried again: asked, its message marked received as the box said (the
+    // history keeps it), and the user is not told a second time.
     for (int poll = 1; poll <= PollRules::UnopenedRetryPolls; ++poll)
         ASSERT_TRUE(pollOnce());
     EXPECT_EQ(countOfBusiness(u"VLK_NewChat"_s), PollRules::MaxOpenAttempts + 1);
+    QList<FakeRequest> marks = server.requests(FakeRoute::business(u"VLK_SetDataRowState"_s));
+    ASSERT_EQ(marks.size(), 1);
+    EXPECT_EQ(marks.first().paramsValue(u"LastDatarowID"_s), u"41"_s);
+    // Its next message comes once the server serves it again.
     down = false;
+    servePoll(pollReply({{u"42"_s, u"U-OTHER"_s, Chat1, u"在吗"_s}}, {Chat1}));
     Trzpagecontrol *pages = client->ChatWindow()->rzpgcntrlChat;
     for (int poll = 1; poll <= PollRules::UnopenedRetryPolls && pages->Pagecount() == 0; ++poll)
         ASSERT_TRUE(pollOnce());
     ASSERT_EQ(pages->Pagecount(), 1);
-    EXPECT_TRUE(pages->Getpage(0)->ChartPanel->FMsgShow->toPlainText().contains(u"你好"_s));
-    const QList<FakeRequest> marks = server.requests(FakeRoute::business(u"VLK_SetDataRowState"_s));
-    ASSERT_EQ(marks.size(), 1);
-    EXPECT_EQ(marks.first().paramsValue(u"LastDatarowID"_s), u"41"_s);
+    EXPECT_TRUE(pages->Getpage(0)->ChartPanel->FMsgShow->toPlainText().contains(u"在吗"_s));
+    marks = server.requests(FakeRoute::business(u"VLK_SetDataRowState"_s));
+    ASSERT_EQ(marks.size(), 2);
+    EXPECT_EQ(marks.last().paramsValue(u"LastDatarowID"_s), u"42"_s);
     QCoreApplication::processEvents();
     EXPECT_EQ(boxes.texts().size(), 1);
 }
@@ -232,7 +260,10 @@ TEST_F(ChatThreadTest, AConversationStillFailingAfterTheConnectionCameBackIsTold
     ASSERT_TRUE(pollOnce());
     QCoreApplication::processEvents();
     EXPECT_EQ(boxes.texts().size(), 2);
-    EXPECT_EQ(countOfBusiness(u"VLK_SetDataRowState"_s), 0);
+    // Told, and failing again when tried: its message is marked received, as the box said.
+    const QList<FakeRequest> marks = server.requests(FakeRoute::business(u"VLK_SetDataRowState"_s));
+    ASSERT_EQ(marks.size(), 1);
+    EXPECT_EQ(marks.first().paramsValue(u"LastDatarowID"_s), u"41"_s);
 }
 
 TEST_F(ChatThreadTest, ManyWaitingMessagesOfAnUnloadableConversationDoNotHoldBackTheOthers)

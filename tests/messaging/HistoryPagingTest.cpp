@@ -28,6 +28,24 @@ void PrintTo(const Asked &a, std::ostream *os)
 
 } // namespace
 
+// A message of the history reaches its view cut like a received one: a text of a megabyte would
+// hold the window while it is laid out.
+TEST(HistoryPagingTest, AMessageOfAMegabyteIsShownCutWithItsMark)
+{
+    const QString huge(1048576, u'x');
+    RemoteDataSetBuilder rows({{u"sendmanGUID"_s, FieldType::Text, 36},
+                               {u"showname"_s, FieldType::Text, 36},
+                               {u"Content"_s, FieldType::Text, 100},
+                               {u"ShortName"_s, FieldType::Text, 36}});
+    ASSERT_TRUE(rows.appendRow({u"U-A"_s, u"王经理"_s, huge, u"甲公司"_s}));
+    ASSERT_TRUE(rows.appendRow({u"U-A"_s, u"王经理"_s, u"短消息"_s, u"甲公司"_s}));
+    const QList<TMsgData> messages = HistoryPaging::Messages(rows.finish(), u"ShortName"_s);
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[0].Content,
+              huge.left(Messaging::MaxReceivedChars) + u'…' + QString::fromUtf16(Messaging::ReceivedCutMark));
+    EXPECT_EQ(messages[1].Content, u"短消息"_s);
+}
+
 TEST(HistoryPagingTest, PagesAndRowsOfACount)
 {
     struct Case

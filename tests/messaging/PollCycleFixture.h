@@ -124,7 +124,8 @@ protected:
     QStringList documents;
     QStringList logged;
     int noticeBatches = 0;
-    QStringList noticeIds; // the "GID"s of the last notices handed to the notice window
+    QStringList noticeIds;   // the "GID"s of the last notices handed to the notice window
+    QStringList noticeTexts; // their captions ("HintCaption", when listed) and texts, in turn
 
     PollCycle cycle{PollCycle::Io{
         [this](const QString &business, const QStringList &lines, RemoteValue &reply) {
@@ -146,9 +147,14 @@ protected:
         [this](const RemoteDataSet &, const RemoteDataSet &rows) {
             ++noticeBatches;
             noticeIds.clear();
+            noticeTexts.clear();
             const int gid = rows.fieldIndex(u"GID");
             for (qsizetype row = 0; gid >= 0 && row < rows.rowCount(); ++row)
                 noticeIds << rows.value(row, gid).asText();
+            for (qsizetype row = 0; row < rows.rowCount(); ++row)
+                for (const QStringView field : {u"HintCaption", u"Content"})
+                    if (rows.fieldIndex(field) >= 0)
+                        noticeTexts << rows.value(row, rows.fieldIndex(field)).asText();
         },
         [this](const QString &text) { documents << text; },
         [this](qint64) { return lateAnswer; },

@@ -185,6 +185,32 @@ TEST_F(PollCycleTest, NoticesAndDocumentNotices)
         QStringList{u"VLK_MsgHint|DataAction=2|datarowid='5F2C8A14-9D3E-4B76-A0C1-E8B4D7F2A693'|ResultDataset=0"_s});
 }
 
+// Texts of a megabyte (a broken or hostile server) reach no view whole: a message, a notice and a
+// document notice are handed on cut, with the mark after the cut; a text within the bound as it is.
+TEST_F(PollCycleTest, ReceivedTextsAreHandedOnCutWithTheirMark)
+{
+    const QString huge(1048576, QChar(0x957F));
+    const QString within = huge.left(Messaging::MaxReceivedChars);
+    const QString cut = within + u'…' + QString::fromUtf16(Messaging::ReceivedCutMark);
+    replies[u"VLK_QryMsg"_s] = pollReply({{5, u"U-A"_s, u"CH1"_s, huge}, {6, u"U-A"_s, u"CH1"_s, within}}, {u"CH1"_s});
+    replies[u"VLK_MsgHint/1"_s] =
+        NoticesReply({{u"DataRowID"_s, FieldType::Text, 10},
+                      {u"HintCaption"_s, FieldType::Text, 50},
+                      {u"Content"_s, FieldType::Text, 50},
+                      {u"GID"_s, FieldType::Text, 40}},
+                     {{RemoteValue(u"1"_s), RemoteValue(huge), RemoteValue(huge), RemoteValue(u"G-1"_s)}});
+    cycle.Run(QDateTime(QDate(2026, 12, 12), QTime(10, 0)));
+    EXPECT_EQ(placedContents(), (QStringList{cut, within}));
+    EXPECT_EQ(noticeTexts, (QStringList{cut, cut}));
+    PollCycle::NoticePending().store(false);
+    fails[u"VLK_MsgHint/1"_s] = true;
+    replies[u"VLK_MsgHint/3"_s] = FakeLikeReply(
+        {{u"Content"_s, FieldType::Text, 50}, {u"OrderType"_s, FieldType::Text, 2}, {u"GID"_s, FieldType::Text, 40}},
+        {{RemoteValue(huge), RemoteValue(u"1"_s), RemoteValue(u"5F2C8A14-9D3E-4B76-A0C1-E8B4D7F2A693"_s)}});
+    cycle.Run(QDateTime(QDate(2026, 12, 12), QTime(10, 1)));
+    EXPECT_EQ(documents, QStringList{cut + u"||1"_s});
+}
+
 // A document notice marked read without having been shown is lost to the user: only the lines
 // shown with their text are marked.
 TEST_F(PollCycleTest, ADocumentNoticeIsMarkedReadOnlyOnceShownWithItsText)
@@ -342,43 +368,56 @@ TEST_F(PollCycleTest, AFailingPlacementDoesNotEndTheCycle)
     EXPECT_EQ(sent.filter(u"VLK_MsgHint"_s).size(), 2) << "the other queries of the cycle still ran";
 }
 
-TEST_F(PollCycleTest, ARefusedConversationIsAskedForOnceAndItsMessagesAreMarked)
+// A refusal covers the rows of its conversation in that poll, also when they come again; a newer
+// message of it asks again: the user may have been invited back.
+TEST_F(PollCycleTest, ARefusedConversationIsAskedForAgainOnlyWhenANewMessageOfItComes)
 {
     int asked = 0;
+    bool invitedBack = false;
     placeBy = [&](const TMsgData &m) {
         if (m.ChatCorpID != u"CH-OLD"_s)
             return PollCycle::Placement::Placed;
         ++asked; // the page control shows the server's refusal once for each time it asks
-        return PollCycle::Placement::Refused;
+        return invitedBack ? PollCycle::Placement::Placed : PollCycle::Placement::Refused;
     };
-    inboxChats = {u"CH-OLD"_s, u"CH1"_s};
-    inbox = {
-        {10, u"U-A"_s, u"CH-OLD"_s, u"a"_s}, {11, u"U-A"_s, u"CH-OLD"_s, u"b"_s}, {12, u"U-B"_s, u"CH1"_s, u"c"_s}};
-    cycle.QueryMessages();
-    EXPECT_EQ(asked, 1);
-    EXPECT_EQ(received.value(u"CH-OLD"_s), 12) << "the refused conversation's messages are marked received";
-    EXPECT_EQ(received.value(u"CH1"_s), 12);
-    // A new message of it later: nothing asked, nothing shown, marked.
-    inbox << Message{13, u"U-A"_s, u"CH-OLD"_s, u"d"_s};
-    for (int poll = 0; poll < 3; ++poll)
+    // A server that does not forget: the same rows in every poll.
+    replies[u"VLK_QryMsg"_s] = pollReply(
+        {{10, u"U-A"_s, u"CH-OLD"_s, u"a"_s}, {11, u"U-A"_s, u"CH-OLD"_s, u"b"_s}, {12, u"U-B"_s, u"CH1"_s, u"c"_s}},
+        {u"CH-OLD"_s, u"CH1"_s});
+    for (int poll = 0; poll < 3; ++poll) {
         cycle.QueryMessages();
-    EXPECT_EQ(asked, 1);
-    EXPECT_EQ(placedContents(), (QStringList{u"a"_s, u"c"_s}));
+        EXPECT_EQ(asked, 1) << poll;
+        EXPECT_EQ(marks().last(),
+                  u"VLK_SetDataRowState|LastDatarowID=12|MyUserGuid=U-ME|ChatCropGUID=CH1|ResultDataset=0"_s);
+    }
+    EXPECT_EQ(sent.filter(u"ChatCropGUID=CH-OLD"_s).size(), 3) << "the refused messages are marked received";
+    // A new message of it: asked again, refused again and marked; then one after the user was
+    // invited back is shown.
+    inboxChats = {u"CH-OLD"_s, u"CH1"_s};
+    inbox = {{13, u"U-A"_s, u"CH-OLD"_s, u"d"_s}};
+    cycle.QueryMessages();
+    EXPECT_EQ(asked, 2);
     EXPECT_EQ(received.value(u"CH-OLD"_s), 13);
+    invitedBack = true;
+    inbox << Message{14, u"U-A"_s, u"CH-OLD"_s, u"e"_s};
+    cycle.QueryMessages();
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(placedContents(), (QStringList{u"a"_s, u"c"_s, u"d"_s, u"e"_s}));
+    EXPECT_EQ(received.value(u"CH-OLD"_s), 14);
 }
 
-TEST_F(PollCycleTest, ADescribedConversationThatCannotBeShownYetIsNeverGivenUp)
+// The conversation is known; its page could not take the message (whatever the reason): it does
+// not wait without a word for ever, the user is told after three polls.
+TEST_F(PollCycleTest, ADescribedConversationWhosePageCannotTakeItsMessageIsTold)
 {
-    // The conversation is known; its page just cannot take the message now (e.g. still opening).
     placeBy = [](const TMsgData &) { return PollCycle::Placement::NotPlaced; };
     inboxChats = {u"CH1"_s};
     inbox = {{7, u"U-A"_s, u"CH1"_s, u"稍后显示"_s}};
-    for (int poll = 0; poll < PollRules::MaxOpenAttempts + 2; ++poll) {
+    for (int poll = 1; poll <= PollRules::MaxOpenAttempts + 1; ++poll) {
         cycle.QueryMessages();
         EXPECT_TRUE(marks().isEmpty()) << poll;
+        EXPECT_EQ(told.size(), poll < PollRules::MaxOpenAttempts ? 0 : 1) << poll;
     }
-    EXPECT_TRUE(logged.isEmpty());
-    EXPECT_TRUE(told.isEmpty());
     placeBy = [](const TMsgData &) { return PollCycle::Placement::Placed; };
     cycle.QueryMessages();
     EXPECT_EQ(received.value(u"CH1"_s), 7);

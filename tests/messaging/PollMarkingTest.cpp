@@ -8,8 +8,9 @@ namespace {
 
 // A message is marked received only once shown, or once the user was told it could not be: a
 // conversation not shown in three polls (described by neither table, or its page not loading) is
-// told once, stays unmarked, and is tried again on later polls until it is shown.
-TEST_F(PollCycleTest, AConversationNotShownInThreePollsIsToldOnceLeftUnmarkedAndTriedAgain)
+// told once and stays unmarked until it is tried again; failing then, its messages are marked
+// received unshown (the box said so), and it is tried again on later polls for its new messages.
+TEST_F(PollCycleTest, AConversationNotShownInThreePollsIsToldOnceAndMarkedWhenItFailsAgain)
 {
     const struct
     {
@@ -46,26 +47,30 @@ TEST_F(PollCycleTest, AConversationNotShownInThreePollsIsToldOnceLeftUnmarkedAnd
         EXPECT_EQ(loads, c.described ? PollRules::MaxOpenAttempts : 0) << "once a poll, not once a message";
         ASSERT_EQ(logged.size(), 1);
         EXPECT_TRUE(logged[0].contains(u"\"CH1\""_s)) << logged[0].toStdString();
-        // Until it is tried again only an open page takes it; tried again and still failing, the user
-        // is not told again.
-        for (int poll = 1; poll <= 2 * PollRules::UnopenedRetryPolls; ++poll)
+        // Until it is tried again only an open page takes it; tried again and still failing, its
+        // messages are marked received and the user is not told again.
+        for (int poll = 1; poll < PollRules::UnopenedRetryPolls; ++poll) {
             fresh.QueryMessages();
-        EXPECT_EQ(loads, c.described ? PollRules::MaxOpenAttempts + 2 : 0);
-        EXPECT_EQ(told.size(), 1);
-        EXPECT_TRUE(marks().isEmpty());
-        // The server serves it again: a later poll shows it, and then it is marked.
-        setServer(true);
-        for (int poll = 0; poll < PollRules::UnopenedRetryPolls && received.value(u"CH1"_s) == 0; ++poll)
-            fresh.QueryMessages();
+            EXPECT_TRUE(marks().isEmpty()) << poll;
+        }
+        fresh.QueryMessages();
+        EXPECT_EQ(loads, c.described ? PollRules::MaxOpenAttempts + 1 : 0);
         EXPECT_EQ(received.value(u"CH1"_s), 6);
-        EXPECT_EQ(placedContents().mid(placedContents().size() - 2), (QStringList{u"a"_s, u"b"_s}));
+        EXPECT_EQ(told.size(), 1);
+        // The server serves it again: its next message is shown when it is next tried, and marked.
+        setServer(true);
+        inbox << Message{7, u"U-A"_s, u"CH1"_s, u"c"_s};
+        for (int poll = 0; poll < PollRules::UnopenedRetryPolls && received.value(u"CH1"_s) < 7; ++poll)
+            fresh.QueryMessages();
+        EXPECT_EQ(received.value(u"CH1"_s), 7);
+        EXPECT_EQ(placedContents().last(), u"c"_s);
         // Shown once, a later failure is a new one and is told again after three polls.
         setServer(false);
-        inbox << Message{7, u"U-A"_s, u"CH1"_s, u"c"_s};
+        inbox << Message{8, u"U-A"_s, u"CH1"_s, u"d"_s};
         for (int poll = 0; poll < PollRules::MaxOpenAttempts; ++poll)
             fresh.QueryMessages();
         EXPECT_EQ(told, (QStringList{u"CH1"_s, u"CH1"_s}));
-        EXPECT_EQ(received.value(u"CH1"_s), 6);
+        EXPECT_EQ(received.value(u"CH1"_s), 7);
     }
 }
 
@@ -106,10 +111,11 @@ TEST_F(PollCycleTest, AConversationStillFailingOnceTheConnectionIsBackIsToldAgai
     cycle.QueryMessages();
     EXPECT_EQ(placed.size(), PollRules::MaxOpenAttempts + 1) << "tried again at once";
     EXPECT_EQ(told.size(), 2);
+    EXPECT_EQ(received.value(u"CH1"_s), 5) << "failing again when tried, it is marked as the box said";
+    inbox << Message{6, u"U-A"_s, u"CH1"_s, u"b"_s};
     for (int poll = 0; poll < 2 * PollRules::UnopenedRetryPolls; ++poll)
         cycle.QueryMessages();
     EXPECT_EQ(told.size(), 2);
-    EXPECT_TRUE(marks().isEmpty());
 }
 
 // Each poll brings the document notices not marked read: one whose id cannot be sent back would
