@@ -23,6 +23,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
 #include <QMovie>
 #include <QProcess>
 #include <QPushButton>
@@ -48,6 +49,16 @@ TMessageEditor::TMessageEditor(QWidget *parent)
     setUndoRedoEnabled(false);
     setDocument(new ChatDocument(this));
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+}
+
+QMimeData *TMessageEditor::createMimeDataFromSelection() const
+{
+    QMimeData *copied = QTextEdit::createMimeDataFromSelection();
+    if (copied && copied->hasText())
+        copied->setText(qvChatBase::WithoutBreakPoints(copied->text()));
+    if (copied && copied->hasHtml())
+        copied->setHtml(qvChatBase::WithoutBreakPoints(copied->html()));
+    return copied;
 }
 
 namespace {

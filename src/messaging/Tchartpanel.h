@@ -38,6 +38,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    // A copy takes the text as it came, without the break points the view lays it out with.
+    QMimeData *createMimeDataFromSelection() const override;
 
 private:
     QImage m_lastPicture; // picture under the pointer when the mouse was last released

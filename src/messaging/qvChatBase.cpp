@@ -38,12 +38,43 @@ QString displayText(QString text)
     text.replace(u"\r\n"_s, QString(QChar::LineSeparator));
     for (QChar c : {QChar(u'\r'), QChar(u'\n'), QChar(0x000B), QChar(QChar::ParagraphSeparator)})
         text.replace(c, QChar::LineSeparator);
-    return text;
+    return qvChatBase::WithBreakPoints(text);
 }
 
 } // namespace
 
 namespace qvChatBase {
+
+// The text layout looks for a place to break each line from the line's start: in a run of letters
+// with no such place it scans the rest of the run for every line, so a long unbroken run takes time
+// that grows with its square (10,000 letters in a narrow view took about 75 ms, a poll of them
+// seconds). A zero-width space after every so many letters of such a run gives the layout a place to
+// break without changing what is seen; a copy takes them out again.
+QString WithBreakPoints(const QString &text)
+{
+    if (text.size() <= LongestUnbrokenRun)
+        return text;
+    QString shown;
+    shown.reserve(text.size() + text.size() / LongestUnbrokenRun);
+    int run = 0;
+    for (const QChar c : text) {
+        // Spaces and ideographs are places to break already; a pair of surrogates is not split.
+        if (c.isSpace() || c.script() == QChar::Script_Han) {
+            run = 0;
+        } else if (++run > LongestUnbrokenRun && !c.isLowSurrogate()) {
+            shown.append(BreakPoint);
+            run = 1;
+        }
+        shown.append(c);
+    }
+    return shown;
+}
+
+QString WithoutBreakPoints(QString text)
+{
+    text.remove(BreakPoint);
+    return text;
+}
 
 QTextCharFormat TextStyle(int index)
 {

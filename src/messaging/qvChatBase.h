@@ -44,6 +44,14 @@ bool LoadChatPicture(const QString &fileKey, QImage &picture);
 
 // Appends one line in the given styles; text goes in as plain text, never as markup, and the
 // server's U+000B line breaks show as line breaks.
+// The longest run of characters the views show without a place to break the line, and the
+// invisible mark that gives one (U+200B, zero-width space).
+constexpr int LongestUnbrokenRun = 64;
+constexpr QChar BreakPoint = QChar(0x200B);
+// The text with a break point after every LongestUnbrokenRun characters of a run that has none
+// (no space, no ideograph): what a view lays out; and the text without them: what a copy takes.
+QString WithBreakPoints(const QString &text);
+QString WithoutBreakPoints(QString text);
 void AddTextLine(QTextEdit *view, const QString &text, int textStyle, int paraStyle);
 // Appends a picture block shown at the given size.
 void AddPictureLine(QTextEdit *view, const QString &name, const QImage &picture, QSize shown, int paraStyle);

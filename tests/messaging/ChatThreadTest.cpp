@@ -6,13 +6,16 @@
 
 #include "core/TFrmReconnect.h"
 #include "messaging/TFrmQvMsgHint.h"
+#include "messaging/Tchartpanel.h"
 #include "messaging/Trzpagecontrol.h"
 #include "messaging/Trztabsheet.h"
 #include "messaging/qvChatBase.h"
 
 #include "controls/qvPublic.h"
 
+#include <QApplication>
 #include <QBuffer>
+#include <QClipboard>
 #include <QImage>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -402,6 +405,39 @@ qint64 resetPeakMemoryKiB()
     return -1;
 }
 
+// The longest run of characters a line could not be broken in: no space, ideograph or break point.
+qsizetype LongestRunWithoutABreak(const QString &line)
+{
+    qsizetype longest = 0;
+    qsizetype run = 0;
+    for (const QChar c : line) {
+        run = (c.isSpace() || c == qvChatBase::BreakPoint || c.script() == QChar::Script_Han) ? 0 : run + 1;
+        longest = std::max(longest, run);
+    }
+    return longest;
+}
+
+// What the view shows of a text without a place to break is laid out with break points, and what the
+// user copies from it is the text as it came: letters, ideographs, a pair of surrogates, line breaks.
+TEST(MessageViewTest, ALongWordIsShownWithPlacesToBreakAndCopiedAsItCame)
+{
+    const QString word = QString(300, QChar(u'x')) + u"中文"_s + QString(130, QChar(u'7'))
+                         + QString::fromUcs4(U"\U0001F600") + QString(200, QChar(u'y'));
+    const QString text = u"开头 "_s + word + u" 结尾"_s;
+    TMessageEditor view;
+    view.resize(120, 200);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    qvChatBase::AddTextLine(&view, text, qvChatBase::TextSendContent, qvChatBase::ParaRecvContent);
+    EXPECT_LE(LongestRunWithoutABreak(view.toPlainText()), qvChatBase::LongestUnbrokenRun);
+    EXPECT_FALSE(view.toPlainText().contains(QChar(QChar::ReplacementCharacter))) << "a surrogate pair was split";
+    QApplication::clipboard()->clear();
+    view.setFocus();
+    QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text().trimmed(), text);
+}
+
 // A poll of messages of a megabyte each (a broken or hostile server): each reaches the view cut,
 // with its mark, and the window answers real clicks afterwards: the chat opens from its toast and
 // a page closes from its button.
@@ -426,8 +462,11 @@ TEST_F(ChatThreadTest, MessagesOfAMegabyteReachTheViewCutAndTheWindowStaysFree)
     ASSERT_EQ(pages->Pagecount(), 1);
     const QStringList shown = pages->Getpage(0)->ChartPanel->FMsgShow->toPlainText().split(u'\n');
     EXPECT_EQ(shown.filter(mark).size(), 5);
-    for (const QString &line : shown)
-        EXPECT_LE(line.size(), Messaging::MaxReceivedChars + 1 + mark.size());
+    for (const QString &line : shown) {
+        EXPECT_LE(qvChatBase::WithoutBreakPoints(line).size(), Messaging::MaxReceivedChars + 1 + mark.size());
+        EXPECT_LE(LongestRunWithoutABreak(line), qvChatBase::LongestUnbrokenRun)
+            << "laid out in time growing with its square";
+    }
     EXPECT_EQ(server.requests(FakeRoute::business(u"VLK_SetDataRowState"_s)).size(), 1);
 
     TFrmQvMsgHint *toast = client->ChatWindow()->FNewMessage;
