@@ -50,7 +50,9 @@ FormRegistry::Entry detailEntry()
             return;
         detail->TableAction =
             request.TableAction == TTableAction::TaEdit ? TTableAction::TaEdit : TTableAction::TaAppend;
-        detail->GetDetail();
+        // A record that could not be read (the user was told) is not shown: the opener sees it gone.
+        if (!detail->GetDetail())
+            delete detail;
     };
     return entry;
 }
@@ -78,8 +80,8 @@ void Register()
     FormRegistry::Entry profile;
     profile.create = [] { return static_cast<QWidget *>(new TFrmCompanyWellRegister()); };
     profile.prepare = [](QWidget *form, const FormRequest &) {
-        if (auto *dialog = qobject_cast<TFrmCompanyWellRegister *>(form))
-            dialog->GetDetail();
+        if (auto *dialog = qobject_cast<TFrmCompanyWellRegister *>(form); dialog && !dialog->GetDetail())
+            delete dialog;
     };
     FormRegistry::add(QString::fromUtf16(FormNames::CompanyWellRegister), profile);
     FormRegistry::add(QString::fromUtf16(FormNames::CompanyDepartDetail), detailEntry<TFrmCompanyDepartDetail>());

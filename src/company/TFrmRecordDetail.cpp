@@ -87,6 +87,7 @@ bool TFrmRecordDetail::GetDetail()
     QStringList lines = LoadLines();
     lines.append(u"ResultDataset=1"_s);
     RemoteValue reply;
+    FGone = false;
     if (!dmRemoteAccess->ReadTable(FKind.businessName, lines, reply))
         return false;
     if (!replyHas(reply, LoadNeeds())) {
@@ -97,8 +98,22 @@ bool TFrmRecordDetail::GetDetail()
     FNumbered = false;
     try {
         LoadReply(reply);
-        if (TableAction == TTableAction::TaEdit)
-            ShowRecord(*kbmtblResult);
+        if (TableAction != TTableAction::TaEdit)
+            return true;
+        // The company's own record is never deleted: read as none, its read failed.
+        if (kbmtblResult->isEmpty() && !FKind.single) {
+            FGone = true;
+            ShowText(QString::fromUtf16(GoneText));
+            return false;
+        }
+        ReadRow row(*kbmtblResult);
+        // Every change is sent under it.
+        row.key(FKind.keyField);
+        ShowRecord(row);
+        if (!row.ok()) {
+            TdmRemoteAccess::ShowQueryError();
+            return false;
+        }
     } catch (const MemTableError &) {
         // A record the reply cannot show (a field missing or unreadable) is a failed read.
         TdmRemoteAccess::ShowQueryError();

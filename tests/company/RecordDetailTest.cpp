@@ -467,7 +467,7 @@ protected:
         return std::nullopt;
     }
     void WriteEntries(MemTable &table) override { WriteText(table, u"DepName"_s, name->text().trimmed()); }
-    void ShowRecord(const MemTable &table) override { name->setText(table.asString(u"DepName")); }
+    void ShowRecord(ReadRow &row) override { name->setText(row.text(u"DepName")); }
 };
 
 class NumberingTest : public RecordFormTest
