@@ -756,3 +756,37 @@ TEST(DepartmentTreeTest, EveryRowIsShownWhateverItsParentSays)
         EXPECT_EQ(tree.Fill(&widget).size(), keys.size());
     }
 }
+
+// A department or staff member another user deleted since the screen read it: the edit read answers
+// its table without a row. The user is told that once, no dialog opens, nothing is sent, and the
+// list it was chosen from is read again (without it).
+TEST_F(DepartmentScreenTest, ARecordAnotherUserDeletedIsToldAndItsListIsReadAgain)
+{
+    const struct
+    {
+        const char *name;
+        QAction *TFrmCompanyDepartment::*command;
+        QString table;
+        QString business;
+    } cases[] = {
+        {"staff member", &TFrmCompanyDepartment::actEditStaff, u"BCFL"_s, u"GetCompanyStaffKH"_s},
+        {"department", &TFrmCompanyDepartment::actEditDepart, u"BCRL"_s, u"GetCompanyDepartMent"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(screen->FocusDepartment(North));
+        const QString key = c.table == u"BCRL"_s ? North : screen->kbmtblStaff->asString(u"DocEntry");
+        ASSERT_FALSE(key.isEmpty());
+        ASSERT_TRUE(tables->deleteRow(c.table, key));
+        server.clearRequests();
+        boxes.clear();
+        QTest::mouseClick(screen->toolBar->widgetForAction(screen.get()->*c.command), Qt::LeftButton);
+        EXPECT_EQ(boxes.texts(), QStringList{QString::fromUtf16(TFrmRecordDetail::GoneText)});
+        EXPECT_EQ(modals.shownCount(), 0);
+        EXPECT_EQ(requestsOf(c.business, u"2"_s).size(), 1);
+        EXPECT_EQ(requestsOf(c.business, u"3"_s).size(), 1);
+        EXPECT_EQ(countOf(u"UpdateData"_s), 0);
+        MemTable *list = c.table == u"BCRL"_s ? screen->kbmtblDepart : screen->kbmtblStaff;
+        EXPECT_FALSE(list->locate(u"DocEntry", key));
+    }
+}

@@ -4,12 +4,18 @@
 #include "FakeCompanyRecords.h"
 #include "RecordFormFixture.h"
 
+#include "support/ReadFailures.h"
+
+#include "company/CompanyForms.h"
 #include "company/TFrmCompanyWellRegister.h"
+#include "core/FormRegistry.h"
+#include "core/uConst.h"
 #include "platform/memtable/MemTable.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -163,4 +169,46 @@ TEST_F(ProfileTest, WithoutAnInvoiceRowTheInvoicePageIsReadOnlyAndSaysWhy)
     EXPECT_EQ(updates()[0].text(u"TableName0"), u"BCPL"_s);
     EXPECT_EQ(updates()[0].params.value(u"UpdateCount").toInteger(), 1);
     EXPECT_TRUE(tables->value(u"BCPL"_s, user.corpGUID, u"PostCode"_s).toString().isEmpty());
+}
+
+// Every 保存 of the profile sends its two rows under their keys and the invoice kind read: a load
+// that does not hold them (or a value shown for editing) is a failed read, told once, and the
+// profile the main window asked for is not shown.
+TEST_F(ProfileTest, AProfileReadWithoutWhatItsSaveSendsIsNotShown)
+{
+    FormRegistry::clear();
+    CompanyForms::Register();
+    using Kind = FakeReplyShapes::Kind;
+    const ReadFailure failures[] = {
+        ReadFailure::Shape(Kind::MissingField, u"Dataset0"_s, u"DocEntry"_s),
+        ReadFailure::Shape(Kind::NullField, u"Dataset0"_s, u"DocEntry"_s),
+        ReadFailure::Shape(Kind::MissingField, u"Dataset0"_s, u"Address"_s),
+        ReadFailure::Shape(Kind::EmptyTable, u"Dataset0"_s),
+        ReadFailure::Shape(Kind::MissingField, u"Dataset1"_s, u"DatarowID"_s),
+        ReadFailure::Shape(Kind::NullField, u"Dataset1"_s, u"DatarowID"_s),
+        ReadFailure::Shape(Kind::MissingField, u"Dataset1"_s, u"BillType"_s),
+        ReadFailure::Shape(Kind::MissingField, u"Dataset1"_s, u"BlName"_s),
+    };
+    const auto prepared = [this](const std::optional<ReadFailure> &failure) {
+        QPointer<QWidget> form = FormRegistry::create(QString::fromUtf16(FormNames::CompanyWellRegister));
+        std::optional<ServedFailure> served;
+        if (failure)
+            served.emplace(server, modals, FakeRoute::business(u"GetCompanyInfo"_s), *failure);
+        FormRegistry::prepare(form, {});
+        const bool shown = !form.isNull();
+        delete form.data();
+        return shown;
+    };
+    for (const ReadFailure &failure : failures) {
+        SCOPED_TRACE(failure.name.toStdString());
+        boxes.clear();
+        server.clearRequests();
+        EXPECT_FALSE(prepared(failure));
+        EXPECT_EQ(boxes.texts(), QStringList{uConst::QueryErrorText()});
+        EXPECT_TRUE(updates().isEmpty());
+    }
+    boxes.clear();
+    EXPECT_TRUE(prepared(std::nullopt));
+    EXPECT_TRUE(boxes.texts().isEmpty());
+    FormRegistry::clear();
 }
