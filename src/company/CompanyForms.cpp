@@ -50,9 +50,8 @@ FormRegistry::Entry detailEntry()
             return;
         detail->TableAction =
             request.TableAction == TTableAction::TaEdit ? TTableAction::TaEdit : TTableAction::TaAppend;
-        // A record that could not be read (the user was told) is not shown: the opener sees it gone.
-        if (!detail->GetDetail())
-            delete detail;
+        // A record that could not be read (the user was told) leaves nothing to save.
+        detail->GetDetail();
     };
     return entry;
 }
@@ -80,8 +79,8 @@ void Register()
     FormRegistry::Entry profile;
     profile.create = [] { return static_cast<QWidget *>(new TFrmCompanyWellRegister()); };
     profile.prepare = [](QWidget *form, const FormRequest &) {
-        if (auto *dialog = qobject_cast<TFrmCompanyWellRegister *>(form); dialog && !dialog->GetDetail())
-            delete dialog;
+        if (auto *dialog = qobject_cast<TFrmCompanyWellRegister *>(form))
+            dialog->GetDetail();
     };
     FormRegistry::add(QString::fromUtf16(FormNames::CompanyWellRegister), profile);
     FormRegistry::add(QString::fromUtf16(FormNames::CompanyDepartDetail), detailEntry<TFrmCompanyDepartDetail>());

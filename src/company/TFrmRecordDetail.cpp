@@ -84,10 +84,25 @@ void TFrmRecordDetail::LoadReply(const RemoteValue &reply)
 
 bool TFrmRecordDetail::GetDetail()
 {
+    // Until a load succeeds there is nothing to save: a dialog shown after a failed load (the main
+    // window shows what it opened) offers no save that could only send what was not read.
+    FLoaded = false;
+    if (FSaveButton)
+        FSaveButton->setEnabled(false);
+    FGone = false;
+    if (!ReadRecord())
+        return false;
+    FLoaded = true;
+    if (FSaveButton)
+        FSaveButton->setEnabled(true);
+    return true;
+}
+
+bool TFrmRecordDetail::ReadRecord()
+{
     QStringList lines = LoadLines();
     lines.append(u"ResultDataset=1"_s);
     RemoteValue reply;
-    FGone = false;
     if (!dmRemoteAccess->ReadTable(FKind.businessName, lines, reply))
         return false;
     if (!replyHas(reply, LoadNeeds())) {
@@ -190,7 +205,7 @@ bool TFrmRecordDetail::SaveDelta()
 
 TFrmRecordDetail::SaveResult TFrmRecordDetail::SaveRecord()
 {
-    if (FSaving)
+    if (FSaving || !FLoaded)
         return SaveResult::Refused;
     if (const std::optional<EntryProblem> problem = CheckEntries()) {
         ShowText(problem->message);
@@ -208,7 +223,7 @@ TFrmRecordDetail::SaveResult TFrmRecordDetail::SaveRecord()
     const auto endSave = [this] {
         FSaving = false;
         if (FSaveButton)
-            FSaveButton->setEnabled(true);
+            FSaveButton->setEnabled(FLoaded);
     };
     bool saved = false;
     switch (CheckOnServer()) {
@@ -251,6 +266,7 @@ TFrmRecordDetail::SaveResult TFrmRecordDetail::SaveRecord()
 void TFrmRecordDetail::SetSaveButton(QAbstractButton *button)
 {
     FSaveButton = button;
+    button->setEnabled(FLoaded);
     connect(button, &QAbstractButton::clicked, this, &TFrmRecordDetail::btnSaveClick);
 }
 

@@ -51,6 +51,7 @@ public:
     // it in the controls. A failed read shows the query-failure message and answers false; so does
     // a record that did not read as its dialog reads it (see ShowRecord). A record read as none
     // shows GoneText instead (RecordGone(): the opener's list is out of date).
+    // Until a load succeeded, the save button is disabled and SaveRecord refuses.
     bool GetDetail();
     bool RecordGone() const { return FGone; }
 
@@ -124,6 +125,8 @@ protected:
     static void LimitLength(QPlainTextEdit *memo, int maxLength);
 
 private:
+    // The load itself: read, checked, copied and shown.
+    bool ReadRecord();
     void btnSaveClick();
     void WriteRecord();
 
@@ -136,4 +139,6 @@ private:
     bool FNumbered = false;
     // The last load read the edited record as none.
     bool FGone = false;
+    // The last load succeeded: there is a record to save.
+    bool FLoaded = false;
 };

@@ -4,6 +4,7 @@
 #include "FakeCompanyRecords.h"
 #include "RecordFormFixture.h"
 
+#include "support/HeldReply.h"
 #include "support/ReadFailures.h"
 
 #include "company/CompanyForms.h"
@@ -173,8 +174,8 @@ TEST_F(ProfileTest, WithoutAnInvoiceRowTheInvoicePageIsReadOnlyAndSaysWhy)
 
 // Every 保存 of the profile sends its two rows under their keys and the invoice kind read: a load
 // that does not hold them (or a value shown for editing) is a failed read, told once, and the
-// profile the main window asked for is not shown.
-TEST_F(ProfileTest, AProfileReadWithoutWhatItsSaveSendsIsNotShown)
+// profile the main window opens offers no save.
+TEST_F(ProfileTest, AProfileReadWithoutWhatItsSaveSendsOffersNoSave)
 {
     FormRegistry::clear();
     CompanyForms::Register();
@@ -189,26 +190,31 @@ TEST_F(ProfileTest, AProfileReadWithoutWhatItsSaveSendsIsNotShown)
         ReadFailure::Shape(Kind::MissingField, u"Dataset1"_s, u"BillType"_s),
         ReadFailure::Shape(Kind::MissingField, u"Dataset1"_s, u"BlName"_s),
     };
-    const auto prepared = [this](const std::optional<ReadFailure> &failure) {
-        QPointer<QWidget> form = FormRegistry::create(QString::fromUtf16(FormNames::CompanyWellRegister));
-        std::optional<ServedFailure> served;
-        if (failure)
-            served.emplace(server, modals, FakeRoute::business(u"GetCompanyInfo"_s), *failure);
-        FormRegistry::prepare(form, {});
-        const bool shown = !form.isNull();
-        delete form.data();
-        return shown;
-    };
-    for (const ReadFailure &failure : failures) {
-        SCOPED_TRACE(failure.name.toStdString());
+    QList<std::optional<ReadFailure>> reads(std::begin(failures), std::end(failures));
+    reads.append(std::nullopt);
+    for (const std::optional<ReadFailure> &failure : reads) {
+        SCOPED_TRACE(failure ? failure->name.toStdString() : "read whole");
+        std::unique_ptr<QWidget> form(FormRegistry::create(QString::fromUtf16(FormNames::CompanyWellRegister)));
+        auto *dialog = qobject_cast<TFrmCompanyWellRegister *>(form.get());
+        ASSERT_NE(dialog, nullptr);
         boxes.clear();
+        {
+            std::optional<ServedFailure> served;
+            if (failure)
+                served.emplace(server, modals, FakeRoute::business(u"GetCompanyInfo"_s), *failure);
+            FormRegistry::prepare(form.get(), {});
+        }
+        dialog->show();
+        EXPECT_EQ(boxes.texts(), failure ? QStringList{uConst::QueryErrorText()} : QStringList());
+        // A changed entry and 保存: sent only after a whole read.
+        RealInput::click(dialog->edtLegalper);
+        RealInput::type(dialog->edtLegalper, u"Li"_s);
         server.clearRequests();
-        EXPECT_FALSE(prepared(failure));
-        EXPECT_EQ(boxes.texts(), QStringList{uConst::QueryErrorText()});
-        EXPECT_TRUE(updates().isEmpty());
+        boxes.clear();
+        RealInput::click(dialog->btnSave);
+        EXPECT_EQ(dialog->btnSave->isEnabled(), !failure);
+        EXPECT_EQ(updates().size(), failure ? 0 : 1);
+        EXPECT_EQ(boxes.texts(), failure ? QStringList() : QStringList{u"保存成功！"_s});
     }
-    boxes.clear();
-    EXPECT_TRUE(prepared(std::nullopt));
-    EXPECT_TRUE(boxes.texts().isEmpty());
     FormRegistry::clear();
 }
