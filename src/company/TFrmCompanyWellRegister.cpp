@@ -284,9 +284,14 @@ QStringList TFrmCompanyWellRegister::LoadLines() const
 
 QList<ReplyNeed> TFrmCompanyWellRegister::LoadNeeds() const
 {
-    // The fields shown are read through the loaded rows (ShowRecord); the invoice table is needed
-    // even without a row.
-    return {{u"Dataset0"_s, {Kind().keyField}}, {u"Dataset1"_s, {}}};
+    // Checked before anything is shown, so that a reload that lacks one leaves the boxes as they
+    // were; each value is read again as its type when it is shown (ShowRecord).
+    return {{u"Dataset0"_s,
+             {Kind().keyField, u"DefPlatePrf"_s, u"Address"_s, u"PostCode"_s, u"Legalper"_s, u"Website"_s, u"Email"_s,
+              u"AcctBank"_s, u"AcctSub"_s, u"AcctName"_s, u"AcctNum"_s, u"Remark"_s}},
+            {u"Dataset1"_s,
+             {RecordKinds::InvoiceTitle().keyField, u"BillType"_s, u"BlName"_s, u"BlAddr"_s, u"BlBank"_s, u"BlBkNum"_s,
+              u"BlTpNum"_s, u"BlPhone"_s}}};
 }
 
 void TFrmCompanyWellRegister::LoadReply(const RemoteValue &reply)

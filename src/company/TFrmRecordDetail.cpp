@@ -122,8 +122,12 @@ bool TFrmRecordDetail::ReadRecord()
             return false;
         }
         ReadRow row(*kbmtblResult);
-        // Every change is sent under it.
+        // Every change is sent under it; checked before anything is shown.
         row.key(FKind.keyField);
+        if (!row.ok()) {
+            TdmRemoteAccess::ShowQueryError();
+            return false;
+        }
         ShowRecord(row);
         if (!row.ok()) {
             TdmRemoteAccess::ShowQueryError();
