@@ -790,3 +790,40 @@ TEST_F(DepartmentScreenTest, ARecordAnotherUserDeletedIsToldAndItsListIsReadAgai
         EXPECT_FALSE(list->locate(u"DocEntry", key));
     }
 }
+
+// The pickers' quick edit of a department or staff member another user deleted: told once, no
+// dialog, and the picker's list read again without it.
+TEST_F(DepartmentTest, ThePickersQuickEditOfARecordAnotherUserDeletedReadsTheListAgain)
+{
+    {
+        SCOPED_TRACE("department picker");
+        TFrmCompanyDepartSel picker;
+        ASSERT_TRUE(picker.datasel());
+        ASSERT_TRUE(picker.FocusDepartment(North));
+        picker.show();
+        ASSERT_TRUE(tables->deleteRow(u"BCRL"_s, North));
+        server.clearRequests();
+        QTest::mouseClick(picker.btnQuickEdit, Qt::LeftButton);
+        EXPECT_EQ(boxes.texts(), QStringList{QString::fromUtf16(TFrmRecordDetail::GoneText)});
+        EXPECT_EQ(modals.shownCount(), 0);
+        EXPECT_EQ(requestsOf(u"GetCompanyDepartMent"_s, u"4"_s).size(), 1);
+        EXPECT_FALSE(picker.FocusDepartment(North));
+    }
+    {
+        SCOPED_TRACE("staff picker");
+        const QString member = u"S0000003-0000-4000-8000-000000000003"_s;
+        TFrmCompanyStaffSel picker;
+        ASSERT_TRUE(picker.datasel());
+        ASSERT_TRUE(picker.kbmtblDataSel->locate(u"DocEntry", member));
+        picker.show();
+        ASSERT_TRUE(tables->deleteRow(u"BCFL"_s, member));
+        server.clearRequests();
+        boxes.clear();
+        QTest::mouseClick(picker.btnQuickEdit, Qt::LeftButton);
+        EXPECT_EQ(boxes.texts(), QStringList{QString::fromUtf16(TFrmRecordDetail::GoneText)});
+        EXPECT_EQ(modals.shownCount(), 0);
+        EXPECT_EQ(requestsOf(u"GetCompanyStaffKH"_s, u"4"_s).size(), 1);
+        EXPECT_FALSE(picker.kbmtblDataSel->locate(u"DocEntry", member));
+    }
+    EXPECT_EQ(countOf(u"UpdateData"_s), 0);
+}
