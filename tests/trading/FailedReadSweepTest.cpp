@@ -294,10 +294,12 @@ QSet<QString> volatileKeys(const ScreenRun &a, const ScreenRun &b)
 
 QStringList masked(const Write &write, const QSet<QString> &volatiles)
 {
+    // An emptied value is not masked: a new key that a failed read left empty is still a fault.
     QStringList lines;
     for (const QString &line : write.lines)
-        lines << (volatiles.contains(write.call + u':' + line.section(u'=', 0, 0)) ? line.section(u'=', 0, 0) + u"=*"_s
-                                                                                   : line);
+        lines << (volatiles.contains(write.call + u':' + line.section(u'=', 0, 0)) && !line.section(u'=', 1).isEmpty()
+                      ? line.section(u'=', 0, 0) + u"=*"_s
+                      : line);
     return lines;
 }
 
@@ -507,16 +509,17 @@ QString verdict(const Variant &variant, const ScreenRun &good, const ScreenRun &
     return columnVariant(variant) ? lostWrite(good, failed, volatiles) : QString();
 }
 
-WriteRule ruleFor(const Screen &screen, bool reload, const Variant &v, bool inCommand)
+WriteRule ruleFor(const Screen &screen, bool reload, const Variant &v, bool inCommand, bool told)
 {
     const bool empty =
         v.failure == Failure::Shape
         && (v.shape.kind == FakeReplyShapes::Kind::EmptyTable || v.shape.kind == FakeReplyShapes::Kind::NullField);
     if (empty)
         return WriteRule::NoLostKey;
-    // A column the program read, dropped or of another type: every write as the whole reply's.
+    // A column the program read, dropped or of another type: every write as the whole reply's; but
+    // a reload told as failed keeps what was shown, whose keys the good reads held.
     if (columnVariant(v))
-        return WriteRule::Same;
+        return reload && !inCommand && told && !screen.reloadMovesRecord ? WriteRule::ReadKeys : WriteRule::Same;
     // A picker's or a check's read that failed leaves the screen with what it read before: its
     // later writes carry keys it read, none emptied (a parent kept, not cleared nor the picker's).
     if (inCommand)
@@ -629,8 +632,9 @@ TEST_P(FailedReadSweepTest, AFailedReadIsToldAndLeadsToNoWrongWrite)
                 }
                 const bool wentBack = !stay.actions.isEmpty() && failed.shown == stay.shown;
                 const QString fault = verdict(variant, good, failed, wentBack ? stay : good, volatiles,
-                                              ruleFor(screen, reload, variant, failedInCommand(failed)), readCells,
-                                              refusalWords, screen.keptField);
+                                              ruleFor(screen, reload, variant, failedInCommand(failed),
+                                                      !toldMore(good, failed.actions[failed.failedAt]).isEmpty()),
+                                              readCells, refusalWords, screen.keptField);
                 const KnownFailure *known = strict ? nullptr : knownFailure(screen.name, read, variant.describe());
                 QString shown = fault.isEmpty() ? u"ok"_s : QString(u"FAILS: "_s + fault);
                 if (known && !fault.isEmpty())
