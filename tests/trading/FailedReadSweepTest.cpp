@@ -511,6 +511,8 @@ QString verdict(const Variant &variant, const ScreenRun &good, const ScreenRun &
 
 WriteRule ruleFor(const Screen &screen, bool reload, const Variant &v, bool inCommand, bool told)
 {
+    if (v.failure == Failure::Shape && v.shape.kind == FakeReplyShapes::Kind::EmptyTable && !told)
+        return WriteRule::Same;
     const bool empty =
         v.failure == Failure::Shape
         && (v.shape.kind == FakeReplyShapes::Kind::EmptyTable || v.shape.kind == FakeReplyShapes::Kind::NullField);
