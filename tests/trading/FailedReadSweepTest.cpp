@@ -863,7 +863,7 @@ QList<Shard> Shards()
         for (const bool reload : {false, true}) {
             if (reload && !screen.reloads)
                 continue;
-            const int parts = !large ? 1 : reload ? 3 : 6;
+            const int parts = !large ? 1 : reload ? 5 : 8;
             for (int part = 0; part < parts; ++part)
                 shards.append({screen, reload, part, parts});
         }
