@@ -35,6 +35,12 @@ inline const QList<KnownFailure> &KnownFailures()
          u"GetCarType/"_s,
          {},
          u"left as its steps say: the read-only vehicle-type details open empty, with no message"_s},
+        // The configuration confirmation's steps give their own words for a tick that cannot be read:
+        // "错误代码004 请联系IT部" from the design state, "错误代码003 请联系IT部" from the configuration.
+        {u"TFrmOfferPrice"_s, u"GetDesginInfo/18"_s, u"Dataset0.CfgCnfrm as the text x"_s,
+         u"left as its steps say: a design state whose tick is no tick is told \"错误代码004 请联系IT部\""_s},
+        {u"TFrmOfferPrice"_s, u"GetCofirmPartConfig/7"_s, u"Dataset0.sfqr as the text x"_s,
+         u"left as its steps say: a configuration whose tick is no tick is told \"错误代码003 请联系IT部\""_s},
     };
     return known;
 }
