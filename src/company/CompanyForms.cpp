@@ -50,6 +50,7 @@ FormRegistry::Entry detailEntry()
             return;
         detail->TableAction =
             request.TableAction == TTableAction::TaEdit ? TTableAction::TaEdit : TTableAction::TaAppend;
+        // A record that could not be read (the user was told) leaves nothing to save.
         detail->GetDetail();
     };
     return entry;

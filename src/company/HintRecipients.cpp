@@ -1,28 +1,9 @@
 #include "HintRecipients.h"
 
 #include "platform/memtable/MemTable.h"
+#include "platform/memtable/ReadRow.h"
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QString Text(const MemRow &row, int field)
-{
-    return field >= 0 ? row.asString(field) : QString();
-}
-
-bool Flag(const MemRow &row, int field)
-{
-    if (field < 0)
-        return false;
-    try {
-        return row.asBoolean(field);
-    } catch (const MemTableError &) {
-        return false;
-    }
-}
-
-} // namespace
 
 QStringList HintRecipients::KindNames()
 {
@@ -34,26 +15,30 @@ QStringList HintRecipients::LoadLines(int kind)
     return {u"DataAction=1"_s, u"lever="_s + QString::number(kind), u"ResultDataset=1"_s};
 }
 
-void HintRecipients::Load(const MemTable &users, const MemTable &recipients)
+bool HintRecipients::Load(const MemTable &users, const MemTable &recipients)
 {
-    FRecipients.clear();
-    const int guid = recipients.findField(u"UserGUID");
-    for (int row = 0; row < recipients.recordCount() && guid >= 0; ++row)
-        FRecipients.insert(recipients.row(row).asString(guid));
-
-    FUsers.clear();
-    FUsers.reserve(users.recordCount());
-    const int key = users.findField(u"DocEntry");
-    const int sele = users.findField(u"Sele");
-    const int login = users.findField(u"LoginName");
-    const int shown = users.findField(u"ShowName");
-    for (int position = 0; position < users.recordCount(); ++position) {
-        const MemRow row = users.row(position);
-        User user{Text(row, key), Text(row, login), Text(row, shown), Flag(row, sele)};
-        if (FRecipients.contains(user.key))
-            user.ticked = true;
-        FUsers.append(user);
+    QSet<QString> recipientKeys;
+    QList<User> loaded;
+    loaded.reserve(users.recordCount());
+    for (int position = 0; position < recipients.recordCount(); ++position) {
+        ReadRow row(recipients, position);
+        recipientKeys.insert(row.key(u"UserGUID"));
+        if (!row.ok())
+            return false;
     }
+    for (int position = 0; position < users.recordCount(); ++position) {
+        ReadRow row(users, position);
+        // A tick is saved as an addition when it is no recipient yet: it must be the one read.
+        User user{row.key(u"DocEntry"), row.text(u"LoginName"), row.text(u"ShowName"), row.tick(u"Sele")};
+        if (!row.ok())
+            return false;
+        if (recipientKeys.contains(user.key))
+            user.ticked = true;
+        loaded.append(user);
+    }
+    FRecipients = recipientKeys;
+    FUsers = loaded;
+    return true;
 }
 
 void HintRecipients::Clear()

@@ -28,8 +28,9 @@ public:
     static QStringList LoadLines(int kind);
 
     // Takes the users and the recipients of a load: a user is ticked when the server marked it or
-    // holds it as a recipient (keys compared exactly).
-    void Load(const MemTable &users, const MemTable &recipients);
+    // holds it as a recipient (keys compared exactly). False, and nothing changed, when a row does
+    // not hold what a save would send (a key, a tick): a failed read.
+    bool Load(const MemTable &users, const MemTable &recipients);
     // No users and no recipients.
     void Clear();
 

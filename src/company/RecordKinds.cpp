@@ -68,6 +68,7 @@ RecordKind CompanyProfile()
     kind.businessName = u"GetCompanyInfo"_s;
     kind.tableCode = u"BCPL"_s;
     kind.keyField = u"DocEntry"_s;
+    kind.single = true;
     return kind;
 }
 

@@ -25,6 +25,8 @@ struct RecordKind
     QString numberFailedText;
     // The dialog shows its checks and save result in the information box instead of a plain message.
     bool informationBoxes = false;
+    // The company's one record, never deleted: a load that reads it as none failed.
+    bool single = false;
 };
 
 namespace RecordKinds {

@@ -93,12 +93,12 @@ void TFrmCompanyBankDetail::WriteEntries(MemTable &table)
     WriteText(table, u"Remark"_s, memRemark->toPlainText().trimmed());
 }
 
-void TFrmCompanyBankDetail::ShowRecord(const MemTable &table)
+void TFrmCompanyBankDetail::ShowRecord(ReadRow &row)
 {
-    edtAcctBank->setText(table.asString(u"AcctBank"));
-    edtAcctSub->setText(table.asString(u"AcctSub"));
-    edtAcctNum->setText(table.asString(u"AcctNum"));
-    edtAcctName->setText(table.asString(u"AcctName"));
-    memRemark->setPlainText(table.asString(u"Remark"));
-    edtCredate->setText(table.asString(u"Credate"));
+    edtAcctBank->setText(row.text(u"AcctBank"));
+    edtAcctSub->setText(row.text(u"AcctSub"));
+    edtAcctNum->setText(row.text(u"AcctNum"));
+    edtAcctName->setText(row.text(u"AcctName"));
+    memRemark->setPlainText(row.text(u"Remark"));
+    edtCredate->setText(row.text(u"Credate"));
 }

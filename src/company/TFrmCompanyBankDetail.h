@@ -28,5 +28,5 @@ public:
 protected:
     std::optional<EntryProblem> CheckEntries() const override;
     void WriteEntries(MemTable &table) override;
-    void ShowRecord(const MemTable &table) override;
+    void ShowRecord(ReadRow &row) override;
 };

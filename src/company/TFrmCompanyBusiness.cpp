@@ -3,7 +3,9 @@
 #include "CompanyReads.h"
 #include "RecordWidgets.h"
 #include "TFrmSupplierManageEditSel.h"
+#include "core/TdmRemoteAccess.h"
 #include "platform/memtable/MemTable.h"
+#include "platform/memtable/ReadRow.h"
 #include "platform/remote/RemoteValue.h"
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/ModalDialogs.h"
@@ -125,8 +127,18 @@ bool TFrmCompanyBusiness::LoadSupplier()
                                 {u"DataAction=3"_s, u"ResultDataset=1"_s}, reply, {{u"Dataset0"_s, {u"DocEntry"_s}}});
     if (read) {
         CompanyReads::CopyTable(reply, u"Dataset0"_s, *kbmtblSupplier);
-        if (!kbmtblSupplier->isEmpty() && kbmtblSupplier->findField(u"DocEntry") >= 0)
-            FNowSupplyID = kbmtblSupplier->asString(u"DocEntry");
+        // A company without its supplier row has nothing to change. The supplier's key, number and
+        // name go out with every change: a row that does not hold them is a failed read.
+        ReadRow supplier(*kbmtblSupplier);
+        if (supplier.hasRow()) {
+            const QString key = supplier.key(u"DocEntry");
+            FSupplierItemID = supplier.text(u"FItemID");
+            FSupplierName = supplier.text(u"ShortName");
+            if (supplier.ok())
+                FNowSupplyID = key;
+            else
+                TdmRemoteAccess::ShowQueryError();
+        }
     }
     UpdateCommands();
     return read && !FNowSupplyID.isEmpty();
@@ -230,12 +242,8 @@ bool TFrmCompanyBusiness::AddScopeLines()
     ModalDialogs::exec(picker);
     if (picker.pSelItems.isEmpty())
         return false;
-    const auto supplier = [this](QStringView name) {
-        return !kbmtblSupplier->isEmpty() && kbmtblSupplier->findField(name) >= 0 ? kbmtblSupplier->asString(name)
-                                                                                  : QString();
-    };
-    return SendScopeChange(BusinessScope::AddLines(FNowSupplyID, picker.pStyle, picker.SelTypeID, supplier(u"FItemID"),
-                                                   supplier(u"ShortName"), picker.pSelItems));
+    return SendScopeChange(BusinessScope::AddLines(FNowSupplyID, picker.pStyle, picker.SelTypeID, FSupplierItemID,
+                                                   FSupplierName, picker.pSelItems));
 }
 
 bool TFrmCompanyBusiness::DeleteScopeLines()
@@ -247,10 +255,16 @@ bool TFrmCompanyBusiness::DeleteScopeLines()
         return false;
     }
     QStringList keys;
-    const int keyField = kbmtblCar->findField(u"DatarowID");
     for (int row = 0; row < grdCar->rowCount() && row < kbmtblCar->recordCount(); ++row) {
-        if (grdCar->item(row, 0)->checkState() == Qt::Checked && keyField >= 0)
-            keys.append(kbmtblCar->row(row).asString(keyField));
+        if (grdCar->item(row, 0)->checkState() != Qt::Checked)
+            continue;
+        // A line is deleted by its key: one without it could only be sent as none.
+        ReadRow line(*kbmtblCar, row);
+        keys.append(line.key(u"DatarowID"));
+        if (!line.ok()) {
+            TdmRemoteAccess::ShowQueryError();
+            return false;
+        }
     }
     if (keys.isEmpty()) {
         MessageBoxes::showMessage(u"请选择要删除的"_s + KindName);

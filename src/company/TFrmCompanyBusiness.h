@@ -49,5 +49,8 @@ private:
     void UpdateCommands();
 
     QString FNowSupplyID;
+    // The supplier's number and name as read with its key.
+    QString FSupplierItemID;
+    QString FSupplierName;
     bool FShowing = false;
 };

@@ -192,12 +192,12 @@ void TFrmCompanyDepartDetail::WriteEntries(MemTable &table)
     WriteText(table, u"Remark"_s, memRemark->toPlainText().trimmed());
 }
 
-void TFrmCompanyDepartDetail::ShowRecord(const MemTable &table)
+void TFrmCompanyDepartDetail::ShowRecord(ReadRow &row)
 {
-    edtName->setText(table.asString(u"Name"));
-    Fparentid = table.asString(u"ParentID");
-    memRemark->setPlainText(table.asString(u"Remark"));
-    edtDocNum->setText(table.asString(u"DocNum"));
-    edtCDocNum->setText(table.asString(u"CDocNum"));
-    edtCredate->setText(table.asString(u"Credate"));
+    edtName->setText(row.text(u"Name"));
+    Fparentid = row.text(u"ParentID");
+    memRemark->setPlainText(row.text(u"Remark"));
+    edtDocNum->setText(row.text(u"DocNum"));
+    edtCDocNum->setText(row.text(u"CDocNum"));
+    edtCredate->setText(row.text(u"Credate"));
 }

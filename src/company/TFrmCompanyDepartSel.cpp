@@ -121,8 +121,12 @@ bool TFrmCompanyDepartSel::QuickEdit()
     TFrmCompanyDepartDetail detail;
     detail.TableAction = TTableAction::TaEdit;
     detail.pDocEntry = key;
-    if (!detail.GetDetail())
+    if (!detail.GetDetail()) {
+        // Deleted by another user since the tree was read: the tree is read again.
+        if (detail.RecordGone())
+            datasel();
         return false;
+    }
     if (!detail.ParentID().isEmpty())
         detail.SetParentName(FTree.Name(FTree.ParentOf(key)));
     if (ModalDialogs::exec(detail) != QDialog::Accepted)

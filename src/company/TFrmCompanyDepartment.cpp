@@ -176,8 +176,9 @@ void TFrmCompanyDepartment::RefreshDepartments()
     whileDisabled({actRefresh, actMenuRefreshDepart}, [this] {
         const QString focus = FocusedDepartment();
         RemoteValue reply;
-        if (!CompanyReads::ReadOrSay(u"GetCompanyDepartMent"_s, {u"DataAction=3"_s, u"ResultDataset=1"_s}, reply,
-                                     {{u"Dataset0"_s, {u"DocEntry"_s, u"Name"_s, u"ParentID"_s}}}))
+        // A department is edited, deleted and given staff by its key.
+        if (!CompanyReads::ReadKeyedOrSay(u"GetCompanyDepartMent"_s, {u"DataAction=3"_s, u"ResultDataset=1"_s}, reply,
+                                          {{u"Dataset0"_s, {u"DocEntry"_s, u"Name"_s, u"ParentID"_s}}}))
             return;
         CompanyReads::CopyTable(reply, u"Dataset0"_s, *kbmtblDepart);
         ShowTree(focus);
@@ -202,7 +203,8 @@ bool TFrmCompanyDepartment::LoadStaff()
     FDepPaxParem = lines.mid(1, lines.size() - 3);
     FpaxparemCount = int(FDepPaxParem.size());
     RemoteValue reply;
-    if (!CompanyReads::ReadOrSay(
+    // A member is edited and deleted by its key.
+    if (!CompanyReads::ReadKeyedOrSay(
             u"GetCompanyStaffKH"_s, lines, reply,
             {{u"Dataset0"_s,
               {u"DocEntry"_s,  u"DocNum"_s,  u"CDocNum"_s, u"Name"_s,    u"Sex"_s,     u"DepID"_s, u"AreaCode"_s,
@@ -253,8 +255,12 @@ bool TFrmCompanyDepartment::EditDepartment()
     TFrmCompanyDepartDetail detail;
     detail.TableAction = TTableAction::TaEdit;
     detail.pDocEntry = key;
-    if (!detail.GetDetail())
+    if (!detail.GetDetail()) {
+        // Deleted by another user since the tree was read: the tree is read again.
+        if (detail.RecordGone())
+            RefreshDepartments();
         return false;
+    }
     if (!detail.ParentID().isEmpty())
         detail.SetParentName(FTree.Name(FTree.ParentOf(key)));
     detail.ShowMorePanel(true);
@@ -324,8 +330,12 @@ bool TFrmCompanyDepartment::EditStaff()
     const QString key = kbmtblStaff->asString(u"DocEntry");
     detail.DocEntry = key;
     detail.DepID = kbmtblStaff->asString(u"DepID");
-    if (!detail.GetDetail())
+    if (!detail.GetDetail()) {
+        // Deleted by another user since the list was read: the list is read again.
+        if (detail.RecordGone())
+            LoadStaff();
         return false;
+    }
     detail.ShowMorePanel(true);
     if (ModalDialogs::exec(detail) != QDialog::Accepted)
         return false;

@@ -104,19 +104,22 @@ TFrmCompanyDlvAdressDetail::TFrmCompanyDlvAdressDetail(QWidget *parent)
 void TFrmCompanyDlvAdressDetail::showEvent(QShowEvent *event)
 {
     TFrmRecordDetail::showEvent(event);
-    LoadRecord();
+    // An address that could not be read (the user was told) leaves nothing to edit or save.
+    if (!LoadRecord())
+        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
 }
 
 bool TFrmCompanyDlvAdressDetail::LoadRecord()
 {
     if (FLoaded)
-        return true;
+        return FLoadedOk;
     FLoaded = true;
-    if (!GetDetail())
+    if (!GetDetail()) {
+        FLoadedOk = false;
         return false;
+    }
     if (TableAction == TTableAction::TaEdit) {
-        FDistricts->Apply(kbmtblResult->asString(u"District2"), kbmtblResult->asString(u"District3"),
-                          kbmtblResult->asString(u"District4"));
+        FDistricts->Apply(FRecordDistricts[0], FRecordDistricts[1], FRecordDistricts[2]);
     } else {
         chkDefault->setChecked(SetCheck);
         const bool defaults = !kbmtblTemp->isEmpty();
@@ -144,15 +147,18 @@ void TFrmCompanyDlvAdressDetail::LoadReply(const RemoteValue &reply)
         CompanyReads::CopyTable(reply, u"Dataset1"_s, *kbmtblTemp);
 }
 
-void TFrmCompanyDlvAdressDetail::ShowRecord(const MemTable &table)
+void TFrmCompanyDlvAdressDetail::ShowRecord(ReadRow &row)
 {
-    memStrAddr->setPlainText(table.asString(u"StrAddr"));
-    edtLinkman->setText(table.asString(u"Linkman"));
-    edtAreaCode->setText(table.asString(u"AreaCode"));
-    edtLinkTel->setText(table.asString(u"LinkTel"));
-    edtExtsNum->setText(table.asString(u"ExtsNum"));
-    edtLinkPhone->setText(table.asString(u"LinkPhone"));
-    chkDefault->setChecked(table.findField(u"isdef") >= 0 && !table.isNull(u"isdef") && table.asBoolean(u"isdef"));
+    memStrAddr->setPlainText(row.text(u"StrAddr"));
+    edtLinkman->setText(row.text(u"Linkman"));
+    edtAreaCode->setText(row.text(u"AreaCode"));
+    edtLinkTel->setText(row.text(u"LinkTel"));
+    edtExtsNum->setText(row.text(u"ExtsNum"));
+    edtLinkPhone->setText(row.text(u"LinkPhone"));
+    // Every save sends the flag again: it must be the one read.
+    chkDefault->setChecked(row.tick(u"isdef"));
+    // Chosen once the record is loaded: the lists below a province are read from the server.
+    FRecordDistricts = {row.text(u"District2"), row.text(u"District3"), row.text(u"District4")};
 }
 
 bool TFrmCompanyDlvAdressDetail::eventFilter(QObject *watched, QEvent *event)
@@ -169,18 +175,25 @@ bool TFrmCompanyDlvAdressDetail::eventFilter(QObject *watched, QEvent *event)
 void TFrmCompanyDlvAdressDetail::PickContact()
 {
     TFrmCompanyStaffSel picker;
-    picker.datasel();
+    // A list that could not be read (the read said so) offers nothing to choose.
+    if (!picker.datasel())
+        return;
     if (ModalDialogs::exec(picker) != QDialog::Accepted)
         return;
-    const MemTable &staff = *picker.kbmtblDataSel;
-    const auto field = [&staff](QStringView name) {
-        return staff.findField(name) >= 0 && !staff.isEmpty() ? staff.asString(name) : QString();
-    };
+    ReadRow staff(*picker.kbmtblDataSel);
+    const QString areaCode = staff.text(u"AreaCode");
+    const QString telephone = staff.text(u"Telephone");
+    const QString extension = staff.text(u"ExtsNum");
+    const QString mobile = staff.text(u"Mobile1");
+    if (!staff.ok()) {
+        TdmRemoteAccess::ShowQueryError();
+        return;
+    }
     edtLinkman->setText(picker.SelectedName().left(MaxLinkmanLength));
-    edtAreaCode->setText(field(u"AreaCode"));
-    edtLinkTel->setText(field(u"Telephone"));
-    edtExtsNum->setText(field(u"ExtsNum"));
-    edtLinkPhone->setText(field(u"Mobile1"));
+    edtAreaCode->setText(areaCode);
+    edtLinkTel->setText(telephone);
+    edtExtsNum->setText(extension);
+    edtLinkPhone->setText(mobile);
 }
 
 std::optional<TFrmRecordDetail::EntryProblem> TFrmCompanyDlvAdressDetail::CheckEntries() const

@@ -5,6 +5,8 @@
 
 #include "TFrmRecordDetail.h"
 
+#include <array>
+
 class DistrictCascade;
 class QCheckBox;
 class QComboBox;
@@ -25,7 +27,7 @@ public:
     bool SetCheck = false;
 
     // Loads the record and chooses its districts, once: by the opener before showing it, else when
-    // it is first shown. Later calls do nothing.
+    // it is first shown. Later calls answer as the first did.
     bool LoadRecord();
     bool Loaded() const { return FLoaded; }
     // The staff picker: OK puts the staff member's name, telephone parts and first mobile in.
@@ -54,7 +56,7 @@ protected:
     void LoadReply(const RemoteValue &reply) override;
     std::optional<EntryProblem> CheckEntries() const override;
     void WriteEntries(MemTable &table) override;
-    void ShowRecord(const MemTable &table) override;
+    void ShowRecord(ReadRow &row) override;
     void RecordSaved() override;
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -62,4 +64,7 @@ protected:
 private:
     DistrictCascade *FDistricts = nullptr;
     bool FLoaded = false;
+    bool FLoadedOk = true;
+    // The record's province, city and county keys as read.
+    std::array<QString, 3> FRecordDistricts;
 };

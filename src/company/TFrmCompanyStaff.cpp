@@ -257,24 +257,28 @@ void TFrmCompanyStaff::WriteEntries(MemTable &table)
     WriteText(table, u"CDocNum"_s, edtCDocNum->text().trimmed());
 }
 
-void TFrmCompanyStaff::ShowRecord(const MemTable &table)
+void TFrmCompanyStaff::ShowRecord(ReadRow &row)
 {
-    if (!FDepartment->isEmpty() && FDepartment->findField(u"Name") >= 0)
-        edtDepart->setText(FDepartment->asString(u"Name"));
-    edtName->setText(table.asString(u"Name"));
-    cbbSex->setCurrentIndex(cbbSex->findText(table.asString(u"Sex")));
-    DepID = table.asString(u"DepID");
-    edtQQ->setText(table.asString(u"QQ"));
-    edtEmail->setText(table.asString(u"Email"));
-    edtAreaCode->setText(table.asString(u"AreaCode"));
-    edtTelephone->setText(table.asString(u"Telephone"));
-    edtExtsNum->setText(table.asString(u"ExtsNum"));
-    edtPostCode->setText(table.asString(u"PostCode"));
-    edtMobile1->setText(table.asString(u"Mobile1"));
-    edtMobile2->setText(table.asString(u"Mobile2"));
-    edtMobile3->setText(table.asString(u"Mobile3"));
-    edtAddress->setText(table.asString(u"Address"));
-    edtDocNum->setText(table.asString(u"DocNum"));
-    edtCDocNum->setText(table.asString(u"CDocNum"));
-    edtCredate->setText(table.asString(u"Credate"));
+    // The member's department by name; a department read as none leaves the box empty.
+    if (!FDepartment->isEmpty()) {
+        ReadRow department(*FDepartment);
+        edtDepart->setText(department.text(u"Name"));
+        row.join(department);
+    }
+    edtName->setText(row.text(u"Name"));
+    cbbSex->setCurrentIndex(cbbSex->findText(row.text(u"Sex")));
+    DepID = row.text(u"DepID");
+    edtQQ->setText(row.text(u"QQ"));
+    edtEmail->setText(row.text(u"Email"));
+    edtAreaCode->setText(row.text(u"AreaCode"));
+    edtTelephone->setText(row.text(u"Telephone"));
+    edtExtsNum->setText(row.text(u"ExtsNum"));
+    edtPostCode->setText(row.text(u"PostCode"));
+    edtMobile1->setText(row.text(u"Mobile1"));
+    edtMobile2->setText(row.text(u"Mobile2"));
+    edtMobile3->setText(row.text(u"Mobile3"));
+    edtAddress->setText(row.text(u"Address"));
+    edtDocNum->setText(row.text(u"DocNum"));
+    edtCDocNum->setText(row.text(u"CDocNum"));
+    edtCredate->setText(row.text(u"Credate"));
 }

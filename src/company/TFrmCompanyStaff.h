@@ -54,7 +54,7 @@ protected:
     std::optional<EntryProblem> CheckEntries() const override;
     void EntryRefused(const EntryProblem &problem) override;
     void WriteEntries(MemTable &table) override;
-    void ShowRecord(const MemTable &table) override;
+    void ShowRecord(ReadRow &row) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -5,7 +5,9 @@
 #include "RecordGridView.h"
 #include "RecordWidgets.h"
 #include "TFrmCompanyStaff.h"
+#include "core/TdmRemoteAccess.h"
 #include "platform/memtable/MemTable.h"
+#include "platform/memtable/ReadRow.h"
 #include "platform/remote/RemoteValue.h"
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/ModalDialogs.h"
@@ -90,8 +92,10 @@ bool TFrmCompanyStaffSel::datasel()
     // A list asked for while this one waits (another search) is the one shown.
     const quint64 read = ++FReads;
     RemoteValue reply;
-    // A member is chosen by its key and shown by its name.
-    if (!CompanyReads::ReadOrSay(u"GetCompanyStaffKH"_s, lines, reply, {{u"Dataset0"_s, {u"DocEntry"_s, u"Name"_s}}})
+    // A member is chosen by its key and shown by its name; a row without its key could only be
+    // chosen as none.
+    if (!CompanyReads::ReadKeyedOrSay(u"GetCompanyStaffKH"_s, lines, reply,
+                                      {{u"Dataset0"_s, {u"DocEntry"_s, u"Name"_s}}})
         || read != FReads)
         return false;
     CompanyReads::CopyTable(reply, u"Dataset0"_s, *kbmtblDataSel);
@@ -123,8 +127,15 @@ bool TFrmCompanyStaffSel::SelectStaff()
         MessageBoxes::showMessage(QString::fromUtf16(ChooseFirstText));
         return false;
     }
-    id = kbmtblDataSel->asString(u"DocEntry");
-    FSelectedName = kbmtblDataSel->asString(u"Name");
+    ReadRow row(*kbmtblDataSel);
+    const QString key = row.key(u"DocEntry");
+    const QString name = row.text(u"Name");
+    if (!row.ok()) {
+        TdmRemoteAccess::ShowQueryError();
+        return false;
+    }
+    id = key;
+    FSelectedName = name;
     accept();
     return true;
 }
@@ -148,16 +159,27 @@ bool TFrmCompanyStaffSel::QuickEdit()
 {
     if (!HasRows())
         return false;
-    id = kbmtblDataSel->asString(u"DocEntry");
+    ReadRow row(*kbmtblDataSel);
+    const QString key = row.key(u"DocEntry");
+    if (!row.ok()) {
+        TdmRemoteAccess::ShowQueryError();
+        return false;
+    }
+    id = key;
     TFrmCompanyStaff detail;
     detail.TableAction = TTableAction::TaEdit;
     detail.DocEntry = id;
-    detail.DepID = kbmtblDataSel->asString(u"DepID");
-    if (!detail.GetDetail())
+    // Asked along with the member, when the list has it; the member's own is what is shown and saved.
+    if (kbmtblDataSel->findField(u"DepID") >= 0)
+        detail.DepID = kbmtblDataSel->asString(u"DepID");
+    if (!detail.GetDetail()) {
+        // Deleted by another user since the list was read: the list is read again.
+        if (detail.RecordGone())
+            datasel();
         return false;
+    }
     if (ModalDialogs::exec(detail) != QDialog::Accepted)
         return false;
-    const QString key = id;
     datasel();
     kbmtblDataSel->locate(u"DocEntry", key);
     return true;

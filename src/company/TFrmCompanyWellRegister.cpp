@@ -284,10 +284,14 @@ QStringList TFrmCompanyWellRegister::LoadLines() const
 
 QList<ReplyNeed> TFrmCompanyWellRegister::LoadNeeds() const
 {
+    // Checked before anything is shown, so that a reload that lacks one leaves the boxes as they
+    // were; each value is read again as its type when it is shown (ShowRecord).
     return {{u"Dataset0"_s,
-             {u"DefPlatePrf"_s, u"Address"_s, u"PostCode"_s, u"Legalper"_s, u"Website"_s, u"Email"_s, u"AcctBank"_s,
-              u"AcctSub"_s, u"AcctName"_s, u"AcctNum"_s, u"Remark"_s}},
-            {u"Dataset1"_s, {u"BlName"_s, u"BlAddr"_s, u"BlBank"_s, u"BlBkNum"_s, u"BlTpNum"_s, u"BlPhone"_s}}};
+             {Kind().keyField, u"DefPlatePrf"_s, u"Address"_s, u"PostCode"_s, u"Legalper"_s, u"Website"_s, u"Email"_s,
+              u"AcctBank"_s, u"AcctSub"_s, u"AcctName"_s, u"AcctNum"_s, u"Remark"_s}},
+            {u"Dataset1"_s,
+             {RecordKinds::InvoiceTitle().keyField, u"BillType"_s, u"BlName"_s, u"BlAddr"_s, u"BlBank"_s, u"BlBkNum"_s,
+              u"BlTpNum"_s, u"BlPhone"_s}}};
 }
 
 void TFrmCompanyWellRegister::LoadReply(const RemoteValue &reply)
@@ -320,40 +324,43 @@ QString TFrmCompanyWellRegister::ChosenBillType() const
     return FBillType;
 }
 
-void TFrmCompanyWellRegister::ShowRecord(const MemTable &table)
+void TFrmCompanyWellRegister::ShowRecord(ReadRow &row)
 {
-    const auto text = [](const MemTable &from, QStringView field) {
-        return from.findField(field) >= 0 && !from.isEmpty() ? from.asString(field) : QString();
-    };
-    edtDefPlatePrf->setText(text(table, u"DefPlatePrf"));
-    edtAddress->setText(text(table, u"Address"));
-    edtPostCode->setText(text(table, u"PostCode"));
-    edtLegalper->setText(text(table, u"Legalper"));
-    edtWebsite->setText(text(table, u"Website"));
-    edtEmail->setText(text(table, u"Email"));
-    edtAcctBank->setText(text(table, u"AcctBank"));
-    edtAcctSub->setText(text(table, u"AcctSub"));
-    edtAcctName->setText(text(table, u"AcctName"));
-    edtAcctNum->setText(text(table, u"AcctNum"));
-    memRemark->setPlainText(text(table, u"Remark"));
+    edtDefPlatePrf->setText(row.text(u"DefPlatePrf"));
+    edtAddress->setText(row.text(u"Address"));
+    edtPostCode->setText(row.text(u"PostCode"));
+    edtLegalper->setText(row.text(u"Legalper"));
+    edtWebsite->setText(row.text(u"Website"));
+    edtEmail->setText(row.text(u"Email"));
+    edtAcctBank->setText(row.text(u"AcctBank"));
+    edtAcctSub->setText(row.text(u"AcctSub"));
+    edtAcctName->setText(row.text(u"AcctName"));
+    edtAcctNum->setText(row.text(u"AcctNum"));
+    memRemark->setPlainText(row.text(u"Remark"));
 
-    const MemTable &bill = *kbmtblBillType;
-    edtBlName->setText(text(bill, u"BlName"));
-    edtBlAddr->setText(text(bill, u"BlAddr"));
-    edtBlPhone->setText(text(bill, u"BlPhone"));
-    edtBlBank->setText(text(bill, u"BlBank"));
-    edtBlTpNum->setText(text(bill, u"BlTpNum"));
-    edtBlBkNum->setText(text(bill, u"BlBkNum"));
-    FBillType = text(bill, u"BillType");
+    // Invoice data is saved into the invoice-title row; without one there is nowhere to save it.
+    const MemTable &billTable = *kbmtblBillType;
+    FInvoiceEditable = !billTable.isEmpty();
+    FBillType.clear();
+    if (FInvoiceEditable) {
+        ReadRow bill(billTable);
+        // Its changes are sent under its key.
+        bill.key(RecordKinds::InvoiceTitle().keyField);
+        edtBlName->setText(bill.text(u"BlName"));
+        edtBlAddr->setText(bill.text(u"BlAddr"));
+        edtBlPhone->setText(bill.text(u"BlPhone"));
+        edtBlBank->setText(bill.text(u"BlBank"));
+        edtBlTpNum->setText(bill.text(u"BlTpNum"));
+        edtBlBkNum->setText(bill.text(u"BlBkNum"));
+        FBillType = bill.text(u"BillType");
+        row.join(bill);
+    }
     grpBillType->setExclusive(false);
     rbNone->setChecked(FBillType.compare(QStringView(BillNone), Qt::CaseInsensitive) == 0);
     rbPlain->setChecked(FBillType.compare(QStringView(BillPlain), Qt::CaseInsensitive) == 0);
     rbVat->setChecked(FBillType.compare(QStringView(BillVat), Qt::CaseInsensitive) == 0);
     grpBillType->setExclusive(true);
     BillTypeChanged();
-
-    // Invoice data is saved into the invoice-title row; without one there is nowhere to save it.
-    FInvoiceEditable = !bill.isEmpty();
     pgInvoice->setEnabled(FInvoiceEditable);
     lblNoInvoice->setVisible(!FInvoiceEditable);
 }

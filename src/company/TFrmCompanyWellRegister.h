@@ -43,7 +43,7 @@ protected:
     QList<SavedTable> SavedTables() const override;
     std::optional<EntryProblem> CheckEntries() const override;
     void WriteEntries(MemTable &table) override;
-    void ShowRecord(const MemTable &table) override;
+    void ShowRecord(ReadRow &row) override;
 
 private:
     QLayout *BuildRegistration();

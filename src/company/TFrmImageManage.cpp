@@ -8,6 +8,7 @@
 #include "core/uConst.h"
 #include "core/uTools.h"
 #include "platform/memtable/MemTable.h"
+#include "platform/memtable/ReadRow.h"
 #include "platform/remote/RemoteValue.h"
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/ModalDialogs.h"
@@ -269,15 +270,28 @@ void TFrmImageManage::OpenPictureDetail(QListWidget *list)
     if (!LocateLarge(list))
         return;
     MemTable &large = PageOf(list) == 0 ? *kbmtblLarge : *kbmtblLarge2;
-    const QImage picture = PictureCache::LoadPicture(large.asString(u"DocEntry"));
+    // The remark is saved under the picture's key, and only for the company's own pictures: a row
+    // that does not hold them as read opens nothing.
+    ReadRow row(large);
+    const QString key = row.key(u"DocEntry");
+    const QString name = row.text(u"name");
+    const qint64 size = row.whole(u"FileSize");
+    const QString created = row.text(u"Credate");
+    const QString creator = row.text(u"CreManName");
+    const QString remark = row.text(u"Remark");
+    const QString owner = row.text(u"CorpID");
+    if (!row.ok()) {
+        TdmRemoteAccess::ShowQueryError();
+        return;
+    }
+    const QImage picture = PictureCache::LoadPicture(key);
     TFrmImageDetail viewer(this);
     viewer.SetPicture(picture.isNull() ? PictureCache::Placeholder(PictureRules::ThumbnailSize * 3) : picture);
-    viewer.imageID = large.asString(u"DocEntry");
-    viewer.SetDetails(large.asString(u"name"), uTools::FormatByteSize(large.asInteger(u"FileSize")),
-                      large.asString(u"Credate"), large.asString(u"CreManName"),
-                      PictureRules::OwnerWord(OwnerOfList(list)), large.asString(u"Remark"));
+    viewer.imageID = key;
+    viewer.SetDetails(name, uTools::FormatByteSize(size), created, creator, PictureRules::OwnerWord(OwnerOfList(list)),
+                      remark);
     const QString myCompany = dmRemoteAccess ? dmRemoteAccess->CorpGUID : QString();
-    viewer.SetRemarkEditable(large.asString(u"CorpID").compare(myCompany, Qt::CaseInsensitive) == 0);
+    viewer.SetRemarkEditable(owner.compare(myCompany, Qt::CaseInsensitive) == 0);
     if (ModalDialogs::exec(viewer) == QDialog::Accepted) {
         large.edit();
         large.setValue(u"Remark", viewer.RemarkText());

@@ -84,6 +84,22 @@ void TFrmRecordDetail::LoadReply(const RemoteValue &reply)
 
 bool TFrmRecordDetail::GetDetail()
 {
+    // Until a load succeeds there is nothing to save: a dialog shown after a failed load (the main
+    // window shows what it opened) offers no save that could only send what was not read.
+    FLoaded = false;
+    if (FSaveButton)
+        FSaveButton->setEnabled(false);
+    FGone = false;
+    if (!ReadRecord())
+        return false;
+    FLoaded = true;
+    if (FSaveButton)
+        FSaveButton->setEnabled(true);
+    return true;
+}
+
+bool TFrmRecordDetail::ReadRecord()
+{
     QStringList lines = LoadLines();
     lines.append(u"ResultDataset=1"_s);
     RemoteValue reply;
@@ -97,8 +113,26 @@ bool TFrmRecordDetail::GetDetail()
     FNumbered = false;
     try {
         LoadReply(reply);
-        if (TableAction == TTableAction::TaEdit)
-            ShowRecord(*kbmtblResult);
+        if (TableAction != TTableAction::TaEdit)
+            return true;
+        // The company's own record is never deleted: read as none, its read failed.
+        if (kbmtblResult->isEmpty() && !FKind.single) {
+            FGone = true;
+            ShowText(QString::fromUtf16(GoneText));
+            return false;
+        }
+        ReadRow row(*kbmtblResult);
+        // Every change is sent under it; checked before anything is shown.
+        row.key(FKind.keyField);
+        if (!row.ok()) {
+            TdmRemoteAccess::ShowQueryError();
+            return false;
+        }
+        ShowRecord(row);
+        if (!row.ok()) {
+            TdmRemoteAccess::ShowQueryError();
+            return false;
+        }
     } catch (const MemTableError &) {
         // A record the reply cannot show (a field missing or unreadable) is a failed read.
         TdmRemoteAccess::ShowQueryError();
@@ -175,7 +209,7 @@ bool TFrmRecordDetail::SaveDelta()
 
 TFrmRecordDetail::SaveResult TFrmRecordDetail::SaveRecord()
 {
-    if (FSaving)
+    if (FSaving || !FLoaded)
         return SaveResult::Refused;
     if (const std::optional<EntryProblem> problem = CheckEntries()) {
         ShowText(problem->message);
@@ -193,7 +227,7 @@ TFrmRecordDetail::SaveResult TFrmRecordDetail::SaveRecord()
     const auto endSave = [this] {
         FSaving = false;
         if (FSaveButton)
-            FSaveButton->setEnabled(true);
+            FSaveButton->setEnabled(FLoaded);
     };
     bool saved = false;
     switch (CheckOnServer()) {
@@ -236,6 +270,7 @@ TFrmRecordDetail::SaveResult TFrmRecordDetail::SaveRecord()
 void TFrmRecordDetail::SetSaveButton(QAbstractButton *button)
 {
     FSaveButton = button;
+    button->setEnabled(FLoaded);
     connect(button, &QAbstractButton::clicked, this, &TFrmRecordDetail::btnSaveClick);
 }
 

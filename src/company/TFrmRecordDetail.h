@@ -11,6 +11,7 @@
 #include "RecordKinds.h"
 #include "core/TFrmBase.h"
 #include "core/uConst.h"
+#include "platform/memtable/ReadRow.h"
 #include "platform/remote/ReplyNeeds.h"
 
 #include <QList>
@@ -30,6 +31,8 @@ class TFrmRecordDetail : public TFrmBase
 public:
     static constexpr char16_t SavedText[] = u"保存成功！";
     static constexpr char16_t SaveFailedText[] = u"保存失败！请稍后再尝试重新保存或者取消退出!";
+    // The record to edit was read as none: another user deleted it since the list was read.
+    static constexpr char16_t GoneText[] = u"该记录已不存在，可能已被其他用户删除！";
 
     explicit TFrmRecordDetail(const RecordKind &kind, QWidget *parent = nullptr);
     ~TFrmRecordDetail() override;
@@ -45,8 +48,12 @@ public:
     const RecordKind &Kind() const { return FKind; }
 
     // Loads the record (an empty one with the table's fields for TaAppend) and, for TaEdit, shows
-    // it in the controls. A failed read shows the query-failure message and answers false.
+    // it in the controls. A failed read shows the query-failure message and answers false; so does
+    // a record that did not read as its dialog reads it (see ShowRecord). A record read as none
+    // shows GoneText instead (RecordGone(): the opener's list is out of date).
+    // Until a load succeeded, the save button is disabled and SaveRecord refuses.
     bool GetDetail();
+    bool RecordGone() const { return FGone; }
 
     enum class SaveResult {
         Refused, // a check failed (its message was shown), or a save is already running
@@ -70,8 +77,10 @@ protected:
     virtual std::optional<EntryProblem> CheckEntries() const = 0;
     // Writes the edited fields into the record being edited or appended.
     virtual void WriteEntries(MemTable &table) = 0;
-    // Puts the loaded record into the controls (TaEdit).
-    virtual void ShowRecord(const MemTable &table) = 0;
+    // Puts the loaded record into the controls (TaEdit). Every value shown or kept for the save is
+    // taken through the row: whatever it did not hold (a column missing, a value not of its type)
+    // fails the load, told once, and the dialog is not shown. The record's key is read by the base.
+    virtual void ShowRecord(ReadRow &row) = 0;
 
     // Run after a refused entry's message was shown and its control focused (a picker may open).
     virtual void EntryRefused(const EntryProblem &problem) { Q_UNUSED(problem); }
@@ -116,6 +125,8 @@ protected:
     static void LimitLength(QPlainTextEdit *memo, int maxLength);
 
 private:
+    // The load itself: read, checked, copied and shown.
+    bool ReadRecord();
     void btnSaveClick();
     void WriteRecord();
 
@@ -126,4 +137,8 @@ private:
     bool FAppended = false;
     // The server was asked to number the new record.
     bool FNumbered = false;
+    // The last load read the edited record as none.
+    bool FGone = false;
+    // The last load succeeded: there is a record to save.
+    bool FLoaded = false;
 };

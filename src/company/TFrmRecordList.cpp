@@ -110,8 +110,9 @@ bool TFrmRecordList::LoadList()
     RemoteValue reply;
     if (!dmRemoteAccess->ReadTable(FKind.businessName, lines, reply))
         return false;
-    // A list without its table or a field it shows is a failed read: the rows shown stay.
-    if (!replyHas(reply, {{u"Dataset0"_s, FKind.listFields}})) {
+    // A list without its table or a field it shows, or with a row without its key (it could only be
+    // edited or deleted as none), is a failed read: the rows shown stay.
+    if (!replyHas(reply, {{u"Dataset0"_s, FKind.listFields}}) || !replyKeyed(reply, u"Dataset0"_s, FKind.keyField)) {
         TdmRemoteAccess::ShowQueryError();
         return false;
     }
@@ -138,9 +139,15 @@ bool TFrmRecordList::OpenDetail(TTableAction action, const QString &key)
     std::unique_ptr<TFrmRecordDetail> detail = NewDetail();
     detail->TableAction = action;
     detail->DocEntry = key;
-    // A record that could not be read is not offered for editing: its entries would be empty.
-    if (!PrepareDetail(*detail))
+    // A record that could not be read is not offered for editing: its entries would be empty. One
+    // that another user deleted since the list was read is gone from the list read again.
+    if (!PrepareDetail(*detail)) {
+        const bool gone = detail->RecordGone();
+        detail.reset();
+        if (gone)
+            RefreshList();
         return false;
+    }
     const bool saved = ModalDialogs::exec(*detail) == QDialog::Accepted;
     detail.reset();
     if (saved)

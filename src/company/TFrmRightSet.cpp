@@ -3,6 +3,7 @@
 #include "CompanyReads.h"
 #include "core/TdmRemoteAccess.h"
 #include "platform/memtable/MemTable.h"
+#include "platform/memtable/ReadRow.h"
 #include "platform/remote/RemoteValue.h"
 #include "platform/ui/MessageBoxService.h"
 
@@ -14,6 +15,8 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -31,6 +34,13 @@ Qt::CheckState StateOf(int check)
     default:
         return Qt::Unchecked;
     }
+}
+
+// A read that did not hold what the screen shows and saves: told as any failed read.
+bool ReadFailed()
+{
+    TdmRemoteAccess::ShowQueryError();
+    return false;
 }
 
 QString Text(const MemTable &table, const MemRow &row, QStringView field)
@@ -150,10 +160,13 @@ bool TFrmRightSet::LoadRights()
     if (FUserRow < 0)
         return false;
     // The tree shown belongs to nobody until this user's rights are in: editing, copying and saving
-    // wait for them.
-    const QString userKey = SelectedUserKey();
+    // wait for them. The rights are read and saved under the user's key.
+    ReadRow user(*kUserList, FUserRow);
+    const QString userKey = user.key(u"DocEntry");
     FRightsUserKey.clear();
     SetEditing(false);
+    if (!user.ok())
+        return ReadFailed();
     RemoteValue reply;
     if (!CompanyReads::ReadOrSay(BusinessName, RightsTree::RightsLines(userKey), reply,
                                  {{u"Dataset0"_s, {u"DocEntry"_s, u"Name"_s, u"ParentID"_s}},
@@ -166,26 +179,28 @@ bool TFrmRightSet::LoadRights()
     MemTable rights;
     CompanyReads::CopyTable(reply, u"Dataset0"_s, groups);
     CompanyReads::CopyTable(reply, u"Dataset1"_s, rights);
+    // A save sends every right by its key with its tick: each row must hold them as read. A tick
+    // that reads as no number would show as not granted, and a save would take it away; an empty
+    // one is not granted.
     QList<RightsTree::GroupRow> groupRows;
     groupRows.reserve(groups.recordCount());
-    for (int row = 0; row < groups.recordCount(); ++row) {
-        const MemRow r = groups.row(row);
-        groupRows.append({Text(groups, r, u"DocEntry"), Text(groups, r, u"Name"), Text(groups, r, u"ParentID")});
+    for (int position = 0; position < groups.recordCount(); ++position) {
+        ReadRow row(groups, position);
+        groupRows.append({row.key(u"DocEntry"), row.text(u"Name"), row.text(u"ParentID")});
+        if (!row.ok())
+            return ReadFailed();
     }
     QList<RightsTree::RightRow> rightRows;
     rightRows.reserve(rights.recordCount());
-    for (int row = 0; row < rights.recordCount(); ++row) {
-        const MemRow r = rights.row(row);
-        // A tick that reads as no number would show as not granted, and a save would take it away.
-        // An empty one is not granted.
-        const QString text = Text(rights, r, u"sele");
-        bool tick = false;
-        const int sele = text.toInt(&tick);
-        if (!tick && !text.isEmpty()) {
-            TdmRemoteAccess::ShowQueryError();
-            return false;
-        }
-        rightRows.append({Text(rights, r, u"DocEntry"), Text(rights, r, u"Name"), Text(rights, r, u"DaGupID"), sele});
+    for (int position = 0; position < rights.recordCount(); ++position) {
+        ReadRow row(rights, position);
+        const QString key = row.key(u"DocEntry");
+        const QString name = row.text(u"Name");
+        const QString group = row.text(u"DaGupID");
+        const qint64 sele = row.whole(u"sele");
+        if (!row.ok() || sele < std::numeric_limits<int>::min() || sele > std::numeric_limits<int>::max())
+            return ReadFailed();
+        rightRows.append({key, name, group, int(sele)});
     }
     ShowRights(groupRows, rightRows);
     FRightsUserKey = userKey;

@@ -2,6 +2,7 @@
 
 #include "CompanyReads.h"
 #include "RecordWidgets.h"
+#include "core/TdmRemoteAccess.h"
 #include "core/uConst.h"
 #include "core/uTools.h"
 #include "platform/memtable/MemTable.h"
@@ -97,9 +98,18 @@ bool TFrmSetHintUser::LoadRecipients()
     // The users' keys and the recipients decide what a save adds and removes. A user without a key
     // could be ticked but never saved: such a list is a failed read, not one that reports a save
     // of that tick as done.
-    const bool read = CompanyReads::ReadKeyedOrSay(
+    bool read = CompanyReads::ReadKeyedOrSay(
         BusinessName, HintRecipients::LoadLines(kind), reply,
         {{u"Dataset0"_s, {u"DocEntry"_s, u"LoginName"_s, u"ShowName"_s}}, {u"Dataset1"_s, {u"UserGUID"_s}}});
+    if (read) {
+        MemTable users;
+        MemTable recipients;
+        CompanyReads::CopyTable(reply, u"Dataset0"_s, users);
+        CompanyReads::CopyTable(reply, u"Dataset1"_s, recipients);
+        read = FRecipients.Load(users, recipients);
+        if (!read)
+            TdmRemoteAccess::ShowQueryError();
+    }
     if (!read) {
         // The ticks shown belong to the kind read last: the list names that kind again, so that they
         // are never saved under another. Without one, nothing is left to edit.
@@ -112,11 +122,6 @@ bool TFrmSetHintUser::LoadRecipients()
         }
         return false;
     }
-    MemTable users;
-    MemTable recipients;
-    CompanyReads::CopyTable(reply, u"Dataset0"_s, users);
-    CompanyReads::CopyTable(reply, u"Dataset1"_s, recipients);
-    FRecipients.Load(users, recipients);
     FLoadedKind = kind;
     ShowUsers();
     return true;

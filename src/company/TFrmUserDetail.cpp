@@ -131,7 +131,9 @@ bool TFrmUserDetail::eventFilter(QObject *watched, QEvent *event)
 bool TFrmUserDetail::ChooseStaff()
 {
     TFrmCompanyStaffSel picker;
-    picker.datasel();
+    // A list that could not be read (the read said so) offers nothing to choose.
+    if (!picker.datasel())
+        return false;
     if (ModalDialogs::exec(picker) != QDialog::Accepted || picker.id.isEmpty())
         return false;
     Frgnkey = picker.id;

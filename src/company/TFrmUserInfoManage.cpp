@@ -8,6 +8,7 @@
 #include "core/TdmRemoteAccess.h"
 #include "core/uTools.h"
 #include "platform/memtable/MemTable.h"
+#include "platform/memtable/ReadRow.h"
 #include "platform/remote/RemoteValue.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/MessageBoxService.h"
@@ -82,13 +83,6 @@ TFrmUserInfoManage::TFrmUserInfoManage(QWidget *parent)
     FormCreate();
 }
 
-QString TFrmUserInfoManage::Current(QStringView field) const
-{
-    if (kbmtblManage->isEmpty() || kbmtblManage->recNo() < 1 || kbmtblManage->findField(field) < 0)
-        return {};
-    return kbmtblManage->row(kbmtblManage->recNo() - 1).asString(field);
-}
-
 bool TFrmUserInfoManage::RefreshList()
 {
     btnRefresh->setEnabled(false);
@@ -121,23 +115,21 @@ bool TFrmUserInfoManage::EditUser()
     TFrmUserDetail detail;
     detail.TableAction = TTableAction::TaEdit;
     detail.SetPasswordPanelVisible(false);
-    detail.DocEntry = Current(u"DocEntry");
-    detail.Frgnkey = Current(u"StaffID");
-    detail.edtName->setText(Current(u"Name"));
-    detail.edtShowName->setText(Current(u"ShowName"));
-    detail.btndtStaff->setText(Current(u"StaffName"));
-    detail.mmoRemark->setPlainText(Current(u"Remark"));
-    const int enabled = kbmtblManage->findField(u"Enabled");
-    bool isEnabled = false;
-    if (enabled >= 0) {
-        try {
-            isEnabled = kbmtblManage->row(kbmtblManage->recNo() - 1).asBoolean(enabled);
-        } catch (const MemTableError &) {
-        }
+    // The save sends every one of these back: a row that does not hold them as read opens nothing.
+    ReadRow row(*kbmtblManage);
+    detail.DocEntry = row.key(u"DocEntry");
+    detail.Frgnkey = row.text(u"StaffID");
+    detail.edtName->setText(row.text(u"Name"));
+    detail.edtShowName->setText(row.text(u"ShowName"));
+    detail.btndtStaff->setText(row.text(u"StaffName"));
+    detail.mmoRemark->setPlainText(row.text(u"Remark"));
+    detail.chkEnabled->setChecked(row.tick(u"Enabled"));
+    detail.edtDocNum->setText(row.text(u"DocNum"));
+    detail.edtCredate->setText(row.text(u"Credate"));
+    if (!row.ok()) {
+        TdmRemoteAccess::ShowQueryError();
+        return false;
     }
-    detail.chkEnabled->setChecked(isEnabled);
-    detail.edtDocNum->setText(Current(u"DocNum"));
-    detail.edtCredate->setText(Current(u"Credate"));
     detail.LockAdministratorName();
     if (ModalDialogs::exec(detail) != QDialog::Accepted)
         return false;
@@ -150,7 +142,12 @@ bool TFrmUserInfoManage::ResetPassword()
     if (kbmtblManage->isEmpty())
         return false;
     TFrmPasswordReset reset;
-    reset.docEntry = Current(u"DocEntry");
+    ReadRow row(*kbmtblManage);
+    reset.docEntry = row.key(u"DocEntry");
+    if (!row.ok()) {
+        TdmRemoteAccess::ShowQueryError();
+        return false;
+    }
     return ModalDialogs::exec(reset) == QDialog::Accepted;
 }
 
@@ -158,7 +155,14 @@ bool TFrmUserInfoManage::DeleteUser()
 {
     if (kbmtblManage->isEmpty())
         return false;
-    if (UserRules::IsAdministrator(Current(u"Name"))) {
+    ReadRow user(*kbmtblManage);
+    const QString key = user.key(u"DocEntry");
+    const QString name = user.text(u"Name");
+    if (!user.ok()) {
+        TdmRemoteAccess::ShowQueryError();
+        return false;
+    }
+    if (UserRules::IsAdministrator(name)) {
         MessageBoxes::showMessage(u"不能删除管理员帐号！"_s);
         return false;
     }
@@ -168,9 +172,9 @@ bool TFrmUserInfoManage::DeleteUser()
         return false;
     actPopupDelete->setEnabled(false);
     const MemBookmark row = kbmtblManage->bookmark();
-    const bool deleted = dmRemoteAccess
-                         && dmRemoteAccess->UpdateTable(UserRules::DeleteLines(Current(u"DocEntry")),
-                                                        QString::fromUtf16(UserRules::BusinessName));
+    const bool deleted =
+        dmRemoteAccess
+        && dmRemoteAccess->UpdateTable(UserRules::DeleteLines(key), QString::fromUtf16(UserRules::BusinessName));
     actPopupDelete->setEnabled(true);
     if (!deleted) {
         uTools::ShowInfo(u"删除用户信息失败，请稍后重试或者联系Tollan："_s

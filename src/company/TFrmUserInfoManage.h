@@ -40,7 +40,4 @@ public:
     QAction *actPopupEdit = nullptr;
     QAction *actPopupRefresh = nullptr;
     QAction *actPopupDelete = nullptr;
-
-private:
-    QString Current(QStringView field) const;
 };

@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolBar>
+#include <QToolButton>
 #include <QtTest/QTest>
 
 namespace {
@@ -576,4 +577,101 @@ TEST_F(AddressTest, PickingAStaffMemberAsContactFillsNameTelephoneAndMobile)
     // The picker's closing reloads nothing: the street typed before stays.
     EXPECT_EQ(dialog->memStrAddr->toPlainText(), u"体育东路"_s);
     EXPECT_EQ(dialog->cbbCounty->currentText(), u"天河区"_s);
+}
+
+// Every 保存 of an address sends its districts and its default flag: an edit read that does not hold
+// them as they read (a column dropped, a value not of its type, the key empty) opens no dialog and is
+// told once as a failed read; an address read as none (another user deleted it) is told that, and
+// the list is read again. Nothing is written in either case.
+TEST_F(AddressTest, AnAddressReadWithoutWhatItsSaveSendsOpensNothing)
+{
+    addAddress(AddressA, Yuexiu, true);
+    TFrmCompanyDlvAdressManage list;
+    list.show();
+    list.RefreshList();
+    ASSERT_EQ(list.grid->model()->rowCount(), 1);
+    const auto doubleClickRow = [&list] {
+        QAbstractItemModel *model = list.grid->model();
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QRect cell = list.grid->visualRect(model->index(0, column));
+            if (cell.isValid() && !cell.isEmpty()) {
+                RealInput::doubleClick(list.grid->viewport(), cell.center());
+                return;
+            }
+        }
+        ADD_FAILURE() << "no cell shown";
+    };
+    using Kind = FakeReplyShapes::Kind;
+    const QString query = uConst::QueryErrorText();
+    const QString gone = QString::fromUtf16(TFrmRecordDetail::GoneText);
+    const struct
+    {
+        ReadFailure failure;
+        QString told;
+    } cases[] = {
+        {ReadFailure::Shape(Kind::MissingField, u"Dataset0"_s, u"isdef"_s), query},
+        {ReadFailure::Shape(Kind::TextForNumber, u"Dataset0"_s, u"isdef"_s), query},
+        {ReadFailure::Shape(Kind::MissingField, u"Dataset0"_s, u"District2"_s), query},
+        {ReadFailure::Shape(Kind::MissingField, u"Dataset0"_s, u"District3"_s), query},
+        {ReadFailure::Shape(Kind::MissingField, u"Dataset0"_s, u"District4"_s), query},
+        {ReadFailure::Shape(Kind::MissingField, u"Dataset0"_s, u"StrAddr"_s), query},
+        {ReadFailure::Shape(Kind::NullField, u"Dataset0"_s, u"DatarowID"_s), query},
+        {ReadFailure::Shape(Kind::EmptyTable, u"Dataset0"_s), gone},
+    };
+    const FakeRoute editRead = FakeRoute::business(u"GetCompanyDlvAddress"_s).where(u"DataAction"_s, u"2"_s);
+    const FakeRoute listRead = FakeRoute::business(u"GetCompanyDlvAddress"_s).where(u"DataAction"_s, u"31"_s);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.failure.name.toStdString());
+        boxes.clear();
+        server.clearRequests();
+        const int shown = modals.shownCount();
+        {
+            const ServedFailure served(server, modals, editRead, c.failure);
+            doubleClickRow();
+        }
+        EXPECT_EQ(boxes.texts(), QStringList{c.told});
+        EXPECT_EQ(modals.shownCount(), shown);
+        EXPECT_EQ(server.requests(editRead).size(), 1);
+        EXPECT_EQ(server.requests(listRead).size(), c.told == gone ? 1 : 0);
+        EXPECT_TRUE(updates().isEmpty());
+        EXPECT_TRUE(
+            server.requests(FakeRoute::business(u"GetCompanyDlvAddress"_s).where(u"DataAction"_s, u"7"_s)).isEmpty());
+    }
+    // Read whole, the default address opens ticked.
+    modals.queue([](QDialog &dialog) {
+        auto *address = qobject_cast<TFrmCompanyDlvAdressDetail *>(&dialog);
+        ASSERT_NE(address, nullptr);
+        EXPECT_TRUE(address->chkDefault->isChecked());
+        EXPECT_EQ(address->cbbCounty->currentText(), u"越秀区"_s);
+        dialog.reject();
+    });
+    boxes.clear();
+    const int shown = modals.shownCount();
+    doubleClickRow();
+    EXPECT_EQ(modals.shownCount(), shown + 1);
+    EXPECT_TRUE(boxes.texts().isEmpty());
+}
+
+// The staff picker of the contact opens only on a list it could read: a failed read is told once by
+// the read and leaves the contact as typed.
+TEST_F(AddressTest, TheContactPickerDoesNotOpenAfterItsReadFailed)
+{
+    auto dialog = open(TTableAction::TaAppend);
+    RealInput::type(dialog->edtLinkman, u"wang"_s);
+    const FakeRoute staffRead = FakeRoute::business(u"GetCompanyStaffKH"_s).where(u"DataAction"_s, u"4"_s);
+    QList<ReadFailure> failures = ReadFailure::Common(u"Dataset0"_s, {u"DocEntry"_s, u"Name"_s});
+    failures.append(ReadFailure::Shape(FakeReplyShapes::Kind::NullField, u"Dataset0"_s, u"DocEntry"_s));
+    for (const ReadFailure &failure : failures) {
+        SCOPED_TRACE(failure.name.toStdString());
+        boxes.clear();
+        const int shown = modals.shownCount();
+        {
+            const ServedFailure served(server, modals, staffRead, failure);
+            RealInput::click(dialog->btnLinkman);
+        }
+        EXPECT_EQ(boxes.texts(), QStringList{uConst::QueryErrorText()});
+        // The reconnect dialogs of a lost connection are the read's own.
+        EXPECT_EQ(modals.shownCount(), shown + (failure.how == ReadFailure::How::Drop ? ServedFailure::Attempts : 0));
+        EXPECT_EQ(dialog->edtLinkman->text(), u"wang"_s);
+    }
 }

@@ -358,3 +358,20 @@ TEST_F(BankListTest, NoDialogOpensForARecordWhoseReadFailed)
         }
     }
 }
+
+// An account another user deleted since the list was read: its edit read answers the table without
+// a row. The user is told that once, no dialog opens, nothing is sent, and the list is read again.
+TEST_F(BankListTest, AnAccountAnotherUserDeletedIsToldAndTheListIsReadAgain)
+{
+    form->RefreshList();
+    ASSERT_EQ(shownBanks().size(), 2);
+    ASSERT_TRUE(tables->deleteRow(BankCode, KeyB));
+    server.clearRequests();
+    doubleClickRow(1);
+    EXPECT_EQ(boxes.texts(), QStringList{QString::fromUtf16(TFrmRecordDetail::GoneText)});
+    EXPECT_EQ(modals.shownCount(), 0);
+    EXPECT_EQ(reads(u"2"_s).size(), 1);
+    EXPECT_EQ(reads(u"3"_s).size(), 1);
+    EXPECT_TRUE(updates().isEmpty());
+    EXPECT_EQ(shownBanks(), QStringList{u"中国工商银行"_s});
+}

@@ -5,6 +5,7 @@
 #include "FakeCompanyRecords.h"
 #include "FakeReplyShapes.h"
 #include "RecordFormFixture.h"
+#include "support/ReadFailures.h"
 
 #include "company/TFrmCompanyBusiness.h"
 #include "company/TFrmSupplierManageEditSel.h"
@@ -263,4 +264,27 @@ TEST_F(BusinessScopeTest, WithoutTheSupplierKeyNothingCanBeAddedOrDeleted)
     EXPECT_FALSE(failed.btnAdd->isEnabled());
     ASSERT_EQ(boxes.shown().size(), 1);
     EXPECT_TRUE(boxes.shown().first().text.startsWith(u"查询错误"_s));
+}
+
+// Every change of the scope sends the supplier's key, number and name as read: a supplier row that
+// does not hold them is a failed read, told once, and nothing can be added or deleted.
+TEST_F(BusinessScopeTest, ASupplierReadWithoutWhatAChangeSendsAllowsNoChange)
+{
+    using Kind = FakeReplyShapes::Kind;
+    const FakeRoute supplierRead = FakeRoute::business(u"GetSupplierManageSP"_s).where(u"DataAction"_s, u"3"_s);
+    const ReadFailure failures[] = {
+        ReadFailure::Shape(Kind::NullField, u"Dataset0"_s, u"DocEntry"_s),
+        ReadFailure::Shape(Kind::MissingField, u"Dataset0"_s, u"FItemID"_s),
+        ReadFailure::Shape(Kind::MissingField, u"Dataset0"_s, u"ShortName"_s),
+    };
+    for (const ReadFailure &failure : failures) {
+        SCOPED_TRACE(failure.name.toStdString());
+        boxes.clear();
+        const ServedFailure served(server, modals, supplierRead, failure);
+        TFrmCompanyBusiness screen;
+        EXPECT_EQ(boxes.texts(), QStringList{uConst::QueryErrorText()});
+        EXPECT_TRUE(screen.SupplierKey().isEmpty());
+        EXPECT_FALSE(screen.btnAdd->isEnabled());
+        EXPECT_FALSE(screen.btnDelete->isEnabled());
+    }
 }

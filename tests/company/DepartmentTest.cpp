@@ -756,3 +756,74 @@ TEST(DepartmentTreeTest, EveryRowIsShownWhateverItsParentSays)
         EXPECT_EQ(tree.Fill(&widget).size(), keys.size());
     }
 }
+
+// A department or staff member another user deleted since the screen read it: the edit read answers
+// its table without a row. The user is told that once, no dialog opens, nothing is sent, and the
+// list it was chosen from is read again (without it).
+TEST_F(DepartmentScreenTest, ARecordAnotherUserDeletedIsToldAndItsListIsReadAgain)
+{
+    const struct
+    {
+        const char *name;
+        QAction *TFrmCompanyDepartment::*command;
+        QString table;
+        QString business;
+    } cases[] = {
+        {"staff member", &TFrmCompanyDepartment::actEditStaff, u"BCFL"_s, u"GetCompanyStaffKH"_s},
+        {"department", &TFrmCompanyDepartment::actEditDepart, u"BCRL"_s, u"GetCompanyDepartMent"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(screen->FocusDepartment(North));
+        const QString key = c.table == u"BCRL"_s ? North : screen->kbmtblStaff->asString(u"DocEntry");
+        ASSERT_FALSE(key.isEmpty());
+        ASSERT_TRUE(tables->deleteRow(c.table, key));
+        server.clearRequests();
+        boxes.clear();
+        QTest::mouseClick(screen->toolBar->widgetForAction(screen.get()->*c.command), Qt::LeftButton);
+        EXPECT_EQ(boxes.texts(), QStringList{QString::fromUtf16(TFrmRecordDetail::GoneText)});
+        EXPECT_EQ(modals.shownCount(), 0);
+        EXPECT_EQ(requestsOf(c.business, u"2"_s).size(), 1);
+        EXPECT_EQ(requestsOf(c.business, u"3"_s).size(), 1);
+        EXPECT_EQ(countOf(u"UpdateData"_s), 0);
+        MemTable *list = c.table == u"BCRL"_s ? screen->kbmtblDepart : screen->kbmtblStaff;
+        EXPECT_FALSE(list->locate(u"DocEntry", key));
+    }
+}
+
+// The pickers' quick edit of a department or staff member another user deleted: told once, no
+// dialog, and the picker's list read again without it.
+TEST_F(DepartmentTest, ThePickersQuickEditOfARecordAnotherUserDeletedReadsTheListAgain)
+{
+    {
+        SCOPED_TRACE("department picker");
+        TFrmCompanyDepartSel picker;
+        ASSERT_TRUE(picker.datasel());
+        ASSERT_TRUE(picker.FocusDepartment(North));
+        picker.show();
+        ASSERT_TRUE(tables->deleteRow(u"BCRL"_s, North));
+        server.clearRequests();
+        QTest::mouseClick(picker.btnQuickEdit, Qt::LeftButton);
+        EXPECT_EQ(boxes.texts(), QStringList{QString::fromUtf16(TFrmRecordDetail::GoneText)});
+        EXPECT_EQ(modals.shownCount(), 0);
+        EXPECT_EQ(requestsOf(u"GetCompanyDepartMent"_s, u"4"_s).size(), 1);
+        EXPECT_FALSE(picker.FocusDepartment(North));
+    }
+    {
+        SCOPED_TRACE("staff picker");
+        const QString member = u"S0000003-0000-4000-8000-000000000003"_s;
+        TFrmCompanyStaffSel picker;
+        ASSERT_TRUE(picker.datasel());
+        ASSERT_TRUE(picker.kbmtblDataSel->locate(u"DocEntry", member));
+        picker.show();
+        ASSERT_TRUE(tables->deleteRow(u"BCFL"_s, member));
+        server.clearRequests();
+        boxes.clear();
+        QTest::mouseClick(picker.btnQuickEdit, Qt::LeftButton);
+        EXPECT_EQ(boxes.texts(), QStringList{QString::fromUtf16(TFrmRecordDetail::GoneText)});
+        EXPECT_EQ(modals.shownCount(), 0);
+        EXPECT_EQ(requestsOf(u"GetCompanyStaffKH"_s, u"4"_s).size(), 1);
+        EXPECT_FALSE(picker.kbmtblDataSel->locate(u"DocEntry", member));
+    }
+    EXPECT_EQ(countOf(u"UpdateData"_s), 0);
+}

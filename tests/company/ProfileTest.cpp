@@ -4,12 +4,19 @@
 #include "FakeCompanyRecords.h"
 #include "RecordFormFixture.h"
 
+#include "support/HeldReply.h"
+#include "support/ReadFailures.h"
+
+#include "company/CompanyForms.h"
 #include "company/TFrmCompanyWellRegister.h"
+#include "core/FormRegistry.h"
+#include "core/uConst.h"
 #include "platform/memtable/MemTable.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -163,4 +170,51 @@ TEST_F(ProfileTest, WithoutAnInvoiceRowTheInvoicePageIsReadOnlyAndSaysWhy)
     EXPECT_EQ(updates()[0].text(u"TableName0"), u"BCPL"_s);
     EXPECT_EQ(updates()[0].params.value(u"UpdateCount").toInteger(), 1);
     EXPECT_TRUE(tables->value(u"BCPL"_s, user.corpGUID, u"PostCode"_s).toString().isEmpty());
+}
+
+// Every 保存 of the profile sends its two rows under their keys and the invoice kind read: a load
+// that does not hold them (or a value shown for editing) is a failed read, told once, and the
+// profile the main window opens offers no save.
+TEST_F(ProfileTest, AProfileReadWithoutWhatItsSaveSendsOffersNoSave)
+{
+    FormRegistry::clear();
+    CompanyForms::Register();
+    using Kind = FakeReplyShapes::Kind;
+    const ReadFailure failures[] = {
+        ReadFailure::Shape(Kind::MissingField, u"Dataset0"_s, u"DocEntry"_s),
+        ReadFailure::Shape(Kind::NullField, u"Dataset0"_s, u"DocEntry"_s),
+        ReadFailure::Shape(Kind::MissingField, u"Dataset0"_s, u"Address"_s),
+        ReadFailure::Shape(Kind::EmptyTable, u"Dataset0"_s),
+        ReadFailure::Shape(Kind::MissingField, u"Dataset1"_s, u"DatarowID"_s),
+        ReadFailure::Shape(Kind::NullField, u"Dataset1"_s, u"DatarowID"_s),
+        ReadFailure::Shape(Kind::MissingField, u"Dataset1"_s, u"BillType"_s),
+        ReadFailure::Shape(Kind::MissingField, u"Dataset1"_s, u"BlName"_s),
+    };
+    QList<std::optional<ReadFailure>> reads(std::begin(failures), std::end(failures));
+    reads.append(std::nullopt);
+    for (const std::optional<ReadFailure> &failure : reads) {
+        SCOPED_TRACE(failure ? failure->name.toStdString() : "read whole");
+        std::unique_ptr<QWidget> form(FormRegistry::create(QString::fromUtf16(FormNames::CompanyWellRegister)));
+        auto *dialog = qobject_cast<TFrmCompanyWellRegister *>(form.get());
+        ASSERT_NE(dialog, nullptr);
+        boxes.clear();
+        {
+            std::optional<ServedFailure> served;
+            if (failure)
+                served.emplace(server, modals, FakeRoute::business(u"GetCompanyInfo"_s), *failure);
+            FormRegistry::prepare(form.get(), {});
+        }
+        dialog->show();
+        EXPECT_EQ(boxes.texts(), failure ? QStringList{uConst::QueryErrorText()} : QStringList());
+        // A changed entry and 保存: sent only after a whole read.
+        RealInput::click(dialog->edtLegalper);
+        RealInput::type(dialog->edtLegalper, u"Li"_s);
+        server.clearRequests();
+        boxes.clear();
+        RealInput::click(dialog->btnSave);
+        EXPECT_EQ(dialog->btnSave->isEnabled(), !failure);
+        EXPECT_EQ(updates().size(), failure ? 0 : 1);
+        EXPECT_EQ(boxes.texts(), failure ? QStringList() : QStringList{u"保存成功！"_s});
+    }
+    FormRegistry::clear();
 }

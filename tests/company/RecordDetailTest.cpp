@@ -93,11 +93,13 @@ TEST_F(BankDetailTest, AFailedLoadSaysSoAndLeavesTheDialogEmpty)
     EXPECT_EQ(boxes.texts(), QStringList{uConst::QueryErrorText()});
     EXPECT_TRUE(dialog.edtAcctBank->text().isEmpty());
 
-    // Nothing was loaded, so nothing can be saved as if it had been.
+    // Nothing was loaded, so nothing can be saved as if it had been: the failed read was told, and
+    // there is no save to press.
     boxes.clear();
     fill(dialog, {});
-    EXPECT_EQ(dialog.SaveRecord(), TFrmRecordDetail::SaveResult::Failed);
-    EXPECT_EQ(boxes.texts(), QStringList{SaveFailed});
+    EXPECT_FALSE(dialog.btnSave->isEnabled());
+    EXPECT_EQ(dialog.SaveRecord(), TFrmRecordDetail::SaveResult::Refused);
+    EXPECT_TRUE(boxes.texts().isEmpty());
     EXPECT_TRUE(updates().isEmpty());
 }
 
@@ -133,8 +135,9 @@ TEST_P(NewRecordShapeTest, ANewRecordWithoutWhatASaveFillsInIsAFailedLoad)
 
     boxes.clear();
     fill(dialog, {});
-    EXPECT_EQ(dialog.SaveRecord(), TFrmRecordDetail::SaveResult::Failed);
-    EXPECT_EQ(boxes.texts(), QStringList{SaveFailed});
+    EXPECT_FALSE(dialog.btnSave->isEnabled());
+    EXPECT_EQ(dialog.SaveRecord(), TFrmRecordDetail::SaveResult::Refused);
+    EXPECT_TRUE(boxes.texts().isEmpty());
     EXPECT_TRUE(updates().isEmpty());
 }
 
@@ -467,7 +470,7 @@ protected:
         return std::nullopt;
     }
     void WriteEntries(MemTable &table) override { WriteText(table, u"DepName"_s, name->text().trimmed()); }
-    void ShowRecord(const MemTable &table) override { name->setText(table.asString(u"DepName")); }
+    void ShowRecord(ReadRow &row) override { name->setText(row.text(u"DepName")); }
 };
 
 class NumberingTest : public RecordFormTest

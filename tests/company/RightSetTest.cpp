@@ -338,3 +338,33 @@ TEST_F(RightSetTest, AnEmptyTickIsNotGrantedAndATickThatIsNoNumberIsAFailedRead)
         EXPECT_FALSE(screen.actEdit->isEnabled());
     }
 }
+
+// A save sends the user's key and every right by its key: a user, group or right read without its
+// key is a failed read, told once, with nothing to edit or save.
+TEST_F(RightSetTest, AUserOrRightReadWithoutItsKeyIsAFailedRead)
+{
+    using FakeReplyShapes::Kind;
+    const FakeRoute rightsRead = FakeRoute::business(u"GetRightSP"_s).where(u"DataAction"_s, u"1"_s);
+    const FakeRoute usersRead = FakeRoute::business(u"GetRightSP"_s).where(u"DataAction"_s, u"3"_s);
+    const struct
+    {
+        FakeRoute route;
+        ReadFailure failure;
+    } cases[] = {
+        {usersRead, ReadFailure::Shape(Kind::NullField, u"Dataset0"_s, u"DocEntry"_s)},
+        {rightsRead, ReadFailure::Shape(Kind::NullField, u"Dataset0"_s, u"DocEntry"_s)},
+        {rightsRead, ReadFailure::Shape(Kind::NullField, u"Dataset1"_s, u"DocEntry"_s)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.failure.name.toStdString());
+        server.clearRequests();
+        boxes.clear();
+        const ServedFailure served(server, modals, c.route, c.failure);
+        TFrmRightSet screen;
+        EXPECT_FALSE(screen.FormOpen());
+        EXPECT_EQ(boxes.texts(), QStringList{uConst::QueryErrorText()});
+        EXPECT_FALSE(screen.actEdit->isEnabled());
+        screen.actSave->trigger();
+        EXPECT_TRUE(saves().isEmpty());
+    }
+}

@@ -180,6 +180,8 @@ TEST_F(SetHintUserTest, AKindThatCannotBeReadLeavesTheTicksUnderTheirOwnKind)
     const FakeRoute kindRead = FakeRoute::business(HintBusiness).where(u"lever"_s, u"0"_s);
     QList<ReadFailure> failures = ReadFailure::Common(u"Dataset0"_s, {u"DocEntry"_s, u"LoginName"_s});
     failures.append(ReadFailure::Common(u"Dataset1"_s, {u"UserGUID"_s}).mid(2));
+    // A server's tick that is no tick would be saved as an addition or left out.
+    failures.append(ReadFailure::Shape(FakeReplyShapes::Kind::TextForNumber, u"Dataset0"_s, u"Sele"_s));
     const QHash<QString, QSet<QString>> before = recipients;
     QHash<QString, QSet<QString>> afterSave = before;
     afterSave[u"1"_s].remove(UserB);

@@ -19,6 +19,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QLineEdit>
 #include <QMutex>
 #include <QPlainTextEdit>
@@ -48,7 +49,11 @@ protected:
                     rows.append({request.paramsValue(u"Name"_s)});
                 return FakeReplies::dataSets({FakeReplies::table({{u"Name"_s, FieldType::Text, 50}}, rows)});
             }
-            if (action == u"3"_s)
+            if (action == u"3"_s) {
+                // Every user was created at the same time.
+                QList<QVariantList> rows = listRows;
+                for (QVariantList &row : rows)
+                    row.append(QDateTime(QDate(2024, 5, 6), QTime(9, 30)));
                 return FakeReplies::dataSets({FakeReplies::table({{u"DocEntry"_s, FieldType::Text, 36},
                                                                   {u"DocNum"_s, FieldType::Text, 10},
                                                                   {u"Name"_s, FieldType::Text, 50},
@@ -56,8 +61,10 @@ protected:
                                                                   {u"ShowName"_s, FieldType::Text, 50},
                                                                   {u"Enabled"_s, FieldType::Boolean, 0},
                                                                   {u"Remark"_s, FieldType::Text, 500},
-                                                                  {u"StaffID"_s, FieldType::Text, 36}},
-                                                                 listRows)});
+                                                                  {u"StaffID"_s, FieldType::Text, 36},
+                                                                  {u"Credate"_s, FieldType::DateTime, 0}},
+                                                                 rows)});
+            }
             return FakeReplies::result(true);
         });
         logIn();
@@ -370,4 +377,105 @@ TEST_F(UsersTest, EnabledColumnSaysYesOrNoAsTheOtherListsDo)
     ASSERT_TRUE(list.RefreshList());
     EXPECT_EQ(list.grid->cellText(0, u"Enabled"), u"✔ 是"_s);
     EXPECT_EQ(list.grid->cellText(1, u"Enabled"), u"否"_s);
+}
+
+// 修改用户, 重设密码 and 删除 send the row's key, and the user record's save its tick and staff key
+// again: a list row that does not hold them as they read opens nothing, sends nothing and is told
+// once as a failed read.
+TEST_F(UsersTest, AListRowWithoutWhatItsWritesSendOpensNothing)
+{
+    listRows = {{EditedKey, u"U002"_s, u"zhaolei"_s, u"赵磊"_s, u"赵磊"_s, true, QString(), StaffKey}};
+    TFrmUserInfoManage list;
+    list.show();
+    using Kind = FakeReplyShapes::Kind;
+    const struct
+    {
+        ReadFailure failure;
+        bool keyed; // the row's key reads: a delete and a password reset may go out
+    } cases[] = {
+        {ReadFailure::Shape(Kind::TextForNumber, u"Dataset0"_s, u"Enabled"_s), true},
+        {ReadFailure::Shape(Kind::MissingField, u"Dataset0"_s, u"StaffID"_s), true},
+        {ReadFailure::Shape(Kind::MissingField, u"Dataset0"_s, u"DocEntry"_s), false},
+        {ReadFailure::Shape(Kind::NullField, u"Dataset0"_s, u"DocEntry"_s), false},
+    };
+    const FakeRoute listRead = FakeRoute::business(UserBusiness).where(u"DataAction"_s, u"3"_s);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.failure.name.toStdString());
+        {
+            const ServedFailure served(server, modals, listRead, c.failure);
+            RealInput::click(list.btnRefresh);
+        }
+        ASSERT_EQ(list.kbmtblManage->recordCount(), 1);
+        server.clearRequests();
+        const int shown = modals.shownCount();
+        boxes.clear();
+        RealInput::click(list.btnEdit);
+        EXPECT_EQ(boxes.texts(), QStringList{uConst::QueryErrorText()});
+        EXPECT_EQ(modals.shownCount(), shown);
+        if (!c.keyed) {
+            boxes.clear();
+            RealInput::click(list.btnReset);
+            EXPECT_EQ(boxes.texts(), QStringList{uConst::QueryErrorText()});
+            EXPECT_EQ(modals.shownCount(), shown);
+            boxes.clear();
+            boxes.queueAnswer(QMessageBox::Yes);
+            list.actPopupDelete->trigger();
+            EXPECT_EQ(boxes.texts(), QStringList{uConst::QueryErrorText()});
+        }
+        EXPECT_TRUE(writes().isEmpty());
+        EXPECT_EQ(list.kbmtblManage->recordCount(), 1);
+    }
+
+    // Read whole, the record opens with the user's tick and saves it as read.
+    RealInput::click(list.btnRefresh);
+    modals.queue([](QDialog &dialog) {
+        auto *detail = qobject_cast<TFrmUserDetail *>(&dialog);
+        ASSERT_NE(detail, nullptr);
+        EXPECT_TRUE(detail->chkEnabled->isChecked());
+        RealInput::click(detail->btnSave);
+    });
+    server.clearRequests();
+    boxes.clear();
+    RealInput::click(list.btnEdit);
+    ASSERT_EQ(writes().size(), 1);
+    EXPECT_EQ(writes()[0].paramsLines,
+              (QStringList{u"DataAction=2"_s, u"DocEntry="_s + EditedKey, u"Name=zhaolei"_s, u"ShowName=赵磊"_s,
+                           u"StaffID="_s + StaffKey, u"Enabled=1"_s, u"Remark="_s, u"ResultDataset=0"_s}));
+}
+
+// The staff picker of the user record opens only on a list it could read with its keys: a failed
+// read is told once by the read, and the record keeps no staff member.
+TEST_F(UsersTest, TheStaffPickerDoesNotOpenAfterItsReadFailed)
+{
+    const FakeRoute staffRead = FakeRoute::business(u"GetCompanyStaffKH"_s).where(u"DataAction"_s, u"4"_s);
+    server.setHandler(staffRead, [](const FakeRequest &) {
+        return FakeReplies::dataSets({FakeReplies::table({{u"DocEntry"_s, FieldType::Text, 36},
+                                                          {u"Name"_s, FieldType::Text, 50},
+                                                          {u"Mobile1"_s, FieldType::Text, 11}},
+                                                         {{StaffKey, u"李强"_s, u"13800000001"_s}})});
+    });
+    TFrmUserDetail detail;
+    detail.TableAction = TTableAction::TaAppend;
+    detail.show();
+    using Kind = FakeReplyShapes::Kind;
+    const ReadFailure failures[] = {
+        ReadFailure::Refusal(),
+        ReadFailure::Shape(Kind::MissingTable, u"Dataset0"_s),
+        ReadFailure::Shape(Kind::MissingField, u"Dataset0"_s, u"DocEntry"_s),
+        ReadFailure::Shape(Kind::NullField, u"Dataset0"_s, u"DocEntry"_s),
+        ReadFailure::Shape(Kind::MissingField, u"Dataset0"_s, u"Name"_s),
+    };
+    for (const ReadFailure &failure : failures) {
+        SCOPED_TRACE(failure.name.toStdString());
+        boxes.clear();
+        const int shown = modals.shownCount();
+        {
+            const ServedFailure served(server, modals, staffRead, failure);
+            RealInput::click(detail.btnStaff);
+        }
+        EXPECT_EQ(boxes.texts(), QStringList{uConst::QueryErrorText()});
+        EXPECT_EQ(modals.shownCount(), shown);
+        EXPECT_TRUE(detail.Frgnkey.isEmpty());
+        EXPECT_TRUE(detail.btndtStaff->text().isEmpty());
+    }
 }
