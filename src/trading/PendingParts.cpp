@@ -60,7 +60,9 @@ PendingParts::Result PendingParts::Fill(const RemoteValue &reply, const Tables &
                           && docImages.hasFields({u"DocID"}) && partImages.hasFields({u"DocID"})
                           && priceCounts.hasFields({u"DstrID", u"PrcNum"})
                           // the ticks are counted and sent
-                          && replyTicks(reply, u"Dataset0"_s, u"sele"_s);
+                          && replyTicks(reply, u"Dataset0"_s, u"sele"_s)
+                          // a line is focused, priced and counted by its key
+                          && replyKeyed(reply, u"Dataset0"_s, u"DatarowID"_s);
     if (!complete)
         return result;
 

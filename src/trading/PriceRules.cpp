@@ -1,6 +1,7 @@
 #include "PriceRules.h"
 
 #include "platform/memtable/MemTable.h"
+#include "platform/memtable/ReadRow.h"
 
 #include <cmath>
 #include <limits>
@@ -129,8 +130,28 @@ QStringList LateChangeLines(const QString &priceId, const PriceEntry &price)
             u"ODDay="_s + price.ODDay};
 }
 
+StoredPriceRow StoredPrice(ReadRow &row)
+{
+    StoredPriceRow stored;
+    stored.DatarowID = row.key(u"DatarowID");
+    PriceEntry &price = stored.Entry;
+    price.InPrice = row.money(u"InPrice");
+    price.DsctRate = row.money(u"DsctRate");
+    price.Price = row.money(u"Price");
+    price.SDocNum = row.text(u"SDocNum");
+    price.Remark = row.text(u"Remark");
+    price.Quality = row.text(u"Quality");
+    price.QltBak = row.text(u"QltBak");
+    price.EftvTime = QString::number(row.whole(u"EftvTime"));
+    price.OdStat = row.tick(u"OdStat") ? u"1"_s : u"0"_s;
+    price.ODDay = QString::number(row.whole(u"ODDay"));
+    return stored;
+}
+
 bool StoredPricesUsable(const MemTable &prices)
 {
+    // The columns are needed also when no row came: a reply without one is a failed read whatever
+    // it holds. Each row is then read as the commands read it.
     static constexpr QStringView fields[] = {u"DatarowID", u"InPrice", u"DsctRate", u"Price",  u"SDocNum", u"Remark",
                                              u"Quality",   u"QltBak",  u"EftvTime", u"OdStat", u"ODDay"};
     if (!prices.isActive())
@@ -138,32 +159,18 @@ bool StoredPricesUsable(const MemTable &prices)
     for (const QStringView field : fields)
         if (prices.findField(field) < 0)
             return false;
-    try {
-        for (int i = 0; i < prices.recordCount(); ++i) {
-            const MemRow row = prices.row(i);
-            for (const QStringView amount : {u"InPrice", u"DsctRate", u"Price"})
-                (void)row.asCurrency(amount);
-        }
-    } catch (const MemTableError &) {
-        return false;
+    for (int i = 0; i < prices.recordCount(); ++i) {
+        ReadRow row(prices, i);
+        (void)StoredPrice(row);
+        if (!row.ok())
+            return false;
     }
     return true;
 }
 
-PriceEntry StoredPrice(const MemTable &prices)
+PriceLine LineOf(ReadRow &row)
 {
-    PriceEntry price;
-    price.InPrice = prices.asCurrency(u"InPrice");
-    price.DsctRate = prices.asCurrency(u"DsctRate");
-    price.Price = prices.asCurrency(u"Price");
-    price.SDocNum = prices.asString(u"SDocNum");
-    price.Remark = prices.asString(u"Remark");
-    price.Quality = prices.asString(u"Quality");
-    price.QltBak = prices.asString(u"QltBak");
-    price.EftvTime = prices.asString(u"EftvTime");
-    price.OdStat = prices.asString(u"OdStat");
-    price.ODDay = prices.asString(u"ODDay");
-    return price;
+    return {row.key(u"DatarowID"), row.key(u"DocEntry"), row.key(u"InquiryID")};
 }
 
 } // namespace PriceRules

@@ -5,6 +5,7 @@
 #include "platform/remote/RemoteTypes.h"
 
 class MemTable;
+class ReadRow;
 
 #include <QString>
 #include <QStringList>
@@ -35,12 +36,18 @@ struct PriceEntry
     QString ODDay;    // the order days when ordered, else "0"
 };
 
-// Whether a table of stored prices (a pending line's, or a quoted line's late-entry prices) holds
-// every column the price dialog is filled from and the commands send, "DatarowID" among them, and
-// every row's amounts read as money: a table that does not is a failed read, not a price to change.
+// A stored price (a pending line's, or a quoted line's late-entry price) as the change dialog shows
+// it and the commands send it: its key and every value, each read as its type through the row, which
+// notes what the read did not hold.
+struct StoredPriceRow
+{
+    QString DatarowID;
+    PriceEntry Entry;
+};
+StoredPriceRow StoredPrice(ReadRow &row);
+// Whether a table of stored prices has the columns a stored price is read from and every row reads
+// as one: a table that does not is a failed read, not a price to change.
 bool StoredPricesUsable(const MemTable &prices);
-// The current row of such a table as the dialog shows it.
-PriceEntry StoredPrice(const MemTable &prices);
 
 // The keys of the pending line a price belongs to.
 struct PriceLine
@@ -49,6 +56,8 @@ struct PriceLine
     QString DocEntry;
     QString InquiryID;
 };
+// The keys of a line (pending or quoted), read through the row.
+PriceLine LineOf(ReadRow &row);
 
 QStringList AddLines(const PriceLine &line, const PriceEntry &price, Currency outPrice, const QString &supplyId);
 QStringList ChangeLines(const QString &priceId, const PriceEntry &price, Currency outPrice);

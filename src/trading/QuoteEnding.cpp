@@ -2,6 +2,7 @@
 
 #include "core/MessagingFacade.h"
 #include "platform/memtable/MemTable.h"
+#include "platform/memtable/ReadRow.h"
 
 #include <QSet>
 
@@ -9,16 +10,23 @@ using namespace Qt::StringLiterals;
 
 namespace QuoteEnding {
 
-QList<ChosenLine> LinesOf(const MemTable &table)
+ChosenLine LineOf(ReadRow &row)
+{
+    return {row.key(u"DatarowID"), row.key(u"DocEntry"), row.key(u"InquiryID"), row.text(u"CarName"),
+            row.text(u"CustInputMan")};
+}
+
+std::optional<QList<ChosenLine>> LinesOf(const MemTable &table)
 {
     QList<ChosenLine> lines;
     if (!table.isActive())
         return lines;
     lines.reserve(table.recordCount());
     for (int i = 0; i < table.recordCount(); ++i) {
-        const MemRow row = table.row(i);
-        lines.append({row.asString(u"DatarowID"), row.asString(u"DocEntry"), row.asString(u"InquiryID"),
-                      row.asString(u"CarName"), row.asString(u"CustInputMan")});
+        ReadRow row(table, i);
+        lines.append(LineOf(row));
+        if (!row.ok())
+            return std::nullopt;
     }
     return lines;
 }

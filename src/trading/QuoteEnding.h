@@ -8,7 +8,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class MemTable;
+class ReadRow;
 
 namespace QuoteEnding {
 
@@ -24,8 +27,10 @@ struct ChosenLine
     QString CustInputMan;
 };
 
-// The table's visible rows, in table order.
-QList<ChosenLine> LinesOf(const MemTable &table);
+// A line's keys and the texts of its notice, read through the row.
+ChosenLine LineOf(ReadRow &row);
+// The table's visible rows, in table order; none when a row did not hold what LineOf reads.
+std::optional<QList<ChosenLine>> LinesOf(const MemTable &table);
 
 QStringList FinishOneLines(const ChosenLine &line);
 // Each line's keys numbered from 1, each enquiry's key numbered from 1 right after the first of its

@@ -5,6 +5,7 @@
 
 #include "platform/memtable/MemTable.h"
 #include "platform/remote/RemoteValue.h"
+#include "platform/remote/ReplyNeeds.h"
 
 using namespace Qt::StringLiterals;
 
@@ -103,7 +104,10 @@ bool FillLines(const RemoteValue &reply, MemTable &lines, MemTable &config, Part
                          u"QVPartName", u"PartNO", u"CstPartNO", u"PartDsc", u"Num", u"CstQlt", u"StatName"})
         && found.hasFields({u"status", u"NoPrcRsn", u"PrcNum", u"CarImg", u"PartImg", u"ChatGUID", u"OrderID",
                             u"DocNum", u"CustInputMan"})
-        && reply.value(u"Dataset1").isDataSet() && configuration.hasFields({u"DocEntry", u"Name", u"Value"});
+        && reply.value(u"Dataset1").isDataSet()
+        && configuration.hasFields({u"DocEntry", u"Name", u"Value"})
+        // a line's prices are read and shown by its key
+        && replyKeyed(reply, u"Dataset0"_s, u"DatarowID"_s);
     if (!complete)
         return false;
     try {

@@ -6,6 +6,7 @@
 #include "core/TdmRemoteAccess.h"
 #include "core/uTools.h"
 #include "platform/memtable/MemTable.h"
+#include "platform/memtable/ReadRow.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/TabbedWorkArea.h"
 
@@ -132,13 +133,26 @@ bool TFrmOfferPrice::Read(const QStringList &lines, RemoteValue &reply)
 
 bool TFrmOfferPrice::LoadSupplierID()
 {
+    FNowSupplyID.clear();
     RemoteValue reply;
     if (!Read({u"DataAction=11"_s, u"ResultDataset=1"_s}, reply))
         return false;
+    // Every price is written for this key: a reply without it (no table, column or row, or an
+    // empty key) is a failed read, and the key stays unknown until it is read again.
     const RemoteDataSet table = replyTable(reply, u"Dataset0");
-    const int column = table.fieldIndex(u"DocEntry");
-    FNowSupplyID = (column >= 0 && table.rowCount() > 0) ? table.value(0, column).asText() : QString();
+    ReadRow supplier(table, 0);
+    const QString key = supplier.key(u"DocEntry");
+    if (!supplier.ok()) {
+        TdmRemoteAccess::ShowQueryError();
+        return false;
+    }
+    FNowSupplyID = key;
     return true;
+}
+
+bool TFrmOfferPrice::SupplierKnown()
+{
+    return !FNowSupplyID.isEmpty() || LoadSupplierID();
 }
 
 bool TFrmOfferPrice::WritePrice(const QStringList &lines)

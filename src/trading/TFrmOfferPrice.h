@@ -63,7 +63,11 @@ public:
     static bool Read(const QStringList &lines, RemoteValue &reply);
     // One price write of the workbench's business; false when it failed.
     static bool WritePrice(const QStringList &lines);
+    // Reads the supplier key the prices are written for; false, told once, when it cannot be read.
     bool LoadSupplierID();
+    // Whether the supplier key is known, read again when its last read failed: a price is never
+    // sent without its supplier (the price commands ask before their dialog opens).
+    bool SupplierKnown();
     // Puts the vehicle panel beside the prices of the page shown.
     void MoveVehiclePanel(bool toHistory);
     QString NowSupplyID() const { return FNowSupplyID; }

@@ -9,6 +9,7 @@
 #include "core/TFrmShowMessage.h"
 #include "core/TdmRemoteAccess.h"
 #include "platform/memtable/MemTable.h"
+#include "platform/memtable/ReadRow.h"
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/ModalDialogs.h"
 #include "platform/ui/ServerText.h"
@@ -24,10 +25,25 @@ using QuoteEnding::ChosenLine;
 
 namespace {
 
-ChosenLine currentLine(const MemTable &lines)
+// The current line's keys, read before anything is asked; nothing when the read did not hold
+// them, which is told once as a failed read.
+std::optional<ChosenLine> currentLine(const MemTable &lines)
 {
-    return {lines.asString(u"DatarowID"), lines.asString(u"DocEntry"), lines.asString(u"InquiryID"),
-            lines.asString(u"CarName"), lines.asString(u"CustInputMan")};
+    ReadRow row(lines);
+    const ChosenLine line = QuoteEnding::LineOf(row);
+    if (row.ok())
+        return line;
+    TdmRemoteAccess::ShowQueryError();
+    return std::nullopt;
+}
+
+// The chosen lines' keys; nothing when a line's read did not hold them (told once).
+std::optional<QList<ChosenLine>> chosenLines(const MemTable &lines)
+{
+    std::optional<QList<ChosenLine>> chosen = QuoteEnding::LinesOf(lines);
+    if (!chosen)
+        TdmRemoteAccess::ShowQueryError();
+    return chosen;
 }
 
 bool askYesNo(const QString &question, QMessageBox::StandardButton defaultButton = QMessageBox::NoButton)
@@ -80,12 +96,15 @@ void OfferPricePendingPage::FinishQuote()
 {
     if (!FocusShownLine())
         return;
+    const std::optional<ChosenLine> read = currentLine(*kbmtblQVPart);
+    if (!read)
+        return;
+    const ChosenLine &line = *read;
     const bool hasPrices = kbmtblInPrice->isActive() && kbmtblInPrice->recordCount() > 0;
     const bool confirmed = hasPrices ? askYesNo(u"您确认要对此配件进行完成报价吗？"_s)
                                      : askYesNo(u"该配件没有录入价格，您确认要完成报价吗？"_s, QMessageBox::No);
     if (!confirmed)
         return;
-    const ChosenLine line = currentLine(*kbmtblQVPart);
     RemoteValue reply;
     if (!ReadEnding(QuoteEnding::FinishOneLines(line), reply))
         return;
@@ -102,7 +121,10 @@ void OfferPricePendingPage::BatchFinish()
         return;
     }
     CopyChosenLines([](const MemRow &row) { return ticked(row) && priceCount(row) > 0; });
-    const QList<ChosenLine> chosen = QuoteEnding::LinesOf(*kbmtblTemp);
+    const std::optional<QList<ChosenLine>> read = chosenLines(*kbmtblTemp);
+    if (!read)
+        return;
+    const QList<ChosenLine> &chosen = *read;
     if (chosen.isEmpty()) {
         MessageBoxes::showMessage(u"只能选择有价格的记录进行报价，请选择可以完成报价的配件!"_s);
         return;
@@ -114,15 +136,20 @@ void OfferPricePendingPage::BatchFinish()
         return;
     kbmtblResult->copyFromDataSet(replyTable(reply, u"Dataset0"));
     ShowQuoteSubmitted();
-    if (kbmtblResult->findField(u"DocEntry") >= 0 && kbmtblResult->findField(u"CustInputMan") >= 0) {
-        const QHash<QString, QString> carNames = QuoteEnding::CarNamesByEnquiry(chosen);
-        for (int i = 0; i < kbmtblResult->recordCount(); ++i) {
-            const MemRow row = kbmtblResult->row(i);
-            const QString enquiry = row.asString(u"DocEntry");
-            QuoteEnding::SendNotice(QuoteEnding::FinishedNotice(carNames.value(enquiry)), enquiry,
-                                    row.asString(u"CustInputMan"));
-        }
+    // Each enquiry that ended is told to its buyer; a row that does not name both is no notice to
+    // send, and is told once as a failed read.
+    const QHash<QString, QString> carNames = QuoteEnding::CarNamesByEnquiry(chosen);
+    bool allRead = true;
+    for (int i = 0; i < kbmtblResult->recordCount(); ++i) {
+        ReadRow row(*kbmtblResult, i);
+        const QString enquiry = row.key(u"DocEntry");
+        const QString buyer = row.key(u"CustInputMan");
+        if (row.ok())
+            QuoteEnding::SendNotice(QuoteEnding::FinishedNotice(carNames.value(enquiry)), enquiry, buyer);
+        allRead = allRead && row.ok();
     }
+    if (!allRead)
+        TdmRemoteAccess::ShowQueryError();
     Refresh();
 }
 
@@ -130,7 +157,10 @@ void OfferPricePendingPage::CannotQuote()
 {
     if (!FocusShownLine())
         return;
-    const ChosenLine line = currentLine(*kbmtblQVPart);
+    const std::optional<ChosenLine> read = currentLine(*kbmtblQVPart);
+    if (!read)
+        return;
+    const ChosenLine &line = *read;
     const QString partName = kbmtblQVPart->asString(u"QVPartName");
     TFrmStopOfferPrice dialog(&m_form);
     if (kbmtblInPrice->isActive() && kbmtblInPrice->recordCount() > 0) {
@@ -175,7 +205,10 @@ void OfferPricePendingPage::BatchPause()
         return;
     }
     CopyChosenLines([](const MemRow &row) { return ticked(row); });
-    const QList<ChosenLine> chosen = QuoteEnding::LinesOf(*kbmtblTemp);
+    const std::optional<QList<ChosenLine>> read = chosenLines(*kbmtblTemp);
+    if (!read)
+        return;
+    const QList<ChosenLine> &chosen = *read;
     if (chosen.isEmpty()) {
         MessageBoxes::showMessage(u"请选择要暂停报价的配件!"_s);
         return;

@@ -11,6 +11,7 @@
 #include "core/MessagingFacade.h"
 #include "core/TdmRemoteAccess.h"
 #include "platform/memtable/MemTable.h"
+#include "platform/memtable/ReadRow.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/ModalDialogs.h"
@@ -528,9 +529,15 @@ void OfferPriceHistoryPage::FinishLateEntry()
 {
     if (!ShownHistoryPrices() || !kbmtblInPriceBL->isActive() || kbmtblInPriceBL->recordCount() == 0)
         return;
-    const QString line = kbmtblQVPartHis->asString(u"DatarowID");
+    ReadRow read(*kbmtblQVPartHis);
+    const QString line = read.key(u"DatarowID");
+    const QString part = read.key(u"DocEntry");
+    if (!read.ok()) {
+        TdmRemoteAccess::ShowQueryError();
+        return;
+    }
     RemoteValue reply;
-    if (!TFrmOfferPrice::Read(QuotedHistory::FinishLines(kbmtblQVPartHis->asString(u"DocEntry")), reply))
+    if (!TFrmOfferPrice::Read(QuotedHistory::FinishLines(part), reply))
         return;
     MessageBoxes::showMessage(u"该配件已完成报价补录。"_s);
     LoadHistoryPrices(line);

@@ -137,6 +137,10 @@ bool OfferPricePendingPage::LoadPrices()
             usable = false;
         }
     }
+    // Adding a price and declaring the line impossible to quote count on its prices too (the count,
+    // the question asked): without them they are off, until the line is read again.
+    for (QPushButton *button : {btnAddPrice, btnCannotQuote})
+        button->setEnabled(usable);
     if (!usable) {
         if (read)
             TdmRemoteAccess::ShowQueryError();

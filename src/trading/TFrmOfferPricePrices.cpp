@@ -11,6 +11,7 @@
 #include "core/uConst.h"
 #include "core/uTools.h"
 #include "platform/memtable/MemTable.h"
+#include "platform/memtable/ReadRow.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/ModalDialogs.h"
@@ -27,9 +28,14 @@ QString withTelephone(const QString &message)
     return message + QString::fromUtf16(uConst::ServiceTelephone);
 }
 
-PriceRules::PriceLine lineKeys(const MemTable &lines)
+// Whether everything read through the row was held; a row that was not is told as a failed read,
+// once, and nothing is sent.
+bool held(const ReadRow &row)
 {
-    return {lines.asString(u"DatarowID"), lines.asString(u"DocEntry"), lines.asString(u"InquiryID")};
+    if (row.ok())
+        return true;
+    TdmRemoteAccess::ShowQueryError();
+    return false;
 }
 
 bool hasRows(const MemTable &table)
@@ -109,12 +115,17 @@ void OfferPricePendingPage::AddPrice()
 {
     if (!FocusShownLine())
         return;
-    if (!ShownLineStillAssigned(u"该询价需求已发生改变，无需继续询价！"_s))
+    // What the price is sent with is read before the dialog opens: nothing typed is then lost.
+    ReadRow read(*kbmtblQVPart);
+    const PriceRules::PriceLine line = PriceRules::LineOf(read);
+    const QString billType = read.text(u"BillType");
+    const QString partName = read.text(u"QVPartName");
+    if (!held(read))
         return;
-    const PriceRules::PriceLine line = lineKeys(*kbmtblQVPart);
-    const QString billType = kbmtblQVPart->asString(u"BillType");
+    if (!ShownLineStillAssigned(u"该询价需求已发生改变，无需继续询价！"_s) || !m_form.SupplierKnown())
+        return;
     TFrmPriceEdit dialog(&m_form);
-    prepareNewPrice(dialog, kbmtblQVPart->asString(u"QVPartName"));
+    prepareNewPrice(dialog, partName);
     if (ModalDialogs::exec(dialog) != TFrmPriceEdit::SavedResult)
         return;
     const PriceRules::PriceEntry price = dialog.Entry();
@@ -136,16 +147,22 @@ void OfferPricePendingPage::EditPrice()
         return;
     if (!ShownPrices())
         return;
-    const QString billType = kbmtblQVPart->asString(u"BillType");
-    const QString priceId = kbmtblInPrice->asString(u"DatarowID");
+    ReadRow read(*kbmtblInPrice);
+    const PriceRules::StoredPriceRow stored = PriceRules::StoredPrice(read);
+    ReadRow line(*kbmtblQVPart);
+    const QString billType = line.text(u"BillType");
+    const QString partName = line.text(u"QVPartName");
+    read.join(line);
+    if (!held(read))
+        return;
     TFrmPriceEdit dialog(&m_form);
-    dialog.SetPartName(kbmtblQVPart->asString(u"QVPartName"));
-    dialog.ShowEntry(PriceRules::StoredPrice(*kbmtblInPrice), true);
+    dialog.SetPartName(partName);
+    dialog.ShowEntry(stored.Entry, true);
     if (ModalDialogs::exec(dialog) != TFrmPriceEdit::SavedResult)
         return;
     const PriceRules::PriceEntry price = dialog.Entry();
     if (!TFrmOfferPrice::WritePrice(
-            PriceRules::ChangeLines(priceId, price, PriceRules::CalcOutPrice(billType, price.Price))))
+            PriceRules::ChangeLines(stored.DatarowID, price, PriceRules::CalcOutPrice(billType, price.Price))))
         uTools::ShowInfo(withTelephone(u"保存价格失败，请稍后重试或者联系Tollan："_s));
     MoveOnAfterPriceWrite();
 }
@@ -158,7 +175,10 @@ void OfferPricePendingPage::DeletePrice()
         return;
     if (!ShownPrices())
         return;
-    const QString priceId = kbmtblInPrice->asString(u"DatarowID");
+    ReadRow read(*kbmtblInPrice);
+    const QString priceId = read.key(u"DatarowID");
+    if (!held(read))
+        return;
     if (MessageBoxes::show(u"信息"_s, u"您确定要删除此报价信息吗？"_s, QMessageBox::Warning,
                            QMessageBox::Yes | QMessageBox::No)
         != QMessageBox::Yes)
@@ -174,9 +194,13 @@ bool OfferPriceHistoryPage::AddLatePrice(const MemTable &historyLines)
 {
     if (!hasRows(historyLines))
         return false;
-    const PriceRules::PriceLine line = lineKeys(historyLines);
+    ReadRow read(historyLines);
+    const PriceRules::PriceLine line = PriceRules::LineOf(read);
+    const QString partName = read.text(u"QVPartName");
+    if (!held(read) || !m_form.SupplierKnown())
+        return false;
     TFrmPriceEdit dialog(&m_form);
-    prepareNewPrice(dialog, historyLines.asString(u"QVPartName"));
+    prepareNewPrice(dialog, partName);
     if (ModalDialogs::exec(dialog) != TFrmPriceEdit::SavedResult)
         return false;
     if (!TFrmOfferPrice::WritePrice(PriceRules::LateAddLines(line, dialog.Entry(), m_form.NowSupplyID())))
@@ -188,14 +212,20 @@ bool OfferPriceHistoryPage::EditLatePrice(const MemTable &historyLines, const Me
 {
     if (!hasRows(historyLines) || !hasRows(latePrices))
         return false;
-    const QString priceId = latePrices.asString(u"DatarowID");
+    ReadRow read(latePrices);
+    const PriceRules::StoredPriceRow stored = PriceRules::StoredPrice(read);
+    ReadRow line(historyLines);
+    const QString partName = line.text(u"QVPartName");
+    read.join(line);
+    if (!held(read))
+        return false;
     TFrmPriceEdit dialog(&m_form);
-    dialog.SetPartName(historyLines.asString(u"QVPartName"));
+    dialog.SetPartName(partName);
     // The grade is chosen again: the lists start empty whatever the stored grade.
-    dialog.ShowEntry(PriceRules::StoredPrice(latePrices), false);
+    dialog.ShowEntry(stored.Entry, false);
     if (ModalDialogs::exec(dialog) != TFrmPriceEdit::SavedResult)
         return false;
-    if (!TFrmOfferPrice::WritePrice(PriceRules::LateChangeLines(priceId, dialog.Entry())))
+    if (!TFrmOfferPrice::WritePrice(PriceRules::LateChangeLines(stored.DatarowID, dialog.Entry())))
         uTools::ShowInfo(withTelephone(u"补录价格保存失败，请稍后重试或者联系Tollan："_s));
     return true;
 }
@@ -204,7 +234,10 @@ bool OfferPriceHistoryPage::DeleteLatePrice(const MemTable &latePrices)
 {
     if (!hasRows(latePrices))
         return false;
-    const QString priceId = latePrices.asString(u"DatarowID");
+    ReadRow read(latePrices);
+    const QString priceId = read.key(u"DatarowID");
+    if (!held(read))
+        return false;
     if (MessageBoxes::show(u"信息"_s, u"您确定要删除此报价信息吗？"_s, QMessageBox::Warning,
                            QMessageBox::Yes | QMessageBox::No)
         != QMessageBox::Yes)

@@ -1,6 +1,7 @@
 // Replies of the workbench's checks and price reads that came but cannot be used: the line-state
 // check without its table, the new-assignment count missing or unreadable, prices without a column
-// that changing a price reads. Each is a failed read: told once, nothing written, nothing cleared.
+// that changing a price reads or a row without its key. Each is a failed read: told once, nothing
+// written, nothing cleared.
 
 #include "OfferPriceFixture.h"
 #include "support/HeldReply.h"
@@ -114,18 +115,25 @@ TEST_F(OfferPriceTest, ALineStateCheckWithoutItsTableIsAFailedRead)
     }
 }
 
-// Each column the change dialog is filled from or the commands send, missing in turn, and an amount
-// that reads as no money: the prices are not shown, the commands on them are off, and pressing them
-// raises nothing.
-TEST_F(OfferPriceTest, PricesWithoutAColumnTheCommandsReadAreAFailedRead)
+// A price read that was refused, or whose reply lacks a column the change dialog is filled from or
+// the commands send, has a row without its key or a value that does not read as its type (an amount,
+// a tick, a number of days): the prices are not shown, every command on the line that counts on them
+// is off and pressing it raises nothing; the line read again with a good reply offers them again.
+TEST_F(OfferPriceTest, PricesThatCannotBeReadOrUsedLeaveNoCommandOnTheLine)
 {
     TFrmOfferPrice &f = openAndLoad();
     const RemoteValue good = pricesReply(served.prices.value(u"DSTR-2"_s));
     QList<std::pair<QString, RemoteValue>> cases;
+    cases.append({u"refused"_s, FakeReplies::refusal(u"服务暂不可用"_s)});
     for (const QString &column : {u"DatarowID"_s, u"InPrice"_s, u"DsctRate"_s, u"Price"_s, u"SDocNum"_s, u"Remark"_s,
                                   u"Quality"_s, u"QltBak"_s, u"EftvTime"_s, u"OdStat"_s, u"ODDay"_s, u"status"_s})
         cases.append({u"without "_s + column, withoutField(good, u"Dataset0"_s, column)});
     cases.append({u"InPrice as a text that is no amount"_s, textForNumber(good, u"Dataset0"_s, u"InPrice"_s)});
+    cases.append({u"OdStat as a text that is no tick"_s, textForNumber(good, u"Dataset0"_s, u"OdStat"_s)});
+    cases.append({u"EftvTime as a text that is no number"_s, textForNumber(good, u"Dataset0"_s, u"EftvTime"_s)});
+    QList<Price> keyless = served.prices.value(u"DSTR-2"_s);
+    keyless[1].id.clear();
+    cases.append({u"a row with an empty key"_s, pricesReply(keyless)});
     int row = 1;
     for (const auto &[name, reply] : cases) {
         SCOPED_TRACE(name.toStdString());
@@ -136,14 +144,27 @@ TEST_F(OfferPriceTest, PricesWithoutAColumnTheCommandsReadAreAFailedRead)
         clickLine(f, row);
         EXPECT_EQ(boxes.texts(), QStringList{uConst::QueryErrorText()});
         EXPECT_EQ(f.pending()->grdInPrice->model()->rowCount(), 0);
-        EXPECT_FALSE(f.pending()->btnEditPrice->isEnabled());
-        EXPECT_FALSE(f.pending()->btnDeletePrice->isEnabled());
+        for (QPushButton *button : {f.pending()->btnAddPrice, f.pending()->btnEditPrice, f.pending()->btnDeletePrice,
+                                    f.pending()->btnFinishQuote, f.pending()->btnCannotQuote}) {
+            EXPECT_TRUE(button->isVisible()) << button->objectName().toStdString();
+            EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
+        }
         server.clearRequests();
-        RealInput::click(f.pending()->btnEditPrice);
-        RealInput::click(f.pending()->btnDeletePrice);
+        const int shown = modals.shownCount();
+        for (QPushButton *button : {f.pending()->btnAddPrice, f.pending()->btnEditPrice, f.pending()->btnDeletePrice,
+                                    f.pending()->btnFinishQuote, f.pending()->btnCannotQuote})
+            RealInput::click(button);
         EXPECT_EQ(boxes.texts().size(), 1) << boxes.texts().join(u" / "_s).toStdString();
-        EXPECT_EQ(modals.shownCount(), 0);
-        EXPECT_TRUE(sent(u"4"_s).isEmpty());
+        EXPECT_EQ(modals.shownCount(), shown);
+        EXPECT_TRUE(sent().isEmpty());
+        EXPECT_TRUE(sentEnding().isEmpty());
+
+        // The same line clicked again reads its prices again, and the commands are back.
+        clickLine(f, row);
+        EXPECT_EQ(f.pending()->grdInPrice->model()->rowCount(), row == 1 ? 2 : 1);
+        for (QPushButton *button : {f.pending()->btnAddPrice, f.pending()->btnEditPrice, f.pending()->btnCannotQuote})
+            EXPECT_TRUE(button->isEnabled()) << button->objectName().toStdString();
+        EXPECT_EQ(boxes.texts().size(), 1);
     }
 }
 
@@ -159,6 +180,10 @@ TEST_F(OfferPriceTest, LateEntryPricesWithoutAColumnTheCommandsReadAreAFailedRea
                                   u"QltBak"_s, u"EftvTime"_s, u"OdStat"_s, u"ODDay"_s})
         cases.append({u"without "_s + column, withoutField(good, u"Dataset1"_s, column)});
     cases.append({u"Price as a text that is no amount"_s, textForNumber(good, u"Dataset1"_s, u"Price"_s)});
+    cases.append({u"ODDay as a text that is no number"_s, textForNumber(good, u"Dataset1"_s, u"ODDay"_s)});
+    QList<Price> keyless = served.latePrices.value(u"DSTR-H1"_s);
+    keyless[2].id.clear(); // the second open one
+    cases.append({u"a row with an empty key"_s, historyPricesReply(served.historyPrices.value(u"DSTR-H1"_s), keyless)});
     QTableView *lines = f.history()->grdQVPartHis->view();
     for (const auto &[name, reply] : cases) {
         SCOPED_TRACE(name.toStdString());
@@ -174,10 +199,11 @@ TEST_F(OfferPriceTest, LateEntryPricesWithoutAColumnTheCommandsReadAreAFailedRea
         EXPECT_FALSE(f.history()->btnEditLatePrice->isEnabled());
         EXPECT_FALSE(f.history()->btnDeleteLatePrice->isEnabled());
         server.clearRequests();
+        const int shown = modals.shownCount();
         RealInput::click(f.history()->btnEditLatePrice);
         RealInput::click(f.history()->btnDeleteLatePrice);
         EXPECT_EQ(boxes.texts().size(), 1) << boxes.texts().join(u" / "_s).toStdString();
-        EXPECT_EQ(modals.shownCount(), 0);
+        EXPECT_EQ(modals.shownCount(), shown);
         EXPECT_TRUE(sent(u"4"_s).isEmpty());
     }
 }

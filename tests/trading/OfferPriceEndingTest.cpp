@@ -2,6 +2,7 @@
 // ticks of the select-all boxes.
 
 #include "OfferPriceFixture.h"
+#include "support/HeldReply.h"
 
 #include "core/TFrmShowMessage.h"
 #include "core/uConst.h"
@@ -146,6 +147,28 @@ TEST_F(OfferPriceEndingTest, FinishingTheTickedLinesSendsThePricedOnesAndTellsTh
         EXPECT_EQ(sent(u"2"_s).size(), 1) << "the list is reloaded";
         delete form.data();
     }
+}
+
+// The enquiries a batch finish ended come back with their buyers: a row that does not name both is
+// no notice to send, and is told once as a failed read; the others are told.
+TEST_F(OfferPriceEndingTest, AnEndedEnquiryWithoutItsBuyerIsNoNotice)
+{
+    serve(fiveLines(true));
+    TFrmOfferPrice &f = openAndLoad();
+    tickAll(f);
+    boxes.clear();
+    messaging.calls.clear();
+    server.clearRequests();
+    server.queueReply(ending(u"1"_s), endedEnquiries({{u"INQ-A"_s, QString()}, {u"INQ-B"_s, u"BUYER-B"_s}}));
+    bool submitted = false;
+    expectSubmittedNotice(&submitted);
+    boxes.queueAnswer(QMessageBox::Yes);
+    RealInput::click(f.pending()->btnBatchFinish);
+    EXPECT_TRUE(submitted);
+    EXPECT_EQ(boxes.texts(), (QStringList{u"您确认要对所选择的配件进行批量完成报价吗？"_s, uConst::QueryErrorText()}));
+    EXPECT_EQ(messaging.calls,
+              QStringList{notice(QuoteEnding::FinishedNotice(u"丰田凯美瑞 2018款 2.5G"_s), u"INQ-B"_s, u"BUYER-B"_s)});
+    EXPECT_EQ(sent(u"2"_s).size(), 1) << "the list is reloaded";
 }
 
 TEST_F(OfferPriceEndingTest, BatchCommandsNeedChosenLines)

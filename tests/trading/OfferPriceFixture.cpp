@@ -181,6 +181,9 @@ void OfferPriceTest::SetUp()
             prices.append({u"NEW-%1"_s.arg(prices.size() + 1), request.paramsValue(u"SDocNum"_s),
                            request.paramsValue(u"InPrice"_s)});
         } else if (kind == u"3"_s) {
+            // A price is found by its key alone: a delete without one finds none.
+            if (request.paramsValue(u"DatarowID"_s).isEmpty())
+                return FakeReplies::refusal(u"报价不存在"_s);
             for (auto *table : {&served.prices, &served.latePrices}) {
                 for (QList<OfferPriceData::Price> &prices : *table)
                     prices.removeIf(

@@ -233,15 +233,18 @@ TEST_F(OfferPriceTest, HugeTextsOfAReplyReachTheControlsCutToWhatTheyShow)
         EXPECT_LE(piece.text.size(), ServerText::LineChars + 1);
 }
 
-// The first list of a workbench fails, or lacks what the focused line and its commands read: the
+// The first list of a workbench fails, or lacks what the focused line and its commands read or its
+// lines' keys: the
 // user is told once, no line is left to work on, and new assignments go on being announced.
 TEST_F(OfferPriceTest, AFailedFirstListSaysSoOnceAndKeepsThePollGoing)
 {
     const FakeRoute listRead =
         FakeRoute::business(QString::fromUtf16(TFrmOfferPrice::Business)).where(u"DataAction"_s, u"2"_s);
-    const QList<ReadFailure> failures =
+    QList<ReadFailure> failures =
         ReadFailure::Common(u"Dataset0"_s, {u"Status"_s, u"Remark"_s, u"BillType"_s, u"ChatGUID"_s, u"CorpID"_s,
                                             u"CarID"_s, u"CarType"_s, u"qvpartid"_s, u"CustInputMan"_s});
+    // Lines without their key: a line is focused, priced and counted by it.
+    failures.append(ReadFailure::Shape(FakeReplyShapes::Kind::NullField, u"Dataset0"_s, u"DatarowID"_s));
     for (const ReadFailure &failure : failures) {
         SCOPED_TRACE(failure.name.toStdString());
         delete form.data();

@@ -3,6 +3,7 @@
 
 #include "OfferPriceFixture.h"
 #include "support/HeldReply.h"
+#include "support/ReadFailures.h"
 #include "support/WhileHeld.h"
 
 #include "core/uConst.h"
@@ -22,6 +23,8 @@
 #include <QtTest/QTest>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using namespace OfferPriceData;
@@ -123,6 +126,90 @@ TEST_F(OfferPricePriceTest, AddingAPriceSendsItsLinesAndCountsIt)
     EXPECT_EQ(f.pending()->kbmtblInPrice->recordCount(), 1);
     EXPECT_TRUE(f.pending()->btnFinishQuote->isEnabled());
     EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(u'|').toStdString();
+}
+
+// The supplier key every price is written for is read when the workbench opens. Each way that read
+// fails is told once; until the key is read, 添加价格 on either page reads it again before its dialog
+// opens, says so once more when that fails too, and sends nothing; once it reads, the prices carry it.
+TEST_F(OfferPricePriceTest, APriceIsNeverSentWithoutItsSupplier)
+{
+    const FakeRoute keyRead =
+        FakeRoute::business(QString::fromUtf16(TFrmOfferPrice::Business)).where(u"DataAction"_s, u"11"_s);
+    using Kind = FakeReplyShapes::Kind;
+    struct Case
+    {
+        QString name;
+        std::optional<ReadFailure> failure; // none: the key comes empty
+    };
+    QList<Case> cases;
+    for (const ReadFailure &failure : ReadFailure::Common(u"Dataset0"_s, {u"DocEntry"_s}))
+        cases.append({failure.name, failure});
+    cases.append({u"no row"_s, ReadFailure::Shape(Kind::EmptyTable, u"Dataset0"_s)});
+    cases.append({u"a null key"_s, ReadFailure::Shape(Kind::NullField, u"Dataset0"_s, u"DocEntry"_s)});
+    cases.append({u"an empty key"_s, std::nullopt});
+    const QString supplier = threeLines().supplierId;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        Served data = threeLines();
+        if (!c.failure)
+            data.supplierId.clear();
+        serve(data);
+        auto failing = [&] {
+            return c.failure ? std::make_unique<ServedFailure>(server, modals, keyRead, *c.failure) : nullptr;
+        };
+        const int reconnects = c.failure && c.failure->how == ReadFailure::How::Drop ? ServedFailure::Attempts : 0;
+        boxes.clear();
+        const int modalsBefore = modals.shownCount();
+        TFrmOfferPrice *f = nullptr;
+        {
+            const auto held = failing();
+            f = &openAndLoad();
+        }
+        EXPECT_EQ(boxes.texts(), QStringList{uConst::QueryErrorText()}) << "told once, when it opens";
+        f->pending()->chkAutoNext->setChecked(false);
+
+        // Still failing: each 添加价格 reads the key again, says so, opens no dialog and sends nothing.
+        const struct
+        {
+            bool history;
+            QPushButton *button;
+        } commands[] = {{false, f->pending()->btnAddPrice}, {true, f->history()->btnAddLatePrice}};
+        for (const auto &command : commands) {
+            SCOPED_TRACE(command.history ? "late entry" : "pending");
+            if (command.history) {
+                ASSERT_TRUE(f->RunRibbonCommand(u"已报价配件"_s));
+            }
+            boxes.clear();
+            server.clearRequests();
+            {
+                const auto held = failing();
+                RealInput::click(command.button);
+            }
+            EXPECT_EQ(boxes.texts(), QStringList{uConst::QueryErrorText()});
+            EXPECT_EQ(sent(u"11"_s).size(), reconnects > 0 ? reconnects : 1) << "the key is read again";
+            EXPECT_TRUE(sent(u"4"_s).isEmpty());
+        }
+        EXPECT_EQ(modals.shownCount(), modalsBefore + 3 * reconnects) << "no price dialog";
+
+        // The key reads again: the late entry reads it before its dialog, the pending price needs
+        // no further read, and both carry it.
+        if (!c.failure)
+            serve(threeLines());
+        boxes.clear();
+        server.clearRequests();
+        answerPrice(simplePrice(u"66"_s));
+        RealInput::click(f->history()->btnAddLatePrice);
+        ASSERT_TRUE(f->RunRibbonCommand(u"待报价配件"_s));
+        answerPrice(simplePrice(u"45"_s));
+        RealInput::click(f->pending()->btnAddPrice);
+        EXPECT_EQ(sent(u"11"_s).size(), 1);
+        const QList<QStringList> writes = sent(u"4"_s);
+        ASSERT_EQ(writes.size(), 2);
+        for (const QStringList &write : writes)
+            EXPECT_EQ(write.filter(u"SupplyID="_s), QStringList{u"SupplyID="_s + supplier});
+        EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(u'|').toStdString();
+        delete form.data();
+    }
 }
 
 TEST_F(OfferPricePriceTest, OnlyAPriceTheServerTookIsCounted)

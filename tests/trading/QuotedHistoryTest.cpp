@@ -389,6 +389,8 @@ TEST_F(QuotedHistoryTest, AFailedSearchLeavesThePageAsItWas)
 {
     TFrmOfferPrice &f = openHistory();
     const FakeRoute search = FakeRoute::business(u"GetEnquiryInputPriceSP"_s).where(u"DataAction"_s, u"5"_s);
+    HistoryLine keyless = served.history.first();
+    keyless.dstr.clear();
     const struct
     {
         const char *name;
@@ -398,6 +400,12 @@ TEST_F(QuotedHistoryTest, AFailedSearchLeavesThePageAsItWas)
         {"refused", FakeReplies::result(false), {u"open 正在加载数据： 100"_s, u"close"_s}},
         {"lines without their keys",
          FakeReplies::dataSets({FakeReplies::table({{u"QVPartName"_s, FieldType::Text, 20}}, {{u"刹车片"_s}})}),
+         {u"open 正在加载数据： 100"_s, u"position 50"_s, u"close"_s}},
+        {"a line with an empty key",
+         FakeReplies::dataSets({historyTable({keyless}), FakeReplies::table({{u"DocEntry"_s, FieldType::Text, 36},
+                                                                             {u"Name"_s, FieldType::Text, 50},
+                                                                             {u"Value"_s, FieldType::Text, 100}},
+                                                                            {})}),
          {u"open 正在加载数据： 100"_s, u"position 50"_s, u"close"_s}},
     };
     for (const auto &c : cases) {
