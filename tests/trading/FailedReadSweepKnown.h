@@ -76,6 +76,9 @@ inline const QList<KnownFailure> &KnownFailures()
         // An empty list is a valid answer, and what follows from it differs from the whole reply's:
         // an enquiry read with no lines (设为可分配 takes the lock for the lines shown, none, then
         // refuses), no recipients read (the first line ticked is another user than the good run's).
+        // A parent picker's list read and shown empty, confirmed by the user, clears the parent.
+        {u"TFrmCompanyDepartDetail"_s, u"GetCompanyDepartMent/4"_s, u"Dataset0 empty"_s,
+         u"kept: the parent picker's list read empty and confirmed leaves the department without a parent"_s},
         {u"TFrmEnquirySolution"_s, u"GetEnquirySolutionSP/2"_s, u"Dataset1 empty"_s,
          u"kept: an enquiry with no lines is a valid answer; 设为可分配 locks the lines shown, none"_s},
         {u"TFrmSetHintUser"_s, u"GetHintUserForSP/1"_s, u"Dataset1 empty"_s,

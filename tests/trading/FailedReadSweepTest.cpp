@@ -511,10 +511,9 @@ QString verdict(const Variant &variant, const ScreenRun &good, const ScreenRun &
 
 WriteRule ruleFor(const Screen &screen, bool reload, const Variant &v, bool inCommand, bool told)
 {
-    // A table with its columns and no row, on the opening or the reload, that the user was not told
-    // of: every write as the whole reply's. A picker's list read and shown empty may be left by the
-    // user's choice (a parent cleared): that is the rule below.
-    if (v.failure == Failure::Shape && v.shape.kind == FakeReplyShapes::Kind::EmptyTable && !told && !inCommand)
+    // A table with its columns and no row that the user was not told of: every write as the whole
+    // reply's (a write it leaves unsent needs no word: an empty list is a valid answer).
+    if (v.failure == Failure::Shape && v.shape.kind == FakeReplyShapes::Kind::EmptyTable && !told)
         return WriteRule::Same;
     const bool empty =
         v.failure == Failure::Shape
