@@ -66,6 +66,17 @@ TEST(ReplyShapesTest, EachVariantChangesOnlyWhatItSays)
         table(FakeReplyShapes::apply(reply, {Kind::NullField, u"Dataset0"_s, u"Num"_s}), u"Dataset0"_s);
     EXPECT_TRUE(nulled.isNull(0, 1) && nulled.isNull(1, 1));
     EXPECT_EQ(nulled.text(0, 0), u"A"_s);
+    // A text field read as a number or a tick, and a key that names nothing: text whatever the type.
+    const RemoteDataSet noValue =
+        table(FakeReplyShapes::apply(reply, {Kind::TextNoValue, u"Dataset0"_s, u"DocEntry"_s}), u"Dataset0"_s);
+    EXPECT_EQ(noValue.field(0).type, FieldType::Text);
+    EXPECT_EQ(noValue.text(1, 0), u"x"_s);
+    EXPECT_EQ(noValue.integer(1, 1), 4);
+    const RemoteDataSet emptyKey =
+        table(FakeReplyShapes::apply(reply, {Kind::EmptyText, u"Dataset0"_s, u"Num"_s}), u"Dataset0"_s);
+    EXPECT_EQ(emptyKey.field(1).type, FieldType::Text);
+    EXPECT_TRUE(emptyKey.text(0, 1).isEmpty() && !emptyKey.isNull(0, 1));
+    EXPECT_EQ(emptyKey.text(0, 0), u"A"_s);
 
     const RemoteDataSet empty =
         table(FakeReplyShapes::apply(reply, {Kind::EmptyTable, u"Dataset0"_s, {}}), u"Dataset0"_s);

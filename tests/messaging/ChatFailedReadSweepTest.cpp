@@ -295,6 +295,7 @@ protected:
     }
 
     ReadFailer failer{server};
+    ColumnReads columns;
 };
 
 // What the press told that the same press of the good run did not.
@@ -377,7 +378,9 @@ TEST_P(ChatFailedReadSweepTest, AFailedReadIsToldAndLeadsToNoWrongWrite)
     const Shard &shard = GetParam();
     const QString load = shard.reload ? u"reload"_s : u"first load"_s;
     failer.capture(true);
+    columns.record(true);
     const ChatRun good = runChat(shard.window, shard.reload, [] {});
+    columns.record(false);
     failer.capture(false);
     const QStringList reads = failer.captured();
     if (qEnvironmentVariableIntValue("VARNO_FAILED_READ_SWEEP_DEBUG") == 1) {
@@ -418,7 +421,13 @@ TEST_P(ChatFailedReadSweepTest, AFailedReadIsToldAndLeadsToNoWrongWrite)
                 return read.startsWith(prefix);
             }))
             continue;
-        for (const Variant &variant : variantsOf(failer.capturedReply(read), !shard.reload)) {
+        // On the first load also the columns the program read, as text that is no value and as an empty key.
+        QList<Variant> variants = variantsOf(failer.capturedReply(read), !shard.reload);
+        if (!shard.reload)
+            for (const Variant &column : columnVariantsOf(failer.capturedReply(read), columns))
+                if (column.shape.kind != FakeReplyShapes::Kind::MissingField)
+                    variants.append(column);
+        for (const Variant &variant : std::as_const(variants)) {
             if (caseIndex++ % shard.parts != shard.part)
                 continue;
             const QString row =

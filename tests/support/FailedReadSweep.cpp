@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 #include <QTableView>
 #include <QTextEdit>
+#include <QThread>
 #include <QTimer>
 #include <QTreeView>
 #include <QtTest/QTest>
@@ -86,6 +87,83 @@ QList<Variant> variantsOf(const RemoteValue &goodReply, bool fields)
             variants.append({Failure::Shape, {Kind::NullField, shape.table, {}}});
     }
     return variants;
+}
+
+// --- The columns the program reads ----------------------------------------------------------------
+
+ColumnReads *ColumnReads::s_current = nullptr;
+
+ColumnReads::ColumnReads()
+    : m_thread(QThread::currentThreadId())
+{
+    s_current = this;
+    FieldReads::setProbe(&ColumnReads::note);
+}
+
+ColumnReads::~ColumnReads()
+{
+    FieldReads::setProbe(nullptr);
+    s_current = nullptr;
+}
+
+void ColumnReads::note(QStringView field, FieldReads::As as)
+{
+    ColumnReads *reads = s_current;
+    if (!reads || !reads->m_on || QThread::currentThreadId() != reads->m_thread)
+        return;
+    reads->m_reads[field.toString().toCaseFolded()] |= 1U << unsigned(as);
+}
+
+bool ColumnReads::readAsValue(const QString &field) const
+{
+    using As = FieldReads::As;
+    const unsigned bits = m_reads.value(field.toCaseFolded());
+    for (const As as : {As::Integer, As::Float, As::Currency, As::Boolean, As::DateTime})
+        if (bits & (1U << unsigned(as)))
+            return true;
+    return false;
+}
+
+bool ColumnReads::readAsText(const QString &field) const
+{
+    using As = FieldReads::As;
+    const unsigned bits = m_reads.value(field.toCaseFolded());
+    return (bits & (1U << unsigned(As::Text))) || (bits & (1U << unsigned(As::Value)));
+}
+
+bool keyField(const QString &name)
+{
+    const QString folded = name.toCaseFolded();
+    return folded.endsWith(u"id"_s) || folded.endsWith(u"entry"_s) || folded.endsWith(u"guid"_s)
+           || folded.startsWith(u"district"_s);
+}
+
+QList<Variant> columnVariantsOf(const RemoteValue &goodReply, const ColumnReads &reads)
+{
+    using FakeReplyShapes::Kind;
+    QList<Variant> variants;
+    for (const QString &table : FakeReplyShapes::tablesOf(goodReply)) {
+        const RemoteDataSet rows = goodReply.value(table).toDataSet();
+        for (const RemoteField &field : rows.fields()) {
+            if (!reads.read(field.name))
+                continue;
+            variants.append({Failure::Shape, {Kind::MissingField, table, field.name}});
+            const bool value = field.type != FieldType::Text && field.type != FieldType::Bytes;
+            if (value || reads.readAsValue(field.name))
+                variants.append({Failure::Shape, {Kind::TextNoValue, table, field.name}});
+            if (keyField(field.name) && (!value || reads.readAsText(field.name)))
+                variants.append({Failure::Shape, {Kind::EmptyText, table, field.name}});
+        }
+    }
+    return variants;
+}
+
+bool columnVariant(const Variant &variant)
+{
+    using FakeReplyShapes::Kind;
+    return variant.failure == Failure::Shape
+           && (variant.shape.kind == Kind::MissingField || variant.shape.kind == Kind::TextNoValue
+               || variant.shape.kind == Kind::EmptyText);
 }
 
 RemoteValue reshape(const RemoteValue &reply, const FakeReplyShapes::Variant &variant)
@@ -401,7 +479,7 @@ Presser::~Presser()
 Press Presser::Run(const QString &what, const std::function<void()> &action, QList<Press> *dialogPresses,
                    bool closeNewWindows)
 {
-    Press press{what, {}, {}, {}};
+    Press press{what, {}, {}, {}, 0, {}};
     const qsizetype from = m_server.requestCount();
     const qsizetype toldFrom = m_boxes.texts.size();
     const QSet<QWidget *> before = Windows();
@@ -434,6 +512,8 @@ Press Presser::Run(const QString &what, const std::function<void()> &action, QLi
         claimed += p.writes;
     const QList<FakeRequest> sent = m_server.requests();
     for (qsizetype i = from; i < sent.size(); ++i) {
+        if (sent[i].function == u"GetData"_s && !isWrite(sent[i]) && !isLookupLog(sent[i]))
+            press.reads << readKey(sent[i]);
         if (!isWrite(sent[i]))
             continue;
         const Write write = writeOf(sent[i]);
@@ -550,16 +630,20 @@ void Presser::DialogShown(QDialog &dialog)
     ++m_depth;
     QList<Press> *into = m_current;
     // What its opening (its first reads) told, before any of its commands.
-    Press opened{m_prefix + u" > (opened)"_s, {}, m_boxes.texts.mid(m_toldFrom), {}, m_probe ? m_probe() : 0};
+    Press opened{m_prefix + u" > (opened)"_s, {}, m_boxes.texts.mid(m_toldFrom), {}, m_probe ? m_probe() : 0, {}};
     for (const Press &p : std::as_const(*into))
         for (const QString &text : p.told)
             opened.told.removeOne(text);
     into->append(opened);
+    if (m_input)
+        m_input(dialog);
     QList<Press> inner;
     PressIn(&dialog, m_prefix + u" > "_s, inner);
     *into += inner;
     --m_depth;
-    dialog.reject();
+    // A dialog its save closed keeps its answer: what the caller then writes is the save's.
+    if (dialog.isVisible())
+        dialog.reject();
 }
 
 void Presser::CloseStray()

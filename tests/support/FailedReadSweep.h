@@ -9,6 +9,7 @@
 #include "FakeReplyShapes.h"
 #include "ScriptedFileDialogs.h"
 
+#include "platform/remote/FieldReads.h"
 #include "platform/ui/MessageBoxService.h"
 
 #include <QHash>
@@ -56,6 +57,42 @@ struct Variant
 // `fields` false leaves the fields' variants out (a reload: a screen that keeps what it showed
 // meets them as it meets a refusal).
 QList<Variant> variantsOf(const RemoteValue &goodReply, bool fields);
+
+// The columns the program reads, found from its own reads: every field it looks up by name or
+// reads by type (FieldReads) on this thread while recording, by name without regard to case, with
+// how it read it. The reads of the fake server's thread are not the program's.
+class ColumnReads
+{
+public:
+    ColumnReads();
+    ~ColumnReads();
+    ColumnReads(const ColumnReads &) = delete;
+    ColumnReads &operator=(const ColumnReads &) = delete;
+
+    void record(bool on) { m_on = on; }
+    void clear() { m_reads.clear(); }
+    bool read(const QString &field) const { return m_reads.contains(field.toCaseFolded()); }
+    // Whether the program read it as a number, an amount, a date or a tick.
+    bool readAsValue(const QString &field) const;
+    // Whether the program read it as text or as it is held.
+    bool readAsText(const QString &field) const;
+
+private:
+    static void note(QStringView field, FieldReads::As as);
+    static ColumnReads *s_current;
+    QHash<QString, unsigned> m_reads; // folded name: a bit for each way it was read
+    bool m_on = false;
+    Qt::HANDLE m_thread = nullptr;
+};
+
+// A field whose value names a record: what a write sends to say which.
+bool keyField(const QString &name);
+
+// The variants of the columns of a reply that the program read: each dropped; each as text that
+// is no value where it is read as a number, a date or a tick or holds one; each key empty.
+QList<Variant> columnVariantsOf(const RemoteValue &goodReply, const ColumnReads &reads);
+// Whether a variant is one of a column the program read.
+bool columnVariant(const Variant &variant);
 
 // The reply changed as a shape variant says, including the tables whose every cell is null.
 RemoteValue reshape(const RemoteValue &reply, const FakeReplyShapes::Variant &variant);
@@ -134,6 +171,7 @@ struct Press
     QStringList told;
     QString escaped;     // an exception that left the press
     int failedReads = 0; // how many calls of the failing read had failed when it ended
+    QStringList reads;   // the reads it made ("business/action"), in order
 };
 
 // Presses every enabled command of a screen with real input: first a tick of the first line of
@@ -149,6 +187,9 @@ public:
     Presser(const Presser &) = delete;
     Presser &operator=(const Presser &) = delete;
 
+    // What the user enters in a dialog a press opened, with real input, before its commands are
+    // pressed (a price's amount): so that its save writes.
+    void SetInput(std::function<void(QDialog &)> input) { m_input = std::move(input); }
     // Counts the calls of the failing read so far, for each press's `failedReads`.
     void SetProbe(std::function<int()> probe) { m_probe = std::move(probe); }
     // Presses the screen's commands; what each did, in the order they ended (the commands of a
@@ -169,6 +210,7 @@ private:
     FakePlatformServer &m_server;
     std::function<void()> m_relogin;
     std::function<int()> m_probe;
+    std::function<void(QDialog &)> m_input;
     ScriptedFileDialogs m_fileDialogs;
     AnsweringBoxes m_boxes;
     QList<Press> *m_current = nullptr;

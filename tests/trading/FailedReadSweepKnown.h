@@ -35,6 +35,54 @@ inline const QList<KnownFailure> &KnownFailures()
          u"GetCarType/"_s,
          {},
          u"left as its steps say: the read-only vehicle-type details open empty, with no message"_s},
+        // The configuration confirmation's steps give their own words for a tick that cannot be read:
+        // "错误代码004 请联系IT部" from the design state, "错误代码003 请联系IT部" from the configuration.
+        {u"TFrmOfferPrice"_s, u"GetDesginInfo/18"_s, u"Dataset0.CfgCnfrm as the text x"_s,
+         u"left as its steps say: a design state whose tick is no tick is told \"错误代码004 请联系IT部\""_s},
+        {u"TFrmOfferPrice"_s, u"GetCofirmPartConfig/7"_s, u"Dataset0.sfqr as the text x"_s,
+         u"left as its steps say: a configuration whose tick is no tick is told \"错误代码003 请联系IT部\""_s},
+        // Found by the columns' sweep and left to the screens' owners (each is a write the whole reply
+        // does not lead to, and the user is not told):
+        // - the department detail takes its record's empty parent key as read, and 保存 then sends the
+        //   parent the department list gave; the parent picker's rows without parent keys show flat,
+        //   and the first row chosen is another department;
+        {u"TFrmCompanyDepartDetail"_s, u"GetCompanyDepartMent/2"_s, u"Dataset0.ParentID empty"_s,
+         u"found, left to the screen's owner: a record read with an empty parent key is taken as read; 保存 sends "
+         u"the parent the list gave"_s},
+        {u"TFrmCompanyDepartDetail"_s, u"GetCompanyDepartMent/4"_s, u"Dataset0.ParentID empty"_s,
+         u"found, left to the screen's owner: the parent picker's rows without parent keys show flat; the row "
+         u"chosen is another department"_s},
+        // - the department list takes a row's empty parent key as "no parent": 修改部门 > 保存 moves the
+        //   department to the top;
+        {u"TFrmCompanyDepartment"_s, u"GetCompanyDepartMent/3"_s, u"Dataset0.ParentID empty"_s,
+         u"found, left to the screen's owner: a row read with an empty parent key saves ParentID= (the department "
+         u"moves to the top)"_s},
+        // - an address whose city or county list is read empty saves its city and county keys empty;
+        {u"TFrmCompanyDlvAdressManage"_s, u"GetDistrict/2"_s, u"Dataset0 empty"_s,
+         u"found, left to the screen's owner: an empty city list leaves the boxes empty and 保存 clears District3 "
+         u"and District4"_s},
+        {u"TFrmCompanyDlvAdressManage"_s, u"GetDistrict/3"_s, u"Dataset0 empty"_s,
+         u"found, left to the screen's owner: an empty county list leaves the box empty and 保存 clears District4"_s},
+        // - the rights of a user read with no group or no right, or without their parent keys, show no
+        //   right ticked, and 保存权限 sends none: every right of the user is taken away.
+        {u"TFrmRightSet"_s, u"GetRightSP/1"_s, u"Dataset0 empty"_s,
+         u"found, left to the screen's owner: no group read: 保存权限 sends Count=0 and takes every right away"_s},
+        {u"TFrmRightSet"_s, u"GetRightSP/1"_s, u"Dataset1 empty"_s,
+         u"found, left to the screen's owner: no right read: 保存权限 sends Count=0 and takes every right away"_s},
+        {u"TFrmRightSet"_s, u"GetRightSP/1"_s, u"Dataset0.ParentID empty"_s,
+         u"found, left to the screen's owner: groups without parent keys: 保存权限 sends Count=0"_s},
+        {u"TFrmRightSet"_s, u"GetRightSP/1"_s, u"Dataset1.DaGupID empty"_s,
+         u"found, left to the screen's owner: rights without group keys: 保存权限 sends Count=0"_s},
+        // An empty list is a valid answer, and what follows from it differs from the whole reply's:
+        // an enquiry read with no lines (设为可分配 takes the lock for the lines shown, none, then
+        // refuses), no recipients read (the first line ticked is another user than the good run's).
+        // A parent picker's list read and shown empty, confirmed by the user, clears the parent.
+        {u"TFrmCompanyDepartDetail"_s, u"GetCompanyDepartMent/4"_s, u"Dataset0 empty"_s,
+         u"kept: the parent picker's list read empty and confirmed leaves the department without a parent"_s},
+        {u"TFrmEnquirySolution"_s, u"GetEnquirySolutionSP/2"_s, u"Dataset1 empty"_s,
+         u"kept: an enquiry with no lines is a valid answer; 设为可分配 locks the lines shown, none"_s},
+        {u"TFrmSetHintUser"_s, u"GetHintUserForSP/1"_s, u"Dataset1 empty"_s,
+         u"kept: no recipients is a valid answer; the line ticked then adds another user"_s},
     };
     return known;
 }

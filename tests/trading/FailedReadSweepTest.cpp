@@ -15,20 +15,25 @@
 #include "company/TFrmCompanyDepartDetail.h"
 #include "company/TFrmRightSet.h"
 #include "company/TFrmSetHintUser.h"
+#include "company/TFrmUserInfoManage.h"
 #include "core/FormRegistry.h"
 #include "core/MessagingFacade.h"
 #include "core/TdmApplicationDatabase.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DataGridModel.h"
 #include "platform/ui/ProgressWindow.h"
+#include "trading/DropDownList.h"
+#include "trading/NumberBox.h"
 #include "trading/TFrmCarTypeViewOrigin.h"
 #include "trading/TFrmEnquiryDistribution.h"
 #include "trading/TFrmEnquirySolution.h"
 #include "trading/TFrmOfferPrice.h"
 #include "trading/TFrmOfferPriceHistory.h"
 #include "trading/TFrmOfferPricePending.h"
+#include "trading/TFrmPriceEdit.h"
 #include "trading/TradingForms.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -144,6 +149,27 @@ void PrintTo(const Shard &shard, std::ostream *out)
         *out << ' ' << shard.part + 1 << '/' << shard.parts;
 }
 
+// What the user enters in a dialog before its commands are pressed, with real input: a price's
+// quality and amount, so that 添加价格 and its late-entry add save.
+void EnterWhatTheUserTypes(QDialog &dialog)
+{
+    auto *price = qobject_cast<TFrmPriceEdit *>(&dialog);
+    if (!price)
+        return;
+    if (price->cbbqty->currentIndex() < 0) {
+        // A key opens the grade list; the first grade is chosen in it.
+        price->cbbqty->setFocus();
+        QTest::keyClick(price->cbbqty, Qt::Key_Down);
+        QTest::keyClick(price->cbbqty->view(), Qt::Key_Down);
+        QTest::keyClick(price->cbbqty->view(), Qt::Key_Return);
+    }
+    if (price->jvclcdtInPrice->currency().units() <= 0) {
+        price->jvclcdtInPrice->setFocus();
+        price->jvclcdtInPrice->selectAll();
+        QTest::keyClicks(price->jvclcdtInPrice, u"12.34"_s);
+    }
+}
+
 class FailedReadSweepTest : public ScreenRegistryFixture, public ::testing::WithParamInterface<Shard>
 {
 protected:
@@ -165,6 +191,7 @@ protected:
         std::unique_ptr<QWidget> form;
         const QString name = screen.name;
         presser.SetProbe([this] { return failer.failedCount(); });
+        presser.SetInput(EnterWhatTheUserTypes);
         const auto failedNow = [&] {
             if (run.failedAt < 0 && run.actions.constLast().failedReads > 0)
                 run.failedAt = int(run.actions.size()) - 1;
@@ -248,6 +275,7 @@ protected:
     }
 
     ReadFailer failer{server};
+    ColumnReads columns;
 };
 
 // The keys of the lines that differ between two good runs (a time, a new key): not compared.
@@ -267,10 +295,12 @@ QSet<QString> volatileKeys(const ScreenRun &a, const ScreenRun &b)
 
 QStringList masked(const Write &write, const QSet<QString> &volatiles)
 {
+    // An emptied value is not masked: a new key that a failed read left empty is still a fault.
     QStringList lines;
     for (const QString &line : write.lines)
-        lines << (volatiles.contains(write.call + u':' + line.section(u'=', 0, 0)) ? line.section(u'=', 0, 0) + u"=*"_s
-                                                                                   : line);
+        lines << (volatiles.contains(write.call + u':' + line.section(u'=', 0, 0)) && !line.section(u'=', 1).isEmpty()
+                      ? line.section(u'=', 0, 0) + u"=*"_s
+                      : line);
     return lines;
 }
 
@@ -392,7 +422,36 @@ bool unusableShape(const Variant &v)
     using FakeReplyShapes::Kind;
     return v.failure == Failure::Shape
            && (v.shape.kind == Kind::MissingTable || v.shape.kind == Kind::MissingField
-               || v.shape.kind == Kind::TextForNumber);
+               || v.shape.kind == Kind::TextForNumber || v.shape.kind == Kind::TextNoValue
+               || v.shape.kind == Kind::EmptyText);
+}
+
+// A write the good run's command sends that the failed run's does not send: then the user must have
+// been told, from where the read failed on (what a good run's same press tells aside).
+QString lostWrite(const ScreenRun &good, const ScreenRun &failed, const QSet<QString> &volatiles)
+{
+    int told = 0;
+    for (qsizetype i = failed.failedAt; i < failed.actions.size(); ++i)
+        told += int(toldMore(good, failed.actions[i]).size());
+    if (told > 0)
+        return {};
+    for (qsizetype i = good.readAction + 1; i < good.actions.size(); ++i) {
+        const Press &g = good.actions[i];
+        for (const Write &w : g.writes) {
+            // A picture not fetched is not shown; it changes nothing at the server.
+            if (w.call == u"Download"_s)
+                continue;
+            bool sent = false;
+            for (qsizetype f = failed.readAction + 1; f < failed.actions.size() && !sent; ++f)
+                if (failed.actions[f].command == g.command)
+                    for (const Write &fw : failed.actions[f].writes)
+                        sent = sent || (fw.call == w.call && masked(fw, volatiles) == masked(w, volatiles));
+            if (!sent)
+                return g.command + u": sends nothing where the whole reply sends "_s + w.text().left(160)
+                       + u", and the user is not told"_s;
+        }
+    }
+    return {};
 }
 
 QString verdict(const Variant &variant, const ScreenRun &good, const ScreenRun &failed, const ScreenRun &writesLike,
@@ -446,28 +505,31 @@ QString verdict(const Variant &variant, const ScreenRun &good, const ScreenRun &
                     if (line.section(u'=', 0, 0).endsWith(u' ' + keptField) && line.section(u'=', 1).isEmpty())
                         return failed.actions[i].command + u": writes "_s + keptField
                                + u" empty, which the record held (the read that failed was not left by a choice)"_s;
-    return wrongWrite(writesLike, failed, volatiles, rule, read);
+    if (const QString wrong = wrongWrite(writesLike, failed, volatiles, rule, read); !wrong.isEmpty())
+        return wrong;
+    return columnVariant(variant) ? lostWrite(good, failed, volatiles) : QString();
 }
 
-WriteRule ruleFor(const Screen &screen, bool reload, const Variant &v, bool inCommand)
+WriteRule ruleFor(const Screen &screen, bool reload, const Variant &v, bool inCommand, bool told)
 {
+    // A table with its columns and no row that the user was not told of: every write as the whole
+    // reply's (a write it leaves unsent needs no word: an empty list is a valid answer).
+    if (v.failure == Failure::Shape && v.shape.kind == FakeReplyShapes::Kind::EmptyTable && !told)
+        return WriteRule::Same;
     const bool empty =
         v.failure == Failure::Shape
         && (v.shape.kind == FakeReplyShapes::Kind::EmptyTable || v.shape.kind == FakeReplyShapes::Kind::NullField);
     if (empty)
         return WriteRule::NoLostKey;
+    // A column the program read, dropped or of another type: every write as the whole reply's; but
+    // a reload told as failed keeps what was shown, whose keys the good reads held.
+    if (columnVariant(v))
+        return reload && !inCommand && told && !screen.reloadMovesRecord ? WriteRule::ReadKeys : WriteRule::Same;
     // A picker's or a check's read that failed leaves the screen with what it read before: its
     // later writes carry keys it read, none emptied (a parent kept, not cleared nor the picker's).
     if (inCommand)
         return WriteRule::ReadKeys;
     return reload && !screen.reloadMovesRecord ? WriteRule::ReadKeys : WriteRule::Same;
-}
-
-bool fieldVariant(const Variant &v)
-{
-    return v.failure == Failure::Shape
-           && (v.shape.kind == FakeReplyShapes::Kind::MissingField
-               || v.shape.kind == FakeReplyShapes::Kind::TextForNumber);
 }
 
 TEST_P(FailedReadSweepTest, AFailedReadIsToldAndLeadsToNoWrongWrite)
@@ -487,9 +549,12 @@ TEST_P(FailedReadSweepTest, AFailedReadIsToldAndLeadsToNoWrongWrite)
         const QString phase = reload ? u"reload"_s : u"first load"_s;
         // The good run, twice: what it shows and writes, and which lines differ anyway.
         failer.capture(true);
+        columns.clear();
+        columns.record(true);
         RowChosen = false;
         const ScreenRun good = runScreen(
             screen, reload, [] {}, true);
+        columns.record(false);
         failer.capture(false);
         if (!screen.after.isEmpty() && !RowChosen)
             ADD_FAILURE() << "the good run did not reach the row of its state: the demo has none";
@@ -520,12 +585,29 @@ TEST_P(FailedReadSweepTest, AFailedReadIsToldAndLeadsToNoWrongWrite)
             skips << phase + u": does not open on the demo ("_s + good.actions.first().escaped + u')';
             continue;
         }
+        // The reads made from the reload on (all of them on a first load), and those the reload
+        // itself made: a read made only before it cannot fail in a reload's run.
+        QSet<QString> readAfter;
+        QSet<QString> readInReload;
+        for (qsizetype i = reload ? good.readAction : 0; i < good.actions.size(); ++i)
+            for (const QString &r : good.actions[i].reads)
+                readAfter.insert(r);
+        if (reload)
+            for (const QString &r : good.actions[good.readAction].reads)
+                readInReload.insert(r);
         int caseIndex = 0;
         for (const QString &read : std::as_const(reads)) {
+            if (!readAfter.contains(read))
+                continue;
             const RemoteValue reply = failer.capturedReply(read);
             // What a refusal of this read tells, where it first fails: the words of a failed read.
             std::optional<QStringList> refusalWords;
-            for (const Variant &variant : variantsOf(reply, !reload)) {
+            // The columns the program read, of every read on the first load, and of the reload's
+            // own reads on a reload (a command's read fails alike after either).
+            QList<Variant> variants = variantsOf(reply, false);
+            if (!reload || readInReload.contains(read))
+                variants += columnVariantsOf(reply, columns);
+            for (const Variant &variant : std::as_const(variants)) {
                 if (caseIndex++ % shard.parts != shard.part)
                     continue;
                 const QString row = screen.name + u" | "_s + read + u" | "_s + phase + u" | "_s + variant.describe();
@@ -534,19 +616,12 @@ TEST_P(FailedReadSweepTest, AFailedReadIsToldAndLeadsToNoWrongWrite)
                         skips << phase + u": "_s + why;
                     continue;
                 }
-                // A field the screen takes as a failed read is met as a refusal is; only a field it
-                // took without a word has its commands pressed.
-                ScreenRun failed = runScreen(
-                    screen, reload, [&] { failer.arm(read, variant); }, !fieldVariant(variant));
+                // Every command is pressed after it, whatever the user was told.
+                const ScreenRun failed = runScreen(
+                    screen, reload, [&] { failer.arm(read, variant); }, true);
                 if (failed.failedAt < 0) {
-                    // The read is made only on the first load, or only by a command pressed there.
+                    // The read is made only by a command a failed read before it left unpressed.
                     continue;
-                }
-                if (fieldVariant(variant)) {
-                    const QStringList told = toldMore(good, failed.actions[failed.failedAt]);
-                    if (told.isEmpty() && failed.failedAt <= failed.readAction)
-                        failed = runScreen(
-                            screen, reload, [&] { failer.arm(read, variant); }, true);
                 }
                 ++cases;
                 if (variant.failure == Failure::Refusal)
@@ -562,8 +637,9 @@ TEST_P(FailedReadSweepTest, AFailedReadIsToldAndLeadsToNoWrongWrite)
                 }
                 const bool wentBack = !stay.actions.isEmpty() && failed.shown == stay.shown;
                 const QString fault = verdict(variant, good, failed, wentBack ? stay : good, volatiles,
-                                              ruleFor(screen, reload, variant, failedInCommand(failed)), readCells,
-                                              refusalWords, screen.keptField);
+                                              ruleFor(screen, reload, variant, failedInCommand(failed),
+                                                      !toldMore(good, failed.actions[failed.failedAt]).isEmpty()),
+                                              readCells, refusalWords, screen.keptField);
                 const KnownFailure *known = strict ? nullptr : knownFailure(screen.name, read, variant.describe());
                 QString shown = fault.isEmpty() ? u"ok"_s : QString(u"FAILS: "_s + fault);
                 if (known && !fault.isEmpty())
@@ -599,13 +675,14 @@ TEST_P(FailedReadSweepTest, AFailedReadIsToldAndLeadsToNoWrongWrite)
 }
 
 // A click on the first line of a list whose column holds the text (the list scrolled to it first).
-void clickLineWith(DataGrid *grid, const QString &column, const std::function<bool(const QString &)> &matches)
+void clickLineWith(DataGrid *grid, const QString &column, const std::function<bool(const QString &)> &matches,
+                   const QString &clicked = u"QVPartName"_s)
 {
     for (int row = 0; row < grid->model()->rowCount(); ++row) {
         if (!matches(grid->cellText(row, column)))
             continue;
         grid->view()->scrollTo(grid->model()->index(row, 0));
-        QTest::mouseClick(grid->view()->viewport(), Qt::LeftButton, {}, grid->cellRect(row, u"QVPartName"_s).center());
+        QTest::mouseClick(grid->view()->viewport(), Qt::LeftButton, {}, grid->cellRect(row, clicked).center());
         RowChosen = true;
         return;
     }
@@ -753,6 +830,24 @@ const QList<Screen> &Screens()
         {QString::fromUtf16(FormNames::CompanyStaff), {TTableAction::TaAppend, {}}, {}, {}},
         {QString::fromUtf16(FormNames::CompanyDepartment), {}, u"刷新列表"_s, {}},
         {QString::fromUtf16(FormNames::UserInfoManage), {}, u"刷新列表"_s, {}},
+        // A user who has a staff chosen: the only kind a change of can be saved.
+        {QString::fromUtf16(FormNames::UserInfoManage),
+         {},
+         u"刷新列表"_s,
+         {},
+         false,
+         {},
+         {},
+         u"staffed"_s,
+         {},
+         {{u"choose a user who has a staff"_s,
+           [](QWidget *form) {
+               clickLineWith(
+                   static_cast<TFrmUserInfoManage *>(form)->grid, u"StaffName"_s,
+                   [](const QString &staff) { return !staff.isEmpty(); }, u"Name"_s);
+           }}},
+         {},
+         false},
         {QString::fromUtf16(FormNames::CompanyWellRegister), {}, {}, {}},
         {QString::fromUtf16(FormNames::CompanyBankManage), {}, u"刷新列表"_s, {}},
         {QString::fromUtf16(FormNames::CompanyDlvAdressManage), {}, u"刷新列表"_s, {}},
@@ -771,7 +866,7 @@ QList<Shard> Shards()
         for (const bool reload : {false, true}) {
             if (reload && !screen.reloads)
                 continue;
-            const int parts = !large ? 1 : reload ? 3 : 6;
+            const int parts = !large ? 1 : reload ? 5 : 8;
             for (int part = 0; part < parts; ++part)
                 shards.append({screen, reload, part, parts});
         }

@@ -1,5 +1,7 @@
 #include "MemTable.h"
 
+#include "FieldReads.h"
+
 #include <QSet>
 #include <QUtf8StringView>
 
@@ -51,12 +53,14 @@ bool MemRow::isNull(MemFieldRef field) const
 QVariant MemRow::value(MemFieldRef field) const
 {
     const int i = m_table->fieldOf(field);
+    FieldReads::note(m_table->m_fields[i].name, FieldReads::As::Value);
     return MemValue::toVariant(m_table->m_fields[i].type, m_table->storedCell(m_slot, i));
 }
 
 QString MemRow::asString(MemFieldRef field) const
 {
     const int i = m_table->fieldOf(field);
+    FieldReads::note(m_table->m_fields[i].name, FieldReads::As::Text);
     const MemColumn &column = m_table->m_columns[size_t(i)];
     if (column.type() == FieldType::Text) // no intermediate copy for the common case
         return column.isNull(m_slot) ? QString() : QString::fromUtf8(column.blob(m_slot));
@@ -66,30 +70,35 @@ QString MemRow::asString(MemFieldRef field) const
 qint64 MemRow::asInteger(MemFieldRef field) const
 {
     const int i = m_table->fieldOf(field);
+    FieldReads::note(m_table->m_fields[i].name, FieldReads::As::Integer);
     return MemValue::asInteger(m_table->m_fields[i], m_table->storedCell(m_slot, i));
 }
 
 double MemRow::asFloat(MemFieldRef field) const
 {
     const int i = m_table->fieldOf(field);
+    FieldReads::note(m_table->m_fields[i].name, FieldReads::As::Float);
     return MemValue::asFloat(m_table->m_fields[i], m_table->storedCell(m_slot, i));
 }
 
 Currency MemRow::asCurrency(MemFieldRef field) const
 {
     const int i = m_table->fieldOf(field);
+    FieldReads::note(m_table->m_fields[i].name, FieldReads::As::Currency);
     return MemValue::asCurrency(m_table->m_fields[i], m_table->storedCell(m_slot, i));
 }
 
 bool MemRow::asBoolean(MemFieldRef field) const
 {
     const int i = m_table->fieldOf(field);
+    FieldReads::note(m_table->m_fields[i].name, FieldReads::As::Boolean);
     return MemValue::asBoolean(m_table->m_fields[i], m_table->storedCell(m_slot, i));
 }
 
 QDateTime MemRow::asDateTime(MemFieldRef field) const
 {
     const int i = m_table->fieldOf(field);
+    FieldReads::note(m_table->m_fields[i].name, FieldReads::As::DateTime);
     return MemValue::asDateTime(m_table->m_fields[i], m_table->storedCell(m_slot, i));
 }
 
@@ -215,6 +224,7 @@ const MemField &MemTable::field(MemFieldRef field) const
 
 int MemTable::findField(QStringView name) const
 {
+    FieldReads::note(name, FieldReads::As::Lookup);
     // Field names are nearly always short ASCII, whose case folding is lower case: folded on the stack.
     std::array<char16_t, 64> folded;
     bool ascii = name.size() <= qsizetype(folded.size());
@@ -470,12 +480,14 @@ bool MemTable::isNull(MemFieldRef field) const
 QVariant MemTable::value(MemFieldRef field) const
 {
     const int i = fieldOf(field);
+    FieldReads::note(m_fields[i].name, FieldReads::As::Value);
     return MemValue::toVariant(m_fields[i].type, currentCell(i));
 }
 
 QString MemTable::asString(MemFieldRef field) const
 {
     const int i = fieldOf(field);
+    FieldReads::note(m_fields[i].name, FieldReads::As::Text);
     if (m_fields[i].type == FieldType::Text && readsStored(i)) { // no intermediate copy for the common case
         if (m_current < 0)
             return {};
@@ -489,30 +501,35 @@ QString MemTable::asString(MemFieldRef field) const
 qint64 MemTable::asInteger(MemFieldRef field) const
 {
     const int i = fieldOf(field);
+    FieldReads::note(m_fields[i].name, FieldReads::As::Integer);
     return MemValue::asInteger(m_fields[i], currentCell(i));
 }
 
 double MemTable::asFloat(MemFieldRef field) const
 {
     const int i = fieldOf(field);
+    FieldReads::note(m_fields[i].name, FieldReads::As::Float);
     return MemValue::asFloat(m_fields[i], currentCell(i));
 }
 
 Currency MemTable::asCurrency(MemFieldRef field) const
 {
     const int i = fieldOf(field);
+    FieldReads::note(m_fields[i].name, FieldReads::As::Currency);
     return MemValue::asCurrency(m_fields[i], currentCell(i));
 }
 
 bool MemTable::asBoolean(MemFieldRef field) const
 {
     const int i = fieldOf(field);
+    FieldReads::note(m_fields[i].name, FieldReads::As::Boolean);
     return MemValue::asBoolean(m_fields[i], currentCell(i));
 }
 
 QDateTime MemTable::asDateTime(MemFieldRef field) const
 {
     const int i = fieldOf(field);
+    FieldReads::note(m_fields[i].name, FieldReads::As::DateTime);
     return MemValue::asDateTime(m_fields[i], currentCell(i));
 }
 

@@ -1,3 +1,4 @@
+#include "FieldReads.h"
 #include "RemoteDateTime.h"
 #include "RemoteValue.h"
 
@@ -223,6 +224,7 @@ const RemoteField &RemoteDataSet::field(int column) const
 
 int RemoteDataSet::fieldIndex(QStringView name) const
 {
+    FieldReads::note(name, FieldReads::As::Lookup);
     if (!d)
         return -1;
     for (qsizetype i = 0; i < d->fields.size(); ++i) {

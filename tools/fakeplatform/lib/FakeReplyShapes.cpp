@@ -13,7 +13,7 @@ bool isTextual(FieldType type)
 
 // The table rebuilt cell by cell: `column` (or none, -1) retyped, nulled or left out, at most
 // `rows` rows, and `huge` in the first text field of every row when given.
-enum class Change { None, Drop, Rename, Retype, Null };
+enum class Change { None, Drop, Rename, Retype, Null, Text, Empty };
 
 RemoteDataSet rebuild(const RemoteDataSet &rows, int column, Change change, qsizetype rowLimit, bool huge)
 {
@@ -31,6 +31,8 @@ RemoteDataSet rebuild(const RemoteDataSet &rows, int column, Change change, qsiz
             field.name = u"Not"_s + field.name;
         if (c == column && change == Change::Retype)
             field.type = isTextual(field.type) ? FieldType::Integer : FieldType::Text;
+        if (c == column && (change == Change::Text || change == Change::Empty))
+            field.type = FieldType::Text;
         if (huge && hugeColumn < 0 && field.type == FieldType::Text)
             hugeColumn = c;
         fields << field;
@@ -46,6 +48,10 @@ RemoteDataSet rebuild(const RemoteDataSet &rows, int column, Change change, qsiz
                     continue;
                 if (change == Change::Null) {
                     builder.addNull();
+                    continue;
+                }
+                if (change == Change::Text || change == Change::Empty) {
+                    builder.addText(change == Change::Text ? u"x" : u"");
                     continue;
                 }
                 if (change == Change::Retype) {
@@ -84,6 +90,10 @@ QString Variant::describe() const
         return table + u" empty"_s;
     case Kind::HugeText:
         return table + u" one row, 1 MB text"_s;
+    case Kind::TextNoValue:
+        return table + u"."_s + field + u" as the text x"_s;
+    case Kind::EmptyText:
+        return table + u"."_s + field + u" empty"_s;
     }
     return table;
 }
@@ -151,6 +161,12 @@ RemoteValue apply(const RemoteValue &reply, const Variant &variant)
         break;
     case Kind::HugeText:
         record.insert(variant.table, rebuild(rows, -1, Change::None, 1, true));
+        break;
+    case Kind::TextNoValue:
+        record.insert(variant.table, rebuild(rows, column, Change::Text, all, false));
+        break;
+    case Kind::EmptyText:
+        record.insert(variant.table, rebuild(rows, column, Change::Empty, all, false));
         break;
     }
     return RemoteValue(record);

@@ -20,6 +20,9 @@ enum class Kind {
     NullField,     // the field is null in every row
     EmptyTable,    // the table has its fields and no row
     HugeText,      // the table is cut to its first row, whose first text field holds 1 MB
+    // Not among variantsOf: the failed-read sweep gives them to the columns a screen reads.
+    TextNoValue, // the field is text, "x" in every row: no number, date or tick, whatever its type
+    EmptyText,   // the field is text, empty in every row (a key that names nothing)
 };
 
 // The size of the text of a HugeText variant, in characters.

@@ -1,0 +1,12 @@
+#include "FieldReads.h"
+
+namespace FieldReads {
+
+Probe probe = nullptr;
+
+void setProbe(Probe p)
+{
+    probe = p;
+}
+
+} // namespace FieldReads
