@@ -181,12 +181,17 @@ bool TFrmRightSet::LoadRights()
     CompanyReads::CopyTable(reply, u"Dataset1"_s, rights);
     // A save sends every right by its key with its tick: each row must hold them as read. A tick
     // that reads as no number would show as not granted, and a save would take it away; an empty
-    // one is not granted.
+    // one is not granted. The read lists every group and every right, granted or not: a reply
+    // without either is not "nothing granted" but a read that did not hold them. A group's parent
+    // (the root has its own key) and a right's group are keys: without them the rights could not be
+    // placed, the tree would show none, and a save would take every right away.
+    if (groups.isEmpty() || rights.isEmpty())
+        return ReadFailed();
     QList<RightsTree::GroupRow> groupRows;
     groupRows.reserve(groups.recordCount());
     for (int position = 0; position < groups.recordCount(); ++position) {
         ReadRow row(groups, position);
-        groupRows.append({row.key(u"DocEntry"), row.text(u"Name"), row.text(u"ParentID")});
+        groupRows.append({row.key(u"DocEntry"), row.text(u"Name"), row.key(u"ParentID")});
         if (!row.ok())
             return ReadFailed();
     }
@@ -196,7 +201,7 @@ bool TFrmRightSet::LoadRights()
         ReadRow row(rights, position);
         const QString key = row.key(u"DocEntry");
         const QString name = row.text(u"Name");
-        const QString group = row.text(u"DaGupID");
+        const QString group = row.key(u"DaGupID");
         const qint64 sele = row.whole(u"sele");
         if (!row.ok() || sele < std::numeric_limits<int>::min() || sele > std::numeric_limits<int>::max())
             return ReadFailed();

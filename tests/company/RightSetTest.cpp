@@ -368,3 +368,57 @@ TEST_F(RightSetTest, AUserOrRightReadWithoutItsKeyIsAFailedRead)
         EXPECT_TRUE(saves().isEmpty());
     }
 }
+
+// The rights read lists every group and right, each with its keys. A reply with no group or no
+// right, or without the keys that place the rights in the tree, would show no right granted, and
+// 保存权限 would take every right of the user away: it is a failed read, on opening and on moving
+// to another user alike. The user is told once, and 编辑权限 then 保存权限 send nothing.
+TEST_F(RightSetTest, ARightsReadThatPlacesNoRightIsAFailedReadAndSavesNothing)
+{
+    using FakeReplyShapes::Kind;
+    const FakeRoute rightsRead = FakeRoute::business(u"GetRightSP"_s).where(u"DataAction"_s, u"1"_s);
+    const ReadFailure cases[] = {
+        ReadFailure::Shape(Kind::EmptyTable, u"Dataset0"_s),
+        ReadFailure::Shape(Kind::EmptyTable, u"Dataset1"_s),
+        ReadFailure::Shape(Kind::EmptyText, u"Dataset0"_s, u"ParentID"_s),
+        ReadFailure::Shape(Kind::EmptyText, u"Dataset1"_s, u"DaGupID"_s),
+    };
+    for (const ReadFailure &failure : cases) {
+        SCOPED_TRACE(failure.name.toStdString());
+        const auto editThenSave = [](TFrmRightSet &screen) {
+            QTest::mouseClick(screen.tbMain->widgetForAction(screen.actEdit), Qt::LeftButton);
+            QTest::mouseClick(screen.tbMain->widgetForAction(screen.actSave), Qt::LeftButton);
+        };
+        // Opening on the first user.
+        {
+            server.clearRequests();
+            boxes.clear();
+            const ServedFailure served(server, modals, rightsRead, failure);
+            TFrmRightSet screen;
+            screen.show();
+            EXPECT_FALSE(screen.FormOpen());
+            EXPECT_EQ(boxes.texts(), QStringList{uConst::QueryErrorText()});
+            editThenSave(screen);
+            EXPECT_FALSE(screen.IsEditing());
+            EXPECT_TRUE(saves().isEmpty());
+            EXPECT_EQ(boxes.texts(), QStringList{uConst::QueryErrorText()});
+        }
+        // Moving to the second user: the first user's tree stays shown, and nobody's is editable.
+        {
+            server.clearRequests();
+            boxes.clear();
+            TFrmRightSet screen;
+            screen.show();
+            ASSERT_TRUE(screen.FormOpen());
+            const ServedFailure served(server, modals, rightsRead.where(u"LinkerID"_s, UserB), failure);
+            QTest::mouseClick(screen.grdUser->viewport(), Qt::LeftButton, {},
+                              screen.grdUser->visualRect(screen.grdUser->model()->index(1, 1)).center());
+            ASSERT_EQ(screen.SelectedUserKey(), UserB);
+            EXPECT_EQ(boxes.texts(), QStringList{uConst::QueryErrorText()});
+            editThenSave(screen);
+            EXPECT_FALSE(screen.IsEditing());
+            EXPECT_TRUE(saves().isEmpty());
+            EXPECT_EQ(boxes.texts(), QStringList{uConst::QueryErrorText()});
+        }
+    }
+}

@@ -63,16 +63,6 @@ inline const QList<KnownFailure> &KnownFailures()
          u"and District4"_s},
         {u"TFrmCompanyDlvAdressManage"_s, u"GetDistrict/3"_s, u"Dataset0 empty"_s,
          u"found, left to the screen's owner: an empty county list leaves the box empty and 保存 clears District4"_s},
-        // - the rights of a user read with no group or no right, or without their parent keys, show no
-        //   right ticked, and 保存权限 sends none: every right of the user is taken away.
-        {u"TFrmRightSet"_s, u"GetRightSP/1"_s, u"Dataset0 empty"_s,
-         u"found, left to the screen's owner: no group read: 保存权限 sends Count=0 and takes every right away"_s},
-        {u"TFrmRightSet"_s, u"GetRightSP/1"_s, u"Dataset1 empty"_s,
-         u"found, left to the screen's owner: no right read: 保存权限 sends Count=0 and takes every right away"_s},
-        {u"TFrmRightSet"_s, u"GetRightSP/1"_s, u"Dataset0.ParentID empty"_s,
-         u"found, left to the screen's owner: groups without parent keys: 保存权限 sends Count=0"_s},
-        {u"TFrmRightSet"_s, u"GetRightSP/1"_s, u"Dataset1.DaGupID empty"_s,
-         u"found, left to the screen's owner: rights without group keys: 保存权限 sends Count=0"_s},
         // An empty list is a valid answer, and what follows from it differs from the whole reply's:
         // an enquiry read with no lines (设为可分配 takes the lock for the lines shown, none, then
         // refuses), no recipients read (the first line ticked is another user than the good run's).
