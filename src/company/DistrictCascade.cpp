@@ -82,6 +82,18 @@ void DistrictCascade::Fill(QComboBox *list, const MemTable &table, const QString
     list->setCurrentIndex(chosen);
 }
 
+bool DistrictCascade::Holds(const MemTable &table, const QString &key)
+{
+    const int keyField = table.findField(u"DocEntry");
+    if (keyField < 0)
+        return false;
+    for (int position = 0; position < table.recordCount(); ++position) {
+        if (table.row(position).asString(keyField) == key)
+            return true;
+    }
+    return false;
+}
+
 void DistrictCascade::FillProvinces()
 {
     FProvince->setEnabled(false);
@@ -95,7 +107,7 @@ void DistrictCascade::FillProvinces()
     FProvince->setEnabled(FProvince->count() > 0);
 }
 
-bool DistrictCascade::LoadDistrictLevel(const QString &action, QString parentKey, MemTable &table,
+bool DistrictCascade::LoadDistrictLevel(const QString &action, QString parentKey, QString heldKey, MemTable &table,
                                         QComboBox *parentList, int &reading, bool &failed)
 {
     RemoteValue reply;
@@ -112,12 +124,21 @@ bool DistrictCascade::LoadDistrictLevel(const QString &action, QString parentKey
         TdmRemoteAccess::ShowQueryError(); // a district without a key could only be saved as none
         read = false;
     }
+    if (read) {
+        CompanyReads::CopyTable(reply, u"Dataset0"_s, table);
+        // The list must show the district the record holds under this parent: without it (a list
+        // read with no row, or without that key) nothing is chosen, and a save would clear the key.
+        // A parent without districts is no failure when no key is held for it.
+        if (!heldKey.isEmpty() && !Holds(table, heldKey)) {
+            TdmRemoteAccess::ShowQueryError();
+            read = false;
+        }
+    }
     failed = !read;
     if (!read) {
         table.empty();
         return false;
     }
-    CompanyReads::CopyTable(reply, u"Dataset0"_s, table);
     return true;
 }
 
@@ -132,7 +153,8 @@ void DistrictCascade::ProvinceChanged()
     }
     FDistrict2 = FProvince->currentData().toString();
     FCountiesFailed = false;
-    if (!LoadDistrictLevel(u"2"_s, FDistrict2, *kbmtbl3, FProvince, FReadingCities, FCitiesFailed)) {
+    if (!LoadDistrictLevel(u"2"_s, FDistrict2, FCityProvince == FDistrict2 ? FDistrict3 : QString(), *kbmtbl3,
+                           FProvince, FReadingCities, FCitiesFailed)) {
         // Keys of another province's city and county must not be saved with this one, also when
         // its cities cannot be read; the record's own stay.
         if (FCitiesFailed && FCityProvince != FDistrict2) {
@@ -164,7 +186,8 @@ void DistrictCascade::CityChanged()
         FCounty->clear();
     }
     FDistrict3 = FCity->currentData().toString();
-    if (!LoadDistrictLevel(u"3"_s, FDistrict3, *kbmtbl4, FCity, FReadingCounties, FCountiesFailed)) {
+    if (!LoadDistrictLevel(u"3"_s, FDistrict3, FCountyCity == FDistrict3 ? FDistrict4 : QString(), *kbmtbl4, FCity,
+                           FReadingCounties, FCountiesFailed)) {
         if (FCountiesFailed && FCountyCity != FDistrict3)
             FDistrict4.clear();
         return;

@@ -35,12 +35,15 @@ private:
     void ProvinceChanged();
     void CityChanged();
     void CountyChanged();
-    // Reads one level below the parent into the table (the key is a copy: the member it comes from
-    // changes when the user chooses again while the read waits); false when the read failed (said,
-    // the table emptied, failed set) or when the parent list no longer shows that parent once the
-    // reply is in (the table is then left alone).
-    bool LoadDistrictLevel(const QString &action, QString parentKey, MemTable &table, QComboBox *parentList,
-                           int &reading, bool &failed);
+    // Reads one level below the parent into the table (the keys are copies: the members they come
+    // from change when the user chooses again while the read waits); false when the read failed
+    // (said, the table emptied, failed set) or when the parent list no longer shows that parent once
+    // the reply is in (the table is then left alone). heldKey is the district of this level that the
+    // record (or the defaults) holds under this parent, empty when none is held: a list without it
+    // is a failed read, so that the key is kept rather than saved as none.
+    bool LoadDistrictLevel(const QString &action, QString parentKey, QString heldKey, MemTable &table,
+                           QComboBox *parentList, int &reading, bool &failed);
+    static bool Holds(const MemTable &table, const QString &key);
     // Fills a list from a district table and chooses the entry of the key (none when no key matches).
     static void Fill(QComboBox *list, const MemTable &table, const QString &key);
 

@@ -95,11 +95,11 @@ protected:
         DepartmentTest::TearDown();
     }
 
-    void addAddress(const QString &key, const QString &county, bool isDefault)
+    void addAddress(const QString &key, const QString &county, bool isDefault, const QString &city = Guangzhou)
     {
-        ASSERT_TRUE(tables->addRow(u"BCPL4"_s, {key, user.corpGUID, Guangdong, Guangzhou, county, u"体育西路1号"_s,
-                                                u"王总"_s, u"020"_s, u"38801234"_s, QVariant(), u"13800000001"_s,
-                                                isDefault, NewStatus, user.userGUID}));
+        ASSERT_TRUE(tables->addRow(u"BCPL4"_s,
+                                   {key, user.corpGUID, Guangdong, city, county, u"体育西路1号"_s, u"王总"_s, u"020"_s,
+                                    u"38801234"_s, QVariant(), u"13800000001"_s, isDefault, NewStatus, user.userGUID}));
     }
 
     // A dialog as the list opens it, shown (which loads it).
@@ -456,6 +456,81 @@ TEST_F(AddressTest, AfterAFailedCountyReadAProvinceWithoutCitiesIsSaved)
     EXPECT_EQ(tables->value(u"BCPL4"_s, AddressA, u"District2"_s).toString(), Macau);
     EXPECT_TRUE(tables->value(u"BCPL4"_s, AddressA, u"District3"_s).toString().isEmpty());
     EXPECT_TRUE(tables->value(u"BCPL4"_s, AddressA, u"District4"_s).toString().isEmpty());
+}
+
+// An address whose city or county the lists read for it cannot show (read with no row, or without
+// the address's own) is told once as a failed read, and a save keeps the keys the address holds
+// instead of clearing them. A city that has no counties (东莞市) is no failure: an address in it,
+// or one moved to it by the user, saves without a county.
+TEST_F(AddressTest, ACityOrCountyListWithoutTheAddressOwnKeepsItsKeysAndACityWithoutCountiesSaves)
+{
+    const QString Dongguan = u"E0000014-0000-4000-8000-000000000014"_s;
+    const auto districts = std::make_shared<QList<FakeDistrict>>(QList<FakeDistrict>{
+        {2, Guangdong, QString(), u"广东省"_s},
+        {3, Guangzhou, Guangdong, u"广州市"_s},
+        {3, Foshan, Guangdong, u"佛山市"_s},
+        {3, Dongguan, Guangdong, u"东莞市"_s},
+        {4, Tianhe, Guangzhou, u"天河区"_s},
+        {4, Yuexiu, Guangzhou, u"越秀区"_s},
+        {4, Chancheng, Foshan, u"禅城区"_s},
+    });
+    server.setHandler(FakeRoute::business(u"GetDistrict"_s), FakeCompanyRecords::districts(districts));
+    server.setHandler(FakeRoute::business(u"GetCompanyDlvAddress"_s),
+                      FakeCompanyRecords::deliveryAddresses(tables, user.corpGUID, districts, {}));
+    database = std::make_unique<TdmApplicationDatabase>(); // the provinces above, not the fixture's
+    dmApplicationDatabase = database.get();
+    const FakeRoute cityRead = FakeRoute::business(u"GetDistrict"_s).where(u"DataAction"_s, u"2"_s);
+    const FakeRoute countyRead = FakeRoute::business(u"GetDistrict"_s).where(u"DataAction"_s, u"3"_s);
+    const ReadFailure noRow = ReadFailure::Shape(FakeReplyShapes::Kind::EmptyTable, u"Dataset0"_s);
+    const QStringList told{uConst::QueryErrorText()};
+    struct Case
+    {
+        const char *name;
+        QString city, county;     // the address's
+        const FakeRoute *emptied; // the list read with no row on opening, if any
+        bool chooseLastCity;      // the user then chooses 东莞市
+        QStringList toldOnOpening;
+        QString savedCity, savedCounty;
+    };
+    const Case cases[] = {
+        {"city list read with no row", Guangzhou, Yuexiu, &cityRead, false, told, Guangzhou, Yuexiu},
+        {"county list read with no row", Guangzhou, Yuexiu, &countyRead, false, told, Guangzhou, Yuexiu},
+        {"county list without the address's county", Guangzhou, Chancheng, nullptr, false, told, Guangzhou, Chancheng},
+        {"an address in a city without counties", Dongguan, QString(), nullptr, false, {}, Dongguan, QString()},
+        {"a city without counties chosen", Guangzhou, Yuexiu, nullptr, true, {}, Dongguan, QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        tables->deleteRow(u"BCPL4"_s, AddressA);
+        addAddress(AddressA, c.county, false, c.city);
+        boxes.clear();
+        std::unique_ptr<TFrmCompanyDlvAdressDetail> dialog;
+        if (c.emptied) {
+            const ServedFailure served(server, modals, *c.emptied, noRow);
+            dialog = open(TTableAction::TaEdit, AddressA);
+        } else {
+            dialog = open(TTableAction::TaEdit, AddressA);
+        }
+        ASSERT_TRUE(dialog->Loaded());
+        EXPECT_EQ(boxes.texts(), c.toldOnOpening);
+        EXPECT_EQ(dialog->cbbProvince->currentText(), u"广东省"_s);
+        if (c.chooseLastCity) {
+            RealInput::key(dialog->cbbCity, Qt::Key_End);
+            ASSERT_EQ(dialog->cbbCity->currentText(), u"东莞市"_s);
+            EXPECT_FALSE(dialog->cbbCounty->isEnabled());
+        }
+        QTest::keyClick(dialog->edtLinkPhone, Qt::Key_A, Qt::ControlModifier);
+        RealInput::type(dialog->edtLinkPhone, u"13911112222"_s);
+        boxes.clear();
+        server.clearRequests();
+        RealInput::click(dialog->btnSave);
+        EXPECT_EQ(boxes.texts(), QStringList{u"保存成功！"_s});
+        EXPECT_EQ(countOf(u"UpdateData"_s), 1);
+        EXPECT_EQ(tables->value(u"BCPL4"_s, AddressA, u"LinkPhone"_s).toString(), u"13911112222"_s);
+        EXPECT_EQ(tables->value(u"BCPL4"_s, AddressA, u"District2"_s).toString(), Guangdong);
+        EXPECT_EQ(tables->value(u"BCPL4"_s, AddressA, u"District3"_s).toString(), c.savedCity);
+        EXPECT_EQ(tables->value(u"BCPL4"_s, AddressA, u"District4"_s).toString(), c.savedCounty);
+    }
 }
 
 // The list opens no address whose read failed, nor a new one whose blank record could not be read:

@@ -57,12 +57,6 @@ inline const QList<KnownFailure> &KnownFailures()
         {u"TFrmCompanyDepartment"_s, u"GetCompanyDepartMent/3"_s, u"Dataset0.ParentID empty"_s,
          u"found, left to the screen's owner: a row read with an empty parent key saves ParentID= (the department "
          u"moves to the top)"_s},
-        // - an address whose city or county list is read empty saves its city and county keys empty;
-        {u"TFrmCompanyDlvAdressManage"_s, u"GetDistrict/2"_s, u"Dataset0 empty"_s,
-         u"found, left to the screen's owner: an empty city list leaves the boxes empty and 保存 clears District3 "
-         u"and District4"_s},
-        {u"TFrmCompanyDlvAdressManage"_s, u"GetDistrict/3"_s, u"Dataset0 empty"_s,
-         u"found, left to the screen's owner: an empty county list leaves the box empty and 保存 clears District4"_s},
         // An empty list is a valid answer, and what follows from it differs from the whole reply's:
         // an enquiry read with no lines (设为可分配 takes the lock for the lines shown, none, then
         // refuses), no recipients read (the first line ticked is another user than the good run's).
