@@ -196,6 +196,9 @@ void TFrmCompanyDepartDetail::ShowRecord(ReadRow &row)
 {
     edtName->setText(row.text(u"Name"));
     Fparentid = row.text(u"ParentID");
+    // A top-level department shows no parent, whatever name the opener knew before the read.
+    if (Fparentid.isEmpty())
+        edtParent->clear();
     memRemark->setPlainText(row.text(u"Remark"));
     edtDocNum->setText(row.text(u"DocNum"));
     edtCDocNum->setText(row.text(u"CDocNum"));

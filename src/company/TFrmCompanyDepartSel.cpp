@@ -127,8 +127,9 @@ bool TFrmCompanyDepartSel::QuickEdit()
             datasel();
         return false;
     }
+    // The name of the parent the record itself holds, which 保存 keeps: the list's row may be older.
     if (!detail.ParentID().isEmpty())
-        detail.SetParentName(FTree.Name(FTree.ParentOf(key)));
+        detail.SetParentName(FTree.Name(detail.ParentID()));
     if (ModalDialogs::exec(detail) != QDialog::Accepted)
         return false;
     datasel();

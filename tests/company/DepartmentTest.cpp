@@ -173,6 +173,49 @@ TEST_F(DepartmentScreenTest, AfterEditingAStaffMemberTheListStaysOnThatMember)
     }
 }
 
+// A top-level department's parent key is empty, so a list row or a record read without one is a
+// valid answer; but the list and the record are two reads. The dialog shows the parent the record
+// itself holds (the one 保存 keeps), never the list's: the user sees where the department stays.
+TEST_F(DepartmentScreenTest, TheDepartmentDialogShowsAndKeepsTheParentItsRecordHolds)
+{
+    const struct
+    {
+        const char *name;
+        QString dataAction; // the read whose rows come without their parent keys
+        QString shownParent;
+    } cases[] = {
+        {"list rows without parent keys", u"3"_s, u"销售部"_s},
+        {"record without its parent key", u"2"_s, QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const FakeReplyShapes::Variant emptied{FakeReplyShapes::Kind::EmptyText, u"Dataset0"_s, u"ParentID"_s};
+        server.setReplyFilter([action = c.dataAction, emptied](const FakeRequest &request, const RemoteValue &reply) {
+            const bool read =
+                request.businessName == u"GetCompanyDepartMent"_s && request.paramsValue(u"DataAction"_s) == action;
+            return read ? FakeReplyShapes::apply(reply, emptied) : reply;
+        });
+        QTest::mouseClick(screen->toolBar->widgetForAction(screen->actRefresh), Qt::LeftButton);
+        ASSERT_TRUE(screen->FocusDepartment(North));
+        boxes.clear();
+        const int opened = modals.shownCount();
+        QString shown;
+        modals.queue([&](QDialog &dialog) {
+            auto *detail = qobject_cast<TFrmCompanyDepartDetail *>(&dialog);
+            ASSERT_NE(detail, nullptr);
+            shown = detail->edtParent->text();
+            QTest::mouseClick(detail->btnSave, Qt::LeftButton);
+        });
+        QTest::mouseClick(screen->toolBar->widgetForAction(screen->actEditDepart), Qt::LeftButton);
+        server.setReplyFilter(nullptr);
+        EXPECT_EQ(modals.shownCount(), opened + 1);
+        EXPECT_EQ(shown, c.shownParent);
+        EXPECT_EQ(boxes.texts(), QStringList{u"保存成功！"_s});
+        // Nothing the user changed: the department stays where it is.
+        EXPECT_EQ(tables->value(u"BCRL"_s, North, u"ParentID"_s).toString(), Sales);
+    }
+}
+
 // A department or staff member whose detail cannot be read (refused, or a reply without a table
 // the dialog shows or saves) is said once, and its dialog does not open: it has nothing to edit.
 struct DetailReadCase

@@ -41,22 +41,18 @@ inline const QList<KnownFailure> &KnownFailures()
          u"left as its steps say: a design state whose tick is no tick is told \"错误代码004 请联系IT部\""_s},
         {u"TFrmOfferPrice"_s, u"GetCofirmPartConfig/7"_s, u"Dataset0.sfqr as the text x"_s,
          u"left as its steps say: a configuration whose tick is no tick is told \"错误代码003 请联系IT部\""_s},
-        // Found by the columns' sweep and left to the screens' owners (each is a write the whole reply
-        // does not lead to, and the user is not told):
-        // - the department detail takes its record's empty parent key as read, and 保存 then sends the
-        //   parent the department list gave; the parent picker's rows without parent keys show flat,
-        //   and the first row chosen is another department;
+        // A department's empty parent key is a valid answer: a top-level department has none. Read
+        // empty, the department is shown as top-level (the detail shows the parent its own record holds)
+        // and what the user then does with it differs from the whole reply's:
         {u"TFrmCompanyDepartDetail"_s, u"GetCompanyDepartMent/2"_s, u"Dataset0.ParentID empty"_s,
-         u"found, left to the screen's owner: a record read with an empty parent key is taken as read; 保存 sends "
-         u"the parent the list gave"_s},
+         u"kept: a record read without a parent is a top-level department, shown so; the parent chosen then "
+         u"is written"_s},
         {u"TFrmCompanyDepartDetail"_s, u"GetCompanyDepartMent/4"_s, u"Dataset0.ParentID empty"_s,
-         u"found, left to the screen's owner: the parent picker's rows without parent keys show flat; the row "
+         u"kept: the parent picker's rows without parent keys are top-level departments, shown flat; the row "
          u"chosen is another department"_s},
-        // - the department list takes a row's empty parent key as "no parent": 修改部门 > 保存 moves the
-        //   department to the top;
         {u"TFrmCompanyDepartment"_s, u"GetCompanyDepartMent/3"_s, u"Dataset0.ParentID empty"_s,
-         u"found, left to the screen's owner: a row read with an empty parent key saves ParentID= (the department "
-         u"moves to the top)"_s},
+         u"kept: list rows without parent keys are top-level departments, shown flat; the first row edited is "
+         u"another department, and its picker left makes it a top-level one"_s},
         // An empty list is a valid answer, and what follows from it differs from the whole reply's:
         // an enquiry read with no lines (设为可分配 takes the lock for the lines shown, none, then
         // refuses), no recipients read (the first line ticked is another user than the good run's).
