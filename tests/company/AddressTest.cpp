@@ -48,6 +48,20 @@ QStringList entries(const QComboBox *list)
     return names;
 }
 
+// A double click on the first cell of the list's first row that is shown, as the user opens an address.
+void DoubleClickFirstRow(TFrmCompanyDlvAdressManage &list)
+{
+    QAbstractItemModel *model = list.grid->model();
+    for (int column = 0; column < model->columnCount(); ++column) {
+        const QRect cell = list.grid->visualRect(model->index(0, column));
+        if (cell.isValid() && !cell.isEmpty()) {
+            RealInput::doubleClick(list.grid->viewport(), cell.center());
+            return;
+        }
+    }
+    ADD_FAILURE() << "no cell shown";
+}
+
 class AddressTest : public DepartmentTest
 {
 protected:
@@ -544,17 +558,7 @@ TEST_F(AddressTest, TheListOpensNoAddressWhoseReadFailed)
     ASSERT_EQ(list.grid->model()->rowCount(), 1);
     auto *toolBar = list.findChild<QToolBar *>();
     ASSERT_NE(toolBar, nullptr);
-    const auto doubleClickRow = [&list] {
-        QAbstractItemModel *model = list.grid->model();
-        for (int column = 0; column < model->columnCount(); ++column) {
-            const QRect cell = list.grid->visualRect(model->index(0, column));
-            if (cell.isValid() && !cell.isEmpty()) {
-                RealInput::doubleClick(list.grid->viewport(), cell.center());
-                return;
-            }
-        }
-        ADD_FAILURE() << "no cell shown";
-    };
+    const auto doubleClickRow = [&list] { DoubleClickFirstRow(list); };
     const struct
     {
         const char *name;
@@ -665,17 +669,7 @@ TEST_F(AddressTest, AnAddressReadWithoutWhatItsSaveSendsOpensNothing)
     list.show();
     list.RefreshList();
     ASSERT_EQ(list.grid->model()->rowCount(), 1);
-    const auto doubleClickRow = [&list] {
-        QAbstractItemModel *model = list.grid->model();
-        for (int column = 0; column < model->columnCount(); ++column) {
-            const QRect cell = list.grid->visualRect(model->index(0, column));
-            if (cell.isValid() && !cell.isEmpty()) {
-                RealInput::doubleClick(list.grid->viewport(), cell.center());
-                return;
-            }
-        }
-        ADD_FAILURE() << "no cell shown";
-    };
+    const auto doubleClickRow = [&list] { DoubleClickFirstRow(list); };
     using Kind = FakeReplyShapes::Kind;
     const QString query = uConst::QueryErrorText();
     const QString gone = QString::fromUtf16(TFrmRecordDetail::GoneText);
