@@ -16,6 +16,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -207,6 +208,14 @@ bool TFrmRightSet::LoadRights()
             return ReadFailed();
         rightRows.append({key, name, group, int(sele)});
     }
+    // Rows that are all there can still place no right under the groups shown (the shown top group
+    // missing, a list cut short): the tree would be empty and a save would take every right away.
+    RightsTree placed;
+    placed.Build(groupRows, rightRows);
+    const QList<RightsTree::Node> &nodes = placed.Nodes();
+    if (std::none_of(nodes.cbegin(), nodes.cend(),
+                     [](const RightsTree::Node &node) { return node.kind == RightsTree::Right; }))
+        return ReadFailed();
     ShowRights(groupRows, rightRows);
     FRightsUserKey = userKey;
     SetEditing(false);

@@ -382,6 +382,8 @@ TEST_F(RightSetTest, ARightsReadThatPlacesNoRightIsAFailedReadAndSavesNothing)
         ReadFailure::Shape(Kind::EmptyTable, u"Dataset1"_s),
         ReadFailure::Shape(Kind::EmptyText, u"Dataset0"_s, u"ParentID"_s),
         ReadFailure::Shape(Kind::EmptyText, u"Dataset1"_s, u"DaGupID"_s),
+        // The groups cut to one row, without the top group the screen shows.
+        ReadFailure::Shape(Kind::HugeText, u"Dataset0"_s),
     };
     for (const ReadFailure &failure : cases) {
         SCOPED_TRACE(failure.name.toStdString());
