@@ -19,21 +19,6 @@ using namespace GateTesting;
 
 namespace {
 
-void clickCloseOf(TabbedWorkArea &area, QWidget *form)
-{
-    auto *tabs = area.findChild<QTabBar *>();
-    ASSERT_NE(tabs, nullptr);
-    for (int index = 0; index < tabs->count(); ++index) {
-        if (tabs->tabText(index) == form->windowTitle()) {
-            QWidget *closeButton = tabs->tabButton(index, QTabBar::RightSide);
-            ASSERT_NE(closeButton, nullptr);
-            RealInput::click(closeButton);
-            return;
-        }
-    }
-    ADD_FAILURE() << "no tab for " << form->windowTitle().toStdString();
-}
-
 // What the handler did after its read, each step on its own so that none hides another.
 struct AfterRead
 {
@@ -91,7 +76,7 @@ TEST_F(ScreenGateTest, AScreenClosedWhileItsCallWaitsAsksOpensAndSendsNothingMor
             },
             [&] {
                 if (row.closed)
-                    clickCloseOf(*area, probe);
+                    RealInput::closeTabOf(*area, probe);
                 EXPECT_FALSE(probe.isNull());
             }));
         ASSERT_TRUE(after.done);
@@ -146,7 +131,7 @@ TEST_F(ScreenGateTest, AClosedScreensWriteThatWentThroughStillSendsItsNotice)
     };
     server.clearRequests();
     HeldReply held(server, readRoute());
-    ASSERT_TRUE(held.run([&] { RealInput::click(probe->btnRead); }, [&] { clickCloseOf(*area, probe); }));
+    ASSERT_TRUE(held.run([&] { RealInput::click(probe->btnRead); }, [&] { RealInput::closeTabOf(*area, probe); }));
     ASSERT_TRUE(done);
     EXPECT_EQ(writes(), 1) << "the notice was refused, or the write after its scope was sent";
     EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(u'|').toStdString();
@@ -187,7 +172,7 @@ TEST_F(ScreenGateTest, TheSessionIsRenewedForTheProgramWhenAClosedScreensCallMet
         probe->setWindowTitle(u"关闭测试"_s);
         area->addForm(probe);
         HeldReply held(server, readRoute());
-        ASSERT_TRUE(held.run([&] { RealInput::click(probe->btnRead); }, [&] { clickCloseOf(*area, probe); }));
+        ASSERT_TRUE(held.run([&] { RealInput::click(probe->btnRead); }, [&] { RealInput::closeTabOf(*area, probe); }));
         EXPECT_EQ(reads(), 1) << "the closed screen's read was repeated";
         EXPECT_EQ(modals.shownCount() - dialogsBefore, row.renewalRefused ? 1 : 0);
         EXPECT_TRUE(gateway->UserLogin());

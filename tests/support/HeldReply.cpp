@@ -1,11 +1,16 @@
 #include "HeldReply.h"
 
+#include "platform/ui/TabbedWorkArea.h"
+
 #include <QDeadlineTimer>
+#include <QTabBar>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
 
 #include <chrono>
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -84,6 +89,21 @@ void key(QWidget *widget, Qt::Key key, Qt::KeyboardModifiers modifiers)
 void type(QWidget *widget, const QString &text)
 {
     QTest::keyClicks(widget, text);
+}
+
+void closeTabOf(TabbedWorkArea &area, const QWidget *form)
+{
+    auto *tabs = area.findChild<QTabBar *>();
+    ASSERT_NE(tabs, nullptr);
+    for (int index = 0; index < tabs->count(); ++index) {
+        if (tabs->tabText(index) == form->windowTitle()) {
+            QWidget *closeButton = tabs->tabButton(index, QTabBar::RightSide);
+            ASSERT_NE(closeButton, nullptr);
+            click(closeButton);
+            return;
+        }
+    }
+    ADD_FAILURE() << "no tab for " << form->windowTitle().toStdString();
 }
 
 } // namespace RealInput

@@ -19,6 +19,7 @@
 #include <functional>
 
 class QWidget;
+class TabbedWorkArea;
 
 class HeldReply
 {
@@ -49,4 +50,6 @@ void doubleClick(QWidget *widget, QPoint pos = {});
 void key(QWidget *widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // Types the text into the widget, key by key.
 void type(QWidget *widget, const QString &text);
+// A click on the close button of the work area's tab that shows the form.
+void closeTabOf(TabbedWorkArea &area, const QWidget *form);
 } // namespace RealInput

@@ -16,25 +16,6 @@
 using namespace Qt::StringLiterals;
 using namespace DistributionData;
 
-namespace {
-
-void clickCloseOf(TabbedWorkArea &area, const QWidget *form)
-{
-    auto *tabs = area.findChild<QTabBar *>();
-    ASSERT_NE(tabs, nullptr);
-    for (int index = 0; index < tabs->count(); ++index) {
-        if (tabs->tabText(index) == form->windowTitle()) {
-            QWidget *closeButton = tabs->tabButton(index, QTabBar::RightSide);
-            ASSERT_NE(closeButton, nullptr);
-            RealInput::click(closeButton);
-            return;
-        }
-    }
-    ADD_FAILURE() << "no tab for " << form->windowTitle().toStdString();
-}
-
-} // namespace
-
 class WriteNoticeTest : public DistributionTest
 {
 protected:
@@ -71,7 +52,8 @@ TEST_F(WriteNoticeTest, ADistributionWhoseTabWasClosedWhileItWaitedStillTellsThe
     boxes.clear();
 
     HeldReply held(server, FakeRoute::business(u"GetEnquiryDistributionSP"_s).where(u"DataAction"_s, u"4"_s));
-    ASSERT_TRUE(held.run([&] { RealInput::click(screen->btnDistribute); }, [&] { clickCloseOf(area, screen); }));
+    ASSERT_TRUE(
+        held.run([&] { RealInput::click(screen->btnDistribute); }, [&] { RealInput::closeTabOf(area, screen); }));
 
     ASSERT_EQ(requestsOf(u"4"_s).size(), 1);
     ASSERT_EQ(notices().size(), 1) << "the notice of the distribution that went through was not sent";
